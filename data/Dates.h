@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/dbTypes.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Dates convert through local calendar time. A calendar time converts to a stamp when its year lies
+// from 1970 to 9999; outside that range it converts to -1, the same value as "no date".
+
+// The local date and time of a stamp (milliseconds 0). The stamp must designate a date.
+QDateTime toDateTime(dbDateTime date);
+// The date of the stamp in the short date format of the user's locale. The text lies in one
+// shared buffer, overwritten by the next call.
+const char* toDateText(dbDateTime date);
+// The stamp of a local date and time (milliseconds dropped).
+dbDateTime toDbDateTime(const QDateTime& dateTime);
+// The stamp of local calendar parts (month 1-12); -1 outside the accepted years.
+dbDateTime makeDbDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// Sets the time of day of `date` from an "HH:MM" text (hours 0-23, minutes 0-59); a minute ending
+// in 9 gets second 59. False, with the date unchanged, when the text is malformed.
+bool setTimeOfDay(dbDateTime& date, const QString& text);
+// "HH:MM" of the stamp's local time; "00:00" for no date.
+QString timeOfDayText(dbDateTime date);
+
+// The program's clock for dbDateTime::current(): a fixed stamp in tests, -1 for the real clock.
+void setCurrentTimeForTesting(int64_t stamp);

@@ -1,0 +1,656 @@
+#include "data/dbDatabase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iconv.h>
+#include <strings.h>
+#include <sqlite3.h>
+
+namespace {
+
+dbDatabase* currentDatabase = nullptr;
+
+// Resets a kept statement when the work with it ends, so that it holds no read position.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt)
+        : stmt(stmt)
+    {
+    }
+    ~StatementUse() { sqlite3_reset(stmt); }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* stmt;
+};
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// ---- Big5 order ----
+
+uint32_t big5KeyUncached(char32_t cp)
+{
+    static iconv_t converter = iconv_open("BIG5-HKSCS", "UTF-32LE");
+    if (converter == iconv_t(-1))
+        return 0x10000 + cp;
+    char in[4] = { char(cp & 0xff), char((cp >> 8) & 0xff), char((cp >> 16) & 0xff), char((cp >> 24) & 0xff) };
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = 4, outLeft = sizeof out;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
+        return 0x10000 + cp; // not in Big5: after every Big5 text
+    size_t n = sizeof out - outLeft;
+    uint32_t key = 0;
+    for (size_t i = 0; i < n; ++i)
+        key = (key << 8) | uint8_t(out[i]);
+    return key;
+}
+
+uint32_t big5Key(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp;
+    static std::vector<uint32_t> bmp(0x10000, 0);
+    if (cp < 0x10000) {
+        if (bmp[cp] == 0)
+            bmp[cp] = big5KeyUncached(cp);
+        return bmp[cp];
+    }
+    return big5KeyUncached(cp);
+}
+
+// Decodes one UTF-8 character; a malformed byte stands for itself above every character.
+char32_t nextChar(const unsigned char*& p, const unsigned char* end)
+{
+    unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0 || end - p < extra)
+        return 0x110000 + c;
+    char32_t cp = c & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0x110000 + c;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += extra;
+    return cp;
+}
+
+int big5Collation(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return big5Compare(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
+}
+
+} // namespace
+
+int big5Compare(const char* a, int lengthA, const char* b, int lengthB)
+{
+    auto pa = reinterpret_cast<const unsigned char*>(a), ea = pa + lengthA;
+    auto pb = reinterpret_cast<const unsigned char*>(b), eb = pb + lengthB;
+    while (pa < ea && pb < eb) {
+        if (*pa < 0x80 && *pb < 0x80) {
+            if (*pa != *pb)
+                return *pa < *pb ? -1 : 1;
+            ++pa, ++pb;
+            continue;
+        }
+        uint32_t ka = big5Key(nextChar(pa, ea));
+        uint32_t kb = big5Key(nextChar(pb, eb));
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    if (pa < ea || pb < eb)
+        return pa < ea ? 1 : -1;
+    int c = std::memcmp(a, b, size_t(std::min(lengthA, lengthB)));
+    if (c != 0)
+        return c;
+    return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+}
+
+namespace dbDetail {
+
+void bindInt(sqlite3_stmt* s, int i, int64_t v) { sqlite3_bind_int64(s, i, v); }
+void bindReal(sqlite3_stmt* s, int i, double v) { sqlite3_bind_double(s, i, v); }
+void bindText(sqlite3_stmt* s, int i, const char* v) { sqlite3_bind_text(s, i, v ? v : "", -1, SQLITE_TRANSIENT); }
+void bindBlob(sqlite3_stmt* s, int i, const void* data, size_t size)
+{
+    sqlite3_bind_blob64(s, i, size ? data : "", size, SQLITE_TRANSIENT);
+}
+int64_t columnInt(sqlite3_stmt* s, int c) { return sqlite3_column_int64(s, c); }
+double columnReal(sqlite3_stmt* s, int c) { return sqlite3_column_double(s, c); }
+const char* columnText(sqlite3_stmt* s, int c)
+{
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+    return text ? text : "";
+}
+const void* columnBlob(sqlite3_stmt* s, int c, size_t& size)
+{
+    const void* data = sqlite3_column_blob(s, c);
+    size = size_t(sqlite3_column_bytes(s, c));
+    return data;
+}
+
+} // namespace dbDetail
+
+const char* dbFieldDescriptor::sqlType() const
+{
+    switch (kind) {
+    case Real:
+        return "REAL";
+    case Text:
+        return "TEXT COLLATE BIG5";
+    case Bytes:
+        return "BLOB";
+    default:
+        return "INTEGER";
+    }
+}
+
+const char* dbFieldDescriptor::sqlDefault() const
+{
+    switch (kind) {
+    case Real:
+        return "0.0";
+    case Text:
+        return "''";
+    case Bytes:
+        return "x''";
+    case Date:
+        return "-1";
+    default:
+        return "0";
+    }
+}
+
+const dbFieldDescriptor* dbTableDescriptor::find(const std::string& field) const
+{
+    for (const auto& f : fields)
+        if (f->name == field)
+            return f.get();
+    return nullptr;
+}
+
+std::vector<const dbTableDescriptor*>& dbTableDescriptor::registry()
+{
+    static std::vector<const dbTableDescriptor*> tables;
+    return tables;
+}
+
+const dbTableDescriptor* dbTableDescriptor::lookup(const std::string& name)
+{
+    for (const dbTableDescriptor* table : registry())
+        if (table->name == name)
+            return table;
+    return nullptr;
+}
+
+dbDatabase::~dbDatabase() { close(); }
+
+dbDatabase* dbDatabase::current() { return currentDatabase; }
+
+void dbDatabase::check(int rc, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw dbException(rc, std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+}
+
+bool dbDatabase::openFile(const std::string& filePath)
+{
+    if (db)
+        return true;
+    int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        return false;
+    }
+    path = filePath;
+    try {
+        check(sqlite3_create_collation_v2(db, "BIG5", SQLITE_UTF8, nullptr, big5Collation, nullptr), "collation");
+        sqlite3_extended_result_codes(db, 1);
+        // One process holds the file; a committed transaction is on disk before commit returns.
+        execute("PRAGMA locking_mode=EXCLUSIVE");
+        execute("PRAGMA journal_mode=WAL");
+        execute("PRAGMA synchronous=FULL");
+        execute("PRAGMA cache_size=-32768");
+        execute("PRAGMA foreign_keys=OFF");
+        begin();
+        for (const dbTableDescriptor* table : dbTableDescriptor::registry())
+            ensureTable(*table);
+        commit();
+    } catch (const dbException&) {
+        close();
+        return false;
+    }
+    currentDatabase = this;
+    return true;
+}
+
+void dbDatabase::close()
+{
+    if (!db)
+        return;
+    for (auto& [sql, stmt] : statements)
+        sqlite3_finalize(stmt);
+    statements.clear();
+    if (transactionOpen)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    transactionOpen = false;
+    sqlite3_close_v2(db);
+    db = nullptr;
+    knownTables.clear();
+    if (currentDatabase == this)
+        currentDatabase = nullptr;
+}
+
+void dbDatabase::execute(const std::string& sql)
+{
+    if (!db)
+        throw dbException(0, "database not open");
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        std::string text = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        throw dbException(rc, sql + ": " + text);
+    }
+}
+
+void dbDatabase::begin()
+{
+    if (!db)
+        throw dbException(0, "database not open");
+    if (!transactionOpen) {
+        execute("BEGIN");
+        transactionOpen = true;
+    }
+}
+
+void dbDatabase::commit()
+{
+    if (!db || !transactionOpen)
+        return;
+    for (auto& [sql, stmt] : statements)
+        sqlite3_reset(stmt);
+    execute("COMMIT");
+    transactionOpen = false;
+}
+
+void dbDatabase::rollback()
+{
+    if (!db || !transactionOpen)
+        return;
+    for (auto& [sql, stmt] : statements)
+        sqlite3_reset(stmt);
+    transactionOpen = false;
+    knownTables.clear(); // a table created in the transaction is gone again
+    execute("ROLLBACK");
+}
+
+void dbDatabase::lock()
+{
+    if (!db)
+        throw dbException(0, "database not open");
+    if (!transactionOpen) {
+        execute("BEGIN EXCLUSIVE");
+        transactionOpen = true;
+    }
+}
+
+sqlite3_stmt* dbDatabase::statement(const std::string& sql)
+{
+    begin();
+    auto found = statements.find(sql);
+    if (found != statements.end()) {
+        sqlite3_reset(found->second);
+        sqlite3_clear_bindings(found->second);
+        return found->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
+          sql.c_str());
+    statements.emplace(sql, stmt);
+    return stmt;
+}
+
+bool dbDatabase::step(sqlite3_stmt* stmt)
+{
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    std::string message = sqlite3_errmsg(db);
+    sqlite3_reset(stmt);
+    throw dbException(rc, message);
+}
+
+void dbDatabase::ensureTable(const dbTableDescriptor& table)
+{
+    if (knownTables.count(table.name))
+        return;
+    begin();
+    createTable(table);
+    knownTables.insert(table.name);
+}
+
+void dbDatabase::createTable(const dbTableDescriptor& table)
+{
+    std::string create = "CREATE TABLE IF NOT EXISTS " + quoted(table.name) + " (_oid INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const auto& f : table.fields)
+        if (!f->isArrayTable())
+            create += std::string(", ") + quoted(f->name) + " " + f->sqlType() + " NOT NULL DEFAULT " + f->sqlDefault();
+    execute(create + ")");
+
+    // Columns that an older file lacks are added; stored columns are never dropped.
+    std::set<std::string> columns;
+    sqlite3_stmt* info = nullptr;
+    check(sqlite3_prepare_v2(db, ("PRAGMA table_info(" + quoted(table.name) + ")").c_str(), -1, &info, nullptr),
+          "table_info");
+    while (sqlite3_step(info) == SQLITE_ROW)
+        columns.insert(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+    sqlite3_finalize(info);
+    for (const auto& f : table.fields) {
+        if (f->isArrayTable()) {
+            std::string link = quoted(table.arrayTable(*f));
+            execute("CREATE TABLE IF NOT EXISTS " + link
+                    + " (_owner INTEGER NOT NULL, _pos INTEGER NOT NULL, _ref INTEGER NOT NULL,"
+                      " PRIMARY KEY (_owner, _pos)) WITHOUT ROWID");
+            execute("CREATE INDEX IF NOT EXISTS " + quoted("idx_" + table.arrayTable(*f) + "_ref") + " ON " + link
+                    + " (_ref)");
+            continue;
+        }
+        if (!columns.count(f->name))
+            execute("ALTER TABLE " + quoted(table.name) + " ADD COLUMN " + quoted(f->name) + " " + f->sqlType()
+                    + " NOT NULL DEFAULT " + f->sqlDefault());
+        if (f->flags & (INDEXED | HASHED))
+            execute("CREATE INDEX IF NOT EXISTS " + quoted("idx_" + table.name + "_" + f->name) + " ON "
+                    + quoted(table.name) + " (" + quoted(f->name) + ")");
+    }
+}
+
+void dbDatabase::bindValues(sqlite3_stmt* stmt, const dbQuery& query)
+{
+    int index = 1;
+    for (const dbValue& value : query.values()) {
+        if (auto i = std::get_if<int64_t>(&value))
+            sqlite3_bind_int64(stmt, index, *i);
+        else if (auto d = std::get_if<double>(&value))
+            sqlite3_bind_double(stmt, index, *d);
+        else
+            sqlite3_bind_text(stmt, index, std::get<std::string>(value).c_str(), -1, SQLITE_TRANSIENT);
+        ++index;
+    }
+}
+
+std::vector<oid_t> dbDatabase::selectIds(const dbTableDescriptor& table, const dbQuery* condition)
+{
+    ensureTable(table);
+    std::string sql = "SELECT _oid FROM " + quoted(table.name);
+    std::string text = condition ? condition->text() : std::string();
+    size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos)
+        sql += " ORDER BY _oid";
+    else if (strncasecmp(text.c_str() + start, "order by", 8) == 0)
+        sql += " " + text;
+    else
+        sql += " WHERE " + text;
+    sqlite3_stmt* stmt = statement(sql);
+    StatementUse use(stmt);
+    if (condition)
+        bindValues(stmt, *condition);
+    std::vector<oid_t> ids;
+    while (step(stmt))
+        ids.push_back(sqlite3_column_int64(stmt, 0));
+    return ids;
+}
+
+namespace {
+
+std::string columnList(const dbTableDescriptor& table)
+{
+    std::string list;
+    for (const auto& f : table.fields)
+        if (!f->isArrayTable())
+            list += (list.empty() ? "" : ",") + quoted(f->name);
+    return list;
+}
+
+} // namespace
+
+bool dbDatabase::fetch(const dbTableDescriptor& table, oid_t oid, void* record, dbTextStore& texts)
+{
+    ensureTable(table);
+    texts.clear();
+    {
+        sqlite3_stmt* stmt = statement("SELECT " + columnList(table) + " FROM " + quoted(table.name) + " WHERE _oid=?");
+        StatementUse use(stmt);
+        sqlite3_bind_int64(stmt, 1, oid);
+        if (!step(stmt))
+            return false;
+        int column = 0;
+        for (const auto& f : table.fields)
+            if (!f->isArrayTable())
+                f->fetch(stmt, column++, record, texts);
+    }
+    for (const auto& f : table.fields) {
+        if (!f->isArrayTable())
+            continue;
+        sqlite3_stmt* stmt = statement("SELECT _ref FROM " + quoted(table.arrayTable(*f)) + " WHERE _owner=? ORDER BY _pos");
+        StatementUse use(stmt);
+        sqlite3_bind_int64(stmt, 1, oid);
+        std::vector<oid_t> refs;
+        while (step(stmt))
+            refs.push_back(sqlite3_column_int64(stmt, 0));
+        f->setRefs(record, refs);
+    }
+    return true;
+}
+
+bool dbDatabase::exists(const dbTableDescriptor& table, oid_t oid)
+{
+    if (oid <= 0)
+        return false;
+    ensureTable(table);
+    sqlite3_stmt* stmt = statement("SELECT 1 FROM " + quoted(table.name) + " WHERE _oid=?");
+    StatementUse use(stmt);
+    sqlite3_bind_int64(stmt, 1, oid);
+    return step(stmt);
+}
+
+oid_t dbDatabase::insertRecord(const dbTableDescriptor& table, void* record)
+{
+    ensureTable(table);
+    std::string columns = columnList(table);
+    std::string sql;
+    int count = 0;
+    for (const auto& f : table.fields)
+        if (!f->isArrayTable())
+            ++count;
+    if (count == 0) {
+        sql = "INSERT INTO " + quoted(table.name) + " DEFAULT VALUES";
+    } else {
+        std::string marks;
+        for (int i = 0; i < count; ++i)
+            marks += i ? ",?" : "?";
+        sql = "INSERT INTO " + quoted(table.name) + " (" + columns + ") VALUES (" + marks + ")";
+    }
+    sqlite3_stmt* stmt = statement(sql);
+    {
+        StatementUse use(stmt);
+        int index = 1;
+        for (const auto& f : table.fields)
+            if (!f->isArrayTable())
+                f->bind(stmt, index++, record);
+        step(stmt);
+    }
+    oid_t oid = sqlite3_last_insert_rowid(db);
+    writeArrays(table, oid, record, false);
+    for (const auto& f : table.fields)
+        if (f->kind == dbFieldDescriptor::Reference && !f->inverse.empty() && f->getRef(record) != 0)
+            appendToOwner(*f, f->getRef(record), oid);
+    return oid;
+}
+
+void dbDatabase::updateRecord(const dbTableDescriptor& table, oid_t oid, void* record)
+{
+    ensureTable(table);
+    // A record that moves to another owner leaves the old owner's array and joins the new one.
+    for (const auto& f : table.fields) {
+        if (f->kind != dbFieldDescriptor::Reference || f->inverse.empty())
+            continue;
+        sqlite3_stmt* stmt = statement("SELECT " + quoted(f->name) + " FROM " + quoted(table.name) + " WHERE _oid=?");
+        oid_t before = 0;
+        {
+            StatementUse use(stmt);
+            sqlite3_bind_int64(stmt, 1, oid);
+            if (step(stmt))
+                before = sqlite3_column_int64(stmt, 0);
+        }
+        oid_t after = f->getRef(record);
+        if (before != after) {
+            if (before)
+                removeFromOwner(*f, before, oid);
+            if (after)
+                appendToOwner(*f, after, oid);
+        }
+    }
+    std::string assignments;
+    for (const auto& f : table.fields)
+        if (!f->isArrayTable())
+            assignments += (assignments.empty() ? "" : ",") + quoted(f->name) + "=?";
+    if (!assignments.empty()) {
+        sqlite3_stmt* stmt = statement("UPDATE " + quoted(table.name) + " SET " + assignments + " WHERE _oid=?");
+        StatementUse use(stmt);
+        int index = 1;
+        for (const auto& f : table.fields)
+            if (!f->isArrayTable())
+                f->bind(stmt, index++, record);
+        sqlite3_bind_int64(stmt, index, oid);
+        step(stmt);
+    }
+    writeArrays(table, oid, record, true);
+}
+
+void dbDatabase::writeArrays(const dbTableDescriptor& table, oid_t oid, const void* record, bool replace)
+{
+    for (const auto& f : table.fields) {
+        if (!f->isArrayTable())
+            continue;
+        std::string link = quoted(table.arrayTable(*f));
+        std::vector<oid_t> refs = f->getRefs(record);
+        if (replace) {
+            if (f->flags & OWNER) {
+                // The owned records are kept by their own reference to the owner: one that is
+                // linked but missing from a stale copy of the array is kept, not dropped.
+                sqlite3_stmt* stmt = statement("SELECT _ref FROM " + link + " WHERE _owner=? ORDER BY _pos");
+                StatementUse use(stmt);
+                sqlite3_bind_int64(stmt, 1, oid);
+                while (step(stmt)) {
+                    oid_t child = sqlite3_column_int64(stmt, 0);
+                    if (std::find(refs.begin(), refs.end(), child) == refs.end())
+                        refs.push_back(child);
+                }
+            }
+            sqlite3_stmt* stmt = statement("DELETE FROM " + link + " WHERE _owner=?");
+            StatementUse use(stmt);
+            sqlite3_bind_int64(stmt, 1, oid);
+            step(stmt);
+        }
+        sqlite3_stmt* stmt = statement("INSERT INTO " + link + " (_owner,_pos,_ref) VALUES (?,?,?)");
+        for (size_t i = 0; i < refs.size(); ++i) {
+            StatementUse use(stmt);
+            sqlite3_bind_int64(stmt, 1, oid);
+            sqlite3_bind_int64(stmt, 2, int64_t(i));
+            sqlite3_bind_int64(stmt, 3, refs[i]);
+            step(stmt);
+        }
+        if ((f->flags & OWNER) && !f->inverse.empty()) {
+            sqlite3_stmt* set = statement("UPDATE " + quoted(f->refTable) + " SET " + quoted(f->inverse) + "=? WHERE _oid=?");
+            for (oid_t child : refs) {
+                StatementUse use(set);
+                sqlite3_bind_int64(set, 1, oid);
+                sqlite3_bind_int64(set, 2, child);
+                step(set);
+            }
+        }
+    }
+}
+
+void dbDatabase::appendToOwner(const dbFieldDescriptor& field, oid_t owner, oid_t child)
+{
+    std::string link = quoted(field.refTable + "_" + field.inverse);
+    {
+        sqlite3_stmt* stmt = statement("SELECT 1 FROM " + link + " WHERE _owner=? AND _ref=?");
+        StatementUse use(stmt);
+        sqlite3_bind_int64(stmt, 1, owner);
+        sqlite3_bind_int64(stmt, 2, child);
+        if (step(stmt))
+            return;
+    }
+    sqlite3_stmt* stmt = statement("INSERT INTO " + link
+                                   + " (_owner,_pos,_ref) SELECT ?1, coalesce(max(_pos)+1,0), ?2 FROM " + link
+                                   + " WHERE _owner=?1");
+    StatementUse use(stmt);
+    sqlite3_bind_int64(stmt, 1, owner);
+    sqlite3_bind_int64(stmt, 2, child);
+    step(stmt);
+}
+
+void dbDatabase::removeFromOwner(const dbFieldDescriptor& field, oid_t owner, oid_t child)
+{
+    sqlite3_stmt* stmt = statement("DELETE FROM " + quoted(field.refTable + "_" + field.inverse) + " WHERE _owner=? AND _ref=?");
+    StatementUse use(stmt);
+    sqlite3_bind_int64(stmt, 1, owner);
+    sqlite3_bind_int64(stmt, 2, child);
+    step(stmt);
+}
+
+void dbDatabase::removeRecord(const dbTableDescriptor& table, oid_t oid)
+{
+    ensureTable(table);
+    for (const auto& f : table.fields) {
+        if (f->isArrayTable()) {
+            std::string link = quoted(table.arrayTable(*f));
+            if (f->flags & OWNER) {
+                const dbTableDescriptor* childTable = dbTableDescriptor::lookup(f->refTable);
+                std::vector<oid_t> children;
+                {
+                    sqlite3_stmt* stmt = statement("SELECT _ref FROM " + link + " WHERE _owner=?");
+                    StatementUse use(stmt);
+                    sqlite3_bind_int64(stmt, 1, oid);
+                    while (step(stmt))
+                        children.push_back(sqlite3_column_int64(stmt, 0));
+                }
+                if (childTable)
+                    for (oid_t child : children)
+                        removeRecord(*childTable, child);
+            }
+            sqlite3_stmt* stmt = statement("DELETE FROM " + link + " WHERE _owner=?");
+            StatementUse use(stmt);
+            sqlite3_bind_int64(stmt, 1, oid);
+            step(stmt);
+        } else if (f->kind == dbFieldDescriptor::Reference && !f->inverse.empty()) {
+            sqlite3_stmt* stmt = statement("SELECT " + quoted(f->name) + " FROM " + quoted(table.name) + " WHERE _oid=?");
+            oid_t owner = 0;
+            {
+                StatementUse use(stmt);
+                sqlite3_bind_int64(stmt, 1, oid);
+                if (step(stmt))
+                    owner = sqlite3_column_int64(stmt, 0);
+            }
+            if (owner)
+                removeFromOwner(*f, owner, oid);
+        }
+    }
+    sqlite3_stmt* stmt = statement("DELETE FROM " + quoted(table.name) + " WHERE _oid=?");
+    StatementUse use(stmt);
+    sqlite3_bind_int64(stmt, 1, oid);
+    step(stmt);
+}
