@@ -1,0 +1,325 @@
+#include "TestRecords.h"
+
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+
+// Every row of the test tables as text, to compare whole database states.
+std::string dump(dbDatabase& db)
+{
+    std::string out;
+    for (const char* table : { "TestPerson", "TestTag", "TestOrder", "TestLine", "TestPerson_tags", "TestOrder_lines" }) {
+        sqlite3_stmt* stmt = db.statement(std::string("SELECT * FROM \"") + table + "\"");
+        while (db.step(stmt)) {
+            out += table;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const unsigned char* text = sqlite3_column_text(stmt, i);
+                out += "|" + std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+            out += "\n";
+        }
+        sqlite3_reset(stmt);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(DatabaseTest, EveryFieldKindRoundTrips)
+{
+    TestTag tag;
+    tag.name = "tag";
+    dbReference<TestTag> tagRef = insert(tag);
+
+    TestPerson p;
+    p.name = "陳大文 O'Neil";
+    p.small = -100;
+    p.middle = -30000;
+    p.age = 2000000000;
+    p.score = 131072.37;
+    p.vip = true;
+    p.born = dbDateTime(4102444800); // beyond 2038
+    p.photo = dbArray<int1>({ 0, -1, 127, 0 });
+    p.tags.append(tagRef);
+    dbReference<TestPerson> ref = insert(p);
+    db.commit();
+
+    dbCursor<TestPerson> cursor;
+    ASSERT_NE(cursor.at(ref), nullptr);
+    EXPECT_STREQ(cursor->name, "陳大文 O'Neil");
+    EXPECT_EQ(cursor->small, -100);
+    EXPECT_EQ(cursor->middle, -30000);
+    EXPECT_EQ(cursor->age, 2000000000);
+    EXPECT_DOUBLE_EQ(cursor->score, 131072.37);
+    EXPECT_TRUE(cursor->vip);
+    EXPECT_EQ(cursor->born.stamp, 4102444800);
+    EXPECT_EQ(cursor->photo, dbArray<int1>({ 0, -1, 127, 0 }));
+    ASSERT_EQ(cursor->tags.length(), 1u);
+    EXPECT_EQ(cursor->tags[0], tagRef);
+    EXPECT_EQ(cursor.currentId(), ref);
+
+    // A default record reads back with no date and null references.
+    dbReference<TestOrder> orderRef = insert(*std::make_unique<TestOrder>());
+    dbCursor<TestOrder> orders;
+    ASSERT_NE(orders.at(orderRef), nullptr);
+    EXPECT_TRUE(orders->person.isNull());
+}
+
+TEST_F(DatabaseTest, UpdateRemoveAndIdentifiersNeverReused)
+{
+    auto a = addPerson("a", 1);
+    auto b = addPerson("b", 2);
+    db.commit();
+
+    dbCursor<TestPerson> cursor(dbCursorForUpdate);
+    ASSERT_EQ(cursor.select("age=2"), 1);
+    cursor->age = 20;
+    cursor.update();
+    EXPECT_EQ(cursor.select("age=20"), 1);
+    EXPECT_EQ(cursor.currentId(), b);
+
+    cursor.remove();
+    EXPECT_EQ(cursor.get(), nullptr);
+    auto c = addPerson("c", 3);
+    EXPECT_GT(c.getOid(), b.getOid());
+    EXPECT_EQ(cursor.select(), 2);
+    cursor.removeAllSelected();
+    EXPECT_EQ(cursor.select(), 0);
+    auto d = addPerson("d", 4);
+    EXPECT_GT(d.getOid(), c.getOid());
+    (void)a;
+
+    dbCursor<TestPerson> readOnly;
+    readOnly.select();
+    EXPECT_THROW(readOnly.update(), dbException);
+}
+
+TEST_F(DatabaseTest, CommitAndRollback)
+{
+    addPerson("kept", 1);
+    db.commit();
+    std::string before = dump(db);
+
+    // A multi-step change that fails half way and is rolled back leaves nothing behind.
+    addPerson("new", 2);
+    dbCursor<TestPerson> cursor(dbCursorForUpdate);
+    cursor.select();
+    cursor->age = 99;
+    cursor.update();
+    TestOrder order;
+    dbReference<TestOrder> orderRef = insert(order);
+    TestLine line;
+    line.order = orderRef;
+    insert(line);
+    EXPECT_THROW(cursor.select("no_such_column=1"), dbException);
+    db.rollback();
+    EXPECT_EQ(dump(db), before);
+
+    // Reads see the transaction's own writes.
+    addPerson("visible", 3);
+    EXPECT_EQ(cursor.select("age=3"), 1);
+    db.rollback();
+    EXPECT_EQ(cursor.select("age=3"), 0);
+
+    // A committed change survives closing and reopening; an uncommitted one does not.
+    addPerson("durable", 4);
+    db.commit();
+    addPerson("lost", 5);
+    db.close();
+    ASSERT_TRUE(db.open("Orvalis"));
+    dbCursor<TestPerson> again;
+    EXPECT_EQ(again.select("age=4"), 1);
+    EXPECT_EQ(again.select("age=5"), 0);
+}
+
+TEST_F(DatabaseTest, OwnedArrayFollowsItsRecords)
+{
+    TestOrder order;
+    dbReference<TestOrder> orderRef = insert(order);
+    std::vector<dbReference<TestLine>> lines;
+    for (int i = 0; i < 3; ++i) {
+        TestLine line;
+        line.order = orderRef;
+        line.quantity = i;
+        lines.push_back(insert(line));
+    }
+    dbCursor<TestOrder> orders(dbCursorForUpdate);
+    ASSERT_EQ(orders.select(), 1);
+    ASSERT_EQ(orders->lines.length(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(orders->lines[i], lines[i]);
+
+    // Updating the owner from a copy taken before a new line keeps that line.
+    TestLine late;
+    late.order = orderRef;
+    dbReference<TestLine> lateRef = insert(late);
+    orders->total = 10;
+    orders.update();
+    orders.select();
+    ASSERT_EQ(orders->lines.length(), 4u);
+    EXPECT_EQ(orders->lines[3], lateRef);
+
+    // Removing a line takes it out of the array; removing the order removes its lines.
+    dbCursor<TestLine> lineCursor(dbCursorForUpdate);
+    ASSERT_NE(lineCursor.at(lines[1]), nullptr);
+    lineCursor.remove();
+    orders.select();
+    ASSERT_EQ(orders->lines.length(), 3u);
+    EXPECT_EQ(orders->lines[1], lines[2]);
+
+    orders.remove();
+    EXPECT_EQ(lineCursor.select(), 0);
+    db.commit();
+}
+
+TEST_F(DatabaseTest, ReferenceArrayKeepsOrder)
+{
+    std::vector<dbReference<TestTag>> tags;
+    for (const char* name : { "c", "a", "b" }) {
+        TestTag tag;
+        tag.name = name;
+        tags.push_back(insert(tag));
+    }
+    TestPerson p;
+    p.tags.append(tags[2]);
+    p.tags.append(tags[0]);
+    p.tags.append(tags[1]);
+    auto ref = insert(p);
+
+    dbCursor<TestPerson> cursor(dbCursorForUpdate);
+    ASSERT_NE(cursor.at(ref), nullptr);
+    EXPECT_EQ(cursor->tags, p.tags);
+    cursor->tags.remove(0);
+    cursor.update();
+    ASSERT_NE(cursor.at(ref), nullptr);
+    ASSERT_EQ(cursor->tags.length(), 2u);
+    EXPECT_EQ(cursor->tags[0], tags[0]);
+
+    // Not owned: removing the person leaves the tags.
+    cursor.remove();
+    dbCursor<TestTag> tagCursor;
+    EXPECT_EQ(tagCursor.select(), 3);
+}
+
+TEST_F(DatabaseTest, QueryValuesAreNeverSql)
+{
+    const char* names[] = { "O'Brien", "100%", "a_b", "ab", "x'); DROP TABLE TestPerson; --", "Abc", "abc" };
+    int age = 0;
+    for (const char* name : names)
+        addPerson(name, ++age);
+
+    struct Case {
+        const char* label;
+        std::function<void(dbQuery&)> build;
+        std::vector<std::string> expected;
+    } cases[] = {
+        { "equality with quote", [](dbQuery& q) { q = "name=", "O'Brien", "order by age"; }, { "O'Brien" } },
+        { "injection text", [](dbQuery& q) { q = "name=", "x'); DROP TABLE TestPerson; --"; },
+          { "x'); DROP TABLE TestPerson; --" } },
+        { "contains %", [](dbQuery& q) { q.contains("name", "%"); }, { "100%" } },
+        { "contains _", [](dbQuery& q) { q.contains("name", "_").append("order by age"); }, { "a_b" } },
+        { "contains is case-sensitive", [](dbQuery& q) { q.contains("name", "bc").append("order by age"); },
+          { "Abc", "abc" } },
+        { "contains Br", [](dbQuery& q) { q.contains("name", "Br"); }, { "O'Brien" } },
+        { "starts with a_", [](dbQuery& q) { q.startsWith("name", "a_"); }, { "a_b" } },
+        { "starts with A", [](dbQuery& q) { q.startsWith("name", "A"); }, { "Abc" } },
+        { "starts with empty", [](dbQuery& q) { q.startsWith("name", "").append("and age<3"); }, { "O'Brien", "100%" } },
+        { "numbers and booleans", [](dbQuery& q) { q = "age>", 5, "and vip=", false, "order by age desc"; },
+          { "abc", "Abc" } },
+    };
+    for (const Case& c : cases) {
+        dbQuery q;
+        c.build(q);
+        dbCursor<TestPerson> cursor;
+        int n = cursor.select(q);
+        std::vector<std::string> got;
+        for (int i = 0; i < n; ++i, cursor.next())
+            got.push_back(cursor->name);
+        EXPECT_EQ(got, c.expected) << c.label << ": " << q.text();
+        EXPECT_EQ(q.text().find('\''), std::string::npos) << c.label;
+    }
+}
+
+TEST_F(DatabaseTest, ConditionsThroughReferencesAndArrays)
+{
+    auto ann = addPerson("Ann", 30);
+    auto bob = addPerson("Bob", 40);
+    auto makeOrder = [](dbReference<TestPerson> who, std::initializer_list<const char*> products) {
+        TestOrder order;
+        order.person = who;
+        auto ref = insert(order);
+        for (const char* product : products) {
+            TestLine line;
+            line.order = ref;
+            line.product = product;
+            insert(line);
+        }
+        return ref;
+    };
+    auto o1 = makeOrder(ann, { "soap", "cream" });
+    auto o2 = makeOrder(bob, { "cream" });
+    auto o3 = makeOrder(bob, { "oil" });
+
+    auto select = [](const dbQuery& q) {
+        dbCursor<TestOrder> cursor;
+        std::vector<dbReference<TestOrder>> got;
+        for (int i = 0, n = cursor.select(q); i < n; ++i, cursor.next())
+            got.push_back(cursor.currentId());
+        return got;
+    };
+
+    dbQuery byName;
+    byName = "name=", "Bob";
+    dbQuery through;
+    through.through("person", "TestPerson", byName).append("order by _oid");
+    EXPECT_EQ(select(through), (std::vector { o2, o3 }));
+
+    dbQuery cream;
+    cream = "product=", "cream";
+    dbQuery exists;
+    exists.exists("TestOrder", "lines", cream).append("order by _oid");
+    EXPECT_EQ(select(exists), (std::vector { o1, o2 }));
+
+    dbQuery both;
+    both.exists("TestOrder", "lines", cream).append("and").through("person", "TestPerson", byName);
+    EXPECT_EQ(select(both), (std::vector { o2 }));
+}
+
+TEST_F(DatabaseTest, TextsOrderByBig5)
+{
+    // Big5 puts 一 乙 丁 七 in this order (A440..A443); Unicode order would be 一 丁 七 乙.
+    for (const char* name : { "七", "丁", "乙", "一", "B", "a" })
+        addPerson(name, 1);
+    dbCursor<TestPerson> cursor;
+    int n = cursor.select("order by name");
+    std::vector<std::string> got;
+    for (int i = 0; i < n; ++i, cursor.next())
+        got.push_back(cursor->name);
+    EXPECT_EQ(got, (std::vector<std::string> { "B", "a", "一", "乙", "丁", "七" }));
+    EXPECT_LT(big5Compare("a", 1, "一", 3), 0);
+    EXPECT_EQ(big5Compare("乙", 3, "乙", 3), 0);
+}
+
+TEST_F(DatabaseTest, OlderFileGainsColumnsAndKeepsUnknownOnes)
+{
+    db.close();
+    QString file = folder.filePath("Orvalis.kes");
+    QFile::remove(file);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE TestTag (_oid INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, retired INTEGER);"
+                           "INSERT INTO TestTag (name, retired) VALUES ('old', 7);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    ASSERT_TRUE(db.open("Orvalis"));
+    dbCursor<TestTag> tags;
+    ASSERT_EQ(tags.select(), 1);
+    EXPECT_STREQ(tags->name, "old");
+    db.execute("SELECT retired FROM TestTag"); // the column no record describes is still there
+    dbCursor<TestPerson> people;
+    EXPECT_EQ(people.select(), 0); // a table the old file lacked
+}

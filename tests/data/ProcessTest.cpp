@@ -1,0 +1,129 @@
+#include "TestRecords.h"
+
+#include <csignal>
+#include <random>
+#include <set>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+// Tests that run a second process against the same data folder.
+class ProcessTest : public DatabaseTest {
+protected:
+    // Runs `body` in a child process and returns its exit code.
+    static int inChild(const std::function<int()>& body)
+    {
+        pid_t pid = fork();
+        if (pid == 0)
+            _exit(body());
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(ProcessTest, SecondCopyIsToldAndFirstKeepsWorking)
+{
+    addPerson("first", 1);
+    db.commit();
+    int users = inChild([] {
+        KesraDatabase second;
+        if (!second.open("Orvalis"))
+            return 100;
+        int count = second.userCount();
+        second.close();
+        return count;
+    });
+    EXPECT_EQ(users, 2);
+    addPerson("still", 2);
+    db.commit();
+    dbCursor<TestPerson> cursor;
+    EXPECT_EQ(cursor.select(), 2);
+
+    db.close();
+    EXPECT_EQ(inChild([] {
+        KesraDatabase later;
+        return later.open("Orvalis") ? later.userCount() : 100;
+    }),
+              1);
+}
+
+TEST(FileSystemTest, NetworkAndOpticalFileSystemsAreRefused)
+{
+    struct Case {
+        long type;
+        bool refused;
+    } cases[] = {
+        { 0xEF53, false }, // ext4
+        { 0x01021994, false }, // tmpfs
+        { 0x9123683E, false }, // btrfs
+        { 0x4d44, false }, // vfat (removable disks)
+        { 0x6969, true }, // NFS
+        { long(0xFF534D42), true }, // CIFS
+        { 0x517B, true }, // SMB
+        { 0x9660, true }, // ISO 9660
+        { 0x15013346, true }, // UDF
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isRefusedFileSystem(c.type), c.refused) << std::hex << c.type;
+}
+
+// A committed transaction survives the process being killed at any point: the file opens, passes
+// its integrity check and holds every transaction that was reported committed.
+TEST_F(ProcessTest, CommittedTransactionsSurviveKill)
+{
+    db.close();
+    std::mt19937 random(12345);
+    std::set<int> reported;
+    for (int round = 0; round < 6; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFds[0]);
+            KesraDatabase child;
+            if (!child.open("Orvalis"))
+                _exit(3);
+            for (int i = 0;; ++i) {
+                int key = round * 1000000 + i;
+                TestPerson p;
+                p.age = key;
+                p.name = "crash test";
+                insert(p);
+                TestOrder order;
+                order.total = key;
+                insert(order);
+                child.commit();
+                if (write(pipeFds[1], &key, sizeof key) != sizeof key)
+                    _exit(4);
+            }
+        }
+        close(pipeFds[1]);
+        int wanted = 20 + int(random() % 200);
+        int key = 0, count = 0;
+        while (count < wanted && read(pipeFds[0], &key, sizeof key) == sizeof key) {
+            reported.insert(key);
+            ++count;
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        while (read(pipeFds[0], &key, sizeof key) == sizeof key)
+            reported.insert(key);
+        close(pipeFds[0]);
+        ASSERT_GE(count, wanted) << "child ended early";
+    }
+
+    ASSERT_TRUE(db.open("Orvalis"));
+    sqlite3_stmt* check = db.statement("PRAGMA integrity_check");
+    ASSERT_TRUE(db.step(check));
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_reset(check);
+
+    std::set<int> stored;
+    dbCursor<TestPerson> people;
+    for (int i = 0, n = people.select(); i < n; ++i, people.next())
+        stored.insert(people->age);
+    for (int key : reported)
+        EXPECT_TRUE(stored.count(key)) << key;
+    dbCursor<TestOrder> orders;
+    EXPECT_EQ(orders.select(), people.select()); // each transaction whole or not at all
+}
