@@ -9,7 +9,7 @@
 namespace {
 
 // The Ming face of the shop names, the title and the foot; the table uses a plain sans face.
-const char* const mingFace = "Noto Serif CJK TC";
+const char* const mingFace = "細明體";
 const char* const tableFace = "Arial";
 
 dbArray<int1> designedFont(const char* family, int pixels, bool bold)
