@@ -42,3 +42,8 @@ void loadProgramSettings()
         displayPort = config->display;
     }
 }
+
+void runStartupDailyBackup(QWidget*)
+{
+    mainDatabase.commit();
+}

@@ -29,3 +29,10 @@ DatabaseStart startDatabase(KesraDatabase& db);
 // Sets decimalPlaces from POSReceiptSetup.dec_len and drawerPort and displayPort from
 // SystemConfig, each only when its row exists.
 void loadProgramSettings();
+
+class QWidget;
+
+// The start-up's once-a-day automatic backup, owned by `owner`; it ends with a commit whether or
+// not a backup was due, which makes the start-up's changes durable. The backup window that makes
+// the copy is not in the program yet: until it is, only the commit is done here.
+void runStartupDailyBackup(QWidget* owner);
