@@ -13,8 +13,7 @@ bool runAction(QWidget* owner, const std::function<void()>& action);
 
 // `handler` wrapped in runAction, for connecting to a signal:
 //   connect(searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { ... }));
-template <class Handler>
-auto guarded(QWidget* owner, Handler handler)
+template <class Handler> auto guarded(QWidget* owner, Handler handler)
 {
     return [owner, handler = std::move(handler)](auto&&...) { runAction(owner, handler); };
 }

@@ -12,8 +12,7 @@ namespace {
 
 // Visits every record of T with an update cursor; a record for which `change` returns true is
 // written back at once.
-template <class T, class Change>
-void updateEvery(Change change)
+template <class T, class Change> void updateEvery(Change change)
 {
     dbCursor<T> cursor(dbCursorForUpdate);
     if (cursor.select() == 0)
@@ -24,8 +23,7 @@ void updateEvery(Change change)
     } while (cursor.gotoNext());
 }
 
-template <class T, class Visit>
-void visitEvery(Visit visit)
+template <class T, class Visit> void visitEvery(Visit visit)
 {
     dbCursor<T> cursor;
     if (cursor.select() == 0)
@@ -35,14 +33,12 @@ void visitEvery(Visit visit)
     while (cursor.gotoNext());
 }
 
-template <class T>
-bool recordExists(dbReference<T> ref)
+template <class T> bool recordExists(dbReference<T> ref)
 {
     return dbDatabase::current()->exists(dbDescriptorOf<T>(), ref.getOid());
 }
 
-template <class T>
-void removeRecords(const std::vector<dbReference<T>>& refs)
+template <class T> void removeRecords(const std::vector<dbReference<T>>& refs)
 {
     for (dbReference<T> ref : refs)
         dbDatabase::current()->removeRecord(dbDescriptorOf<T>(), ref.getOid());
@@ -174,8 +170,7 @@ void step31()
 }
 
 // Records of a member removed since go; records without a member (non-members) stay.
-template <class T>
-void removeRecordsOfRemovedMembers()
+template <class T> void removeRecordsOfRemovedMembers()
 {
     std::vector<dbReference<T>> orphans;
     visitEvery<T>([&orphans](const T& record, dbReference<T> ref) {
@@ -193,10 +188,13 @@ void step34()
     visitEvery<Member>([&visits](const Member& member, dbReference<Member> ref) {
         visits[ref.getOid()] = member.applyDate;
     });
-    visitEvery<ProductSale>([&visits](const ProductSale& sale, auto) { raiseDate(visits, sale.member, sale.transDate); });
+    visitEvery<ProductSale>(
+        [&visits](const ProductSale& sale, auto) { raiseDate(visits, sale.member, sale.transDate); });
     visitEvery<Sale>([&visits](const Sale& sale, auto) { raiseDate(visits, sale.member, sale.transDate); });
-    visitEvery<PackageBuy>([&visits](const PackageBuy& buy, auto) { raiseDate(visits, buy.member, buy.transDate); });
-    visitEvery<PackageUse>([&visits](const PackageUse& use, auto) { raiseDate(visits, use.member, use.transDate); });
+    visitEvery<PackageBuy>(
+        [&visits](const PackageBuy& buy, auto) { raiseDate(visits, buy.member, buy.transDate); });
+    visitEvery<PackageUse>(
+        [&visits](const PackageUse& use, auto) { raiseDate(visits, use.member, use.transDate); });
     updateEvery<Member>([&visits](Member& member, dbReference<Member> ref) {
         member.visitDate = visits[ref.getOid()];
         return true;
@@ -209,7 +207,8 @@ void step35()
     MemberDates expiries;
     const dbDateTime noPackage = makeDbDateTime(2001, 1, 1);
     visitEvery<Member>([&](const Member&, dbReference<Member> ref) { expiries[ref.getOid()] = noPackage; });
-    visitEvery<PackageBuy>([&expiries](const PackageBuy& buy, auto) { raiseDate(expiries, buy.member, buy.expireDate); });
+    visitEvery<PackageBuy>(
+        [&expiries](const PackageBuy& buy, auto) { raiseDate(expiries, buy.member, buy.expireDate); });
     updateEvery<Member>([&expiries](Member& member, dbReference<Member> ref) {
         member.pbExpireDate = expiries[ref.getOid()];
         return true;

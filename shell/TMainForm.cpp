@@ -27,13 +27,22 @@ struct GridColumn {
 };
 
 const GridColumn memberColumns[] = {
-    { "ID", 1 }, { "編號", 80 }, { "英文名稱", 200 }, { "中文名稱", 100 }, { "身份證", 100 },
-    { "住宅電話", 80 }, { "公司電話", 80 }, { "手提電話", 80 }, { "VIP", 80 }, { "套票", 50 },
+    { "ID", 1 },
+    { "編號", 80 },
+    { "英文名稱", 200 },
+    { "中文名稱", 100 },
+    { "身份證", 100 },
+    { "住宅電話", 80 },
+    { "公司電話", 80 },
+    { "手提電話", 80 },
+    { "VIP", 80 },
+    { "套票", 50 },
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageBuyAction", "packageUseAction",
-    "saleAction", "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[]
+    = { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction", "productAction",
+          "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
 
 // Adds a search term on `field` (an SQL expression) holding `text`, joined to earlier terms by "and".
 void addContainsTerm(dbQuery& query, bool& first, const char* field, const std::string& text)
@@ -72,12 +81,18 @@ TMainForm::TMainForm(QWidget* owner)
     ui->nextButton->setEnabled(false);
 
     const std::pair<TXiButton*, QAction*> buttons[] = {
-        { ui->activityButton, ui->activityAction }, { ui->packageBuyButton, ui->packageBuyAction },
-        { ui->packageUseButton, ui->packageUseAction }, { ui->saleButton, ui->saleAction },
-        { ui->productButton, ui->productAction }, { ui->appButton, ui->appAction },
-        { ui->discountButton, ui->discountAction }, { ui->beautyButton, ui->beautyAction },
-        { ui->helpButton, ui->helpAction }, { ui->settingButton, ui->settingAction },
-        { ui->closeButton, ui->closeAction }, { ui->addButton, ui->addAction },
+        { ui->activityButton, ui->activityAction },
+        { ui->packageBuyButton, ui->packageBuyAction },
+        { ui->packageUseButton, ui->packageUseAction },
+        { ui->saleButton, ui->saleAction },
+        { ui->productButton, ui->productAction },
+        { ui->appButton, ui->appAction },
+        { ui->discountButton, ui->discountAction },
+        { ui->beautyButton, ui->beautyAction },
+        { ui->helpButton, ui->helpAction },
+        { ui->settingButton, ui->settingAction },
+        { ui->closeButton, ui->closeAction },
+        { ui->addButton, ui->addAction },
     };
     for (const char* name : frontDeskActions)
         action(name)->setEnabled(false);
@@ -89,9 +104,11 @@ TMainForm::TMainForm(QWidget* owner)
     for (TALEdit* field : { ui->id, ui->hkid, ui->english })
         field->SetCharCase(ecUpperCase);
 
-    connect(ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { searchButtonClick(); }));
+    connect(
+        ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { searchButtonClick(); }));
     connect(ui->clearButton, &QAbstractButton::clicked, this, guarded(this, [this] { clearButtonClick(); }));
-    connect(ui->previousButton, &QAbstractButton::clicked, this, guarded(this, [this] { previousButtonClick(); }));
+    connect(ui->previousButton, &QAbstractButton::clicked, this,
+        guarded(this, [this] { previousButtonClick(); }));
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
 
@@ -111,21 +128,63 @@ TMainForm::TMainForm(QWidget* owner)
 
 TMainForm::~TMainForm() = default;
 
-StringGrid* TMainForm::grid() const { return ui->grid; }
-QLabel* TMainForm::company() const { return ui->company; }
-TALEdit* TMainForm::id() const { return ui->id; }
-TALEdit* TMainForm::hkid() const { return ui->hkid; }
-TALEdit* TMainForm::english() const { return ui->english; }
-TALEdit* TMainForm::chinese() const { return ui->chinese; }
-TALEdit* TMainForm::tel() const { return ui->tel; }
-TXiButton* TMainForm::searchButton() const { return ui->searchButton; }
-TXiButton* TMainForm::clearButton() const { return ui->clearButton; }
-TXiButton* TMainForm::previousButton() const { return ui->previousButton; }
-TXiButton* TMainForm::nextButton() const { return ui->nextButton; }
-QString TMainForm::statusText(int panel) const { return (panel == 0 ? totalPanel : rangePanel)->text(); }
-QAction* TMainForm::action(const char* name) const { return findChild<QAction*>(name); }
+StringGrid* TMainForm::grid() const
+{
+    return ui->grid;
+}
+QLabel* TMainForm::company() const
+{
+    return ui->company;
+}
+TALEdit* TMainForm::id() const
+{
+    return ui->id;
+}
+TALEdit* TMainForm::hkid() const
+{
+    return ui->hkid;
+}
+TALEdit* TMainForm::english() const
+{
+    return ui->english;
+}
+TALEdit* TMainForm::chinese() const
+{
+    return ui->chinese;
+}
+TALEdit* TMainForm::tel() const
+{
+    return ui->tel;
+}
+TXiButton* TMainForm::searchButton() const
+{
+    return ui->searchButton;
+}
+TXiButton* TMainForm::clearButton() const
+{
+    return ui->clearButton;
+}
+TXiButton* TMainForm::previousButton() const
+{
+    return ui->previousButton;
+}
+TXiButton* TMainForm::nextButton() const
+{
+    return ui->nextButton;
+}
+QString TMainForm::statusText(int panel) const
+{
+    return (panel == 0 ? totalPanel : rangePanel)->text();
+}
+QAction* TMainForm::action(const char* name) const
+{
+    return findChild<QAction*>(name);
+}
 
-QList<TALEdit*> TMainForm::searchFields() const { return { ui->id, ui->hkid, ui->english, ui->chinese, ui->tel }; }
+QList<TALEdit*> TMainForm::searchFields() const
+{
+    return { ui->id, ui->hkid, ui->english, ui->chinese, ui->tel };
+}
 
 void TMainForm::showEvent(QShowEvent* event)
 {
@@ -232,7 +291,8 @@ void TMainForm::searchMembers()
         grid->setRowCount(rows + 1);
         for (int row = 1; row <= rows; ++row) {
             const Member* m = members.get();
-            usablePackages = "member=", members.currentId(), "and (priceLeft>0 or minuteLeft>0) and expireDate>", now;
+            usablePackages = "member=", members.currentId(),
+            "and (priceLeft>0 or minuteLeft>0) and expireDate>", now;
             const QString cells[] = { QString::number(members.currentOid()), QString::fromUtf8(m->id),
                 QString::fromUtf8(m->english), QString::fromUtf8(m->chinese), QString::fromUtf8(m->hkid),
                 QString::fromUtf8(m->homeTel), QString::fromUtf8(m->officeTel), QString::fromUtf8(m->mobile),

@@ -1,7 +1,7 @@
+#include "sales/ReceiptSetupDefaults.h"
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
-#include "sales/ReceiptSetupDefaults.h"
 #include "support/TempFolder.h"
 
 #include <QFont>

@@ -110,8 +110,7 @@ struct OldData {
     }
 };
 
-template <class T>
-bool exists(dbReference<T> ref)
+template <class T> bool exists(dbReference<T> ref)
 {
     return dbDatabase::current()->exists(dbDescriptorOf<T>(), ref.getOid());
 }
@@ -229,10 +228,10 @@ TEST_P(DataUpgrade, RunsTheStepsItsStoredVersionCallsFor)
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredVersions, DataUpgrade,
-                         ::testing::Values(UpgradeCase { 1, 21 }, UpgradeCase { 2, 22 }, UpgradeCase { 20, 22 },
-                                           UpgradeCase { 21, 22 }, UpgradeCase { 25, 26 }, UpgradeCase { 32, 33 },
-                                           UpgradeCase { 34, 34 }, UpgradeCase { 35, 0 }, UpgradeCase { 40, 0 }),
-                         [](const auto& info) { return "Version" + std::to_string(info.param.stored); });
+    ::testing::Values(UpgradeCase { 1, 21 }, UpgradeCase { 2, 22 }, UpgradeCase { 20, 22 },
+        UpgradeCase { 21, 22 }, UpgradeCase { 25, 26 }, UpgradeCase { 32, 33 }, UpgradeCase { 34, 34 },
+        UpgradeCase { 35, 0 }, UpgradeCase { 40, 0 }),
+    [](const auto& info) { return "Version" + std::to_string(info.param.stored); });
 
 TEST_F(ShellDatabase, UpgradeOfANewDatabaseLeavesTheStartingRows)
 {
@@ -252,7 +251,9 @@ TEST_F(ShellDatabase, UpgradeOfANewDatabaseLeavesTheStartingRows)
 TEST_F(ShellDatabase, UpgradeIsLostTogetherOnRollback)
 {
     ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    { OldData data(2); }
+    {
+        OldData data(2);
+    }
     mainDatabase.commit();
     upgrade();
     mainDatabase.rollback();

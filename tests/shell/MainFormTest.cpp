@@ -74,8 +74,8 @@ protected:
         }
     }
 
-    static dbReference<Member> addMember(const char* id, const char* homeTel = "", const char* officeTel = "",
-                                         const char* mobile = "")
+    static dbReference<Member> addMember(
+        const char* id, const char* homeTel = "", const char* officeTel = "", const char* mobile = "")
     {
         Member m;
         m.id = id;
@@ -129,20 +129,22 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
     EXPECT_EQ(form->company()->text(), "");
     EXPECT_EQ(form->grid()->rowCount(), 1);
     EXPECT_EQ(ui::gridRow(*form->grid(), 0),
-              QStringList({ "ID", "編號", "英文名稱", "中文名稱", "身份證", "住宅電話", "公司電話", "手提電話", "VIP", "套票" }));
+        QStringList({ "ID", "編號", "英文名稱", "中文名稱", "身份證", "住宅電話", "公司電話", "手提電話",
+            "VIP", "套票" }));
     EXPECT_EQ(form->statusText(0), "總數: 0");
     EXPECT_FALSE(form->previousButton()->isEnabled());
     EXPECT_FALSE(form->nextButton()->isEnabled());
     // The start-up ends committed, with the designed widths stored.
     EXPECT_FALSE(mainDatabase.inTransaction());
     std::map<int, int> widths = storedColumnWidths(TMainForm::gridType);
-    EXPECT_EQ(widths, (std::map<int, int> { { 0, 1 }, { 1, 80 }, { 2, 200 }, { 3, 100 }, { 4, 100 }, { 5, 80 },
-                                            { 6, 80 }, { 7, 80 }, { 8, 80 }, { 9, 50 } }));
+    EXPECT_EQ(widths,
+        (std::map<int, int> { { 0, 1 }, { 1, 80 }, { 2, 200 }, { 3, 100 }, { 4, 100 }, { 5, 80 }, { 6, 80 },
+            { 7, 80 }, { 8, 80 }, { 9, 50 } }));
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 35);
 
-    for (const char* name : { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction",
-                              "productAction", "appAction", "discountAction", "beautyAction", "addAction",
-                              "settingAction" }) {
+    for (const char* name :
+        { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction",
+            "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
         ASSERT_NE(form->action(name), nullptr) << name;
         EXPECT_FALSE(form->action(name)->isEnabled()) << name;
     }
@@ -189,7 +191,7 @@ struct PagingCase {
     const char* secondRange;
 };
 
-class MainFormPaging : public MainForm, public ::testing::WithParamInterface<PagingCase> {};
+class MainFormPaging : public MainForm, public ::testing::WithParamInterface<PagingCase> { };
 
 TEST_P(MainFormPaging, PagesOfAHundred)
 {
@@ -218,10 +220,10 @@ TEST_P(MainFormPaging, PagesOfAHundred)
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, MainFormPaging,
-                         ::testing::Values(PagingCase { 100, "顯示: 1-100", false, "" },
-                                           PagingCase { 101, "顯示: 1-100", true, "顯示: 101-101" },
-                                           PagingCase { 150, "顯示: 1-100", true, "顯示: 101-150" }),
-                         [](const auto& info) { return std::to_string(info.param.members); });
+    ::testing::Values(PagingCase { 100, "顯示: 1-100", false, "" },
+        PagingCase { 101, "顯示: 1-100", true, "顯示: 101-101" },
+        PagingCase { 150, "顯示: 1-100", true, "顯示: 101-150" }),
+    [](const auto& info) { return std::to_string(info.param.members); });
 
 TEST_F(MainForm, GridRowShowsTheMember)
 {
@@ -240,8 +242,8 @@ TEST_F(MainForm, GridRowShowsTheMember)
     });
     start();
     EXPECT_EQ(ui::gridRow(*form->grid(), 1),
-              QStringList({ QString::number(ref.getOid()), "A001", "CHAN TAI MAN", "陳大文", "A123456(7)", "21234567",
-                            "31234567", "91234567", "是", "無" }));
+        QStringList({ QString::number(ref.getOid()), "A001", "CHAN TAI MAN", "陳大文", "A123456(7)",
+            "21234567", "31234567", "91234567", "是", "無" }));
 }
 
 TEST_F(MainForm, PackageColumnMarksUsablePackages)

@@ -27,8 +27,7 @@ protected:
 };
 
 // Visits every record of T in insertion order; its text fields are valid only during the visit.
-template <class T, class Visit>
-void forEachRecord(Visit visit)
+template <class T, class Visit> void forEachRecord(Visit visit)
 {
     dbCursor<T> cursor;
     if (cursor.select() > 0) {
@@ -39,16 +38,14 @@ void forEachRecord(Visit visit)
 }
 
 // Every record of T, in insertion order, for their numbers and references (not their texts).
-template <class T>
-std::vector<T> allRecords()
+template <class T> std::vector<T> allRecords()
 {
     std::vector<T> records;
     forEachRecord<T>([&records](const T& record) { records.push_back(record); });
     return records;
 }
 
-template <class T>
-int countOf()
+template <class T> int countOf()
 {
     dbCursor<T> cursor;
     return cursor.select();

@@ -37,9 +37,9 @@ protected:
     {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(mainDatabase.handle(),
-                           "SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-                           "AND name NOT LIKE '%\\_%' ESCAPE '\\'",
-                           -1, &stmt, nullptr);
+            "SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+            "AND name NOT LIKE '%\\_%' ESCAPE '\\'",
+            -1, &stmt, nullptr);
         sqlite3_step(stmt);
         int count = sqlite3_column_int(stmt, 0);
         sqlite3_finalize(stmt);
