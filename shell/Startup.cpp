@@ -1,0 +1,49 @@
+#include "shell/Startup.h"
+
+#include "data/KesraDatabase.h"
+#include "data/Numbers.h"
+#include "data/Records.h"
+#include "data/SingleRow.h"
+#include "shell/DataUpgrade.h"
+#include "shell/PosDevices.h"
+
+QString companyName;
+
+DatabaseStart startDatabase(KesraDatabase& db)
+{
+    if (!db.open(programDatabaseName))
+        return DatabaseStart::OpenFailed;
+    if (db.userCount() > 1) {
+        db.close();
+        return DatabaseStart::InUse;
+    }
+    KesraCursor<AboutConfig> about(dbCursorForUpdate);
+    selectSingleRow(about, AboutConfig {});
+    // Records written by a later program may mean what this one cannot tell: leave them alone.
+    if (about->version > currentDataVersion) {
+        db.rollback();
+        db.close();
+        return DatabaseStart::OpenFailed;
+    }
+    companyName = QString::fromUtf8(about->regName);
+    upgradeData(about);
+    loadProgramSettings();
+    return DatabaseStart::Ready;
+}
+
+void loadProgramSettings()
+{
+    dbCursor<POSReceiptSetup> receipt;
+    if (receipt.select() > 0)
+        decimalPlaces = receipt->dec_len;
+    dbCursor<SystemConfig> config;
+    if (config.select() > 0) {
+        drawerPort = config->drawer;
+        displayPort = config->display;
+    }
+}
+
+void runStartupDailyBackup(QWidget*)
+{
+    mainDatabase.commit();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class KesraDatabase;
+
+// The shop's name: empty until the start-up reads it from AboutConfig.regName.
+extern QString companyName;
+
+// The database name; its file is "Orvalis.kes" in the data folder.
+inline const char* const programDatabaseName = "Orvalis";
+
+inline const char* const databaseOpenFailedMessage = "資料庫開啟錯誤.";
+inline const char* const databaseInUseMessage = "資料庫不能同時開啟.";
+
+enum class DatabaseStart {
+    Ready, // open, upgraded and its settings loaded; nothing committed yet
+    OpenFailed, // not opened (or closed again): "資料庫開啟錯誤."
+    InUse, // another running copy holds the data folder: "資料庫不能同時開啟."
+};
+
+// The start-up's work on the database: opens it in the data folder (the working directory unless
+// db.rootPath is set), refuses a folder another copy holds, gives a new database its AboutConfig
+// row {version 1, no name}, refuses a database of a newer data version than this program's, sets
+// companyName, runs the data upgrade and loads the program-wide settings. The changes stay
+// uncommitted. After InUse or OpenFailed the database is closed.
+DatabaseStart startDatabase(KesraDatabase& db);
+
+// Sets decimalPlaces from POSReceiptSetup.dec_len and drawerPort and displayPort from
+// SystemConfig, each only when its row exists.
+void loadProgramSettings();
+
+class QWidget;
+
+// The start-up's once-a-day automatic backup, owned by `owner`; it ends with a commit whether or
+// not a backup was due, which makes the start-up's changes durable. The backup window that makes
+// the copy is not in the program yet: until it is, only the commit is done here.
+void runStartupDailyBackup(QWidget* owner);

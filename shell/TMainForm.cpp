@@ -1,0 +1,396 @@
+#include "shell/TMainForm.h"
+
+#include "controls/ALEdit.h"
+#include "controls/XiButton.h"
+#include "data/ColumnWidths.h"
+#include "data/KesraCursor.h"
+#include "data/KesraDatabase.h"
+#include "data/Records.h"
+#include "platform/StringGrid.h"
+#include "shell/ActionGuard.h"
+#include "shell/Dialogs.h"
+#include "shell/Startup.h"
+#include "ui_TMainForm.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+struct GridColumn {
+    const char* header;
+    int width;
+};
+
+const GridColumn memberColumns[] = {
+    { "ID", 1 },
+    { "編號", 80 },
+    { "英文名稱", 200 },
+    { "中文名稱", 100 },
+    { "身份證", 100 },
+    { "住宅電話", 80 },
+    { "公司電話", 80 },
+    { "手提電話", 80 },
+    { "VIP", 80 },
+    { "套票", 50 },
+};
+
+// The front-desk actions that later parts of the program bring; their buttons stand disabled.
+const char* const frontDeskActions[]
+    = { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction", "productAction",
+          "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
+
+// Adds a search term on `field` (an SQL expression) holding `text`, joined to earlier terms by "and".
+void addContainsTerm(dbQuery& query, bool& first, const char* field, const std::string& text)
+{
+    if (!first)
+        query.append("and");
+    query.contains(field, text);
+    first = false;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* owner)
+    : QMainWindow(owner)
+    , ui(std::make_unique<Ui::TMainForm>())
+{
+    ui->setupUi(this);
+    QFont designed("細明體");
+    designed.setPixelSize(16);
+    setFont(designed);
+
+    totalPanel = new QLabel("總數: ", this);
+    totalPanel->setMinimumWidth(100);
+    rangePanel = new QLabel("顯示: ", this);
+    rangePanel->setMinimumWidth(50);
+    ui->StatusBar1->addWidget(totalPanel);
+    ui->StatusBar1->addWidget(rangePanel);
+
+    QFont headerFont = ui->company->font();
+    headerFont.setPixelSize(28);
+    headerFont.setBold(true);
+    ui->company->setFont(headerFont);
+    ui->previousButton->setFont(designed);
+    ui->nextButton->setFont(designed);
+    ui->previousButton->setEnabled(false);
+    ui->nextButton->setEnabled(false);
+
+    const std::pair<TXiButton*, QAction*> buttons[] = {
+        { ui->activityButton, ui->activityAction },
+        { ui->packageBuyButton, ui->packageBuyAction },
+        { ui->packageUseButton, ui->packageUseAction },
+        { ui->saleButton, ui->saleAction },
+        { ui->productButton, ui->productAction },
+        { ui->appButton, ui->appAction },
+        { ui->discountButton, ui->discountAction },
+        { ui->beautyButton, ui->beautyAction },
+        { ui->helpButton, ui->helpAction },
+        { ui->settingButton, ui->settingAction },
+        { ui->closeButton, ui->closeAction },
+        { ui->addButton, ui->addAction },
+    };
+    for (const char* name : frontDeskActions)
+        action(name)->setEnabled(false);
+    for (auto [button, bound] : buttons)
+        button->setAction(bound);
+
+    for (TALEdit* field : searchFields())
+        field->setOnKeyPress([this](QChar& key) { idKeyPress(key); });
+    for (TALEdit* field : { ui->id, ui->hkid, ui->english })
+        field->SetCharCase(ecUpperCase);
+
+    connect(
+        ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { searchButtonClick(); }));
+    connect(ui->clearButton, &QAbstractButton::clicked, this, guarded(this, [this] { clearButtonClick(); }));
+    connect(ui->previousButton, &QAbstractButton::clicked, this,
+        guarded(this, [this] { previousButtonClick(); }));
+    connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
+    connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
+
+    StringGrid* grid = ui->grid;
+    grid->setColCount(int(std::size(memberColumns)));
+    for (int col = 0; col < grid->colCount(); ++col) {
+        grid->setCell(col, 0, memberColumns[col].header);
+        grid->setColWidth(col, memberColumns[col].width);
+    }
+    grid->setRowHeight(32);
+    grid->setMultiRowSelect(true);
+    pageOffset = 0;
+
+    setWindowState(Qt::WindowMaximized);
+    setWindowTitle(windowTitle() + " (專業版)");
+}
+
+TMainForm::~TMainForm() = default;
+
+StringGrid* TMainForm::grid() const
+{
+    return ui->grid;
+}
+QLabel* TMainForm::company() const
+{
+    return ui->company;
+}
+TALEdit* TMainForm::id() const
+{
+    return ui->id;
+}
+TALEdit* TMainForm::hkid() const
+{
+    return ui->hkid;
+}
+TALEdit* TMainForm::english() const
+{
+    return ui->english;
+}
+TALEdit* TMainForm::chinese() const
+{
+    return ui->chinese;
+}
+TALEdit* TMainForm::tel() const
+{
+    return ui->tel;
+}
+TXiButton* TMainForm::searchButton() const
+{
+    return ui->searchButton;
+}
+TXiButton* TMainForm::clearButton() const
+{
+    return ui->clearButton;
+}
+TXiButton* TMainForm::previousButton() const
+{
+    return ui->previousButton;
+}
+TXiButton* TMainForm::nextButton() const
+{
+    return ui->nextButton;
+}
+QString TMainForm::statusText(int panel) const
+{
+    return (panel == 0 ? totalPanel : rangePanel)->text();
+}
+QAction* TMainForm::action(const char* name) const
+{
+    return findChild<QAction*>(name);
+}
+
+QList<TALEdit*> TMainForm::searchFields() const
+{
+    return { ui->id, ui->hkid, ui->english, ui->chinese, ui->tel };
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The start-up may show messages and close the window: it runs once the window is up.
+    QTimer::singleShot(0, this, &TMainForm::FormShow);
+}
+
+void TMainForm::FormShow()
+{
+    if (mainDatabase.isOpen())
+        return;
+    closing = false;
+    // A start-up step that fails leaves data the program cannot work on: it has been rolled back
+    // and shown, and the program ends.
+    if (!runAction(this, [this] { startUp(); })) {
+        closing = true;
+        close();
+    }
+}
+
+void TMainForm::startUp()
+{
+    switch (startDatabase(mainDatabase)) {
+    case DatabaseStart::OpenFailed:
+        failStartUp(databaseOpenFailedMessage);
+        return;
+    case DatabaseStart::InUse:
+        failStartUp(databaseInUseMessage);
+        return;
+    case DatabaseStart::Ready:
+        break;
+    }
+    ui->company->setText(companyName);
+    ui->grid->setColumnWidths(restoreColumnWidths(gridType, ui->grid->columnWidths()));
+    runStartupDailyBackup(this);
+    pageOffset = 0;
+    searchMembers();
+    showBackgroundPicture();
+}
+
+void TMainForm::failStartUp(const char* message)
+{
+    infoBox(message, this);
+    closing = true;
+    close();
+}
+
+void TMainForm::showBackgroundPicture()
+{
+    QPixmap picture(QString::fromStdString(mainDatabase.rootPath) + "/background.bmp");
+    if (picture.isNull())
+        return;
+    // The picture is tiled behind the cells, which paint no background of their own.
+    for (QTableView* view : ui->grid->findChildren<QTableView*>()) {
+        QPalette palette = view->viewport()->palette();
+        palette.setBrush(QPalette::Base, QBrush(picture));
+        view->viewport()->setPalette(palette);
+    }
+}
+
+void TMainForm::searchMembers()
+{
+    dbQuery query;
+    bool first = true;
+    const std::string idText = ui->id->text().trimmed().toStdString();
+    const std::string hkidText = ui->hkid->text().trimmed().toStdString();
+    const std::string englishText = ui->english->text().trimmed().toStdString();
+    const std::string chineseText = ui->chinese->text().trimmed().toStdString();
+    const std::string telText = ui->tel->text().trimmed().toStdString();
+    if (!idText.empty())
+        addContainsTerm(query, first, "id", idText);
+    if (!hkidText.empty())
+        addContainsTerm(query, first, "hkid", hkidText);
+    if (!englishText.empty())
+        addContainsTerm(query, first, "upper(english)", englishText);
+    if (!chineseText.empty())
+        addContainsTerm(query, first, "chinese", chineseText);
+    if (!telText.empty()) {
+        if (!first)
+            query.append("and");
+        query.append("(");
+        query.contains("mobile", telText);
+        query.append("or");
+        query.contains("homeTel", telText);
+        query.append("or");
+        query.contains("officeTel", telText);
+        query.append(")");
+    }
+    query.append("order by id");
+
+    StringGrid* grid = ui->grid;
+    grid->clearRows();
+    KesraCursor<Member> members;
+    const int matches = members.select(query);
+    showPage(matches);
+    if (matches > 0) {
+        members.gotoRow(pageOffset);
+        dbQuery usablePackages;
+        dbReference<Member> member;
+        const dbDateTime now = dbDateTime::current();
+        dbCursor<PackageBuy> packages;
+        const int rows = std::min(pageSize, matches - pageOffset);
+        grid->setRowCount(rows + 1);
+        for (int row = 1; row <= rows; ++row) {
+            const Member* m = members.get();
+            usablePackages = "member=", members.currentId(),
+            "and (priceLeft>0 or minuteLeft>0) and expireDate>", now;
+            const QString cells[] = { QString::number(members.currentOid()), QString::fromUtf8(m->id),
+                QString::fromUtf8(m->english), QString::fromUtf8(m->chinese), QString::fromUtf8(m->hkid),
+                QString::fromUtf8(m->homeTel), QString::fromUtf8(m->officeTel), QString::fromUtf8(m->mobile),
+                m->vip ? "是" : "否", packages.select(usablePackages) > 0 ? "有" : "無" };
+            for (int col = 0; col < int(std::size(cells)); ++col)
+                grid->setCell(col, row, cells[col]);
+            if (!members.gotoNext())
+                break;
+        }
+        grid->selectRow(1);
+    }
+    mainDatabase.commit();
+}
+
+void TMainForm::showPage(int matches)
+{
+    if (matches == 0) {
+        pageOffset = 0;
+        totalPanel->setText("總數: 0");
+        rangePanel->setText("顯示: ");
+        ui->previousButton->setEnabled(false);
+        ui->nextButton->setEnabled(false);
+        return;
+    }
+    // Members removed while a later page was shown can leave the offset past the end.
+    if (pageOffset >= matches)
+        pageOffset = (matches - 1) / pageSize * pageSize;
+    const bool more = pageOffset + pageSize < matches;
+    const int last = more ? pageOffset + pageSize : matches;
+    totalPanel->setText("總數: " + QString::number(matches));
+    rangePanel->setText(QString("顯示: %1-%2").arg(pageOffset + 1).arg(last));
+    ui->nextButton->setEnabled(more);
+    ui->previousButton->setEnabled(pageOffset != 0);
+}
+
+void TMainForm::searchButtonClick()
+{
+    pageOffset = 0;
+    searchMembers();
+}
+
+void TMainForm::idKeyPress(QChar& key)
+{
+    if (key != QChar(13))
+        return;
+    key = QChar();
+    runAction(this, [this] {
+        pageOffset = 0;
+        searchMembers();
+    });
+    clearSearchFields();
+}
+
+void TMainForm::clearSearchFields()
+{
+    for (TALEdit* field : searchFields())
+        field->clear();
+}
+
+void TMainForm::clearButtonClick()
+{
+    clearSearchFields();
+    pageOffset = 0;
+    searchMembers();
+}
+
+void TMainForm::previousButtonClick()
+{
+    pageOffset = std::max(0, pageOffset - pageSize);
+    searchMembers();
+}
+
+void TMainForm::nextButtonClick()
+{
+    pageOffset += pageSize;
+    searchMembers();
+}
+
+void TMainForm::closeActionExecute()
+{
+    if (storeColumnWidths(gridType, ui->grid->columnWidths()) > 0)
+        mainDatabase.commit();
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!mainDatabase.isOpen() || closing) {
+        event->accept();
+        return;
+    }
+    if (!confirmBox("關閉系統?", this)) {
+        event->ignore();
+        return;
+    }
+    hide();
+    // No shortcut may start an action while the program ends.
+    for (QAction* each : findChildren<QAction*>())
+        each->setEnabled(false);
+    event->accept();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QLabel;
+class StringGrid;
+class TALEdit;
+class TXiButton;
+namespace Ui {
+class TMainForm;
+}
+
+// The main window: the shop's name, the member grid with its search bar and page buttons, and the
+// front-desk actions. Its first show runs the program's start-up.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int pageSize = 100;
+    // The grid type under which the main grid's column widths are stored.
+    static constexpr int gridType = 0;
+
+    explicit TMainForm(QWidget* owner = nullptr);
+    ~TMainForm() override;
+
+    // Set when the start-up failed and the window closes itself without asking.
+    bool closing = false;
+    // The index, among the search's matches, of the first row shown; a multiple of pageSize.
+    int pageOffset = 0;
+
+    StringGrid* grid() const;
+    QLabel* company() const;
+    TALEdit* id() const;
+    TALEdit* hkid() const;
+    TALEdit* english() const;
+    TALEdit* chinese() const;
+    TALEdit* tel() const;
+    TXiButton* searchButton() const;
+    TXiButton* clearButton() const;
+    TXiButton* previousButton() const;
+    TXiButton* nextButton() const;
+    // The status bar's texts: 0 the number of matches, 1 the rows shown.
+    QString statusText(int panel) const;
+    QAction* action(const char* name) const;
+
+public slots:
+    // The start-up; only the first call does anything.
+    void FormShow();
+    void searchMembers();
+    void searchButtonClick();
+    void clearButtonClick();
+    void previousButtonClick();
+    void nextButtonClick();
+    void closeActionExecute();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void startUp();
+    void failStartUp(const char* message);
+    void idKeyPress(QChar& key);
+    void clearSearchFields();
+    void showPage(int matches);
+    void showBackgroundPicture();
+    QList<TALEdit*> searchFields() const;
+
+    std::unique_ptr<Ui::TMainForm> ui;
+    QLabel* totalPanel;
+    QLabel* rangePanel;
+};

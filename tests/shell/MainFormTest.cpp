@@ -1,0 +1,435 @@
+#include "ShellDatabase.h"
+
+#include "controls/ALEdit.h"
+#include "controls/XiButton.h"
+#include "data/ColumnWidths.h"
+#include "data/Dates.h"
+#include "data/Numbers.h"
+#include "platform/StringGrid.h"
+#include "shell/ActionGuard.h"
+#include "shell/Startup.h"
+#include "shell/TMainForm.h"
+#include "support/WindowTest.h"
+
+#include <QAction>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+const dbDateTime now = makeDbDateTime(2024, 6, 1, 12);
+
+class MainForm : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        mainDatabase.close();
+        mainDatabase.rootPath = folder.str();
+        setCurrentTimeForTesting(now.stamp);
+        companyName.clear();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        mainDatabase.close();
+        mainDatabase.rootPath.clear();
+        setCurrentTimeForTesting(-1);
+        WindowTest::TearDown();
+    }
+
+    // Writes the data folder as an earlier run of the program left it.
+    void stored(const std::function<void()>& records, const char* shopName = "")
+    {
+        ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+        AboutConfig about;
+        about.version = 35;
+        about.regName = shopName;
+        insert(about);
+        records();
+        mainDatabase.commit();
+        mainDatabase.close();
+    }
+
+    // Shows the main window and waits for its start-up to end.
+    void start()
+    {
+        form = std::make_unique<TMainForm>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return mainDatabase.isOpen() || !form->isVisible(); }));
+        if (form->isVisible())
+            ui::showWindow(form.get());
+    }
+
+    static void addMembers(int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            Member m;
+            std::string id = QString("M%1").arg(i, 4, 10, QChar('0')).toStdString();
+            m.id = id.c_str();
+            insert(m);
+        }
+    }
+
+    static dbReference<Member> addMember(
+        const char* id, const char* homeTel = "", const char* officeTel = "", const char* mobile = "")
+    {
+        Member m;
+        m.id = id;
+        m.homeTel = homeTel;
+        m.officeTel = officeTel;
+        m.mobile = mobile;
+        return insert(m);
+    }
+
+    QStringList column(int col) const
+    {
+        QStringList texts;
+        for (int row = 1; row < form->grid()->rowCount(); ++row)
+            texts.append(form->grid()->cells(col, row));
+        return texts;
+    }
+
+    // Types text as the keyboard or an input method gives it: Chinese arrives as committed text.
+    static void typeAny(QWidget* field, const QString& text)
+    {
+        field->setFocus(Qt::OtherFocusReason);
+        for (QChar ch : text) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClicks(field, QString(ch));
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(field, &press);
+        }
+    }
+
+    void search(TALEdit* field, const QString& text)
+    {
+        form->clearButtonClick();
+        typeAny(field, text);
+        QTest::mouseClick(form->searchButton(), Qt::LeftButton);
+    }
+
+    TempFolder folder;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST_F(MainForm, FirstStartOnAnEmptyFolder)
+{
+    start();
+    ASSERT_TRUE(mainDatabase.isOpen());
+    EXPECT_EQ(form->windowTitle(), "美容管理系統 (專業版)");
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(form->company()->text(), "");
+    EXPECT_EQ(form->grid()->rowCount(), 1);
+    EXPECT_EQ(ui::gridRow(*form->grid(), 0),
+        QStringList({ "ID", "編號", "英文名稱", "中文名稱", "身份證", "住宅電話", "公司電話", "手提電話",
+            "VIP", "套票" }));
+    EXPECT_EQ(form->statusText(0), "總數: 0");
+    EXPECT_FALSE(form->previousButton()->isEnabled());
+    EXPECT_FALSE(form->nextButton()->isEnabled());
+    // The start-up ends committed, with the designed widths stored.
+    EXPECT_FALSE(mainDatabase.inTransaction());
+    std::map<int, int> widths = storedColumnWidths(TMainForm::gridType);
+    EXPECT_EQ(widths,
+        (std::map<int, int> { { 0, 1 }, { 1, 80 }, { 2, 200 }, { 3, 100 }, { 4, 100 }, { 5, 80 }, { 6, 80 },
+            { 7, 80 }, { 8, 80 }, { 9, 50 } }));
+    EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 35);
+
+    for (const char* name :
+        { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction",
+            "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
+        ASSERT_NE(form->action(name), nullptr) << name;
+        EXPECT_FALSE(form->action(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(form->action("packageUseAction")->text(), "使用套票 F4");
+    EXPECT_EQ(form->action("packageUseAction")->shortcut(), QKeySequence(Qt::Key_F4));
+
+    // Hiding and showing again, as around every front-desk window, repeats nothing.
+    mainDatabase.commit();
+    form->hide();
+    ui::showWindow(form.get());
+    QTest::qWait(20);
+    EXPECT_FALSE(mainDatabase.inTransaction());
+}
+
+TEST_F(MainForm, ShopNameAndSavedWidthsComeBack)
+{
+    stored(
+        [] {
+            ColWidth w;
+            w.type = 0;
+            w.col = 2;
+            w.width = 150;
+            insert(w);
+        },
+        "美麗坊");
+    start();
+    EXPECT_EQ(form->company()->text(), "美麗坊");
+    EXPECT_EQ(companyName, "美麗坊");
+    EXPECT_EQ(form->grid()->colWidth(2), 150);
+    EXPECT_EQ(form->grid()->colWidth(3), 100);
+
+    form->grid()->setColWidth(3, 120);
+    dialogs.confirm(true, "關閉系統?");
+    form->action("closeAction")->trigger();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(mainDatabase.inTransaction());
+    EXPECT_EQ(storedColumnWidths(TMainForm::gridType)[3], 120);
+}
+
+struct PagingCase {
+    int members;
+    const char* firstRange;
+    bool next;
+    const char* secondRange;
+};
+
+class MainFormPaging : public MainForm, public ::testing::WithParamInterface<PagingCase> { };
+
+TEST_P(MainFormPaging, PagesOfAHundred)
+{
+    const PagingCase c = GetParam();
+    stored([&c] { addMembers(c.members); });
+    start();
+    EXPECT_EQ(form->statusText(0), "總數: " + QString::number(c.members));
+    EXPECT_EQ(form->statusText(1), c.firstRange);
+    EXPECT_EQ(form->grid()->rowCount(), 101);
+    EXPECT_EQ(form->grid()->cells(1, 1), "M0001");
+    EXPECT_EQ(form->grid()->selectedRows(), QList<int>({ 1 }));
+    EXPECT_EQ(form->nextButton()->isEnabled(), c.next);
+    EXPECT_FALSE(form->previousButton()->isEnabled());
+    if (!c.next)
+        return;
+    QTest::mouseClick(form->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(form->pageOffset, 100);
+    EXPECT_EQ(form->statusText(1), c.secondRange);
+    EXPECT_EQ(form->grid()->rowCount(), c.members - 100 + 1);
+    EXPECT_EQ(form->grid()->cells(1, 1), "M0101");
+    EXPECT_FALSE(form->nextButton()->isEnabled());
+    EXPECT_TRUE(form->previousButton()->isEnabled());
+    QTest::mouseClick(form->previousButton(), Qt::LeftButton);
+    EXPECT_EQ(form->statusText(1), "顯示: 1-100");
+    EXPECT_FALSE(form->previousButton()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Matches, MainFormPaging,
+    ::testing::Values(PagingCase { 100, "顯示: 1-100", false, "" },
+        PagingCase { 101, "顯示: 1-100", true, "顯示: 101-101" },
+        PagingCase { 150, "顯示: 1-100", true, "顯示: 101-150" }),
+    [](const auto& info) { return std::to_string(info.param.members); });
+
+TEST_F(MainForm, GridRowShowsTheMember)
+{
+    dbReference<Member> ref;
+    stored([&ref] {
+        Member m;
+        m.id = "A001";
+        m.english = "CHAN TAI MAN";
+        m.chinese = "陳大文";
+        m.hkid = "A123456(7)";
+        m.homeTel = "21234567";
+        m.officeTel = "31234567";
+        m.mobile = "91234567";
+        m.vip = true;
+        ref = insert(m);
+    });
+    start();
+    EXPECT_EQ(ui::gridRow(*form->grid(), 1),
+        QStringList({ QString::number(ref.getOid()), "A001", "CHAN TAI MAN", "陳大文", "A123456(7)",
+            "21234567", "31234567", "91234567", "是", "無" }));
+}
+
+TEST_F(MainForm, PackageColumnMarksUsablePackages)
+{
+    stored([] {
+        struct Package {
+            const char* member;
+            double priceLeft;
+            int minuteLeft;
+            dbDateTime expires;
+        } packages[] = {
+            { "A", 100, 0, makeDbDateTime(2025, 1, 1) }, // money left
+            { "B", 0, 30, makeDbDateTime(2025, 1, 1) }, // minutes left
+            { "C", 100, 30, makeDbDateTime(2024, 5, 31) }, // expired
+            { "D", 0, 0, makeDbDateTime(2025, 1, 1) }, // used up
+        };
+        for (const Package& p : packages) {
+            PackageBuy buy;
+            buy.member = addMember(p.member);
+            buy.priceLeft = p.priceLeft;
+            buy.minuteLeft = int2(p.minuteLeft);
+            buy.expireDate = p.expires;
+            insert(buy);
+        }
+        addMember("E");
+    });
+    start();
+    EXPECT_EQ(column(1), QStringList({ "A", "B", "C", "D", "E" }));
+    EXPECT_EQ(column(9), QStringList({ "有", "有", "無", "無", "無" }));
+}
+
+TEST_F(MainForm, SearchFieldsNarrowTheMembers)
+{
+    stored([] {
+        addMember("H001", "22223333");
+        addMember("O001", "", "22223333");
+        addMember("M001", "", "", "22223333");
+        addMember("X001", "99998888");
+        addMember("M100%", "", "", "22223333");
+        Member named;
+        named.id = "N001";
+        named.english = "WONG SIU MING";
+        named.chinese = "黃小明";
+        named.hkid = "Z7654321";
+        insert(named);
+    });
+    start();
+
+    search(form->tel(), "2222");
+    EXPECT_EQ(column(1), QStringList({ "H001", "M001", "M100%", "O001" }));
+    search(form->tel(), "2222");
+    ui::typeText(form->id(), "m");
+    QTest::mouseClick(form->searchButton(), Qt::LeftButton);
+    EXPECT_EQ(column(1), QStringList({ "M001", "M100%" }));
+    EXPECT_EQ(form->id()->text(), "M") << "the search button keeps the fields";
+    search(form->id(), "0%");
+    EXPECT_EQ(column(1), QStringList({ "M100%" }));
+    search(form->english(), "siu");
+    EXPECT_EQ(column(1), QStringList({ "N001" }));
+    search(form->chinese(), "小明");
+    EXPECT_EQ(column(1), QStringList({ "N001" }));
+    search(form->hkid(), "z765");
+    EXPECT_EQ(column(1), QStringList({ "N001" }));
+}
+
+TEST_F(MainForm, EnterSearchesThenEmptiesTheFields)
+{
+    stored([] {
+        addMember("A001", "", "", "91234567");
+        addMember("B001");
+    });
+    start();
+    ui::typeText(form->tel(), "9123");
+    ui::typeText(form->id(), "a0");
+    ui::pressKey(form->id(), Qt::Key_Return);
+    EXPECT_EQ(column(1), QStringList({ "A001" }));
+    for (TALEdit* field : { form->id(), form->hkid(), form->english(), form->chinese(), form->tel() })
+        EXPECT_TRUE(field->text().isEmpty());
+
+    ui::typeText(form->chinese(), "x");
+    QTest::mouseClick(form->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(form->chinese()->text().isEmpty());
+    EXPECT_EQ(column(1), QStringList({ "A001", "B001" }));
+}
+
+TEST_F(MainForm, NothingFoundShowsNoneAndStillCommits)
+{
+    stored([] { addMembers(150); });
+    start();
+    QTest::mouseClick(form->nextButton(), Qt::LeftButton);
+    Member pending;
+    pending.id = "NEW";
+    insert(pending);
+    ui::typeText(form->id(), "NOBODY");
+    ui::pressKey(form->id(), Qt::Key_Return);
+    EXPECT_EQ(form->grid()->rowCount(), 1);
+    EXPECT_EQ(form->statusText(0), "總數: 0");
+    EXPECT_FALSE(form->previousButton()->isEnabled());
+    EXPECT_FALSE(form->nextButton()->isEnabled());
+    EXPECT_FALSE(mainDatabase.inTransaction());
+    mainDatabase.rollback();
+    EXPECT_EQ(countOf<Member>(), 151);
+}
+
+TEST_F(MainForm, PageBeyondTheMatchesShowsTheLastPage)
+{
+    stored([] { addMembers(250); });
+    start();
+    form->pageOffset = 300;
+    form->searchMembers();
+    EXPECT_EQ(form->pageOffset, 200);
+    EXPECT_EQ(form->statusText(1), "顯示: 201-250");
+    EXPECT_EQ(form->grid()->cells(1, 1), "M0201");
+}
+
+TEST_F(MainForm, SecondCopyIsRefused)
+{
+    stored([] { addMembers(1); });
+    KesraDatabase first;
+    first.rootPath = folder.str();
+    ASSERT_TRUE(first.open(programDatabaseName));
+
+    dialogs.info("資料庫不能同時開啟.");
+    start();
+    EXPECT_TRUE(form->closing);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(mainDatabase.isOpen());
+    dbCursor<Member> members(&first);
+    EXPECT_EQ(members.select(), 1);
+}
+
+TEST_F(MainForm, NewerDataIsRefused)
+{
+    stored([] { allRecords<AboutConfig>(); });
+    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+    KesraCursor<AboutConfig> about(dbCursorForUpdate);
+    about.select();
+    about->version = 36;
+    about.update();
+    mainDatabase.commit();
+    mainDatabase.close();
+
+    dialogs.info("資料庫開啟錯誤.");
+    start();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(mainDatabase.isOpen());
+}
+
+TEST_F(MainForm, ClosingAsksFirst)
+{
+    start();
+    dialogs.confirm(false, "關閉系統?");
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->action("closeAction")->isEnabled());
+
+    dialogs.confirm(true, "關閉系統?");
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->action("closeAction")->isEnabled());
+}
+
+TEST_F(MainForm, GuardRollsBackAFailingActionAndTheWindowStaysUsable)
+{
+    stored([] { addMember("A001"); });
+    start();
+    dialogs.warning(false, "no current record");
+    bool ran = runAction(form.get(), [] {
+        addMember("HALF");
+        dbCursor<Member> none;
+        none->vip = true; // no current record: the layer raises dbException
+    });
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(mainDatabase.inTransaction());
+
+    QTest::mouseClick(form->searchButton(), Qt::LeftButton);
+    EXPECT_EQ(column(1), QStringList({ "A001" }));
+    EXPECT_EQ(countOf<Member>(), 1);
+}
+
+TEST_F(MainForm, BackgroundPictureShowsBehindTheGrid)
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 40));
+    ASSERT_TRUE(picture.save(folder.file("background.bmp"), "BMP"));
+    start();
+    QImage shown = form->grid()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(200, 30, 40));
+}

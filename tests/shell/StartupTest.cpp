@@ -1,0 +1,156 @@
+#include "ShellDatabase.h"
+
+#include "data/Numbers.h"
+#include "shell/DataUpgrade.h"
+#include "shell/PosDevices.h"
+#include "shell/Startup.h"
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class Startup : public ShellDatabase {
+protected:
+    void SetUp() override
+    {
+        ShellDatabase::SetUp();
+        decimalPlaces = -1;
+        drawerPort = displayPort = 0;
+        companyName.clear();
+    }
+
+    // Prepares a data folder as an earlier run left it.
+    void storeDatabase(int version, const char* shopName)
+    {
+        ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+        AboutConfig about;
+        about.version = int2(version);
+        about.regName = shopName;
+        insert(about);
+        mainDatabase.commit();
+        mainDatabase.close();
+    }
+
+    static int tableCount()
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(mainDatabase.handle(),
+            "SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+            "AND name NOT LIKE '%\\_%' ESCAPE '\\'",
+            -1, &stmt, nullptr);
+        sqlite3_step(stmt);
+        int count = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        return count;
+    }
+
+    // Runs `body` in a child process and returns its exit code.
+    static int inChild(const std::function<int()>& body)
+    {
+        pid_t pid = fork();
+        if (pid == 0)
+            _exit(body());
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+} // namespace
+
+TEST_F(Startup, EmptyFolderGetsANewDatabaseAtTheCurrentVersion)
+{
+    ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    EXPECT_TRUE(QFile::exists(folder.file("Orvalis.kes")));
+    EXPECT_EQ(tableCount(), 36);
+    std::vector<AboutConfig> about = allRecords<AboutConfig>();
+    ASSERT_EQ(about.size(), 1u);
+    EXPECT_EQ(about[0].version, currentDataVersion);
+    EXPECT_EQ(countOf<Payment>(), 3);
+    EXPECT_EQ(countOf<POSReceiptSetup>(), 1);
+    EXPECT_TRUE(companyName.isEmpty());
+    EXPECT_EQ(decimalPlaces, 1); // the new receipt layout's
+    EXPECT_EQ(drawerPort, 0);
+    EXPECT_EQ(displayPort, 0);
+
+    // Nothing is committed by the start-up itself.
+    mainDatabase.rollback();
+    EXPECT_EQ(countOf<AboutConfig>(), 0);
+    EXPECT_EQ(countOf<Payment>(), 0);
+}
+
+TEST_F(Startup, StoredSettingsAreLoaded)
+{
+    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+    AboutConfig about;
+    about.version = 35;
+    about.regName = "美麗坊";
+    insert(about);
+    POSReceiptSetup receipt;
+    receipt.dec_len = 0;
+    insert(receipt);
+    SystemConfig config;
+    config.drawer = 3;
+    config.display = 2;
+    insert(config);
+    mainDatabase.commit();
+    mainDatabase.close();
+
+    ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    EXPECT_EQ(companyName, "美麗坊");
+    EXPECT_EQ(decimalPlaces, 0);
+    EXPECT_EQ(drawerPort, 3);
+    EXPECT_EQ(displayPort, 2);
+}
+
+TEST_F(Startup, WithoutSettingRowsTheDefaultsStay)
+{
+    storeDatabase(35, "");
+    ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    EXPECT_EQ(decimalPlaces, -1);
+    EXPECT_EQ(drawerPort, 0);
+    EXPECT_EQ(displayPort, 0);
+}
+
+TEST_F(Startup, DatabaseOfANewerProgramIsRefusedUntouched)
+{
+    storeDatabase(36, "Later");
+    EXPECT_EQ(startDatabase(mainDatabase), DatabaseStart::OpenFailed);
+    EXPECT_FALSE(mainDatabase.isOpen());
+    EXPECT_TRUE(companyName.isEmpty());
+
+    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+    EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 36);
+    EXPECT_EQ(countOf<SystemConfig>(), 0);
+}
+
+TEST_F(Startup, UnwritableFolderIsAnOpenFailure)
+{
+    mainDatabase.rootPath = folder.str() + "/missing";
+    EXPECT_EQ(startDatabase(mainDatabase), DatabaseStart::OpenFailed);
+    EXPECT_FALSE(mainDatabase.isOpen());
+}
+
+TEST_F(Startup, SecondCopyIsRefusedWhileTheFirstStaysUsable)
+{
+    ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    mainDatabase.commit();
+
+    const std::string root = folder.str();
+    int outcome = inChild([root] {
+        KesraDatabase second;
+        second.rootPath = root;
+        DatabaseStart result = startDatabase(second);
+        return int(result) * 10 + (second.isOpen() ? 1 : 0);
+    });
+    EXPECT_EQ(outcome, int(DatabaseStart::InUse) * 10);
+
+    Member member;
+    member.id = "A001";
+    insert(member);
+    mainDatabase.commit();
+    EXPECT_EQ(countOf<Member>(), 1);
+    EXPECT_EQ(allRecords<AboutConfig>().at(0).version, currentDataVersion);
+}
