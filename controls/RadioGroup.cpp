@@ -23,7 +23,10 @@ void TRadioGroup::setColumns(int columns)
     rebuild();
 }
 
-int TRadioGroup::itemIndex() const { return group->checkedId(); }
+int TRadioGroup::itemIndex() const
+{
+    return group->checkedId();
+}
 
 void TRadioGroup::setItemIndex(int index)
 {
@@ -39,7 +42,10 @@ void TRadioGroup::setItemIndex(int index)
     }
 }
 
-QRadioButton* TRadioGroup::button(int index) const { return qobject_cast<QRadioButton*>(group->button(index)); }
+QRadioButton* TRadioGroup::button(int index) const
+{
+    return qobject_cast<QRadioButton*>(group->button(index));
+}
 
 void TRadioGroup::rebuild()
 {
@@ -53,7 +59,7 @@ void TRadioGroup::rebuild()
     for (int i = 0; i < captions.size(); ++i) {
         auto* radio = new QRadioButton(captions[i], this);
         group->addButton(radio, i);
-        grid->addWidget(radio, i % rows, i / rows);
+        grid->addWidget(radio, i % rows, i / rows, Qt::AlignLeft | Qt::AlignVCenter);
     }
     setItemIndex(chosen);
 }

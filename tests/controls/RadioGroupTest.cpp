@@ -43,9 +43,12 @@ TEST(RadioGroup, ItemsFillTheColumnsFromTheTopDown)
         QList<QPair<int, int>> cells;
     };
     const Case cases[] = {
-        {12, 3, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {2, 1}, {2, 2}, {2, 3}}},
-        {9, 2, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {1, 1}, {1, 2}, {1, 3}}},
-        {3, 0, {{0, 0}, {0, 1}, {0, 2}}},
+        { 12, 3,
+            { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 0, 3 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 }, { 2, 0 },
+                { 2, 1 }, { 2, 2 }, { 2, 3 } } },
+        { 9, 2,
+            { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 4 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 } } },
+        { 3, 0, { { 0, 0 }, { 0, 1 }, { 0, 2 } } },
     };
     for (const Case& c : cases) {
         TRadioGroup group;
@@ -72,7 +75,7 @@ TEST(RadioGroup, OneChoiceAtMostAndNoneForAnIndexOutsideTheItems)
     EXPECT_EQ(group.itemIndex(), 1);
     EXPECT_FALSE(group.button(2)->isChecked());
 
-    for (int outside : {4, -1, 100}) {
+    for (int outside : { 4, -1, 100 }) {
         group.setItemIndex(3);
         group.setItemIndex(outside);
         EXPECT_EQ(group.itemIndex(), -1) << outside;
