@@ -4,6 +4,8 @@
 #include "platform/DevicePorts.h"
 #include "platform/Printers.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 
 int drawerPort = 0;
@@ -20,14 +22,19 @@ const QByteArray lpt1DrawerKick("\x1B\x70\x00\x3C\xFF\x1B\x21\x00", 8);
 const QByteArray lpt2DrawerKick("\x1B\x70\x30\x37\x79", 5);
 const QByteArray printerDrawerKick("\x1B\x70\x00\x19\xFA\x00", 6);
 
-void reportToStandardError(const QString& message)
+void showPlainMessage(const QString& message)
 {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    QMessageBox::information(
+        QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), message);
 }
 
 DeviceMessageReporter& messageReporter()
 {
-    static DeviceMessageReporter reporter = reportToStandardError;
+    static DeviceMessageReporter reporter = showPlainMessage;
     return reporter;
 }
 
@@ -67,7 +74,12 @@ QString serialPortName(int code)
 
 void setDeviceMessageReporter(DeviceMessageReporter reporter)
 {
-    messageReporter() = reporter ? std::move(reporter) : reportToStandardError;
+    messageReporter() = reporter ? std::move(reporter) : showPlainMessage;
+}
+
+void reportDeviceMessage(const QString& message)
+{
+    report(message);
 }
 
 bool openCashDrawer(int code)

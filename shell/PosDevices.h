@@ -18,7 +18,10 @@ bool showOnCustomerDisplay(int code, const QString& text, int mode);
 // Prints count bytes as one raw job named "My Document"; true when the printer took them all.
 bool sendRawToPrinter(const QString& printerName, const char* bytes, int count);
 
-// Receives the device helpers' messages; the default writes them to standard error. An empty
-// function restores the default.
+// Receives the device helpers' messages. The default shows each in a plain message box with one
+// OK button and waits for it (standard error when there is no window system). An empty function
+// restores the default.
 using DeviceMessageReporter = std::function<void(const QString& message)>;
 void setDeviceMessageReporter(DeviceMessageReporter reporter);
+// Shows a device message through the installed reporter.
+void reportDeviceMessage(const QString& message);
