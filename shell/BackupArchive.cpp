@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <thread>
 #include <zlib.h>
 
 namespace fs = std::filesystem;
@@ -159,51 +160,128 @@ void processPendingEvents()
         QCoreApplication::processEvents();
 }
 
+
+// One zlib deflate stream, reset for every chunk, so that each chunk is a stream of its own.
+class ChunkDeflater {
+public:
+    ChunkDeflater() = default;
+    ChunkDeflater(const ChunkDeflater&) = delete;
+    ChunkDeflater& operator=(const ChunkDeflater&) = delete;
+    ~ChunkDeflater()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+
+    // Deflates `size` bytes into one complete zlib stream in `out` (a chunk's room): its length,
+    // 0 when it does not fit, -1 on a zlib error.
+    int deflateChunk(const unsigned char* in, int size, unsigned char* out, int wantedLevel)
+    {
+        if (ready && level != wantedLevel) {
+            deflateEnd(&stream);
+            ready = false;
+        }
+        if (!ready) {
+            stream = z_stream {};
+            if (deflateInit2(&stream, wantedLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+                return -1;
+            ready = true;
+            level = wantedLevel;
+        } else if (deflateReset(&stream) != Z_OK) {
+            return -1;
+        }
+        stream.next_in = const_cast<unsigned char*>(in);
+        stream.avail_in = uInt(size);
+        stream.next_out = out;
+        stream.avail_out = TBackupFile::ChunkSize;
+        int rc = deflate(&stream, Z_FINISH);
+        if (rc == Z_STREAM_END)
+            return TBackupFile::ChunkSize - int(stream.avail_out);
+        return rc == Z_OK || rc == Z_BUF_ERROR ? 0 : -1;
+    }
+
+private:
+    z_stream stream {};
+    bool ready = false;
+    int level = 0;
+};
+
 } // namespace
 
-// Two reusable zlib streams and the chunk buffers of one operation.
+// The chunk buffers and zlib streams of one operation. Chunks are independent streams, so the
+// writer reads several ahead and deflates them on several threads; they are written in order.
 struct TBackupFile::Codec {
-    z_stream deflater {};
+    struct Chunk {
+        int rawSize = 0;
+        int packedSize = 0; // > 0 deflated, 0 stored raw, -1 zlib error
+        unsigned char raw[ChunkSize];
+        unsigned char packed[ChunkSize];
+    };
+
+    std::vector<std::unique_ptr<ChunkDeflater>> deflaters;
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    size_t nextChunk = 0;
+    size_t chunkCount = 0;
     z_stream inflater {};
-    bool deflaterReady = false;
     bool inflaterReady = false;
-    int deflaterLevel = 0;
     unsigned char in[ChunkSize];
     unsigned char out[ChunkSize];
 
+    Codec()
+    {
+        unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        for (unsigned i = 0; i < workers; ++i)
+            deflaters.push_back(std::make_unique<ChunkDeflater>());
+        for (unsigned i = 0; i < 4 * workers; ++i)
+            chunks.push_back(std::make_unique<Chunk>());
+    }
     ~Codec()
     {
-        if (deflaterReady)
-            deflateEnd(&deflater);
         if (inflaterReady)
             inflateEnd(&inflater);
     }
 
-    // Deflates `size` bytes of `in` into one complete zlib stream in `out`: its length, 0 when it
-    // does not fit into a chunk, -1 on a zlib error.
-    int deflateChunk(int size, int level)
+    bool hasReadAhead() const { return nextChunk < chunkCount; }
+    void dropReadAhead() { nextChunk = chunkCount = 0; }
+    Chunk& takeChunk() { return *chunks[nextChunk++]; }
+
+    // Reads the next chunks of `source` and deflates them; false when reading fails. Every chunk
+    // but a file's last is full.
+    bool readAhead(QFile& source, int level)
     {
-        if (deflaterReady && deflaterLevel != level) {
-            deflateEnd(&deflater);
-            deflaterReady = false;
+        dropReadAhead();
+        while (chunkCount < chunks.size()) {
+            Chunk& chunk = *chunks[chunkCount];
+            chunk.rawSize = 0;
+            while (chunk.rawSize < ChunkSize) {
+                qint64 got = source.read(reinterpret_cast<char*>(chunk.raw) + chunk.rawSize, ChunkSize - chunk.rawSize);
+                if (got < 0)
+                    return false;
+                if (got == 0)
+                    break;
+                chunk.rawSize += int(got);
+            }
+            if (chunk.rawSize == 0)
+                break;
+            ++chunkCount;
+            if (chunk.rawSize < ChunkSize)
+                break;
         }
-        if (!deflaterReady) {
-            deflater = z_stream {};
-            if (deflateInit2(&deflater, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-                return -1;
-            deflaterReady = true;
-            deflaterLevel = level;
-        } else if (deflateReset(&deflater) != Z_OK) {
-            return -1;
-        }
-        deflater.next_in = in;
-        deflater.avail_in = uInt(size);
-        deflater.next_out = out;
-        deflater.avail_out = ChunkSize;
-        int rc = deflate(&deflater, Z_FINISH);
-        if (rc == Z_STREAM_END)
-            return ChunkSize - int(deflater.avail_out);
-        return rc == Z_OK || rc == Z_BUF_ERROR ? 0 : -1;
+        const size_t workers = std::min(chunkCount, deflaters.size());
+        auto deflateShare = [&](size_t worker) {
+            for (size_t i = worker; i < chunkCount; i += workers) {
+                Chunk& chunk = *chunks[i];
+                chunk.packedSize = deflaters[worker]->deflateChunk(chunk.raw, chunk.rawSize, chunk.packed, level);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (size_t worker = 1; worker < workers; ++worker)
+            helpers.emplace_back(deflateShare, worker);
+        if (workers > 0)
+            deflateShare(0);
+        for (std::thread& helper : helpers)
+            helper.join();
+        return true;
     }
 
     // Inflates `size` bytes of `in`, which must be exactly one complete zlib stream of at most one
@@ -514,10 +592,11 @@ bool TBackupFile::writeArchive(const std::vector<TArchiveEntry>& entries, const 
             fail(1);
             break;
         }
+        codec->dropReadAhead();
         do {
             if (!CompressSegment(source, archiveName))
                 break;
-        } while (!source.atEnd() && continueFlag);
+        } while ((codec->hasReadAhead() || !source.atEnd()) && continueFlag);
         if (continueFlag && !isFileList)
             ++filesDone;
     }
@@ -550,36 +629,38 @@ bool TBackupFile::CompressSegment(QFile& source, const std::string& archiveName)
     }
     bytesWritten += 4;
     const int level = zlibLevel(CompressionLevel);
-    while (!source.atEnd() && continueFlag) {
+    while ((codec->hasReadAhead() || !source.atEnd()) && continueFlag) {
         if (MaxSize != 0 && archive->pos() >= int64_t(MaxSize) - VolumeReserve)
             break;
-        qint64 size = source.read(reinterpret_cast<char*>(codec->in), ChunkSize);
-        if (size < 0) {
-            fail(1);
-            return false;
+        if (!codec->hasReadAhead()) {
+            if (!codec->readAhead(source, level)) {
+                fail(1);
+                return false;
+            }
+            if (!codec->hasReadAhead())
+                break;
         }
-        if (size == 0)
-            break;
-        bytesProcessed += size;
-        int packed = codec->deflateChunk(int(size), level);
-        if (packed < 0) {
+        const Codec::Chunk& chunk = codec->takeChunk();
+        if (chunk.packedSize < 0) {
             fail(6);
             return false;
         }
-        bool written = packed > 0 ? writeInt(*archive, packed) && writeBytes(*archive, codec->out, packed)
-                                  : writeInt(*archive, -int32_t(size)) && writeBytes(*archive, codec->in, size);
+        bytesProcessed += chunk.rawSize;
+        bool written = chunk.packedSize > 0
+            ? writeInt(*archive, chunk.packedSize) && writeBytes(*archive, chunk.packed, chunk.packedSize)
+            : writeInt(*archive, -chunk.rawSize) && writeBytes(*archive, chunk.raw, chunk.rawSize);
         if (!written) {
             fail(4);
             return false;
         }
-        bytesWritten += 4 + (packed > 0 ? packed : size);
+        bytesWritten += 4 + (chunk.packedSize > 0 ? chunk.packedSize : chunk.rawSize);
         progress(currentFile);
     }
     if (!writeInt(*archive, 0)) {
         fail(4);
         return false;
     }
-    if (source.atEnd() || !continueFlag)
+    if ((!codec->hasReadAhead() && source.atEnd()) || !continueFlag)
         return true;
 
     // The file goes on in the next volume.
