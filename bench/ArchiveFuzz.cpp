@@ -36,13 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TBackupFile archive;
     archive.RestoreMode = TRestoreMode((options & 7) % 5);
     archive.RestoreFullPath = options & 8;
-    archive.OnError = [](TBackupFile&, int, const std::string&) { };
+    archive.OnError = [](TBackupFile&, int, const std::string&) {};
     archive.OnFileRestored = [&](TBackupFile&, std::string& name, QFile&) {
         if (name.compare(0, target.size(), target) != 0 || name.find("/../") != std::string::npos)
             std::abort();
     };
     archive.OnNeedDisk = [&](TBackupFile&, uint16_t volume, bool& go) {
-        go = QFile::exists(QString::fromStdString(TBackupFile::VolumeName(work.path().toStdString() + "/a.ovb", volume)));
+        go = QFile::exists(
+            QString::fromStdString(TBackupFile::VolumeName(work.path().toStdString() + "/a.ovb", volume)));
     };
 
     if (options & 16) {

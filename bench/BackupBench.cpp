@@ -46,7 +46,8 @@ public:
         const char* fill = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT 200000) "
                            "INSERT INTO BenchMember(name, phone, memo, amount, joined) SELECT "
                            "'會員 ' || (x * 7919 % 100003), '9' || (x * 104729 % 10000000), "
-                           "'療程 ' || (x % 37) || ' 套票餘額 ' || hex(randomblob(12)) || ' 備註 ' || substr('面部護理 纖體 脫毛 美甲 按摩', 1 + x % 20), "
+                           "'療程 ' || (x % 37) || ' 套票餘額 ' || hex(randomblob(12)) || ' 備註 ' || "
+                           "substr('面部護理 纖體 脫毛 美甲 按摩', 1 + x % 20), "
                            "abs(random() % 1000000) / 100.0, 1700000000 + x * 61 FROM n";
         while (QFileInfo(QString::fromStdString(mainDatabase.databaseFile())).size() < TargetSize) {
             mainDatabase.execute(fill);
@@ -77,7 +78,8 @@ void BackupDatabase(benchmark::State& state)
         if (!backupDatabaseTo(mainDatabase, archive, path))
             state.SkipWithError("backup failed");
     state.SetBytesProcessed(state.iterations() * data().size);
-    state.counters["archive_MB"] = double(QFileInfo(QString::fromStdString(data().file("Orvalis0.ovb"))).size()) / 1e6;
+    state.counters["archive_MB"]
+        = double(QFileInfo(QString::fromStdString(data().file("Orvalis0.ovb"))).size()) / 1e6;
 }
 
 void RestoreDatabase(benchmark::State& state)
@@ -104,7 +106,8 @@ void GzipFastest(benchmark::State& state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("gzip failed");
     state.SetBytesProcessed(state.iterations() * data().size);
-    state.counters["archive_MB"] = double(QFileInfo(QString::fromStdString(data().file("gzip.gz"))).size()) / 1e6;
+    state.counters["archive_MB"]
+        = double(QFileInfo(QString::fromStdString(data().file("gzip.gz"))).size()) / 1e6;
 }
 
 void GunzipFastest(benchmark::State& state)

@@ -27,9 +27,15 @@ dbDateTime todayAtMidnight()
     return today;
 }
 
-std::string trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
+std::string trimmed(const std::string& text)
+{
+    return QString::fromStdString(text).trimmed().toStdString();
+}
 
-bool isFolder(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isDir(); }
+bool isFolder(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).isDir();
+}
 
 // A new empty file in `folder` whose name begins with `prefix`; empty when it cannot be made.
 std::string makeTemporaryFile(const std::string& folder, const std::string& prefix)
@@ -64,9 +70,11 @@ bool syncPath(const std::string& path, int flags)
 bool snapshotDatabase(sqlite3* source, const std::string& target)
 {
     sqlite3* copy = nullptr;
-    bool copied = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK
-        && sqlite3_exec(copy, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF",
-                        nullptr, nullptr, nullptr)
+    bool copied = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            == SQLITE_OK
+        && sqlite3_exec(copy,
+               "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr,
+               nullptr, nullptr)
             == SQLITE_OK;
     if (copied) {
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
@@ -98,7 +106,8 @@ std::set<std::string> tableNames(sqlite3* db)
 {
     std::set<std::string> names;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &stmt, nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &stmt, nullptr)
+        == SQLITE_OK)
         while (sqlite3_step(stmt) == SQLITE_ROW)
             names.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
@@ -127,9 +136,15 @@ BackupSettings newBackupSettings(const std::string& rootPath)
     return settings;
 }
 
-std::string dailyBackupName(const std::string& dbName, int copy) { return dbName + std::to_string(copy) + ".ovb"; }
+std::string dailyBackupName(const std::string& dbName, int copy)
+{
+    return dbName + std::to_string(copy) + ".ovb";
+}
 
-std::string exitBackupName(const std::string& dbName, int copy) { return dbName + std::to_string(copy) + "T.ovb"; }
+std::string exitBackupName(const std::string& dbName, int copy)
+{
+    return dbName + std::to_string(copy) + "T.ovb";
+}
 
 namespace {
 
@@ -172,7 +187,7 @@ std::vector<std::string> backupFolders(const BackupSettings& settings, const std
 {
     std::vector<std::string> folders;
     for (auto [used, path] : { std::pair { settings.backupPath, trimmed(settings.path) },
-                               std::pair { settings.backupPath2, trimmed(settings.path2) } })
+             std::pair { settings.backupPath2, trimmed(settings.path2) } })
         if (used && !path.empty() && isFolder(path))
             folders.push_back(path);
     if (folders.empty())
@@ -183,7 +198,7 @@ std::vector<std::string> backupFolders(const BackupSettings& settings, const std
 int32_t volumeLimit(const std::string& path)
 {
     fs::path folder = fs::absolute(fs::path(path)).parent_path();
-    struct statvfs facts {};
+    struct statvfs facts { };
     if (statvfs(folder.c_str(), &facts) != 0)
         return 0;
     unsigned long long available = static_cast<unsigned long long>(facts.f_bavail) * facts.f_frsize;
@@ -238,8 +253,8 @@ bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string
     return archiveDatabase(db, archive, archivePath);
 }
 
-std::vector<std::string> writeBackupCopies(KesraDatabase& db, TBackupFile& archive, const BackupSettings& settings,
-                                           const std::string& fileName)
+std::vector<std::string> writeBackupCopies(
+    KesraDatabase& db, TBackupFile& archive, const BackupSettings& settings, const std::string& fileName)
 {
     std::vector<std::string> failed;
     for (const std::string& folder : backupFolders(settings, db.rootPath)) {

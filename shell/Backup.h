@@ -80,8 +80,8 @@ bool archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string&
 bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
 
 // Writes the copy `fileName` into every folder of backupFolders; the paths of failed copies.
-std::vector<std::string> writeBackupCopies(KesraDatabase& db, TBackupFile& archive, const BackupSettings& settings,
-                                           const std::string& fileName);
+std::vector<std::string> writeBackupCopies(
+    KesraDatabase& db, TBackupFile& archive, const BackupSettings& settings, const std::string& fileName);
 
 // Replaces the database file with the archive's database entry. The entry is unpacked into a
 // temporary file in the data folder and checked (whole archive read, every block complete, an

@@ -26,7 +26,10 @@ namespace {
 const char SegmentMagic[4] = { 'E', 'C', '2', '\0' };
 const char VolumeChangeName[] = "NEXT:DISK";
 
-QString qPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString qPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 bool writeBytes(QIODevice& device, const void* data, qint64 size)
 {
@@ -37,13 +40,14 @@ bool writeInt(QIODevice& device, int32_t value)
 {
     const auto bits = static_cast<uint32_t>(value);
     const unsigned char bytes[4] = { static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                     static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24) };
+        static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24) };
     return writeBytes(device, bytes, 4);
 }
 
 bool writeString(QIODevice& device, const std::string& text)
 {
-    return writeInt(device, static_cast<int32_t>(text.size())) && writeBytes(device, text.data(), qint64(text.size()));
+    return writeInt(device, static_cast<int32_t>(text.size()))
+        && writeBytes(device, text.data(), qint64(text.size()));
 }
 
 bool readBytes(QIODevice& device, void* data, qint64 size)
@@ -64,8 +68,8 @@ bool readInt(QIODevice& device, int32_t& value)
     unsigned char bytes[4];
     if (!readBytes(device, bytes, 4))
         return false;
-    value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16
-                                 | uint32_t(bytes[3]) << 24);
+    value = static_cast<int32_t>(
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
     return true;
 }
 
@@ -150,8 +154,8 @@ bool isSafeTarget(const std::string& target, const std::string& folder)
             return false;
     if (folder.empty())
         return path.is_absolute() && path.has_filename();
-    return target.size() > folder.size() && target.compare(0, folder.size(), folder) == 0 && path.has_filename()
-        && path.filename() != ".";
+    return target.size() > folder.size() && target.compare(0, folder.size(), folder) == 0
+        && path.has_filename() && path.filename() != ".";
 }
 
 void processPendingEvents()
@@ -159,7 +163,6 @@ void processPendingEvents()
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 }
-
 
 // One zlib deflate stream, reset for every chunk, so that each chunk is a stream of its own.
 class ChunkDeflater {
@@ -254,7 +257,8 @@ struct TBackupFile::Codec {
             Chunk& chunk = *chunks[chunkCount];
             chunk.rawSize = 0;
             while (chunk.rawSize < ChunkSize) {
-                qint64 got = source.read(reinterpret_cast<char*>(chunk.raw) + chunk.rawSize, ChunkSize - chunk.rawSize);
+                qint64 got = source.read(
+                    reinterpret_cast<char*>(chunk.raw) + chunk.rawSize, ChunkSize - chunk.rawSize);
                 if (got < 0)
                     return false;
                 if (got == 0)
@@ -271,7 +275,8 @@ struct TBackupFile::Codec {
         auto deflateShare = [&](size_t worker) {
             for (size_t i = worker; i < chunkCount; i += workers) {
                 Chunk& chunk = *chunks[i];
-                chunk.packedSize = deflaters[worker]->deflateChunk(chunk.raw, chunk.rawSize, chunk.packed, level);
+                chunk.packedSize
+                    = deflaters[worker]->deflateChunk(chunk.raw, chunk.rawSize, chunk.packed, level);
             }
         };
         std::vector<std::thread> helpers;
@@ -350,7 +355,8 @@ void TBackupFile::MessageError(int code)
         return;
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QMessageBox::critical(nullptr, QStringLiteral("Error"), QString::fromStdString(text), QMessageBox::Ok);
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Error"), QString::fromStdString(text), QMessageBox::Ok);
 }
 
 void TBackupFile::fail(int code)
@@ -385,7 +391,8 @@ int32_t TBackupFile::ToDosDateTime(int64_t unixSeconds)
         return (1 << 5 | 1) << 16; // before DOS dates begin: 1 January 1980 00:00
     if (local.tm_year > 207)
         return int32_t(uint32_t(127 << 9 | 12 << 5 | 31) << 16 | (23 << 11 | 59 << 5 | 29));
-    uint32_t date = uint32_t(local.tm_year - 80) << 9 | uint32_t(local.tm_mon + 1) << 5 | uint32_t(local.tm_mday);
+    uint32_t date
+        = uint32_t(local.tm_year - 80) << 9 | uint32_t(local.tm_mon + 1) << 5 | uint32_t(local.tm_mday);
     uint32_t time = uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 | uint32_t(local.tm_sec / 2);
     return static_cast<int32_t>(date << 16 | time);
 }
@@ -413,7 +420,7 @@ int64_t TBackupFile::FromDosDateTime(int32_t dosDateTime)
 
 int32_t TBackupFile::FileDosDate(const std::string& path)
 {
-    struct stat facts {};
+    struct stat facts { };
     if (stat(path.c_str(), &facts) != 0)
         return -1;
     return ToDosDateTime(facts.st_mtim.tv_sec);
@@ -445,15 +452,15 @@ bool TBackupFile::askForDisk(int number)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
     return QMessageBox::information(nullptr, QString(),
-                                    QStringLiteral("Please insert disk %1 and click OK to continue.").arg(number),
-                                    QMessageBox::Ok | QMessageBox::Cancel)
+               QStringLiteral("Please insert disk %1 and click OK to continue.").arg(number),
+               QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok;
 }
 
 // ---- Backup ----
 
-void TBackupFile::AddFiles(const std::string& maskText, std::vector<std::string>& names,
-                           const std::string& archivePath)
+void TBackupFile::AddFiles(
+    const std::string& maskText, std::vector<std::string>& names, const std::string& archivePath)
 {
     std::string mask = trimmed(maskText);
     // " /s" after the mask takes the subfolders too; a "/s" inside a path is part of the path.
@@ -573,8 +580,8 @@ bool TBackupFile::writeArchive(const std::vector<TArchiveEntry>& entries, const 
                 archive = volumeFile.get();
         }
         fileCount = int(files.size()) - (SaveFileID ? 1 : 0);
-        if (!archive || !writeString(*archive, BackupTitle) || !writeInt(*archive, static_cast<int32_t>(headerTotal))
-            || !writeInt(*archive, fileCount))
+        if (!archive || !writeString(*archive, BackupTitle)
+            || !writeInt(*archive, static_cast<int32_t>(headerTotal)) || !writeInt(*archive, fileCount))
             fail(4);
     }
 
@@ -782,6 +789,10 @@ bool TBackupFile::restoreArchive(const std::string& archiveName, const std::stri
             fail(3);
             return false;
         }
+        if (name.find('\0') != std::string::npos) {
+            fail(5); // no file name holds a zero byte
+            return false;
+        }
         bool handled = name.compare(0, 9, VolumeChangeName) == 0 ? changeVolume(name, archiveName)
                                                                  : restoreEntry(name, folder);
         if (!handled)
@@ -852,9 +863,8 @@ bool TBackupFile::restoreEntry(const std::string& name, const std::string& folde
 
 bool TBackupFile::changeVolume(const std::string& name, const std::string& archiveName)
 {
-    bool wellFormed = name.size() == 12 && std::all_of(name.begin() + 9, name.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    bool wellFormed = name.size() == 12
+        && std::all_of(name.begin() + 9, name.end(), [](char c) { return c >= '0' && c <= '9'; });
     // Volumes follow each other in order, so that a damaged archive cannot send the reader round.
     int number = wellFormed ? std::stoi(name.substr(9)) : -1;
     if (number != volume + 1 || number > MaxVolume) {
@@ -898,7 +908,8 @@ bool TBackupFile::changeVolume(const std::string& name, const std::string& archi
 bool TBackupFile::openTarget(const std::string& name, bool append)
 {
     target = std::make_unique<QFile>(qPath(name));
-    auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered | (append ? QIODevice::Append : QIODevice::Truncate);
+    auto mode
+        = QIODevice::WriteOnly | QIODevice::Unbuffered | (append ? QIODevice::Append : QIODevice::Truncate);
     if (target->open(mode))
         return true;
     target.reset();
@@ -1008,7 +1019,8 @@ std::string TBackupFile::GetArchiveTitle(const std::string& archiveName, std::ve
             if (readable) {
                 fileList->clear();
                 for (const QByteArray& line : text.data().split('\n'))
-                    fileList->push_back(line.endsWith('\r') ? line.chopped(1).toStdString() : line.toStdString());
+                    fileList->push_back(
+                        line.endsWith('\r') ? line.chopped(1).toStdString() : line.toStdString());
                 if (!fileList->empty() && fileList->back().empty())
                     fileList->pop_back();
             }

@@ -32,7 +32,10 @@ public:
         bytes.append(value);
         return *this;
     }
-    ArchiveBytes& header(int32_t total = 0, int32_t count = 1) { return text("Backup Kesra").int32(total).int32(count); }
+    ArchiveBytes& header(int32_t total = 0, int32_t count = 1)
+    {
+        return text("Backup Kesra").int32(total).int32(count);
+    }
     // An entry holding `data` as one raw block.
     ArchiveBytes& storedEntry(const QByteArray& name, const QByteArray& data, int32_t date = 0x5C6E792D)
     {
@@ -81,7 +84,7 @@ inline void setFileTime(const QString& path, int year, int month, int day, int h
 
 inline time_t fileTime(const QString& path)
 {
-    struct stat facts {};
+    struct stat facts { };
     stat(QFile::encodeName(path).constData(), &facts);
     return facts.st_mtim.tv_sec;
 }

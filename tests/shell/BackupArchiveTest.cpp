@@ -145,8 +145,9 @@ TEST_F(BackupArchiveTest, VolumesSplitBeforeMaxSizeAndRestoreAcrossVolumes)
     QString second = work.file("small.txt");
     writeFile(second, "after the split");
     archive.MaxSize = 40000;
-    ASSERT_TRUE(archive.BackupEntries({ { "/data/big.kes", source.toStdString() }, { "/data/small.txt", second.toStdString() } },
-                                      work.file("v.ovb").toStdString()));
+    ASSERT_TRUE(archive.BackupEntries(
+        { { "/data/big.kes", source.toStdString() }, { "/data/small.txt", second.toStdString() } },
+        work.file("v.ovb").toStdString()));
     EXPECT_EQ(events.disksAsked, (std::vector<int> { 2, 3, 4 }));
     for (QString name : { "v.ovb", "v.002", "v.003", "v.004" }) {
         ASSERT_TRUE(QFileInfo::exists(work.file(name))) << name.toStdString();
@@ -178,7 +179,8 @@ TEST_F(BackupArchiveTest, DecliningTheNextDiskStopsWithoutEndMarkOrMessage)
     EXPECT_EQ(asked, 3);
     EXPECT_TRUE(QFileInfo::exists(work.file("x.003")));
     EXPECT_TRUE(events.errors.empty());
-    EXPECT_EQ(readAllOf(work.file("x.003")), ArchiveBytes().raw(QByteArray("EC2", 4)).int32(0).text("NEXT:DISK004").bytes);
+    EXPECT_EQ(readAllOf(work.file("x.003")),
+        ArchiveBytes().raw(QByteArray("EC2", 4)).int32(0).text("NEXT:DISK004").bytes);
 
     // Restoring what the stopped backup left ends at the missing end mark.
     EXPECT_FALSE(restoreInto(work.file("x.ovb"), out.path()));
@@ -199,10 +201,10 @@ TEST_F(BackupArchiveTest, FileListEntryIsListedButNeverRestored)
     writeFile(b, "beta!");
     archive.SaveFileID = true;
     ASSERT_TRUE(archive.BackupEntries({ { "/d/a.txt", a.toStdString() }, { "/d/b.txt", b.toStdString() } },
-                                      work.file("f.ovb").toStdString()));
+        work.file("f.ovb").toStdString()));
 
-    std::string lines = "/d/a.txt\t" + std::to_string(TBackupFile::FileDosDate(a.toStdString())) + "=5\r\n/d/b.txt\t"
-        + std::to_string(TBackupFile::FileDosDate(b.toStdString())) + "=5";
+    std::string lines = "/d/a.txt\t" + std::to_string(TBackupFile::FileDosDate(a.toStdString()))
+        + "=5\r\n/d/b.txt\t" + std::to_string(TBackupFile::FileDosDate(b.toStdString())) + "=5";
     QByteArray bytes = readAllOf(work.file("f.ovb"));
     ArchiveBytes header;
     header.header(int32_t(10 + lines.size()), 2).text("FILE:LIST");
@@ -235,12 +237,18 @@ TEST_F(BackupArchiveTest, RestoreModes)
         Target target;
         bool restored;
     } cases[] = {
-        { rmAll, Missing, true },         { rmAll, Newer, true },
-        { rmNoOverwrite, Missing, true }, { rmNoOverwrite, Older, false },
-        { rmNewer, Missing, true },       { rmNewer, Older, true },
-        { rmNewer, Same, false },         { rmNewer, Newer, false },
-        { rmExisting, Missing, false },   { rmExisting, Older, true },
-        { rmExistingNewer, Missing, false }, { rmExistingNewer, Older, true },
+        { rmAll, Missing, true },
+        { rmAll, Newer, true },
+        { rmNoOverwrite, Missing, true },
+        { rmNoOverwrite, Older, false },
+        { rmNewer, Missing, true },
+        { rmNewer, Older, true },
+        { rmNewer, Same, false },
+        { rmNewer, Newer, false },
+        { rmExisting, Missing, false },
+        { rmExisting, Older, true },
+        { rmExistingNewer, Missing, false },
+        { rmExistingNewer, Older, true },
         { rmExistingNewer, Newer, false },
     };
     for (const Case& c : cases) {
@@ -264,7 +272,7 @@ TEST_F(BackupArchiveTest, PassingOverAFileStillRestoresTheNext)
     writeFile(a, noise(40000));
     writeFile(b, "second");
     ASSERT_TRUE(archive.BackupEntries({ { "/d/a.bin", a.toStdString() }, { "/d/b.txt", b.toStdString() } },
-                                      work.file("p.ovb").toStdString()));
+        work.file("p.ovb").toStdString()));
     writeFile(out.file("a.bin"), "keep me");
     archive.RestoreMode = rmNoOverwrite;
     ASSERT_TRUE(restoreInto(work.file("p.ovb"), out.path()));
@@ -279,7 +287,7 @@ TEST_F(BackupArchiveTest, EventsMayRenameOrRefuseAFile)
     writeFile(a, "alpha");
     writeFile(b, "beta");
     ASSERT_TRUE(archive.BackupEntries({ { "/d/a.txt", a.toStdString() }, { "/d/b.txt", b.toStdString() } },
-                                      work.file("e.ovb").toStdString()));
+        work.file("e.ovb").toStdString()));
     std::vector<std::string> restored;
     archive.OnRestoreFile = [&](TBackupFile&, std::string& name, int32_t, bool& doRestore) {
         doRestore = name.ends_with("a.txt");
@@ -309,20 +317,23 @@ TEST_F(BackupArchiveTest, MasksCollectSubfoldersFirstAndLeaveOutTheArchive)
         names.push_back(name);
         doRestore = false;
     };
-    ASSERT_TRUE(archive.Backup({ (work.path() + "/tree/*.kes /s").toStdString() }, archiveName.toStdString()));
+    ASSERT_TRUE(
+        archive.Backup({ (work.path() + "/tree/*.kes /s").toStdString() }, archiveName.toStdString()));
     EXPECT_EQ(archive.FilesDone(), 2);
     ASSERT_TRUE(restoreInto(archiveName, QString()));
-    EXPECT_EQ(names, (std::vector<std::string> { work.file("tree/sub/low.kes").toStdString(),
-                                                  work.file("tree/top.kes").toStdString() }));
+    EXPECT_EQ(names,
+        (std::vector<std::string> {
+            work.file("tree/sub/low.kes").toStdString(), work.file("tree/top.kes").toStdString() }));
 
     // A "/s" inside a path is part of the path; a plain mask takes no subfolders.
     QFile::remove(archiveName);
     names.clear();
-    ASSERT_TRUE(archive.Backup({ (work.path() + "/tree/sub/low.kes").toStdString(),
-                                 (work.path() + "/tree/*.kes").toStdString() },
-                               work.file("two.ovb").toStdString()));
+    ASSERT_TRUE(archive.Backup(
+        { (work.path() + "/tree/sub/low.kes").toStdString(), (work.path() + "/tree/*.kes").toStdString() },
+        work.file("two.ovb").toStdString()));
     ASSERT_TRUE(restoreInto(work.file("two.ovb"), out.path()));
-    EXPECT_EQ(names, (std::vector<std::string> { out.file("low.kes").toStdString(), out.file("top.kes").toStdString() }));
+    EXPECT_EQ(names,
+        (std::vector<std::string> { out.file("low.kes").toStdString(), out.file("top.kes").toStdString() }));
 }
 
 TEST_F(BackupArchiveTest, StreamsRoundTripAndStopEndsTheWork)
@@ -333,7 +344,8 @@ TEST_F(BackupArchiveTest, StreamsRoundTripAndStopEndsTheWork)
     stream.open(QIODevice::ReadWrite);
     archive.MaxSize = 20000;
     std::vector<int> percents;
-    archive.OnProgress = [&](TBackupFile&, const std::string&, int percent, bool&) { percents.push_back(percent); };
+    archive.OnProgress
+        = [&](TBackupFile&, const std::string&, int percent, bool&) { percents.push_back(percent); };
     ASSERT_TRUE(archive.BackupToStream({ source.toStdString() }, &stream));
     EXPECT_EQ(archive.MaxSize, 0);
     EXPECT_TRUE(events.disksAsked.empty());
@@ -377,17 +389,41 @@ TEST_F(BackupArchiveTest, DamagedArchivesAreErrors)
         int error;
     } cases[] = {
         { "wrong segment magic", ArchiveBytes().header().text("/d/a").int32(0).raw("EC3").int32(0).end(), 1 },
-        { "wrong magic passed over", ArchiveBytes().header().text("FILE:LIST").int32(0).raw("XXXX").int32(0).end(), 5 },
-        { "block above a chunk", ArchiveBytes().header().text("/d/a").int32(0).raw(QByteArray("EC2", 4)).int32(16385), 1 },
-        { "block below minus a chunk", ArchiveBytes().header().text("/d/a").int32(0).raw(QByteArray("EC2", 4)).int32(INT32_MIN), 1 },
-        { "bad checksum", ArchiveBytes().header().text("/d/a").int32(0).raw(QByteArray("EC2", 4)).text(zlibHello.left(9) + badChecksum.mid(9)).int32(0).end(), 6 },
-        { "bytes after the stream", ArchiveBytes().header().text("/d/a").int32(0).raw(QByteArray("EC2", 4)).text(zlibHello + "x").int32(0).end(), 6 },
+        { "wrong magic passed over",
+            ArchiveBytes().header().text("FILE:LIST").int32(0).raw("XXXX").int32(0).end(), 5 },
+        { "block above a chunk",
+            ArchiveBytes().header().text("/d/a").int32(0).raw(QByteArray("EC2", 4)).int32(16385), 1 },
+        { "block below minus a chunk",
+            ArchiveBytes().header().text("/d/a").int32(0).raw(QByteArray("EC2", 4)).int32(INT32_MIN), 1 },
+        { "bad checksum",
+            ArchiveBytes()
+                .header()
+                .text("/d/a")
+                .int32(0)
+                .raw(QByteArray("EC2", 4))
+                .text(zlibHello.left(9) + badChecksum.mid(9))
+                .int32(0)
+                .end(),
+            6 },
+        { "bytes after the stream",
+            ArchiveBytes()
+                .header()
+                .text("/d/a")
+                .int32(0)
+                .raw(QByteArray("EC2", 4))
+                .text(zlibHello + "x")
+                .int32(0)
+                .end(),
+            6 },
         { "name too long", ArchiveBytes().header().int32(TBackupFile::MaxNameLength + 1), 5 },
+        { "zero byte in a name", ArchiveBytes().header().storedEntry(QByteArray("/d/a\0b", 6), "abc").end(),
+            5 },
         { "negative title length", ArchiveBytes().int32(-5), 3 },
         { "no end mark", ArchiveBytes().header().storedEntry("/d/a", "abc"), 3 },
         { "volume out of order", ArchiveBytes().header().text("NEXT:DISK003"), 5 },
         { "volume not a number", ArchiveBytes().header().text("NEXT:DISK0x2"), 5 },
-        { "next volume of a stream", ArchiveBytes().header().storedEntry("/d/a", "abc").text("NEXT:DISK002"), 3 },
+        { "next volume of a stream", ArchiveBytes().header().storedEntry("/d/a", "abc").text("NEXT:DISK002"),
+            3 },
     };
     for (const Case& c : cases) {
         events.errors.clear();
@@ -406,7 +442,7 @@ TEST_F(BackupArchiveTest, TruncatedAndBitFlippedArchivesNeverCrash)
     writeFile(b, "tail");
     archive.SaveFileID = true;
     ASSERT_TRUE(archive.BackupEntries({ { "/d/a.bin", a.toStdString() }, { "/d/b.txt", b.toStdString() } },
-                                      work.file("g.ovb").toStdString()));
+        work.file("g.ovb").toStdString()));
     const QByteArray good = readAllOf(work.file("g.ovb"));
     for (int length = 0; length < good.size(); length += length < 200 ? 1 : 97) {
         QBuffer stream;
@@ -440,7 +476,8 @@ TEST_F(BackupArchiveTest, EntryNamesStayInsideTheTargetFolder)
     QString escape = outside.path() + "/../" + QFileInfo(outside.path()).fileName() + "/evil.txt";
 
     // Without full paths only the bare file name is used.
-    ASSERT_TRUE(restoreInto(archiveFrom(ArchiveBytes().header().storedEntry(escape.toUtf8(), "x").end()), out.path()));
+    ASSERT_TRUE(restoreInto(
+        archiveFrom(ArchiveBytes().header().storedEntry(escape.toUtf8(), "x").end()), out.path()));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList { "evil.txt" });
     EXPECT_FALSE(QFileInfo::exists(outside.file("evil.txt")));
 
@@ -459,14 +496,17 @@ TEST_F(BackupArchiveTest, EntryNamesStayInsideTheTargetFolder)
     for (const Case& c : cases) {
         events.errors.clear();
         archive.RestoreFullPath = c.fullPath;
-        EXPECT_FALSE(restoreInto(archiveFrom(ArchiveBytes().header().storedEntry(c.name, "x").end()), c.folder)) << c.what;
+        EXPECT_FALSE(
+            restoreInto(archiveFrom(ArchiveBytes().header().storedEntry(c.name, "x").end()), c.folder))
+            << c.what;
         EXPECT_EQ(events.errors, std::vector<int> { 1 }) << c.what;
         EXPECT_FALSE(QFileInfo::exists(outside.file("evil.txt"))) << c.what;
     }
 
     // A full path below the folder keeps its folders.
     archive.RestoreFullPath = true;
-    ASSERT_TRUE(restoreInto(archiveFrom(ArchiveBytes().header().storedEntry("/srv/data/x.txt", "y").end()), out.path()));
+    ASSERT_TRUE(restoreInto(
+        archiveFrom(ArchiveBytes().header().storedEntry("/srv/data/x.txt", "y").end()), out.path()));
     EXPECT_EQ(readAllOf(out.file("srv/data/x.txt")), "y");
 }
 
@@ -478,7 +518,8 @@ TEST_F(BackupArchiveTest, DosDateTimes)
     EXPECT_EQ(TBackupFile::ToDosDateTime(seconds + 1), 0x5C6E792D); // two-second steps
     // Before 1980 there are no DOS dates; impossible dates read as none.
     EXPECT_EQ(TBackupFile::ToDosDateTime(0), 0x00210000);
-    EXPECT_EQ(TBackupFile::FromDosDateTime(0x00210000), TBackupFile::FromDosDateTime(TBackupFile::ToDosDateTime(-5)));
+    EXPECT_EQ(TBackupFile::FromDosDateTime(0x00210000),
+        TBackupFile::FromDosDateTime(TBackupFile::ToDosDateTime(-5)));
     EXPECT_EQ(TBackupFile::FromDosDateTime(0), -1); // month 0
     EXPECT_EQ(TBackupFile::FromDosDateTime(int32_t((46u << 9 | 2u << 5 | 30u) << 16)), -1); // 30 February
 }

@@ -135,9 +135,11 @@ TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     QString text = archives.file("text.kes");
     writeFile(text, QByteArray(5000, 'z'));
     TBackupFile writer;
-    ASSERT_TRUE(writer.BackupEntries({ { db.databaseFile(), foreign.toStdString() } }, archivePath("foreign.ovb")));
+    ASSERT_TRUE(
+        writer.BackupEntries({ { db.databaseFile(), foreign.toStdString() } }, archivePath("foreign.ovb")));
     ASSERT_TRUE(writer.BackupEntries({ { db.databaseFile(), text.toStdString() } }, archivePath("text.ovb")));
-    ASSERT_TRUE(writer.BackupEntries({ { "/elsewhere/Other.kes", text.toStdString() } }, archivePath("none.ovb")));
+    ASSERT_TRUE(
+        writer.BackupEntries({ { "/elsewhere/Other.kes", text.toStdString() } }, archivePath("none.ovb")));
 
     // The archive reader refuses the damaged archives (3: unreadable archive, 1: the database
     // entry cannot be decoded, 6: a block fails to inflate); the database checks the others.
@@ -182,9 +184,10 @@ TEST_F(BackupTest, RestoreWritesOnlyTheDatabaseEntry)
     QString note = archives.file("note.txt");
     writeFile(note, "not for the data folder");
     TBackupFile writer;
-    ASSERT_TRUE(writer.BackupEntries({ { data.file("note.txt").toStdString(), note.toStdString() },
-                                       { "/somewhere/Orvalis.kes", archives.file("Orvalis.kes").toStdString() } },
-                                     archivePath("mixed.ovb")));
+    ASSERT_TRUE(
+        writer.BackupEntries({ { data.file("note.txt").toStdString(), note.toStdString() },
+                                 { "/somewhere/Orvalis.kes", archives.file("Orvalis.kes").toStdString() } },
+            archivePath("mixed.ovb")));
     addProbe("dropped");
     db.commit();
     ASSERT_TRUE(restoreDatabaseFrom(db, archive, archivePath("mixed.ovb")));
@@ -235,7 +238,8 @@ TEST_F(BackupTest, CopyNamesAndRotation)
     names.push_back(*takeExitBackup(settings, "Orvalis"));
     setCurrentTimeForTesting(makeDbDateTime(2026, 5, 2, 8, 0).stamp);
     names.push_back(*takeDailyBackup(settings, "Orvalis"));
-    EXPECT_EQ(names, (std::vector<std::string> { "Orvalis5T.ovb", "Orvalis0.ovb", "Orvalis1T.ovb", "Orvalis2.ovb" }));
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "Orvalis5T.ovb", "Orvalis0.ovb", "Orvalis1T.ovb", "Orvalis2.ovb" }));
     EXPECT_EQ(settings.lastBackup, 0);
     // The day moves on; the entered backup time of day stays.
     EXPECT_EQ(toDateTime(settings.lastBackupDate), QDateTime(QDate(2026, 5, 2), QTime(18, 45, 0)));
@@ -335,14 +339,25 @@ TEST_F(BackupTest, SettingsChecks)
         QString message;
         BackupSettingsProblem::Field focus;
     } cases[] = {
-        { "first folder missing", [&](auto& in) { in.path = one.path() + "/x"; }, one.path() + "/x資料夾不存在.", BackupSettingsProblem::Path },
-        { "second folder missing", [&](auto& in) { in.path2 = ""; }, "資料夾不存在.", BackupSettingsProblem::Path2 },
-        { "same folders", [&](auto& in) { in.path2 = in.path; }, "兩個備份位置不能相同.", BackupSettingsProblem::None },
-        { "too many copies", [](auto& in) { in.totalBackup = 128; }, "保留數目必須小過128.", BackupSettingsProblem::None },
-        { "hour too large", [](auto& in) { in.hour = "128"; }, "每小時必須小過128.", BackupSettingsProblem::None },
+        { "first folder missing", [&](auto& in) { in.path = one.path() + "/x"; },
+            one.path() + "/x資料夾不存在.", BackupSettingsProblem::Path },
+        { "second folder missing", [&](auto& in) { in.path2 = ""; }, "資料夾不存在.",
+            BackupSettingsProblem::Path2 },
+        { "same folders", [&](auto& in) { in.path2 = in.path; }, "兩個備份位置不能相同.",
+            BackupSettingsProblem::None },
+        { "too many copies", [](auto& in) { in.totalBackup = 128; }, "保留數目必須小過128.",
+            BackupSettingsProblem::None },
+        { "hour too large", [](auto& in) { in.hour = "128"; }, "每小時必須小過128.",
+            BackupSettingsProblem::None },
         { "hour not a number", [](auto& in) { in.hour = "1a"; }, "數值錯誤.", BackupSettingsProblem::None },
-        { "hourly without exit", [](auto& in) { in.everyhour = true; }, "如選擇每小時, 必須選擇每次離開", BackupSettingsProblem::None },
-        { "hourly at 0", [](auto& in) { in.everyhour = in.everytime = true; in.hour = "0"; }, "每小時必須輸入-127.", BackupSettingsProblem::None },
+        { "hourly without exit", [](auto& in) { in.everyhour = true; }, "如選擇每小時, 必須選擇每次離開",
+            BackupSettingsProblem::None },
+        { "hourly at 0",
+            [](auto& in) {
+                in.everyhour = in.everytime = true;
+                in.hour = "0";
+            },
+            "每小時必須輸入-127.", BackupSettingsProblem::None },
     };
     for (const Case& c : cases) {
         BackupSettingsInput in = input();
