@@ -101,6 +101,7 @@ TEST_F(BackupTest, ArchiveEntryIsNamedAfterTheDatabaseFile)
     ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("x.ovb")));
     std::vector<std::string> names;
     TBackupFile reader;
+    events.attach(reader);
     reader.OnRestoreFile = [&](TBackupFile&, std::string& name, int32_t, bool& doRestore) {
         names.push_back(name);
         doRestore = false;
@@ -135,6 +136,7 @@ TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     QString text = archives.file("text.kes");
     writeFile(text, QByteArray(5000, 'z'));
     TBackupFile writer;
+    events.attach(writer);
     ASSERT_TRUE(
         writer.BackupEntries({ { db.databaseFile(), foreign.toStdString() } }, archivePath("foreign.ovb")));
     ASSERT_TRUE(writer.BackupEntries({ { db.databaseFile(), text.toStdString() } }, archivePath("text.ovb")));
@@ -180,10 +182,12 @@ TEST_F(BackupTest, RestoreWritesOnlyTheDatabaseEntry)
     ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("plain.ovb")));
     // The database file out of the archive, archived again beside another file.
     TBackupFile reader;
+    events.attach(reader);
     ASSERT_TRUE(reader.Restore(archivePath("plain.ovb"), archives.str()));
     QString note = archives.file("note.txt");
     writeFile(note, "not for the data folder");
     TBackupFile writer;
+    events.attach(writer);
     ASSERT_TRUE(
         writer.BackupEntries({ { data.file("note.txt").toStdString(), note.toStdString() },
                                  { "/somewhere/Orvalis.kes", archives.file("Orvalis.kes").toStdString() } },
@@ -307,6 +311,7 @@ TEST_F(BackupTest, CopiesGoToTheUsableLocationsOrTheDataFolder)
     EXPECT_TRUE(writeBackupCopies(db, archive, settings, "Orvalis4.ovb").empty());
     for (const TempFolder* folder : { &one, &two }) {
         TBackupFile reader;
+        events.attach(reader);
         EXPECT_EQ(reader.GetArchiveTitle(folder->file("Orvalis4.ovb").toStdString()), "Backup Kesra");
         EXPECT_TRUE(reader.Restore(folder->file("Orvalis4.ovb").toStdString(), archives.str()));
     }
