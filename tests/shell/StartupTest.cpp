@@ -33,15 +33,24 @@ protected:
         mainDatabase.close();
     }
 
-    static int tableCount()
+    // Which of the program's 36 tables the database file holds (tests may register more).
+    static int programTableCount()
     {
+        static const char* const names[] = { "Member", "ServiceCategory", "ServicePeriod", "Service", "Package",
+            "PackageBuy", "PackageUse", "Discount", "DiscountUse", "Beauty", "BeautyUse", "Sale", "ProductSale",
+            "ProductSaleItem", "Payment", "ProductCategory", "ProductUnit", "Product", "PurchaseOrderCategory",
+            "PurchaseOrder", "PurchaseItem", "SupplierCategory", "Supplier", "Employee", "Commission",
+            "Appointment", "Setting", "POSReceiptSetup", "POReceiptSetup", "PrintSetup", "PrintPreviewSetup",
+            "SystemConfig", "BackupRecord", "AboutConfig", "ColWidth", "KesraException" };
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(mainDatabase.handle(),
-            "SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-            "AND name NOT LIKE '%\\_%' ESCAPE '\\'",
-            -1, &stmt, nullptr);
-        sqlite3_step(stmt);
-        int count = sqlite3_column_int(stmt, 0);
+        sqlite3_prepare_v2(mainDatabase.handle(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1,
+            &stmt, nullptr);
+        int count = 0;
+        for (const char* name : names) {
+            sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+            count += sqlite3_step(stmt) == SQLITE_ROW;
+            sqlite3_reset(stmt);
+        }
         sqlite3_finalize(stmt);
         return count;
     }
@@ -64,7 +73,7 @@ TEST_F(Startup, EmptyFolderGetsANewDatabaseAtTheCurrentVersion)
 {
     ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
     EXPECT_TRUE(QFile::exists(folder.file("Orvalis.kes")));
-    EXPECT_EQ(tableCount(), 36);
+    EXPECT_EQ(programTableCount(), 36);
     std::vector<AboutConfig> about = allRecords<AboutConfig>();
     ASSERT_EQ(about.size(), 1u);
     EXPECT_EQ(about[0].version, currentDataVersion);
