@@ -1,4 +1,5 @@
 #include "TestRecords.h"
+#include "support/ChildProcess.h"
 
 #include <csignal>
 #include <random>
@@ -6,26 +7,13 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
-// Tests that run a second process against the same data folder.
-class ProcessTest : public DatabaseTest {
-protected:
-    // Runs `body` in a child process and returns its exit code.
-    static int inChild(const std::function<int()>& body)
-    {
-        pid_t pid = fork();
-        if (pid == 0)
-            _exit(body());
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-};
+using ProcessTest = DatabaseTest;
 
 TEST_F(ProcessTest, SecondCopyIsToldAndFirstKeepsWorking)
 {
     addPerson("first", 1);
     db.commit();
-    int users = inChild([] {
+    int users = runInChildProcess([] {
         KesraDatabase second;
         if (!second.open("Orvalis"))
             return 100;
@@ -40,7 +28,7 @@ TEST_F(ProcessTest, SecondCopyIsToldAndFirstKeepsWorking)
     EXPECT_EQ(cursor.select(), 2);
 
     db.close();
-    EXPECT_EQ(inChild([] {
+    EXPECT_EQ(runInChildProcess([] {
         KesraDatabase later;
         return later.open("Orvalis") ? later.userCount() : 100;
     }),

@@ -2,6 +2,7 @@
 
 #include "platform/DevicePorts.h"
 #include "platform/Printers.h"
+#include "support/IsolatedDevicePorts.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
 #include "support/QtPrinters.h"
@@ -14,9 +15,6 @@
 #include <sys/file.h>
 
 namespace {
-
-const char* const allPorts[]
-    = { "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "LPT1", "LPT2" };
 
 QByteArray bytes(std::initializer_list<unsigned char> values)
 {
@@ -31,23 +29,9 @@ bool isEightNoneOne(const termios& settings)
     return (settings.c_cflag & CSIZE) == CS8 && !(settings.c_cflag & PARENB) && !(settings.c_cflag & CSTOPB);
 }
 
-// Points every port into an empty folder, so that no test reaches a real device, and collects
-// the messages the helpers report.
+// No test reaches a real device; the messages the helpers report are collected.
 class PosDevicesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char* port : allPorts)
-            setDevicePath(port, folder.file(QString(port) + "-missing"));
-        setDeviceMessageReporter([this](const QString& message) { messages << message; });
-    }
-    void TearDown() override
-    {
-        for (const char* port : allPorts)
-            setDevicePath(port, "");
-        setDeviceMessageReporter({});
-    }
-
     PseudoTerminal& attachTerminal(const QString& port)
     {
         terminals.push_back(std::make_unique<PseudoTerminal>());
@@ -72,7 +56,8 @@ protected:
     }
 
     TempFolder folder;
-    QStringList messages;
+    IsolatedDevicePorts ports { folder.path() };
+    QStringList& messages = ports.messages;
     std::vector<std::unique_ptr<PseudoTerminal>> terminals;
 };
 

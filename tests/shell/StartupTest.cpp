@@ -4,6 +4,7 @@
 #include "shell/DataUpgrade.h"
 #include "shell/PosDevices.h"
 #include "shell/Startup.h"
+#include "support/ChildProcess.h"
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -55,16 +56,6 @@ protected:
         return count;
     }
 
-    // Runs `body` in a child process and returns its exit code.
-    static int inChild(const std::function<int()>& body)
-    {
-        pid_t pid = fork();
-        if (pid == 0)
-            _exit(body());
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
 };
 
 } // namespace
@@ -148,7 +139,7 @@ TEST_F(Startup, SecondCopyIsRefusedWhileTheFirstStaysUsable)
     mainDatabase.commit();
 
     const std::string root = folder.str();
-    int outcome = inChild([root] {
+    int outcome = runInChildProcess([root] {
         KesraDatabase second;
         second.rootPath = root;
         DatabaseStart result = startDatabase(second);

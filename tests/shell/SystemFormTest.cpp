@@ -9,6 +9,7 @@
 #include "platform/DevicePorts.h"
 #include "platform/Printers.h"
 #include "shell/PosDevices.h"
+#include "support/IsolatedDevicePorts.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
 #include "support/QtPrinters.h"
@@ -29,9 +30,6 @@
 
 namespace {
 
-const char* const allPorts[]
-    = { "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "LPT1", "LPT2" };
-
 const QByteArray displayTest("\x1Bs2\x1BQA 123456.78\r");
 
 // A device settings window on a fresh database whose ports all point into an empty folder, so
@@ -43,15 +41,9 @@ protected:
         WindowTest::SetUp();
         mainDatabase.rootPath = data.str();
         ASSERT_TRUE(mainDatabase.open("Orvalis"));
-        for (const char* port : allPorts)
-            setDevicePath(port, data.file(QString(port) + "-missing"));
-        setDeviceMessageReporter([this](const QString& message) { messages << message; });
     }
     void TearDown() override
     {
-        for (const char* port : allPorts)
-            setDevicePath(port, "");
-        setDeviceMessageReporter({});
         setCurrentPrinterName("");
         drawerPort = 0;
         displayPort = 0;
@@ -112,7 +104,8 @@ protected:
     }
 
     TempFolder data;
-    QStringList messages;
+    IsolatedDevicePorts ports { data.path() };
+    QStringList& messages = ports.messages;
     std::vector<std::unique_ptr<PseudoTerminal>> terminals;
 };
 
