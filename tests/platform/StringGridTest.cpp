@@ -1,0 +1,229 @@
+#include "platform/StringGrid.h"
+
+#include "support/TempFolder.h"
+#include "support/UiActions.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list grid as the list windows fill it: hidden id column, a name and an amount column.
+struct GridFixture : ::testing::Test {
+    StringGrid grid;
+
+    void SetUp() override
+    {
+        grid.resize(400, 300);
+        grid.setColCount(3);
+        grid.setColWidth(0, 1);
+        grid.setColumnAlignment(2, Qt::AlignRight);
+        grid.setCell(0, 0, "ID");
+        grid.setCell(1, 0, "名稱");
+        grid.setCell(2, 0, "金額");
+    }
+
+    void fill(const QList<QStringList>& rows)
+    {
+        grid.setRowCount(int(rows.size()) + 1);
+        for (int row = 0; row < rows.size(); ++row)
+            for (int col = 0; col < rows[row].size(); ++col)
+                grid.setCell(col, row + 1, rows[row][col]);
+    }
+
+    QStringList column(int col) const
+    {
+        QStringList texts;
+        for (int row = 1; row < grid.rowCount(); ++row)
+            texts.append(grid.cells(col, row));
+        return texts;
+    }
+};
+
+TEST_F(GridFixture, StartsWithTheCaptionRowOnlyAndClearsBackToIt)
+{
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.fixedRows(), 1);
+    EXPECT_EQ(grid.cells(1, 0), "名稱");
+    fill({{"7", "甲", "10"}, {"8", "乙", "20"}});
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(ui::gridRow(grid, 2), (QStringList{"8", "乙", "20"}));
+    EXPECT_EQ(grid.cells(5, 1), "");
+    EXPECT_EQ(grid.cells(1, 9), "");
+    grid.clearRows();
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.cells(2, 0), "金額");
+    EXPECT_EQ(grid.selection().top, 0);
+}
+
+TEST_F(GridFixture, NewRowsOfAnEmptyGridSelectRowOneAndAShrinkingGridKeepsARow)
+{
+    EXPECT_EQ(grid.selection().top, 0);
+    fill({{"1", "a", "1"}, {"2", "b", "2"}, {"3", "c", "3"}});
+    EXPECT_EQ(grid.selection().top, 1);
+    grid.selectRow(3);
+    auto rect = grid.selection();
+    EXPECT_EQ(rect.top, 3);
+    EXPECT_EQ(rect.bottom, 3);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.right, 2);
+    grid.setRowCount(3);
+    EXPECT_EQ(grid.selection().top, 2);
+    grid.selectRow(0); // the caption row cannot be selected
+    EXPECT_EQ(grid.selection().top, 2);
+}
+
+TEST_F(GridFixture, ColumnsOfWidthOneOrLessAreHiddenAndWidthsRestore)
+{
+    fill({{"1", "a", "1"}});
+    auto* view = grid.findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isColumnHidden(0));
+    EXPECT_FALSE(view->isColumnHidden(1));
+    EXPECT_EQ(grid.colWidth(0), 1);
+
+    grid.setColumnWidths({1, 150, 0});
+    EXPECT_EQ(grid.columnWidths(), (QList<int>{1, 150, 0}));
+    EXPECT_TRUE(view->isColumnHidden(2));
+    EXPECT_EQ(view->columnWidth(1), 150);
+    grid.setColWidth(2, 80);
+    EXPECT_FALSE(view->isColumnHidden(2));
+    EXPECT_EQ(view->columnWidth(2), 80);
+
+    grid.setRowHeight(21);
+    EXPECT_EQ(grid.rowHeight(), 21);
+    EXPECT_EQ(view->rowHeight(0), 21);
+    EXPECT_EQ(grid.columnAlignment(2), Qt::AlignRight);
+    EXPECT_EQ(grid.columnAlignment(1), Qt::AlignLeft);
+}
+
+TEST_F(GridFixture, ClicksDoubleClicksAndEnterReportTheCell)
+{
+    fill({{"1", "a", "1"}, {"2", "b", "2"}});
+    ui::showWindow(&grid);
+    QSignalSpy clicked(&grid, &StringGrid::cellClicked);
+    QSignalSpy doubled(&grid, &StringGrid::cellDoubleClicked);
+    QSignalSpy entered(&grid, &StringGrid::enterPressed);
+
+    ui::clickCell(grid, 2, 2);
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0], (QList<QVariant>{2, 2}));
+    EXPECT_EQ(grid.selection().top, 2);
+
+    ui::clickCell(grid, 1, 0);
+    ASSERT_EQ(clicked.size(), 2);
+    EXPECT_EQ(clicked[1], (QList<QVariant>{1, 0}));
+    EXPECT_EQ(grid.selection().top, 2) << "a caption click leaves the selection";
+
+    ui::doubleClickCell(grid, 1, 1);
+    ASSERT_EQ(doubled.size(), 1);
+    EXPECT_EQ(doubled[0], (QList<QVariant>{1, 1}));
+
+    ui::pressKey(&grid, Qt::Key_Return);
+    ASSERT_EQ(entered.size(), 1);
+    EXPECT_EQ(entered[0], (QList<QVariant>{1, 1}));
+}
+
+TEST_F(GridFixture, SingleSelectionKeepsOneRowMultiAndDisjunctSelectionKeepMore)
+{
+    fill({{"1", "a", "1"}, {"2", "b", "2"}, {"3", "c", "3"}, {"4", "d", "4"}});
+    ui::showWindow(&grid);
+    ui::clickCell(grid, 1, 2);
+    ui::clickCell(grid, 1, 4, Qt::ControlModifier);
+    EXPECT_EQ(grid.selectedRows(), QList<int>{4});
+
+    grid.setMultiRowSelect(true);
+    ui::clickCell(grid, 1, 2);
+    ui::clickCell(grid, 1, 3, Qt::ShiftModifier);
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{2, 3}));
+
+    grid.setDisjunctRowSelect(true);
+    ui::clickCell(grid, 1, 1);
+    ui::clickCell(grid, 1, 3, Qt::ControlModifier);
+    ui::clickCell(grid, 1, 4, Qt::ControlModifier);
+    ui::clickCell(grid, 1, 3, Qt::ControlModifier);
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{1, 4}));
+    EXPECT_TRUE(grid.isRowSelected(4));
+    EXPECT_FALSE(grid.isRowSelected(3));
+    EXPECT_EQ(grid.selection().top, 1);
+    EXPECT_EQ(grid.selection().bottom, 4);
+}
+
+TEST_F(GridFixture, DisjunctSelectionStartsWithNoRowMarked)
+{
+    grid.setDisjunctRowSelect(true);
+    fill({{"1", "a", "1"}, {"2", "b", "2"}});
+    EXPECT_TRUE(grid.selectedRows().isEmpty());
+    EXPECT_EQ(grid.selection().top, 0);
+}
+
+TEST_F(GridFixture, SortsNumbersAsNumbersAndTextsInShopOrderKeepingTheSelectedRecord)
+{
+    fill({{"1", "乙", "1,200"}, {"2", "一", "9"}, {"3", "Apple", "-5"}, {"4", "乙", "10"}, {"5", "", "9"}});
+    grid.selectRow(4); // record 4
+    grid.sortByColumn(2, true);
+    EXPECT_EQ(column(2), (QStringList{"-5", "9", "9", "10", "1,200"}));
+    EXPECT_EQ(column(0), (QStringList{"3", "2", "5", "4", "1"})) << "equal keys keep their order";
+    EXPECT_EQ(grid.cells(0, grid.selection().top), "4");
+
+    grid.sortByColumn(2, false);
+    EXPECT_EQ(column(0), (QStringList{"1", "4", "2", "5", "3"}));
+
+    // Big5 puts 一 (one stroke) before 乙 and Latin letters before both; an empty text first.
+    grid.sortByColumn(1, true);
+    EXPECT_EQ(column(1), (QStringList{"", "Apple", "一", "乙", "乙"}));
+    EXPECT_EQ(column(0).mid(3), (QStringList{"1", "4"}));
+    EXPECT_EQ(grid.cells(1, 0), "名稱") << "the caption row stays on top";
+}
+
+TEST_F(GridFixture, ExportsCaptionAndDataRowsWithoutTheIdColumnEscaped)
+{
+    fill({{"11", "<b>A&B</b>", "1,000.50"}, {"12", "陳\"大\"文", "2"}});
+    QString html = grid.toHtml();
+    EXPECT_TRUE(html.contains("<th>名稱</th><th>金額</th>"));
+    EXPECT_TRUE(html.contains("<td>&lt;b&gt;A&amp;B&lt;/b&gt;</td><td align=\"right\">1,000.50</td>"));
+    EXPECT_FALSE(html.contains("<b>"));
+    EXPECT_FALSE(html.contains(">11<"));
+
+    EXPECT_EQ(grid.toCsv(), "名稱,金額\r\n<b>A&B</b>,\"1,000.50\"\r\n\"陳\"\"大\"\"文\",2\r\n");
+
+    TempFolder folder;
+    ASSERT_TRUE(grid.exportHtml(folder.file("list.htm")));
+    ASSERT_TRUE(grid.exportCsv(folder.file("list.csv")));
+    QFile htmlFile(folder.file("list.htm")), csvFile(folder.file("list.csv"));
+    ASSERT_TRUE(htmlFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    QString page = QString::fromUtf8(htmlFile.readAll());
+    EXPECT_TRUE(page.contains("charset=\"utf-8\""));
+    EXPECT_TRUE(page.contains(html));
+    EXPECT_EQ(QString::fromUtf8(csvFile.readAll()), grid.toCsv());
+    EXPECT_FALSE(grid.exportCsv(folder.file("missing/list.csv")));
+}
+
+TEST_F(GridFixture, TheCellPainterPaintsTheCellsItClaims)
+{
+    fill({{"1", "a", "1"}, {"2", "b", "2"}});
+    QList<QPair<int, int>> seen;
+    grid.setCellPainter([&](QPainter& painter, const QRect& rect, int col, int row) {
+        seen.append({col, row});
+        if (row != 2)
+            return false;
+        painter.fillRect(rect, Qt::red);
+        return true;
+    });
+    ui::showWindow(&grid);
+    QImage image = ui::grabToPng(&grid);
+    EXPECT_TRUE(seen.contains(qMakePair(1, 0)));
+    EXPECT_TRUE(seen.contains(qMakePair(2, 1)));
+    auto* view = grid.findChild<QTableView*>();
+    QRect row2 = view->visualRect(view->model()->index(1, 1));
+    QPoint inGrid = view->viewport()->mapTo(&grid, row2.center());
+    EXPECT_EQ(image.pixelColor(inGrid), QColor(Qt::red));
+    QRect row1 = view->visualRect(view->model()->index(0, 1));
+    EXPECT_NE(image.pixelColor(view->viewport()->mapTo(&grid, row1.center())), QColor(Qt::red));
+}
+
+} // namespace
