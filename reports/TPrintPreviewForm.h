@@ -45,8 +45,6 @@ public:
     bool centreCells = false;
     const StringGrid* sourceGrid = nullptr;
 
-    std::unique_ptr<Ui::TPrintPreviewForm> ui;
-
 public slots:
     void zoomInClick();
     void zoomOutClick();
@@ -80,6 +78,7 @@ private:
     bool printPages(int first, int last);
     void fillExportGrid(StringGrid& grid, int& textColumns) const;
 
+    std::unique_ptr<Ui::TPrintPreviewForm> ui;
     PrintDocument preview;
     QLabel* pageView;
     QLabel* pageCountPanel;
