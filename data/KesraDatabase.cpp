@@ -1,5 +1,7 @@
 #include "data/KesraDatabase.h"
 
+#include "data/Records.h"
+
 #include <cerrno>
 #include <clocale>
 #include <fcntl.h>
@@ -34,6 +36,7 @@ KesraDatabase::~KesraDatabase() { close(); }
 
 bool KesraDatabase::open(const char* name, const char* file)
 {
+    registerRecordTypes();
     if (isOpen())
         return true;
     // Dates follow the user's locale; numbers are always written with "." whatever it says.

@@ -373,6 +373,15 @@ void dbDatabase::createTable(const dbTableDescriptor& table)
             execute("CREATE INDEX IF NOT EXISTS " + quoted("idx_" + table.name + "_" + f->name) + " ON "
                     + quoted(table.name) + " (" + quoted(f->name) + ")");
     }
+    for (const auto& columns : table.indexes) {
+        std::string name = "idx_" + table.name;
+        std::string list;
+        for (const std::string& column : columns) {
+            name += "_" + column;
+            list += (list.empty() ? "" : ",") + quoted(column);
+        }
+        execute("CREATE INDEX IF NOT EXISTS " + quoted(name) + " ON " + quoted(table.name) + " (" + list + ")");
+    }
 }
 
 void dbDatabase::bindValues(sqlite3_stmt* stmt, const dbQuery& query)

@@ -59,6 +59,8 @@ class dbTableDescriptor {
 public:
     std::string name;
     std::vector<std::unique_ptr<dbFieldDescriptor>> fields;
+    // Indexes over several columns, each its column names in order.
+    std::vector<std::vector<std::string>> indexes;
 
     explicit dbTableDescriptor(std::string name)
         : name(std::move(name))
@@ -251,6 +253,13 @@ public:
     {
         field(name, member, flags);
         table.fields.back()->inverse = inverse;
+        return *this;
+    }
+
+    // An index over several columns, for searches and orders that use them together.
+    dbTableBuilder& index(std::initializer_list<const char*> columns)
+    {
+        table.indexes.emplace_back(columns.begin(), columns.end());
         return *this;
     }
 

@@ -1,0 +1,152 @@
+#include "data/MemberRecords.h"
+
+#include "data/Dates.h"
+#include "data/Records.h"
+
+Member::Member()
+    : pbExpireDate(makeDbDateTime(2001, 1, 1))
+{
+}
+
+void Member::dbDescribe(dbTableBuilder<Member>& t)
+{
+    t.field("id", &Member::id, INDEXED)
+        .field("english", &Member::english)
+        .field("chinese", &Member::chinese)
+        .field("sex", &Member::sex)
+        .field("birthDay", &Member::birthDay)
+        .field("birthMonth", &Member::birthMonth)
+        .field("birthYear", &Member::birthYear)
+        .field("hkid", &Member::hkid)
+        .field("address1", &Member::address1)
+        .field("address2", &Member::address2)
+        .field("address3", &Member::address3)
+        .field("homeTel", &Member::homeTel)
+        .field("officeTel", &Member::officeTel)
+        .field("mobile", &Member::mobile)
+        .field("email", &Member::email)
+        .field("applyDate", &Member::applyDate)
+        .field("company", &Member::company)
+        .field("remark", &Member::remark)
+        .field("upgradeDate", &Member::upgradeDate)
+        .field("renewDate", &Member::renewDate)
+        .field("vip", &Member::vip)
+        .field("halfYearMark", &Member::halfYearMark)
+        .field("mark", &Member::mark)
+        .field("visitDate", &Member::visitDate)
+        .field("pbExpireDate", &Member::pbExpireDate)
+        .field("priceLeft", &Member::priceLeft);
+}
+
+void ServiceCategory::dbDescribe(dbTableBuilder<ServiceCategory>& t)
+{
+    t.field("name", &ServiceCategory::name);
+}
+
+void ServicePeriod::dbDescribe(dbTableBuilder<ServicePeriod>& t)
+{
+    t.field("name", &ServicePeriod::name);
+}
+
+void Service::dbDescribe(dbTableBuilder<Service>& t)
+{
+    t.field("category", &Service::category, INDEXED)
+        .field("period", &Service::period)
+        .field("minute", &Service::minute)
+        .field("price", &Service::price)
+        .field("id", &Service::id);
+}
+
+void Package::dbDescribe(dbTableBuilder<Package>& t)
+{
+    t.field("count", &Package::count)
+        .field("countFree", &Package::countFree)
+        .field("price", &Package::price)
+        .field("priceFree", &Package::priceFree)
+        .field("description", &Package::description)
+        .field("services", &Package::services)
+        .field("day", &Package::day);
+}
+
+void PackageBuy::dbDescribe(dbTableBuilder<PackageBuy>& t)
+{
+    t.field("member", &PackageBuy::member, INDEXED)
+        .field("transDate", &PackageBuy::transDate)
+        .field("id", &PackageBuy::id)
+        .field("service", &PackageBuy::service, INDEXED)
+        .field("description", &PackageBuy::description)
+        .field("isShare", &PackageBuy::isShare)
+        .field("shareUser1", &PackageBuy::shareUser1)
+        .field("shareUser2", &PackageBuy::shareUser2)
+        .field("price", &PackageBuy::price)
+        .field("priceFree", &PackageBuy::priceFree)
+        .field("minute", &PackageBuy::minute)
+        .field("minuteFree", &PackageBuy::minuteFree)
+        .field("expireDate", &PackageBuy::expireDate)
+        .field("payment", &PackageBuy::payment)
+        .field("paymentCost", &PackageBuy::paymentCost)
+        .field("priceLeft", &PackageBuy::priceLeft)
+        .field("minuteLeft", &PackageBuy::minuteLeft)
+        .field("priceValue", &PackageBuy::priceValue)
+        .field("refNo", &PackageBuy::refNo)
+        .field("remark", &PackageBuy::remark)
+        .field("discount", &PackageBuy::discount, INDEXED)
+        .field("discountUse", &PackageBuy::discountUse, INDEXED)
+        .field("markRate", &PackageBuy::markRate)
+        .field("invoiceNo", &PackageBuy::invoiceNo)
+        .field("receive", &PackageBuy::receive)
+        .field("employee", &PackageBuy::employee, INDEXED)
+        .field("employee2", &PackageBuy::employee2, INDEXED)
+        .index({ "member", "id" });
+}
+
+void PackageUse::dbDescribe(dbTableBuilder<PackageUse>& t)
+{
+    t.field("employee", &PackageUse::employee, INDEXED)
+        .field("transDate", &PackageUse::transDate)
+        .field("id", &PackageUse::id)
+        .field("price", &PackageUse::price)
+        .field("minute", &PackageUse::minute)
+        .field("member", &PackageUse::member, INDEXED)
+        .field("user", &PackageUse::user)
+        .field("remark", &PackageUse::remark)
+        .field("service", &PackageUse::service, INDEXED)
+        .field("priceValue", &PackageUse::priceValue);
+}
+
+void Discount::dbDescribe(dbTableBuilder<Discount>& t)
+{
+    t.field("name", &Discount::name)
+        .field("company", &Discount::company)
+        .field("condition", &Discount::condition)
+        .field("startDate", &Discount::startDate)
+        .field("endDate", &Discount::endDate)
+        .field("remark", &Discount::remark)
+        .field("fixed", &Discount::fixed)
+        .field("ratio", &Discount::ratio)
+        .field("markUse", &Discount::markUse)
+        .field("oneOnly", &Discount::oneOnly)
+        .field("originalPrice", &Discount::originalPrice)
+        .field("fixedPrice", &Discount::fixedPrice);
+}
+
+void DiscountUse::dbDescribe(dbTableBuilder<DiscountUse>& t)
+{
+    t.field("member", &DiscountUse::member, INDEXED)
+        .field("transDate", &DiscountUse::transDate)
+        .field("description", &DiscountUse::description)
+        .field("discount", &DiscountUse::discount, INDEXED);
+}
+
+void Beauty::dbDescribe(dbTableBuilder<Beauty>& t)
+{
+    t.field("name", &Beauty::name);
+}
+
+void BeautyUse::dbDescribe(dbTableBuilder<BeautyUse>& t)
+{
+    t.field("member", &BeautyUse::member, INDEXED)
+        .field("beauty", &BeautyUse::beauty)
+        .field("transDate", &BeautyUse::transDate)
+        .field("complete", &BeautyUse::complete);
+}
