@@ -1,3 +1,5 @@
+#include "platform/CjkFonts.h"
+
 #include <QApplication>
 #include <clocale>
 #include <cstdlib>
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
     tzset();
     std::setlocale(LC_ALL, "zh_HK.UTF-8");
     QApplication app(argc, argv);
+    installCjkFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
