@@ -1,19 +1,8 @@
 #include "reports/ReportDialogs.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace reportDialogs {
-
-void info(QWidget* parent, const QString& text) { QMessageBox::information(parent, QStringLiteral("訊息"), text); }
-
-void warning(QWidget* parent, const QString& text) { QMessageBox::warning(parent, QStringLiteral("警告"), text); }
-
-bool confirm(QWidget* parent, const QString& text)
-{
-    return QMessageBox::question(parent, QStringLiteral("確認"), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
-}
 
 QString saveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix)
 {

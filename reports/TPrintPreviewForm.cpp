@@ -4,19 +4,19 @@
 
 #include "data/Numbers.h"
 #include "platform/GridPrint.h"
+#include "platform/ShellOpen.h"
 #include "platform/StringGrid.h"
 #include "reports/GridExport.h"
 #include "reports/PaperSetting.h"
 #include "reports/ReportDialogs.h"
+#include "shell/Dialogs.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -255,9 +255,9 @@ void TPrintPreviewForm::fromPageKeyPress()
     if (!n)
         return;
     if (*n <= 0)
-        reportDialogs::info(this, QStringLiteral("頁數不能少過零."));
+        infoBox(QStringLiteral("頁數不能少過零."), this);
     else if (*n > preview.pageCount())
-        reportDialogs::info(this, QStringLiteral("頁數不能太過總頁數."));
+        infoBox(QStringLiteral("頁數不能太過總頁數."), this);
     else
         goToPage(*n);
 }
@@ -321,7 +321,7 @@ bool TPrintPreviewForm::printPages(int first, int last)
         printed = preview.print(printer, first, last, &error);
     }
     if (!printed)
-        reportDialogs::warning(this, error);
+        warningBox(error, this);
     return printed;
 }
 
@@ -333,15 +333,15 @@ void TPrintPreviewForm::printButtonClick()
     const std::optional<int> from = integerOf(ui->fromPage->text());
     const std::optional<int> to = integerOf(ui->toPage->text());
     if (!from || !to) {
-        reportDialogs::warning(this, QStringLiteral("頁數不正確."));
+        warningBox(QStringLiteral("頁數不正確."), this);
         return;
     }
     if (*from <= 0) {
-        reportDialogs::info(this, QStringLiteral("頁數不能少過零."));
+        infoBox(QStringLiteral("頁數不能少過零."), this);
         return;
     }
     if (*from > preview.pageCount()) {
-        reportDialogs::info(this, QStringLiteral("頁數不能太過總頁數."));
+        infoBox(QStringLiteral("頁數不能太過總頁數."), this);
         return;
     }
     printPages(*from, std::min(*to, preview.pageCount()));
@@ -380,7 +380,7 @@ void TPrintPreviewForm::fillExportGrid(StringGrid& grid, int& textColumns) const
 void TPrintPreviewForm::exportButtonClick()
 {
     if (!sourceGrid) {
-        reportDialogs::info(this, QStringLiteral("無法使用這功能."));
+        infoBox(QStringLiteral("無法使用這功能."), this);
         return;
     }
     const QString fileName = reportDialogs::saveFileName(this, exportFilter, QStringLiteral("xls"));
@@ -388,10 +388,10 @@ void TPrintPreviewForm::exportButtonClick()
         return;
     const ExportType type = exportTypeOf(fileName);
     if (type == ExportType::None) {
-        reportDialogs::warning(this, QStringLiteral("不支援的檔案類型, 請用 .xls, .csv, .htm 或 .doc."));
+        warningBox(QStringLiteral("不支援的檔案類型, 請用 .xls, .csv, .htm 或 .doc."), this);
         return;
     }
-    if (QFileInfo::exists(fileName) && !reportDialogs::confirm(this, QStringLiteral("檔案存在, 取代它嗎?")))
+    if (QFileInfo::exists(fileName) && !confirmBox(QStringLiteral("檔案存在, 取代它嗎?"), this))
         return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -403,13 +403,13 @@ void TPrintPreviewForm::exportButtonClick()
     QApplication::restoreOverrideCursor();
 
     if (!written) {
-        reportDialogs::warning(this, error);
+        warningBox(error, this);
         return;
     }
     const QString question = QString::number(sourceGrid->rowCount() - 1) + QStringLiteral(" 個資料已成功輸出到") +
                              fileName + QStringLiteral(", 開啟嗎?");
-    if (reportDialogs::confirm(this, question))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    if (confirmBox(question, this))
+        openLocalFile(fileName);
 }
 
 void TPrintPreviewForm::NoActionExecute() { close(); }

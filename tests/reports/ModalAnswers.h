@@ -4,7 +4,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
@@ -12,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-// Answers the modal dialogs that a window opens, in order, as a user would: each step waits for a
-// new modal dialog, records a message box's text and presses a button, or picks a file.
+// Answers the file dialogs that a window opens, in order, as a user would: each step waits for a
+// new modal dialog and picks a file or cancels.
 class ModalAnswers {
 public:
     using Step = std::function<void(QWidget*)>;
@@ -25,17 +24,6 @@ public:
             modal->close();
     }
 
-    ModalAnswers& press(QMessageBox::StandardButton button)
-    {
-        steps << [this, button](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box)
-                return;
-            texts << box->text();
-            box->button(button)->click();
-        };
-        return *this;
-    }
     ModalAnswers& pickFile(const QString& path)
     {
         steps << [path](QWidget* w) {
@@ -85,7 +73,6 @@ public:
     }
 
     bool allUsed() const { return steps.isEmpty(); }
-    QStringList texts;
 
 private:
     QList<Step> steps;

@@ -1,6 +1,9 @@
 #include "reports/TPrintPreviewForm.h"
 
 #include "ModalAnswers.h"
+#include "data/KesraDatabase.h"
+#include "data/Records.h"
+#include "data/dbCursor.h"
 #include "platform/CsvText.h"
 #include "platform/OfficeConverter.h"
 #include "platform/StringGrid.h"
@@ -8,6 +11,7 @@
 #include "support/PdfText.h"
 #include "support/TempFolder.h"
 #include "support/UiActions.h"
+#include "support/WindowTest.h"
 
 #include <QFile>
 #include <QComboBox>
@@ -109,7 +113,9 @@ TEST(TPrintPreviewForm, HeadingLinesAndRulesFollowTheSubtitles)
     }
 }
 
-TEST(TPrintPreviewForm, PagingThroughALongList)
+using PrintPreviewWindow = WindowTest;
+
+TEST_F(PrintPreviewWindow, PagingThroughALongList)
 {
     StringGrid grid;
     fillList(grid, 250);
@@ -145,21 +151,18 @@ TEST(TPrintPreviewForm, PagingThroughALongList)
         part<QPushButton>(form, "zoomOut")->click();
     EXPECT_EQ(form.zoom(), 10);
 
-    ModalAnswers answers;
-    answers.press(QMessageBox::Ok).press(QMessageBox::Ok);
-    answers.run([&] {
-        for (const QString& typed : {QString("0"), QString::number(pages + 1), QString("3"), QString("x")}) {
-            part<QLineEdit>(form, "fromPage")->setText({});
-            ui::typeText(part<QLineEdit>(form, "fromPage"), typed);
-            ui::pressKey(part<QLineEdit>(form, "fromPage"), Qt::Key_Return);
-        }
-    });
-    EXPECT_EQ(answers.texts, (QStringList{"頁數不能少過零.", "頁數不能太過總頁數."}));
+    dialogs.info("頁數不能少過零.");
+    dialogs.info("頁數不能太過總頁數.");
+    for (const QString& typed : {QString("0"), QString::number(pages + 1), QString("3"), QString("x")}) {
+        part<QLineEdit>(form, "fromPage")->setText({});
+        ui::typeText(part<QLineEdit>(form, "fromPage"), typed);
+        ui::pressKey(part<QLineEdit>(form, "fromPage"), Qt::Key_Return);
+    }
     EXPECT_EQ(form.currentPage(), 3);
     EXPECT_TRUE(form.isVisible()) << "Enter does not close the window";
 }
 
-TEST(TPrintPreviewForm, PrintsThePageRangeAndTheCurrentPage)
+TEST_F(PrintPreviewWindow, PrintsThePageRangeAndTheCurrentPage)
 {
     TempFolder folder;
     StringGrid grid;
@@ -183,15 +186,13 @@ TEST(TPrintPreviewForm, PrintsThePageRangeAndTheCurrentPage)
     EXPECT_TRUE(text.contains("姓名")) << "caption row repeated";
     EXPECT_FALSE(text.contains("客1 ")) << "page 2 only";
 
-    ModalAnswers answers;
-    answers.press(QMessageBox::Ok).press(QMessageBox::Ok);
-    answers.run([&] {
-        part<QLineEdit>(form, "fromPage")->setText("0");
+    dialogs.info("頁數不能少過零.");
+    dialogs.info("頁數不能太過總頁數.");
+    dialogs.warning(false, "頁數不正確.");
+    for (const QString& from : {QString("0"), QString::number(pages + 1), QString("x")}) {
+        part<QLineEdit>(form, "fromPage")->setText(from);
         part<QPushButton>(form, "printButton")->click();
-        part<QLineEdit>(form, "fromPage")->setText(QString::number(pages + 1));
-        part<QPushButton>(form, "printButton")->click();
-    });
-    EXPECT_EQ(answers.texts, (QStringList{"頁數不能少過零.", "頁數不能太過總頁數."}));
+    }
 }
 
 TEST(TPrintPreviewForm, PaperChoices)
@@ -234,10 +235,11 @@ TEST(TPrintPreviewForm, PaperChoices)
     EXPECT_NEAR(form.document().pagePixels().width(), 150 * PrintDocument::pixelsPerMm, 0.5);
 }
 
-class PreviewExport : public ::testing::Test {
+class PreviewExport : public WindowTest {
 protected:
     void SetUp() override
     {
+        WindowTest::SetUp();
         fillList(grid, 3);
         form.printReportHeading("公司", "會員列表", "");
         form.printGridToPreview(50, 130, grid, 2);
@@ -245,12 +247,12 @@ protected:
     }
 
     // Exports through the dialogs; the success question is answered No.
-    QStringList exportTo(const QString& path)
+    void exportTo(const QString& path)
     {
+        dialogs.confirm(false, "3 個資料已成功輸出到" + path + ", 開啟嗎?");
         ModalAnswers answers;
-        answers.pickFile(path).press(QMessageBox::No);
+        answers.pickFile(path);
         answers.run([this] { part<QPushButton>(form, "exportButton")->click(); });
-        return answers.texts;
     }
 
     TempFolder folder;
@@ -261,7 +263,7 @@ protected:
 TEST_F(PreviewExport, CsvAndHtmlCarryTheHeadingRowsAndLeaveOutTheHiddenColumn)
 {
     const QString csv = folder.file("list.csv");
-    EXPECT_EQ(exportTo(csv), QStringList{"3 個資料已成功輸出到" + csv + ", 開啟嗎?"});
+    exportTo(csv);
     const QList<QStringList> rows = parseCsv(QString::fromUtf8(readAll(csv)));
     ASSERT_EQ(rows.size(), 8);
     EXPECT_EQ(rows[0], (QStringList{"公司", "", ""}));
@@ -278,6 +280,16 @@ TEST_F(PreviewExport, CsvAndHtmlCarryTheHeadingRowsAndLeaveOutTheHiddenColumn)
     EXPECT_TRUE(html.contains("<td>00003</td>"));
     EXPECT_TRUE(html.contains("align=\"right\">1,203.50"));
     EXPECT_FALSE(html.contains("1001"));
+}
+
+TEST_F(PreviewExport, YesOpensTheExportedFile)
+{
+    const QString csv = folder.file("open.csv");
+    dialogs.confirm(true);
+    ModalAnswers answers;
+    answers.pickFile(csv);
+    answers.run([this] { part<QPushButton>(form, "exportButton")->click(); });
+    EXPECT_EQ(openedUrls, QList<QUrl>{QUrl::fromLocalFile(csv)});
 }
 
 TEST_F(PreviewExport, XlsKeepsTextColumnsAsTextAndWritesNumbers)
@@ -320,30 +332,55 @@ TEST_F(PreviewExport, RefusalsKeepTheUsersFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("my data");
     }
+    dialogs.confirm(false, "檔案存在, 取代它嗎?");
+    dialogs.warning(false, "不支援的檔案類型, 請用 .xls, .csv, .htm 或 .doc.");
+    dialogs.warning(false);
     ModalAnswers answers;
-    answers.pickFile(existing).press(QMessageBox::No);
-    answers.pickFile(folder.file("list.txt")).press(QMessageBox::Ok);
-    answers.pickFile(folder.file("nofolder/list.csv")).press(QMessageBox::Ok);
+    answers.pickFile(existing).pickFile(folder.file("list.txt")).pickFile(folder.file("nofolder/list.csv"));
     answers.run([this] {
         for (int i = 0; i < 3; ++i)
             part<QPushButton>(form, "exportButton")->click();
     });
-    ASSERT_EQ(answers.texts.size(), 3);
-    EXPECT_EQ(answers.texts[0], "檔案存在, 取代它嗎?");
-    EXPECT_TRUE(answers.texts[1].startsWith("不支援的檔案類型"));
-    EXPECT_FALSE(answers.texts[2].contains("成功")) << "a failed write shows no success question";
+    EXPECT_TRUE(dialogs.said().last().startsWith("無法寫入檔案")) << "a failed write shows no success question";
     EXPECT_EQ(readAll(existing), QByteArray("my data"));
     EXPECT_FALSE(QFile::exists(folder.file("list.txt")));
 }
 
-TEST(TPrintPreviewForm, ExportWithoutAGrid)
+TEST_F(PrintPreviewWindow, ExportWithoutAGrid)
 {
     TPrintPreviewForm form(nullptr);
     form.printReportHeading("公司", "", "");
     ui::showWindow(&form);
     EXPECT_FALSE(part<QPushButton>(form, "exportButton")->isVisible());
-    ModalAnswers answers;
-    answers.press(QMessageBox::Ok);
-    answers.run([&] { form.exportButtonClick(); });
-    EXPECT_EQ(answers.texts, QStringList{"無法使用這功能."});
+    dialogs.info("無法使用這功能.");
+    form.exportButtonClick();
+}
+
+TEST(TPrintPreviewForm, PaperChoiceIsStoredAndComesBack)
+{
+    TempFolder folder;
+    mainDatabase.rootPath = folder.str();
+    ASSERT_TRUE(mainDatabase.open("Orvalis"));
+    {
+        TPrintPreviewForm form(nullptr);
+        EXPECT_EQ(part<QComboBox>(form, "pageSize")->currentText(), "A4") << "no stored paper yet";
+        part<QComboBox>(form, "pageSize")->setCurrentText("自定");
+        part<QLineEdit>(form, "pageHeight")->setText("150.5");
+        part<QLineEdit>(form, "pageWidth")->setText("100");
+        ui::pressKey(part<QLineEdit>(form, "pageHeight"), Qt::Key_Return);
+        form.reject();
+    }
+    {
+        TPrintPreviewForm form(nullptr);
+        EXPECT_EQ(part<QComboBox>(form, "pageSize")->currentText(), "自定");
+        EXPECT_EQ(part<QLineEdit>(form, "pageHeight")->text(), "150.5");
+        EXPECT_FALSE(part<QLineEdit>(form, "pageWidth")->isReadOnly());
+        EXPECT_NEAR(form.document().pagePixels().width(), 100 * PrintDocument::pixelsPerMm, 0.5);
+        form.reject();
+    }
+    dbCursor<PrintPreviewSetup> rows(&mainDatabase);
+    EXPECT_EQ(rows.select(), 1) << "the row is replaced, not added";
+    mainDatabase.rollback();
+    EXPECT_EQ(rows.select(), 0) << "nothing committed by the preview itself";
+    mainDatabase.close();
 }
