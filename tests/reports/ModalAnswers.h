@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Answers the file dialogs that a window opens, in order, as a user would: each step waits for a
@@ -56,10 +57,19 @@ public:
         QTimer timer;
         QPointer<QWidget> answered;
         bool answering = false;
+        int ticksOnAnswered = 0;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
+            // A dialog that stays open after its answer (or one nobody expected) is closed after
+            // a few seconds, so that a broken test fails instead of hanging.
+            if (modal && ((answered && modal == answered.data()) || steps.isEmpty()) && ++ticksOnAnswered > 250) {
+                ADD_FAILURE() << "a dialog stayed open";
+                modal->close();
+                return;
+            }
             if (answering || !modal || (answered && modal == answered.data()) || steps.isEmpty())
                 return;
+            ticksOnAnswered = 0;
             // A step may open the next dialog from inside its click; that one waits for the next tick.
             answering = true;
             answered = modal;
