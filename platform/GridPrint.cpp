@@ -38,8 +38,8 @@ Qt::Alignment cellAlignment(int col, const GridPrintOptions& options)
     return Qt::AlignRight | Qt::AlignVCenter;
 }
 
-void printRow(PrintDocument& document, int page, double y, const PrintGrid& grid, int row, const ColumnLayout& columns,
-              const GridPrintOptions& options)
+void printRow(PrintDocument& document, int page, double y, const PrintGrid& grid, int row,
+    const ColumnLayout& columns, const GridPrintOptions& options)
 {
     for (int c = 0; c < grid.colCount; ++c) {
         if (columns.width[c] <= 0)
@@ -54,13 +54,15 @@ void printRow(PrintDocument& document, int page, double y, const PrintGrid& grid
 
 } // namespace
 
-int printGridToDocument(PrintDocument& document, const PrintGrid& grid, QPointF at, const GridPrintOptions& options)
+int printGridToDocument(
+    PrintDocument& document, const PrintGrid& grid, QPointF at, const GridPrintOptions& options)
 {
     GridPrintOptions resolved = options;
     if (resolved.lastCol == -1)
         resolved.lastCol = grid.colCount - 1;
     const ColumnLayout columns = layoutColumns(grid, at.x());
-    const double cutOff = document.bottomLimit() - options.footerBand - PrintDocument::mmToPixels(gridBottomMarginMm);
+    const double cutOff
+        = document.bottomLimit() - options.footerBand - PrintDocument::mmToPixels(gridBottomMarginMm);
     const int fixedRows = std::min(grid.fixedRows, grid.rowCount);
 
     int page = document.pageCount() == 0 ? document.addPage() : document.pageCount() - 1;

@@ -37,4 +37,5 @@ constexpr double gridBottomMarginMm = 5.0;
 // Lays the grid out from `at` on the document's last page (a first page is added to an empty
 // document), adding pages as it needs; the fixed rows are repeated at the top of every further
 // page. Column 0 is left out while narrower than 5 pixels. Returns the number of pages used.
-int printGridToDocument(PrintDocument& document, const PrintGrid& grid, QPointF at, const GridPrintOptions& options);
+int printGridToDocument(
+    PrintDocument& document, const PrintGrid& grid, QPointF at, const GridPrintOptions& options);

@@ -11,7 +11,10 @@ namespace {
 
 constexpr int conversionTimeoutMs = 180000;
 
-QString sofficePath() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+QString sofficePath()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
 
 // A profile created on first use and removed when the program ends.
 const QTemporaryDir& profileFolder()
@@ -22,7 +25,10 @@ const QTemporaryDir& profileFolder()
 
 } // namespace
 
-bool OfficeConverter::available() { return !sofficePath().isEmpty(); }
+bool OfficeConverter::available()
+{
+    return !sofficePath().isEmpty();
+}
 
 QString OfficeConverter::missingMessage()
 {
@@ -30,7 +36,7 @@ QString OfficeConverter::missingMessage()
 }
 
 QString OfficeConverter::convert(const QString& input, const QString& outputFolder, const QString& convertTo,
-                                 const QString& inputFilter, QString* error)
+    const QString& inputFilter, QString* error)
 {
     auto fail = [error](const QString& reason) {
         if (error)
@@ -48,9 +54,9 @@ QString OfficeConverter::convert(const QString& input, const QString& outputFold
     const QDir out(outputFolder);
     const QStringList before = out.entryList(QDir::Files);
 
-    QStringList arguments{
-        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileFolder().path()).toString(),
-        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck")};
+    QStringList arguments { QStringLiteral("-env:UserInstallation=")
+            + QUrl::fromLocalFile(profileFolder().path()).toString(),
+        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck") };
     if (!inputFilter.isEmpty())
         arguments << QStringLiteral("--infilter=") + inputFilter;
     arguments << QStringLiteral("--convert-to") << convertTo << QStringLiteral("--outdir") << outputFolder
@@ -74,6 +80,6 @@ QString OfficeConverter::convert(const QString& input, const QString& outputFold
         if (!before.contains(name))
             return out.filePath(name);
     }
-    return fail(QStringLiteral("LibreOffice 無法轉換 ") + QFileInfo(input).fileName() +
-                (output.isEmpty() ? QString() : QStringLiteral(": ") + output));
+    return fail(QStringLiteral("LibreOffice 無法轉換 ") + QFileInfo(input).fileName()
+        + (output.isEmpty() ? QString() : QStringLiteral(": ") + output));
 }

@@ -15,7 +15,7 @@ public:
     // target; inputFilter (may be empty) tells how to read the input. Returns the path of the file
     // written, or an empty text with the reason in error.
     static QString convert(const QString& input, const QString& outputFolder, const QString& convertTo,
-                           const QString& inputFilter, QString* error);
+        const QString& inputFilter, QString* error);
 
     // The message shown when soffice cannot be found.
     static QString missingMessage();

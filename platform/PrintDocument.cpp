@@ -13,9 +13,15 @@ QFont PrintDocument::pointFont(QFont font, double points)
 
 PrintDocument::PrintDocument() = default;
 
-void PrintDocument::setPageSize(const QPageSize& size) { paper = size; }
+void PrintDocument::setPageSize(const QPageSize& size)
+{
+    paper = size;
+}
 
-void PrintDocument::setOrientation(QPageLayout::Orientation orientation) { turn = orientation; }
+void PrintDocument::setOrientation(QPageLayout::Orientation orientation)
+{
+    turn = orientation;
+}
 
 QSizeF PrintDocument::pagePixels() const
 {
@@ -24,7 +30,10 @@ QSizeF PrintDocument::pagePixels() const
     return turn == QPageLayout::Landscape ? px.transposed() : px;
 }
 
-void PrintDocument::clear() { pages.clear(); }
+void PrintDocument::clear()
+{
+    pages.clear();
+}
 
 int PrintDocument::addPage()
 {
@@ -44,12 +53,15 @@ double PrintDocument::textWidth(const QString& text, const QFont& font)
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 
-double PrintDocument::textHeight(const QFont& font) { return QFontMetricsF(font).height(); }
+double PrintDocument::textHeight(const QFont& font)
+{
+    return QFontMetricsF(font).height();
+}
 
 void PrintDocument::drawText(int page, QPointF topLeft, const QString& text, const QFont& font)
 {
     const QRectF box(topLeft, QSizeF(textWidth(text, font), textHeight(font)));
-    pageAt(page).texts.push_back({box, text, font, Qt::AlignLeft | Qt::AlignTop, false});
+    pageAt(page).texts.push_back({ box, text, font, Qt::AlignLeft | Qt::AlignTop, false });
 }
 
 void PrintDocument::drawCentredText(int page, double y, const QString& text, const QFont& font)
@@ -57,13 +69,16 @@ void PrintDocument::drawCentredText(int page, double y, const QString& text, con
     drawText(page, QPointF((pagePixels().width() - textWidth(text, font)) / 2, y), text, font);
 }
 
-void PrintDocument::drawTextInBox(int page, const QRectF& box, const QString& text, const QFont& font,
-                                  Qt::Alignment alignment)
+void PrintDocument::drawTextInBox(
+    int page, const QRectF& box, const QString& text, const QFont& font, Qt::Alignment alignment)
 {
-    pageAt(page).texts.push_back({box, text, font, alignment, true});
+    pageAt(page).texts.push_back({ box, text, font, alignment, true });
 }
 
-void PrintDocument::drawLine(int page, QLineF line, const QPen& pen) { pageAt(page).lines.push_back({line, pen}); }
+void PrintDocument::drawLine(int page, QLineF line, const QPen& pen)
+{
+    pageAt(page).lines.push_back({ line, pen });
+}
 
 void PrintDocument::drawRect(int page, const QRectF& box, const QPen& pen)
 {

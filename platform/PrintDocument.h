@@ -49,7 +49,8 @@ public:
     // Text centred across the page, its top at y.
     void drawCentredText(int page, double y, const QString& text, const QFont& font);
     // Text aligned inside a box and clipped to it.
-    void drawTextInBox(int page, const QRectF& box, const QString& text, const QFont& font, Qt::Alignment alignment);
+    void drawTextInBox(
+        int page, const QRectF& box, const QString& text, const QFont& font, Qt::Alignment alignment);
     void drawLine(int page, QLineF line, const QPen& pen = QPen(Qt::black, 1));
     void drawRect(int page, const QRectF& box, const QPen& pen = QPen(Qt::black, 1));
 
@@ -85,7 +86,7 @@ private:
 
     Page& pageAt(int page);
 
-    QPageSize paper{QPageSize::A4};
+    QPageSize paper { QPageSize::A4 };
     QPageLayout::Orientation turn = QPageLayout::Portrait;
     std::vector<Page> pages;
 };

@@ -65,11 +65,12 @@ QString xlsInputFilter(int textColumns)
     QStringList formats;
     for (int col = 1; col <= textColumns; ++col)
         formats << QStringLiteral("%1/2").arg(col);
-    return QStringLiteral("CSV:44,34,76,1,%1,3076,false,false,false,false,false,-1,false").arg(formats.join(u'/'));
+    return QStringLiteral("CSV:44,34,76,1,%1,3076,false,false,false,false,false,-1,false")
+        .arg(formats.join(u'/'));
 }
 
-bool convertGrid(const StringGrid& grid, const QString& fileName, const QString& source, const QString& inputFilter,
-                 const QString& target, bool html, QString* error)
+bool convertGrid(const StringGrid& grid, const QString& fileName, const QString& source,
+    const QString& inputFilter, const QString& target, bool html, QString* error)
 {
     QTemporaryDir work;
     if (!work.isValid())
@@ -77,14 +78,15 @@ bool convertGrid(const StringGrid& grid, const QString& fileName, const QString&
     const QString input = work.filePath(source);
     if (!(html ? grid.exportHtml(input) : grid.exportCsv(input)))
         return fail(error, QStringLiteral("無法寫入暫存檔案."));
-    const QString converted =
-        OfficeConverter::convert(input, work.filePath(QStringLiteral("out")), target, inputFilter, error);
+    const QString converted
+        = OfficeConverter::convert(input, work.filePath(QStringLiteral("out")), target, inputFilter, error);
     return !converted.isEmpty() && placeFile(converted, fileName, error);
 }
 
 } // namespace
 
-bool writeGridFile(const StringGrid& grid, const QString& fileName, ExportType type, int lastTextCol, QString* error)
+bool writeGridFile(
+    const StringGrid& grid, const QString& fileName, ExportType type, int lastTextCol, QString* error)
 {
     switch (type) {
     case ExportType::Csv:
@@ -94,11 +96,11 @@ bool writeGridFile(const StringGrid& grid, const QString& fileName, ExportType t
     case ExportType::Xls: {
         const int textColumns = lastTextCol < 0 ? grid.colCount() - 1 : lastTextCol;
         return convertGrid(grid, fileName, QStringLiteral("table.csv"), xlsInputFilter(textColumns),
-                           QStringLiteral("xls:MS Excel 97"), false, error);
+            QStringLiteral("xls:MS Excel 97"), false, error);
     }
     case ExportType::Doc:
         return convertGrid(grid, fileName, QStringLiteral("table.htm"), QStringLiteral("HTML (StarWriter)"),
-                           QStringLiteral("doc:MS Word 97"), true, error);
+            QStringLiteral("doc:MS Word 97"), true, error);
     case ExportType::None:
         break;
     }

@@ -17,5 +17,5 @@ ExportType exportTypeOf(const QString& fileName);
 // given type. In ".xls" the columns up to lastTextCol (grid columns, -1: every column) are text
 // and later ones numbers where their text is a number. The file is written beside the target and
 // renamed over it only when complete. False with the reason in error when nothing was written.
-bool writeGridFile(const StringGrid& grid, const QString& fileName, ExportType type, int lastTextCol,
-                   QString* error);
+bool writeGridFile(
+    const StringGrid& grid, const QString& fileName, ExportType type, int lastTextCol, QString* error);

@@ -11,7 +11,7 @@ std::optional<PaperSetting> loadPaperSetting()
     dbCursor<PrintPreviewSetup> cursor(&mainDatabase);
     if (cursor.select() == 0)
         return std::nullopt;
-    return PaperSetting{cursor->pageSize, cursor->pageHeight, cursor->pageWidth};
+    return PaperSetting { cursor->pageSize, cursor->pageHeight, cursor->pageWidth };
 }
 
 void storePaperSetting(const PaperSetting& setting)

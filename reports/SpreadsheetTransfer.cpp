@@ -50,7 +50,7 @@ void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* ow
         WaitCursor wait;
         try {
             // A new workbook: the existing file is replaced only when the new one is complete.
-            TKesExcel excel{QString()};
+            TKesExcel excel { QString() };
             excel.setVisible(false);
             const int firstColumn = columns == SheetColumns::All ? 0 : 1;
             for (int row = 0; row < grid.rowCount(); ++row)
@@ -66,13 +66,14 @@ void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* ow
         warningBox(error, owner);
         return;
     }
-    const QString question = QString::number(grid.rowCount() - 1) + QStringLiteral("資料已成功輸出到") + fileName +
-                             QStringLiteral(", 開啟嗎?");
+    const QString question = QString::number(grid.rowCount() - 1) + QStringLiteral("資料已成功輸出到")
+        + fileName + QStringLiteral(", 開啟嗎?");
     if (confirmBox(question, owner))
         openLocalFile(fileName);
 }
 
-bool importRowsFromSheet(const SheetRowImport& importRow, const std::function<void()>& refresh, QWidget* owner)
+bool importRowsFromSheet(
+    const SheetRowImport& importRow, const std::function<void()>& refresh, QWidget* owner)
 {
     const QString fileName = reportDialogs::openFileName(owner, excelFilter);
     if (fileName.isEmpty())
@@ -124,6 +125,7 @@ bool importRowsFromSheet(const SheetRowImport& importRow, const std::function<vo
     if (refresh)
         refresh();
     wait.restore();
-    infoBox(QString::number(taken) + QStringLiteral("資料已成功由") + fileName + QStringLiteral("輸入."), owner);
+    infoBox(
+        QString::number(taken) + QStringLiteral("資料已成功由") + fileName + QStringLiteral("輸入."), owner);
     return true;
 }

@@ -24,4 +24,5 @@ using SheetRowImport = std::function<QString(TKesExcel& sheet, int row)>;
 // column A is empty and hands each to importRow, then commits, calls refresh and reports the
 // count. A file that cannot be read, a failed cell read or a refused row rolls back every row
 // taken. True when rows were committed.
-bool importRowsFromSheet(const SheetRowImport& importRow, const std::function<void()>& refresh, QWidget* owner);
+bool importRowsFromSheet(
+    const SheetRowImport& importRow, const std::function<void()>& refresh, QWidget* owner);

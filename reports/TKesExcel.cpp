@@ -21,7 +21,8 @@ const QString typedTextFilter = QStringLiteral("CSV:44,34,76,1,,3076,false,true,
 // Sheet n written as displayed, UTF-8, comma-separated.
 QString displayedTextTarget(int sheet)
 {
-    return QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,%1").arg(sheet);
+    return QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,%1")
+        .arg(sheet);
 }
 
 // Calc's Hong Kong locale takes day-first dates only; a year-first date such as "2017/03/01", which
@@ -38,16 +39,23 @@ QString typedText(const QString& value)
 
 } // namespace
 
-TKesExcel::TKesExcel(const QString& fileName) : m_fileName(fileName)
+TKesExcel::TKesExcel(const QString& fileName)
+    : m_fileName(fileName)
 {
     start();
     open();
     activateSheet(1);
 }
 
-TKesExcel::~TKesExcel() { close(); }
+TKesExcel::~TKesExcel()
+{
+    close();
+}
 
-void TKesExcel::start() { appStarted = true; }
+void TKesExcel::start()
+{
+    appStarted = true;
+}
 
 void TKesExcel::open()
 {
@@ -85,7 +93,9 @@ void TKesExcel::close()
     appStarted = false;
 }
 
-void TKesExcel::setVisible(bool) {}
+void TKesExcel::setVisible(bool)
+{
+}
 
 void TKesExcel::activateSheet(int n)
 {
@@ -100,8 +110,8 @@ bool TKesExcel::readSheet(int n)
     QTemporaryDir work;
     if (!work.isValid())
         return false;
-    const QString written =
-        OfficeConverter::convert(m_fileName, work.filePath(QStringLiteral("out")), displayedTextTarget(n), {}, nullptr);
+    const QString written = OfficeConverter::convert(
+        m_fileName, work.filePath(QStringLiteral("out")), displayedTextTarget(n), {}, nullptr);
     if (written.isEmpty())
         return false;
     QFile file(written);
@@ -164,10 +174,11 @@ bool TKesExcel::save(const QString& fileName, QString* error)
     }
 
     const bool oldFormat = fileName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
-    const QString target = oldFormat ? QStringLiteral("xls:MS Excel 97") : QStringLiteral("xlsx:Calc MS Excel 2007 XML");
+    const QString target
+        = oldFormat ? QStringLiteral("xls:MS Excel 97") : QStringLiteral("xlsx:Calc MS Excel 2007 XML");
     QString reason;
-    const QString converted =
-        OfficeConverter::convert(csvPath, work.filePath(QStringLiteral("out")), target, typedTextFilter, &reason);
+    const QString converted = OfficeConverter::convert(
+        csvPath, work.filePath(QStringLiteral("out")), target, typedTextFilter, &reason);
     if (converted.isEmpty())
         return fail(reason);
 

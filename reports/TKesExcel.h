@@ -8,7 +8,10 @@
 // Raised when no workbook can be had at all (the spreadsheet program cannot be started).
 class TKesExcelError : public std::runtime_error {
 public:
-    explicit TKesExcelError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit TKesExcelError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
 };
 

@@ -25,13 +25,15 @@ constexpr int customPaper = 8;
 
 QPageSize standardPaper(int index)
 {
-    static const QPageSize::PageSizeId ids[] = {QPageSize::A3, QPageSize::A4,  QPageSize::A5,
-                                                QPageSize::A6, QPageSize::B5,  QPageSize::C5E,
-                                                QPageSize::Letter, QPageSize::Legal};
+    static const QPageSize::PageSizeId ids[] = { QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::A6,
+        QPageSize::B5, QPageSize::C5E, QPageSize::Letter, QPageSize::Legal };
     return QPageSize(ids[std::clamp(index, 0, 7)]);
 }
 
-QString millimetreText(double mm) { return QString::number(qRound(mm * 10) / 10.0); }
+QString millimetreText(double mm)
+{
+    return QString::number(qRound(mm * 10) / 10.0);
+}
 
 std::optional<int> integerOf(const QString& text)
 {
@@ -40,11 +42,14 @@ std::optional<int> integerOf(const QString& text)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-const QString exportFilter = QStringLiteral("Excel File (*.xls);;Comma 分隔檔案 (*.csv);;HTML (*.htm);;DOC (*.doc)");
+const QString exportFilter
+    = QStringLiteral("Excel File (*.xls);;Comma 分隔檔案 (*.csv);;HTML (*.htm);;DOC (*.doc)");
 
 } // namespace
 
-TPrintPreviewForm::TPrintPreviewForm(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TPrintPreviewForm>())
+TPrintPreviewForm::TPrintPreviewForm(QWidget* owner)
+    : QDialog(owner)
+    , ui(std::make_unique<Ui::TPrintPreviewForm>())
 {
     ui->setupUi(this);
     addAction(ui->NoAction);
@@ -56,7 +61,7 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget* owner) : QDialog(owner), ui(std::m
     ui->GmPreview1->setWidget(pageView);
     pageCountPanel = new QLabel;
     pageNumberPanel = new QLabel;
-    for (QLabel* panel : {pageCountPanel, pageNumberPanel}) {
+    for (QLabel* panel : { pageCountPanel, pageNumberPanel }) {
         panel->setMinimumWidth(100);
         ui->StatusBar1->addWidget(panel);
     }
@@ -110,7 +115,8 @@ void TPrintPreviewForm::setLandscape(bool landscape)
     rebuild();
 }
 
-void TPrintPreviewForm::printReportHeading(const QString& title, const QString& subtitle1, const QString& subtitle2)
+void TPrintPreviewForm::printReportHeading(
+    const QString& title, const QString& subtitle1, const QString& subtitle2)
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     headingTitle = title;
@@ -158,7 +164,7 @@ void TPrintPreviewForm::rebuild()
     preview.addPage();
     if (hasHeading)
         drawHeading();
-    GridPrintOptions options{.lastCol = lastCol, .gridLines = gridLines, .centreCells = centreCells};
+    GridPrintOptions options { .lastCol = lastCol, .gridLines = gridLines, .centreCells = centreCells };
     if (!ownHeading.isEmpty()) {
         preview.drawCentredText(0, 40, ownHeading, ownHeadingFont);
         options.footerBand = 0.01;
@@ -273,7 +279,7 @@ void TPrintPreviewForm::setSizeEditsWritable(bool writable)
 {
     const QString background = writable ? QStringLiteral("background-color: white;")
                                         : QStringLiteral("background-color: rgb(192, 192, 192);");
-    for (QLineEdit* edit : {ui->pageHeight, ui->pageWidth}) {
+    for (QLineEdit* edit : { ui->pageHeight, ui->pageWidth }) {
         edit->setReadOnly(!writable);
         edit->setStyleSheet(background);
     }
@@ -288,7 +294,8 @@ void TPrintPreviewForm::setCustomSizeFromEdits()
     // A size that is not a number, or no size at all, leaves the paper as it was.
     if (!heightOk || !widthOk || height <= 0 || width <= 0)
         return;
-    preview.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    preview.setPageSize(
+        QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     rebuild();
 }
 
@@ -306,7 +313,10 @@ void TPrintPreviewForm::pageSizeChange(int index)
     rebuild();
 }
 
-void TPrintPreviewForm::pageHeightKeyPress() { setCustomSizeFromEdits(); }
+void TPrintPreviewForm::pageHeightKeyPress()
+{
+    setCustomSizeFromEdits();
+}
 
 bool TPrintPreviewForm::printPages(int first, int last)
 {
@@ -328,7 +338,8 @@ bool TPrintPreviewForm::printPages(int first, int last)
 void TPrintPreviewForm::printButtonClick()
 {
     const QSizeF mm = preview.pageSize().size(QPageSize::Millimeter);
-    if (preview.pageSize().id() == QPageSize::Custom && sameReal(mm.height(), 297) && sameReal(mm.width(), 210))
+    if (preview.pageSize().id() == QPageSize::Custom && sameReal(mm.height(), 297)
+        && sameReal(mm.width(), 210))
         preview.setPageSize(QPageSize(QPageSize::A4));
     const std::optional<int> from = integerOf(ui->fromPage->text());
     const std::optional<int> to = integerOf(ui->toPage->text());
@@ -347,7 +358,10 @@ void TPrintPreviewForm::printButtonClick()
     printPages(*from, std::min(*to, preview.pageCount()));
 }
 
-void TPrintPreviewForm::printCurrentButtonClick() { printPages(current, current); }
+void TPrintPreviewForm::printCurrentButtonClick()
+{
+    printPages(current, current);
+}
 
 void TPrintPreviewForm::fillExportGrid(StringGrid& grid, int& textColumns) const
 {
@@ -358,7 +372,7 @@ void TPrintPreviewForm::fillExportGrid(StringGrid& grid, int& textColumns) const
     textColumns = int(std::count_if(kept.cbegin(), kept.cend(), [this](int col) { return col <= lastCol; }));
 
     QStringList headings;
-    for (const QString& line : {headingTitle, headingSubtitle1, headingSubtitle2})
+    for (const QString& line : { headingTitle, headingSubtitle1, headingSubtitle2 })
         if (!line.isEmpty())
             headings << line;
     const int headingRows = headings.isEmpty() ? 0 : int(headings.size()) + 2;
@@ -406,17 +420,20 @@ void TPrintPreviewForm::exportButtonClick()
         warningBox(error, this);
         return;
     }
-    const QString question = QString::number(sourceGrid->rowCount() - 1) + QStringLiteral(" 個資料已成功輸出到") +
-                             fileName + QStringLiteral(", 開啟嗎?");
+    const QString question = QString::number(sourceGrid->rowCount() - 1)
+        + QStringLiteral(" 個資料已成功輸出到") + fileName + QStringLiteral(", 開啟嗎?");
     if (confirmBox(question, this))
         openLocalFile(fileName);
 }
 
-void TPrintPreviewForm::NoActionExecute() { close(); }
+void TPrintPreviewForm::NoActionExecute()
+{
+    close();
+}
 
 void TPrintPreviewForm::done(int result)
 {
-    storePaperSetting({ui->pageSize->currentIndex(), parseRealText(ui->pageHeight->text()),
-                       parseRealText(ui->pageWidth->text())});
+    storePaperSetting({ ui->pageSize->currentIndex(), parseRealText(ui->pageHeight->text()),
+        parseRealText(ui->pageWidth->text()) });
     QDialog::done(result);
 }

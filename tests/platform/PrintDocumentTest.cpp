@@ -1,5 +1,5 @@
-#include "platform/GridPrint.h"
 #include "platform/PrintDocument.h"
+#include "platform/GridPrint.h"
 
 #include "support/PdfText.h"
 #include "support/TempFolder.h"
@@ -29,7 +29,9 @@ struct ListGrid {
         g.colWidth = [id](int col) { return col == 0 ? id : col == 1 ? 200 : 120; };
         g.cell = [](int col, int row) -> QString {
             if (row == 0)
-                return col == 0 ? QStringLiteral("ID") : col == 1 ? QStringLiteral("姓名") : QStringLiteral("金額");
+                return col == 0 ? QStringLiteral("ID")
+                    : col == 1  ? QStringLiteral("姓名")
+                                : QStringLiteral("金額");
             if (col == 0)
                 return QStringLiteral("oid%1").arg(row);
             if (col == 1)
@@ -71,18 +73,19 @@ TEST(PrintDocument, PdfHasThePaperAndTheChosenPages)
         QSizeF mm;
     };
     const Case cases[] = {
-        {QPageSize(QPageSize::A4), QPageLayout::Portrait, {210, 297}},
-        {QPageSize(QPageSize::A4), QPageLayout::Landscape, {297, 210}},
-        {QPageSize(QPageSize::Letter), QPageLayout::Portrait, {215.9, 279.4}},
-        {QPageSize(QPageSize::Legal), QPageLayout::Portrait, {215.9, 355.6}},
-        {QPageSize(QSizeF(100, 150), QPageSize::Millimeter), QPageLayout::Portrait, {100, 150}},
+        { QPageSize(QPageSize::A4), QPageLayout::Portrait, { 210, 297 } },
+        { QPageSize(QPageSize::A4), QPageLayout::Landscape, { 297, 210 } },
+        { QPageSize(QPageSize::Letter), QPageLayout::Portrait, { 215.9, 279.4 } },
+        { QPageSize(QPageSize::Legal), QPageLayout::Portrait, { 215.9, 355.6 } },
+        { QPageSize(QSizeF(100, 150), QPageSize::Millimeter), QPageLayout::Portrait, { 100, 150 } },
     };
     for (const Case& c : cases) {
         PrintDocument doc;
         doc.setPageSize(c.paper);
         doc.setOrientation(c.turn);
         for (int page = 0; page < 4; ++page)
-            doc.drawText(page, QPointF(50, 50), QStringLiteral("PAGE%1").arg(page + 1), PrintDocument::pointFont({}, 12));
+            doc.drawText(page, QPointF(50, 50), QStringLiteral("PAGE%1").arg(page + 1),
+                PrintDocument::pointFont({}, 12));
         const QString pdf = folder.file("doc.pdf");
         ASSERT_TRUE(doc.writePdf(pdf, 2, 3));
         EXPECT_EQ(PdfText::pageCount(pdf), 2);
@@ -129,10 +132,11 @@ TEST(GridPrint, LongGridPagesWithRepeatedCaptionAndWithoutHiddenColumn)
     };
     // A4 portrait: 1122.5 px less 5 mm margin, 16 px band and 5 mm grid margin leaves 1068.7 px:
     // page 1 from y 130 holds 39 rows, later pages from 15 mm hold 42, each with the caption row.
-    for (const Case& c : {Case{QPageLayout::Portrait, 7, 38, 41}, Case{QPageLayout::Landscape, 10, 24, 27}}) {
+    for (const Case& c :
+        { Case { QPageLayout::Portrait, 7, 38, 41 }, Case { QPageLayout::Landscape, 10, 24, 27 } }) {
         PrintDocument doc;
         doc.setOrientation(c.turn);
-        const int used = printGridToDocument(doc, ListGrid{}.grid(), QPointF(50, 130), {});
+        const int used = printGridToDocument(doc, ListGrid {}.grid(), QPointF(50, 130), {});
         EXPECT_EQ(used, c.pages);
         const QString pdf = folder.file("grid.pdf");
         ASSERT_TRUE(doc.writePdf(pdf, 1, doc.pageCount()));
@@ -174,8 +178,9 @@ TEST(GridPrint, AlignmentFollowsLastTextColumnAndCentring)
         bool nameLeft, amountRight, oidShown;
     };
     // Column 0 of width 5 prints: the name column runs from x 55 to 255, the amount column to 375.
-    for (const Case& c : {Case{{.lastCol = 1}, true, true, true}, Case{{.lastCol = -1}, true, false, true},
-                          Case{{.lastCol = 1, .centreCells = true}, false, false, true}}) {
+    for (const Case& c :
+        { Case { { .lastCol = 1 }, true, true, true }, Case { { .lastCol = -1 }, true, false, true },
+            Case { { .lastCol = 1, .centreCells = true }, false, false, true } }) {
         PrintDocument doc;
         printGridToDocument(doc, list.grid(), QPointF(50, 100), c.options);
         const QString pdf = folder.file("align.pdf");
@@ -197,9 +202,9 @@ TEST(GridPrint, BordersOnlyWhenAsked)
 {
     ListGrid list;
     list.rows = 2;
-    for (bool lines : {false, true}) {
+    for (bool lines : { false, true }) {
         PrintDocument doc;
-        printGridToDocument(doc, list.grid(), QPointF(50, 100), {.gridLines = lines});
+        printGridToDocument(doc, list.grid(), QPointF(50, 100), { .gridLines = lines });
         QImage image(doc.pagePixels().toSize(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);

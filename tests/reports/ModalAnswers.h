@@ -62,7 +62,8 @@ public:
             QWidget* modal = QApplication::activeModalWidget();
             // A dialog that stays open after its answer (or one nobody expected) is closed after
             // a few seconds, so that a broken test fails instead of hanging.
-            if (modal && ((answered && modal == answered.data()) || steps.isEmpty()) && ++ticksOnAnswered > 250) {
+            if (modal && ((answered && modal == answered.data()) || steps.isEmpty())
+                && ++ticksOnAnswered > 250) {
                 ADD_FAILURE() << "a dialog stayed open";
                 modal->close();
                 return;

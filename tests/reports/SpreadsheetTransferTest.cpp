@@ -19,7 +19,7 @@ void fillGrid(StringGrid& grid, int rows)
 {
     grid.setColCount(4);
     grid.setRowCount(rows + 1);
-    const QStringList caption{"ID", "編號", "姓名", "金額"};
+    const QStringList caption { "ID", "編號", "姓名", "金額" };
     for (int col = 0; col < 4; ++col)
         grid.setCell(col, 0, caption[col]);
     for (int row = 1; row <= rows; ++row) {
@@ -60,7 +60,7 @@ TEST_F(SheetExport, ListLeavesOutTheIdentifierAndReportsWriteEveryColumn)
     const QString report = folder.file("report.xls");
     dialogs.confirm(true);
     exportTo(grid, SheetColumns::All, report);
-    EXPECT_EQ(openedUrls, QList<QUrl>{QUrl::fromLocalFile(report)});
+    EXPECT_EQ(openedUrls, QList<QUrl> { QUrl::fromLocalFile(report) });
     TKesExcel sheet(report);
     EXPECT_EQ(sheet.getCellText(1, 1), QString("ID"));
     EXPECT_EQ(sheet.getCellText(1, 2), QString("71"));
@@ -102,7 +102,7 @@ protected:
     QString sheetWith(const QList<QStringList>& rows)
     {
         const QString path = folder.file("import.xls");
-        TKesExcel excel{QString()};
+        TKesExcel excel { QString() };
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 excel.setCell(c + 1, r + 1, rows[r][c]);
@@ -143,7 +143,8 @@ protected:
 
 TEST_F(SheetImport, RowsUntilAnEmptyFirstCellAreCommitted)
 {
-    const QString path = sheetWith({{"編號", "數"}, {"A1", "3"}, {"A2", "4"}, {"", "9"}, {"A4", "5"}});
+    const QString path
+        = sheetWith({ { "編號", "數" }, { "A1", "3" }, { "A2", "4" }, { "", "9" }, { "A4", "5" } });
     dialogs.info("2資料已成功由" + path + "輸入.");
     EXPECT_TRUE(importFrom(path));
     EXPECT_EQ(refreshed, 1);
@@ -153,7 +154,7 @@ TEST_F(SheetImport, RowsUntilAnEmptyFirstCellAreCommitted)
 
 TEST_F(SheetImport, ATakenNumberRollsBackEveryRow)
 {
-    const QString path = sheetWith({{"編號", "數"}, {"A1", "3"}, {"DUP", "4"}});
+    const QString path = sheetWith({ { "編號", "數" }, { "A1", "3" }, { "DUP", "4" } });
     dialogs.info("貨品編號 'DUP' 己存在, 不能輸入.");
     EXPECT_FALSE(importFrom(path));
     EXPECT_EQ(storedRows(), 0);

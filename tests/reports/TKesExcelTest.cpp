@@ -40,7 +40,8 @@ QStringList firstRowTypes(const QString& flatXml)
     const qsizetype rowEnd = flatXml.indexOf(QStringLiteral("</table:table-row>"), rowStart);
     const QString row = flatXml.mid(rowStart, rowEnd - rowStart);
     QStringList types;
-    static const QRegularExpression type(QStringLiteral("<table:table-cell[^>]*office:value-type=\"(\\w+)\""));
+    static const QRegularExpression type(
+        QStringLiteral("<table:table-cell[^>]*office:value-type=\"(\\w+)\""));
     for (auto it = type.globalMatch(row); it.hasNext();)
         types << it.next().captured(1);
     return types;
@@ -87,12 +88,12 @@ const QByteArray formattedSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 TEST(CsvText, QuotedFieldsRoundTrip)
 {
-    const QStringList fields{"a,b", "say \"hi\"", "two\nlines", "", "小計:"};
-    const QList<QStringList> rows = parseCsv(csvLine(fields) + "\r\n" + csvLine({"x"}) + "\r\n");
+    const QStringList fields { "a,b", "say \"hi\"", "two\nlines", "", "小計:" };
+    const QList<QStringList> rows = parseCsv(csvLine(fields) + "\r\n" + csvLine({ "x" }) + "\r\n");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], fields);
-    EXPECT_EQ(rows[1], QStringList{"x"});
-    EXPECT_EQ(parseCsv("a,\n,b"), (QList<QStringList>{{"a", ""}, {"", "b"}}));
+    EXPECT_EQ(rows[1], QStringList { "x" });
+    EXPECT_EQ(parseCsv("a,\n,b"), (QList<QStringList> { { "a", "" }, { "", "b" } }));
 }
 
 TEST(TKesExcel, MissingFileGivesNewEmptyWorkbook)
@@ -120,10 +121,11 @@ TEST(TKesExcel, ReadsCellsAsTheSheetDisplaysThem)
     const QString fods = folder.file("formatted.fods");
     writeText(fods, formattedSheet);
     QTemporaryDir work;
-    const QString xls = OfficeConverter::convert(fods, work.path(), QStringLiteral("xls:MS Excel 97"), {}, nullptr);
+    const QString xls
+        = OfficeConverter::convert(fods, work.path(), QStringLiteral("xls:MS Excel 97"), {}, nullptr);
     ASSERT_FALSE(xls.isEmpty());
 
-    for (const QString& path : {fods, xls}) {
+    for (const QString& path : { fods, xls }) {
         TKesExcel excel(path);
         EXPECT_EQ(excel.fileName(), path);
         EXPECT_EQ(excel.getCellText(1, 1), QString("編號"));
@@ -137,7 +139,8 @@ TEST(TKesExcel, ReadsCellsAsTheSheetDisplaysThem)
         excel.activateSheet(2);
         EXPECT_EQ(excel.getCellText(1, 1), QString("second"));
         excel.activateSheet(3);
-        EXPECT_EQ(excel.getCellText(1, 1), QString("second")) << "a sheet that does not exist changes nothing";
+        EXPECT_EQ(excel.getCellText(1, 1), QString("second"))
+            << "a sheet that does not exist changes nothing";
     }
 }
 
@@ -147,7 +150,8 @@ TEST(TKesExcel, SaveConvertsCellsAsTypedText)
     const QString path = folder.file("typed.xls");
     {
         TKesExcel excel(path);
-        const QStringList values{"0.50", "00123", "2017/03/01", "1小時30分", "小計:", "=1+1", "1,234.50", "a,\"b\""};
+        const QStringList values { "0.50", "00123", "2017/03/01", "1小時30分", "小計:", "=1+1", "1,234.50",
+            "a,\"b\"" };
         for (int i = 0; i < values.size(); ++i)
             excel.setCell(i + 1, 1, values[i]);
         excel.setCell(2, 3, "第三行");
@@ -160,7 +164,7 @@ TEST(TKesExcel, SaveConvertsCellsAsTypedText)
     }
     EXPECT_TRUE(readAll(path).startsWith("\xD0\xCF\x11\xE0")) << "97-2003 compound file";
     EXPECT_EQ(firstRowTypes(asFlatXml(path)),
-              (QStringList{"float", "float", "date", "string", "string", "string", "float", "string"}));
+        (QStringList { "float", "float", "date", "string", "string", "string", "float", "string" }));
 
     TKesExcel back(path);
     EXPECT_EQ(back.getCellText(1, 1), QString("0.5"));
@@ -178,7 +182,8 @@ TEST(TKesExcel, SaveChoosesFormatByExtensionWhateverItsCase)
         QString name;
         QByteArray magic;
     };
-    for (const Case& c : {Case{"upper.XLS", "\xD0\xCF\x11\xE0"}, Case{"book.xlsx", "PK"}, Case{"other.dat", "PK"}}) {
+    for (const Case& c : { Case { "upper.XLS", "\xD0\xCF\x11\xE0" }, Case { "book.xlsx", "PK" },
+             Case { "other.dat", "PK" } }) {
         TKesExcel excel(folder.file(c.name));
         excel.setCell(1, 1, "x");
         ASSERT_TRUE(excel.save(folder.file(c.name))) << c.name.toStdString();
@@ -189,7 +194,11 @@ TEST(TKesExcel, SaveChoosesFormatByExtensionWhateverItsCase)
 // Runs a block with soffice out of reach.
 class WithoutOffice {
 public:
-    WithoutOffice() : path(qgetenv("PATH")) { qputenv("PATH", "/nonexistent"); }
+    WithoutOffice()
+        : path(qgetenv("PATH"))
+    {
+        qputenv("PATH", "/nonexistent");
+    }
     ~WithoutOffice() { qputenv("PATH", path); }
 
 private:
@@ -206,7 +215,7 @@ TEST(TKesExcel, FailedSaveKeepsTheOldFile)
     TKesExcel excel(folder.file("new.xls"));
     excel.setCell(1, 1, "x");
     QString error;
-    for (const QString& target : {folder.file("missing-folder/x.xls"), folder.file("plain/x.xls")}) {
+    for (const QString& target : { folder.file("missing-folder/x.xls"), folder.file("plain/x.xls") }) {
         error.clear();
         EXPECT_FALSE(excel.save(target, &error)) << target.toStdString();
         EXPECT_FALSE(error.isEmpty());
@@ -217,7 +226,8 @@ TEST(TKesExcel, FailedSaveKeepsTheOldFile)
         EXPECT_EQ(error, OfficeConverter::missingMessage());
     }
     EXPECT_EQ(readAll(path), QByteArray("old contents"));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"keep.xls", "plain"})) << "no temporary file left";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList { "keep.xls", "plain" }))
+        << "no temporary file left";
 }
 
 TEST(TKesExcel, MissingSpreadsheetProgramIsRaised)

@@ -13,13 +13,13 @@
 #include "support/UiActions.h"
 #include "support/WindowTest.h"
 
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ void fillList(StringGrid& grid, int rows)
     grid.setColWidth(1, 100);
     grid.setColWidth(2, 160);
     grid.setColWidth(3, 120);
-    const QStringList caption{"ID", "編號", "姓名", "金額"};
+    const QStringList caption { "ID", "編號", "姓名", "金額" };
     for (int col = 0; col < 4; ++col)
         grid.setCell(col, 0, caption[col]);
     for (int row = 1; row <= rows; ++row) {
@@ -67,8 +67,7 @@ QList<int> inkedRows(const PrintDocument& doc, int x, int from, int to)
     return rows;
 }
 
-template <class T>
-T* part(QWidget& form, const char* name)
+template <class T> T* part(QWidget& form, const char* name)
 {
     T* found = form.findChild<T*>(name);
     EXPECT_NE(found, nullptr) << name;
@@ -89,21 +88,24 @@ TEST(TPrintPreviewForm, HeadingLinesAndRulesFollowTheSubtitles)
         QString title, subtitle1, subtitle2;
         int ruleY;
     };
-    for (const Case& c : {Case{"TITLE", "SUBONE", "SUBTWO", 120}, Case{"TITLE", "SUBONE", "  ", 100},
-                          Case{"", "  ", "", 80}}) {
+    for (const Case& c : { Case { "TITLE", "SUBONE", "SUBTWO", 120 }, Case { "TITLE", "SUBONE", "  ", 100 },
+             Case { "", "  ", "", 80 } }) {
         TPrintPreviewForm form(nullptr);
         form.printReportHeading(c.title, c.subtitle1, c.subtitle2);
         EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
-        EXPECT_EQ(inkedRows(form.document(), 300, c.ruleY - 12, c.ruleY + 12), (QList<int>{c.ruleY, c.ruleY + 5}));
+        EXPECT_EQ(inkedRows(form.document(), 300, c.ruleY - 12, c.ruleY + 12),
+            (QList<int> { c.ruleY, c.ruleY + 5 }));
 
         const QString pdf = folder.file("heading.pdf");
         ASSERT_TRUE(form.document().writePdf(pdf, 1, 1));
         const auto words = PdfText::words(pdf, 1);
         const double centre = form.document().pagePixels().width() / 2;
-        for (auto [text, y] : {std::pair{QString("TITLE"), 50}, {QString("SUBONE"), 75}, {QString("SUBTWO"), 100}}) {
+        for (auto [text, y] :
+            { std::pair { QString("TITLE"), 50 }, { QString("SUBONE"), 75 }, { QString("SUBTWO"), 100 } }) {
             const PdfText::Word* word = PdfText::findWord(words, text);
-            const bool drawn = (text == "TITLE" && !c.title.isEmpty()) || (text == "SUBONE" && c.subtitle1 == "SUBONE") ||
-                               (text == "SUBTWO" && c.subtitle2 == "SUBTWO");
+            const bool drawn = (text == "TITLE" && !c.title.isEmpty())
+                || (text == "SUBONE" && c.subtitle1 == "SUBONE")
+                || (text == "SUBTWO" && c.subtitle2 == "SUBTWO");
             ASSERT_EQ(word != nullptr, drawn) << text.toStdString();
             if (word) {
                 EXPECT_NEAR(word->yMin, y, 6) << text.toStdString();
@@ -132,16 +134,17 @@ TEST_F(PrintPreviewWindow, PagingThroughALongList)
     EXPECT_EQ(part<QLineEdit>(form, "toPage")->text(), QString::number(pages));
     EXPECT_TRUE(part<QPushButton>(form, "exportButton")->isVisible());
     auto enabled = [&form] {
-        return QList<bool>{part<QPushButton>(form, "uFirst")->isEnabled(), part<QPushButton>(form, "uPrevious")->isEnabled(), part<QPushButton>(form, "uNext")->isEnabled(),
-                           part<QPushButton>(form, "uLast")->isEnabled()};
+        return QList<bool> { part<QPushButton>(form, "uFirst")->isEnabled(),
+            part<QPushButton>(form, "uPrevious")->isEnabled(), part<QPushButton>(form, "uNext")->isEnabled(),
+            part<QPushButton>(form, "uLast")->isEnabled() };
     };
-    EXPECT_EQ(enabled(), (QList<bool>{false, false, true, true}));
+    EXPECT_EQ(enabled(), (QList<bool> { false, false, true, true }));
     part<QPushButton>(form, "uNext")->click();
     EXPECT_EQ(form.currentPage(), 2);
-    EXPECT_EQ(enabled(), (QList<bool>{true, true, true, true}));
+    EXPECT_EQ(enabled(), (QList<bool> { true, true, true, true }));
     part<QPushButton>(form, "uLast")->click();
     EXPECT_EQ(statusPanel(form, 1), QStringLiteral("第 %1 頁").arg(pages));
-    EXPECT_EQ(enabled(), (QList<bool>{true, true, false, false}));
+    EXPECT_EQ(enabled(), (QList<bool> { true, true, false, false }));
     part<QPushButton>(form, "uPrevious")->click();
     EXPECT_EQ(form.currentPage(), pages - 1);
 
@@ -153,7 +156,7 @@ TEST_F(PrintPreviewWindow, PagingThroughALongList)
 
     dialogs.info("頁數不能少過零.");
     dialogs.info("頁數不能太過總頁數.");
-    for (const QString& typed : {QString("0"), QString::number(pages + 1), QString("3"), QString("x")}) {
+    for (const QString& typed : { QString("0"), QString::number(pages + 1), QString("3"), QString("x") }) {
         part<QLineEdit>(form, "fromPage")->setText({});
         ui::typeText(part<QLineEdit>(form, "fromPage"), typed);
         ui::pressKey(part<QLineEdit>(form, "fromPage"), Qt::Key_Return);
@@ -189,7 +192,7 @@ TEST_F(PrintPreviewWindow, PrintsThePageRangeAndTheCurrentPage)
     dialogs.info("頁數不能少過零.");
     dialogs.info("頁數不能太過總頁數.");
     dialogs.warning(false, "頁數不正確.");
-    for (const QString& from : {QString("0"), QString::number(pages + 1), QString("x")}) {
+    for (const QString& from : { QString("0"), QString::number(pages + 1), QString("x") }) {
         part<QLineEdit>(form, "fromPage")->setText(from);
         part<QPushButton>(form, "printButton")->click();
     }
@@ -208,13 +211,14 @@ TEST(TPrintPreviewForm, PaperChoices)
     struct Case {
         QString entry, height, width;
     };
-    for (const Case& c : {Case{"Letter", "279.4", "215.9"}, Case{"Legal", "355.6", "215.9"}, Case{"A3", "420", "297"},
-                          Case{"A5", "210", "148"}}) {
+    for (const Case& c : { Case { "Letter", "279.4", "215.9" }, Case { "Legal", "355.6", "215.9" },
+             Case { "A3", "420", "297" }, Case { "A5", "210", "148" } }) {
         part<QComboBox>(form, "pageSize")->setCurrentText(c.entry);
         EXPECT_EQ(part<QLineEdit>(form, "pageHeight")->text(), c.height) << c.entry.toStdString();
         EXPECT_EQ(part<QLineEdit>(form, "pageWidth")->text(), c.width) << c.entry.toStdString();
         EXPECT_TRUE(part<QLineEdit>(form, "pageHeight")->isReadOnly());
-        EXPECT_NEAR(form.document().pagePixels().height(), c.height.toDouble() * PrintDocument::pixelsPerMm, 0.5);
+        EXPECT_NEAR(
+            form.document().pagePixels().height(), c.height.toDouble() * PrintDocument::pixelsPerMm, 0.5);
     }
     part<QComboBox>(form, "pageSize")->setCurrentText("自定");
     EXPECT_FALSE(part<QLineEdit>(form, "pageHeight")->isReadOnly());
@@ -229,7 +233,8 @@ TEST(TPrintPreviewForm, PaperChoices)
 
     part<QLineEdit>(form, "pageHeight")->setText("abc");
     ui::pressKey(part<QLineEdit>(form, "pageHeight"), Qt::Key_Return);
-    EXPECT_NEAR(form.document().pagePixels().height(), 150 * PrintDocument::pixelsPerMm, 0.5) << "not a number";
+    EXPECT_NEAR(form.document().pagePixels().height(), 150 * PrintDocument::pixelsPerMm, 0.5)
+        << "not a number";
 
     form.setLandscape(true);
     EXPECT_NEAR(form.document().pagePixels().width(), 150 * PrintDocument::pixelsPerMm, 0.5);
@@ -257,7 +262,7 @@ protected:
 
     TempFolder folder;
     StringGrid grid;
-    TPrintPreviewForm form{nullptr};
+    TPrintPreviewForm form { nullptr };
 };
 
 TEST_F(PreviewExport, CsvAndHtmlCarryTheHeadingRowsAndLeaveOutTheHiddenColumn)
@@ -266,12 +271,12 @@ TEST_F(PreviewExport, CsvAndHtmlCarryTheHeadingRowsAndLeaveOutTheHiddenColumn)
     exportTo(csv);
     const QList<QStringList> rows = parseCsv(QString::fromUtf8(readAll(csv)));
     ASSERT_EQ(rows.size(), 8);
-    EXPECT_EQ(rows[0], (QStringList{"公司", "", ""}));
-    EXPECT_EQ(rows[1], (QStringList{"會員列表", "", ""}));
-    EXPECT_EQ(rows[2], (QStringList{"", "", ""}));
-    EXPECT_EQ(rows[3], (QStringList{"", "", ""}));
-    EXPECT_EQ(rows[4], (QStringList{"編號", "姓名", "金額"}));
-    EXPECT_EQ(rows[5], (QStringList{"00001", "客1", "1,201.50"}));
+    EXPECT_EQ(rows[0], (QStringList { "公司", "", "" }));
+    EXPECT_EQ(rows[1], (QStringList { "會員列表", "", "" }));
+    EXPECT_EQ(rows[2], (QStringList { "", "", "" }));
+    EXPECT_EQ(rows[3], (QStringList { "", "", "" }));
+    EXPECT_EQ(rows[4], (QStringList { "編號", "姓名", "金額" }));
+    EXPECT_EQ(rows[5], (QStringList { "00001", "客1", "1,201.50" }));
 
     const QString htm = folder.file("list.htm");
     exportTo(htm);
@@ -289,7 +294,7 @@ TEST_F(PreviewExport, YesOpensTheExportedFile)
     ModalAnswers answers;
     answers.pickFile(csv);
     answers.run([this] { part<QPushButton>(form, "exportButton")->click(); });
-    EXPECT_EQ(openedUrls, QList<QUrl>{QUrl::fromLocalFile(csv)});
+    EXPECT_EQ(openedUrls, QList<QUrl> { QUrl::fromLocalFile(csv) });
 }
 
 TEST_F(PreviewExport, XlsKeepsTextColumnsAsTextAndWritesNumbers)
@@ -320,7 +325,7 @@ TEST_F(PreviewExport, DocIsAWordProcessorDocument)
     QTemporaryDir work;
     const QString txt = OfficeConverter::convert(doc, work.path(), "txt:Text (encoded):UTF8", {}, nullptr);
     const QString text = QString::fromUtf8(readAll(txt));
-    for (const char* part : {"公司", "會員列表", "編號", "客3", "1,203.50"})
+    for (const char* part : { "公司", "會員列表", "編號", "客3", "1,203.50" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 }
 
@@ -341,7 +346,8 @@ TEST_F(PreviewExport, RefusalsKeepTheUsersFile)
         for (int i = 0; i < 3; ++i)
             part<QPushButton>(form, "exportButton")->click();
     });
-    EXPECT_TRUE(dialogs.said().last().startsWith("無法寫入檔案")) << "a failed write shows no success question";
+    EXPECT_TRUE(dialogs.said().last().startsWith("無法寫入檔案"))
+        << "a failed write shows no success question";
     EXPECT_EQ(readAll(existing), QByteArray("my data"));
     EXPECT_FALSE(QFile::exists(folder.file("list.txt")));
 }

@@ -19,16 +19,17 @@ inline QString run(const QString& program, const QStringList& arguments)
 
 inline int pageCount(const QString& pdf)
 {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(run(QStringLiteral("pdfinfo"), { pdf }));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // The paper of page 1 in millimetres (width, height), rounded to tenths.
 inline QSizeF pageSizeMm(const QString& pdf)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
-                                          .match(run(QStringLiteral("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+              .match(run(QStringLiteral("pdfinfo"), { pdf }));
     if (!m.hasMatch())
         return {};
     auto mm = [](const QString& pts) { return qRound(pts.toDouble() * 25.4 / 72 * 10) / 10.0; };
@@ -39,7 +40,7 @@ inline QSizeF pageSizeMm(const QString& pdf)
 inline QString pageText(const QString& pdf, int page)
 {
     const QString n = QString::number(page);
-    return run(QStringLiteral("pdftotext"), {"-layout", "-f", n, "-l", n, pdf, "-"});
+    return run(QStringLiteral("pdftotext"), { "-layout", "-f", n, "-l", n, pdf, "-" });
 }
 
 // A word of a page with its box in page pixels (1/96 inch).
@@ -51,15 +52,15 @@ struct Word {
 inline std::vector<Word> words(const QString& pdf, int page)
 {
     const QString n = QString::number(page);
-    const QString html = run(QStringLiteral("pdftotext"), {"-bbox", "-f", n, "-l", n, pdf, "-"});
+    const QString html = run(QStringLiteral("pdftotext"), { "-bbox", "-f", n, "-l", n, pdf, "-" });
     static const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     std::vector<Word> found;
     const double px = 96.0 / 72.0;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        found.push_back({m.captured(5), m.captured(1).toDouble() * px, m.captured(2).toDouble() * px,
-                         m.captured(3).toDouble() * px, m.captured(4).toDouble() * px});
+        found.push_back({ m.captured(5), m.captured(1).toDouble() * px, m.captured(2).toDouble() * px,
+            m.captured(3).toDouble() * px, m.captured(4).toDouble() * px });
     }
     return found;
 }
