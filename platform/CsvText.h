@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Comma-separated text as spreadsheet programs write it: fields with a comma, quote or line break
+// are quoted, a quote inside a quoted field is doubled.
+QList<QStringList> parseCsv(const QString& text);
+// One line of fields in that form, without the line break.
+QString csvLine(const QStringList& fields);

@@ -1,0 +1,146 @@
+#include "platform/PrintDocument.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+
+QFont PrintDocument::pointFont(QFont font, double points)
+{
+    font.setPixelSize(qRound(points * pixelsPerInch / 72.0));
+    return font;
+}
+
+PrintDocument::PrintDocument() = default;
+
+void PrintDocument::setPageSize(const QPageSize& size)
+{
+    paper = size;
+}
+
+void PrintDocument::setOrientation(QPageLayout::Orientation orientation)
+{
+    turn = orientation;
+}
+
+QSizeF PrintDocument::pagePixels() const
+{
+    const QSizeF mm = paper.size(QPageSize::Millimeter);
+    const QSizeF px(mm.width() * pixelsPerMm, mm.height() * pixelsPerMm);
+    return turn == QPageLayout::Landscape ? px.transposed() : px;
+}
+
+void PrintDocument::clear()
+{
+    pages.clear();
+}
+
+int PrintDocument::addPage()
+{
+    pages.emplace_back();
+    return pageCount() - 1;
+}
+
+PrintDocument::Page& PrintDocument::pageAt(int page)
+{
+    while (pageCount() <= page)
+        addPage();
+    return pages[page];
+}
+
+double PrintDocument::textWidth(const QString& text, const QFont& font)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+double PrintDocument::textHeight(const QFont& font)
+{
+    return QFontMetricsF(font).height();
+}
+
+void PrintDocument::drawText(int page, QPointF topLeft, const QString& text, const QFont& font)
+{
+    const QRectF box(topLeft, QSizeF(textWidth(text, font), textHeight(font)));
+    pageAt(page).texts.push_back({ box, text, font, Qt::AlignLeft | Qt::AlignTop, false });
+}
+
+void PrintDocument::drawCentredText(int page, double y, const QString& text, const QFont& font)
+{
+    drawText(page, QPointF((pagePixels().width() - textWidth(text, font)) / 2, y), text, font);
+}
+
+void PrintDocument::drawTextInBox(
+    int page, const QRectF& box, const QString& text, const QFont& font, Qt::Alignment alignment)
+{
+    pageAt(page).texts.push_back({ box, text, font, alignment, true });
+}
+
+void PrintDocument::drawLine(int page, QLineF line, const QPen& pen)
+{
+    pageAt(page).lines.push_back({ line, pen });
+}
+
+void PrintDocument::drawRect(int page, const QRectF& box, const QPen& pen)
+{
+    drawLine(page, QLineF(box.topLeft(), box.topRight()), pen);
+    drawLine(page, QLineF(box.bottomLeft(), box.bottomRight()), pen);
+    drawLine(page, QLineF(box.topLeft(), box.bottomLeft()), pen);
+    drawLine(page, QLineF(box.topRight(), box.bottomRight()), pen);
+}
+
+void PrintDocument::render(QPainter& painter, int page, double scale) const
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    painter.save();
+    painter.scale(scale, scale);
+    painter.setClipRect(QRectF(QPointF(0, 0), pagePixels()));
+    const Page& p = pages[page];
+    for (const LineItem& item : p.lines) {
+        painter.setPen(item.pen);
+        painter.drawLine(item.line);
+    }
+    painter.setPen(Qt::black);
+    for (const TextItem& item : p.texts) {
+        painter.setFont(item.font);
+        painter.drawText(item.box, int(item.alignment) | (item.clip ? 0 : int(Qt::TextDontClip)), item.text);
+    }
+    painter.restore();
+}
+
+bool PrintDocument::print(QPrinter& printer, int first, int last, QString* error) const
+{
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    first = std::max(first, 1);
+    last = std::min(last, pageCount());
+    if (first > last)
+        return fail(QStringLiteral("沒有頁可列印."));
+
+    // The layout keeps its own 5 mm margins, so the painter's origin is the paper's corner.
+    printer.setPageLayout(QPageLayout(paper, turn, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return fail(QStringLiteral("無法開始列印到 ") + printer.printerName());
+    const double scale = printer.resolution() / pixelsPerInch;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !printer.newPage())
+            return fail(QStringLiteral("列印失敗."));
+        render(painter, page - 1, scale);
+    }
+    if (!painter.end())
+        return fail(QStringLiteral("列印失敗."));
+    return true;
+}
+
+bool PrintDocument::writePdf(const QString& path, int first, int last, QString* error) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return print(printer, first, last, error);
+}

@@ -1,0 +1,108 @@
+#include "reports/GridExport.h"
+
+#include "platform/GridPrint.h"
+#include "platform/OfficeConverter.h"
+#include "platform/StringGrid.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+PrintGrid printGridOf(const StringGrid& grid)
+{
+    PrintGrid printed;
+    printed.colCount = grid.colCount();
+    printed.rowCount = grid.rowCount();
+    printed.fixedRows = grid.fixedRows();
+    printed.rowHeight = grid.rowHeight();
+    printed.font = grid.font();
+    printed.cell = [&grid](int col, int row) { return grid.cells(col, row); };
+    printed.colWidth = [&grid](int col) { return grid.colWidth(col); };
+    return printed;
+}
+
+ExportType exportTypeOf(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
+        return ExportType::Xls;
+    if (suffix == QLatin1String("csv"))
+        return ExportType::Csv;
+    if (suffix == QLatin1String("htm"))
+        return ExportType::Htm;
+    if (suffix == QLatin1String("doc"))
+        return ExportType::Doc;
+    return ExportType::None;
+}
+
+namespace {
+
+bool fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// Copies a finished conversion over the target in one rename.
+bool placeFile(const QString& converted, const QString& fileName, QString* error)
+{
+    QFile source(converted);
+    QSaveFile target(fileName);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        return fail(error, QStringLiteral("無法寫入檔案 ") + fileName);
+    const QByteArray bytes = source.readAll();
+    if (target.write(bytes) != bytes.size() || !target.commit())
+        return fail(error, QStringLiteral("無法寫入檔案 ") + fileName);
+    return true;
+}
+
+// Calc reads the comma-separated rows with the text columns marked as text, so that "00123" or
+// "2017/03/01" stay as they are, and the other columns as plain numbers where they are numbers.
+QString xlsInputFilter(int textColumns)
+{
+    QStringList formats;
+    for (int col = 1; col <= textColumns; ++col)
+        formats << QStringLiteral("%1/2").arg(col);
+    return QStringLiteral("CSV:44,34,76,1,%1,3076,false,false,false,false,false,-1,false")
+        .arg(formats.join(u'/'));
+}
+
+bool convertGrid(const StringGrid& grid, const QString& fileName, const QString& source,
+    const QString& inputFilter, const QString& target, bool html, QString* error)
+{
+    QTemporaryDir work;
+    if (!work.isValid())
+        return fail(error, QStringLiteral("無法建立暫存資料夾."));
+    const QString input = work.filePath(source);
+    if (!(html ? grid.exportHtml(input) : grid.exportCsv(input)))
+        return fail(error, QStringLiteral("無法寫入暫存檔案."));
+    const QString converted
+        = OfficeConverter::convert(input, work.filePath(QStringLiteral("out")), target, inputFilter, error);
+    return !converted.isEmpty() && placeFile(converted, fileName, error);
+}
+
+} // namespace
+
+bool writeGridFile(
+    const StringGrid& grid, const QString& fileName, ExportType type, int lastTextCol, QString* error)
+{
+    switch (type) {
+    case ExportType::Csv:
+        return grid.exportCsv(fileName) || fail(error, QStringLiteral("無法寫入檔案 ") + fileName);
+    case ExportType::Htm:
+        return grid.exportHtml(fileName) || fail(error, QStringLiteral("無法寫入檔案 ") + fileName);
+    case ExportType::Xls: {
+        const int textColumns = lastTextCol < 0 ? grid.colCount() - 1 : lastTextCol;
+        return convertGrid(grid, fileName, QStringLiteral("table.csv"), xlsInputFilter(textColumns),
+            QStringLiteral("xls:MS Excel 97"), false, error);
+    }
+    case ExportType::Doc:
+        return convertGrid(grid, fileName, QStringLiteral("table.htm"), QStringLiteral("HTML (StarWriter)"),
+            QStringLiteral("doc:MS Word 97"), true, error);
+    case ExportType::None:
+        break;
+    }
+    return fail(error, QStringLiteral("不支援的檔案類型: ") + QFileInfo(fileName).fileName());
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// Raised when no workbook can be had at all (the spreadsheet program cannot be started).
+class TKesExcelError : public std::runtime_error {
+public:
+    explicit TKesExcelError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// One spreadsheet file for one export or import. The active sheet's cells are held in memory;
+// LibreOffice Calc, run headless, converts between the file and UTF-8 comma-separated text, so that
+// a read cell gives the text the sheet displays and a saved cell is converted as Calc converts typed
+// text. Columns and rows count from 1; the column comes first.
+class TKesExcel {
+public:
+    // Opens the file as a workbook with its first sheet active; a file that does not exist or cannot
+    // be read gives a new empty workbook and an empty fileName(). Throws TKesExcelError when the
+    // spreadsheet program is missing.
+    explicit TKesExcel(const QString& fileName);
+    ~TKesExcel();
+    TKesExcel(const TKesExcel&) = delete;
+    TKesExcel& operator=(const TKesExcel&) = delete;
+
+    // Calc runs headless, so the workbook is never shown whatever is asked.
+    void setVisible(bool visible);
+    // Makes sheet n of the opened file active, when the file has that sheet.
+    void activateSheet(int n);
+    void setCell(int column, int row, const QString& value);
+    // The cell as the sheet displays it, trimmed; empty for an empty cell. No value when there is
+    // no workbook to read or the address is not a cell, so that a reading loop can end.
+    std::optional<QString> getCellText(int column, int row) const;
+    // Writes the workbook: ".xls" (any case) the 97-2003 format, any other name the XML workbook
+    // format. The file is written beside the target and renamed over it only when complete.
+    // Returns false with the reason in error when nothing was saved.
+    bool save(const QString& fileName, QString* error = nullptr);
+    // Drops the workbook without saving; a second call does nothing.
+    void close();
+
+    QString fileName() const { return m_fileName; }
+    bool isWorkbookOpen() const { return workbookOpen; }
+
+private:
+    void start();
+    void open();
+    void newWorkbook();
+    void closeWorkbook();
+    bool readSheet(int n);
+
+    bool appStarted = false;
+    bool workbookOpen = false;
+    QString m_fileName;
+    // cells[row - 1][column - 1]; rows may be shorter than others.
+    std::vector<std::vector<QString>> cells;
+};

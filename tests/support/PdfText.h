@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Reads PDF output back with poppler's tools.
+namespace PdfText {
+
+inline QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline int pageCount(const QString& pdf)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(run(QStringLiteral("pdfinfo"), { pdf }));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The paper of page 1 in millimetres (width, height), rounded to tenths.
+inline QSizeF pageSizeMm(const QString& pdf)
+{
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+              .match(run(QStringLiteral("pdfinfo"), { pdf }));
+    if (!m.hasMatch())
+        return {};
+    auto mm = [](const QString& pts) { return qRound(pts.toDouble() * 25.4 / 72 * 10) / 10.0; };
+    return QSizeF(mm(m.captured(1)), mm(m.captured(2)));
+}
+
+// The text of one page (1-based), in reading order with its layout kept.
+inline QString pageText(const QString& pdf, int page)
+{
+    const QString n = QString::number(page);
+    return run(QStringLiteral("pdftotext"), { "-layout", "-f", n, "-l", n, pdf, "-" });
+}
+
+// A word of a page with its box in page pixels (1/96 inch).
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+inline std::vector<Word> words(const QString& pdf, int page)
+{
+    const QString n = QString::number(page);
+    const QString html = run(QStringLiteral("pdftotext"), { "-bbox", "-f", n, "-l", n, pdf, "-" });
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<Word> found;
+    const double px = 96.0 / 72.0;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        found.push_back({ m.captured(5), m.captured(1).toDouble() * px, m.captured(2).toDouble() * px,
+            m.captured(3).toDouble() * px, m.captured(4).toDouble() * px });
+    }
+    return found;
+}
+
+inline const Word* findWord(const std::vector<Word>& all, const QString& text)
+{
+    for (const Word& w : all)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+} // namespace PdfText
