@@ -54,11 +54,11 @@ public:
     dbQuery& contains(const char* field, const std::string& text);
     // `field` begins with `text`, case-sensitively; % and _ match themselves.
     dbQuery& startsWith(const char* field, const std::string& text);
-    // The record that reference field `field` designates (in table `table`) satisfies `condition`:
-    // what the original query language writes as a path such as member.id.
+    // The record that reference field `field` designates (in table `table`) satisfies `condition`,
+    // e.g. the member of a purchase has a given number.
     dbQuery& through(const char* field, const char* table, const dbQuery& condition);
-    // Some record of the reference array `field` of table `table` satisfies `condition`:
-    // the original's exists i:(field[i].x = ...).
+    // Some record of the reference array `field` of table `table` satisfies `condition`, e.g. a
+    // product sale has an item of a given product.
     dbQuery& exists(const char* table, const char* field, const dbQuery& condition);
     // Appends another query's text and values.
     dbQuery& append(const dbQuery& other);
