@@ -24,8 +24,9 @@ std::string dailyBackupName(const std::string& dbName, int copy);
 std::string exitBackupName(const std::string& dbName, int copy);
 
 // When the daily backup is due (enabled, and not yet made today by the program clock; a row
-// without a date counts as due), marks it made today, advances the copy counter and returns the copy's file name; otherwise nothing and
-// the settings stay as they are. The caller stores and commits the changed settings first.
+// without a date counts as due), marks it made today, advances the copy counter and returns the copy's file
+// name; otherwise nothing and the settings stay as they are. The caller stores and commits the changed
+// settings first.
 std::optional<std::string> takeDailyBackup(BackupRecord& settings, const std::string& dbName);
 // The same for the on-exit backup, due whenever it is enabled.
 std::optional<std::string> takeExitBackup(BackupRecord& settings, const std::string& dbName);

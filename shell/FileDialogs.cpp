@@ -30,7 +30,8 @@ QString withDefaultSuffix(const QString& path, const QString& suffix)
 std::optional<QString> runDialog(const FileDialogRequest& request, QWidget* owner)
 {
     QFileDialog dialog(owner, request.title, request.folder);
-    dialog.setAcceptMode(request.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(
+        request.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The callers ask about replacing and missing files themselves.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

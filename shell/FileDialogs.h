@@ -13,10 +13,10 @@ enum class FileDialogKind { Save, Open };
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     QString title;
-    QString filter;        // "備份檔案|*.ovb": a caption and its patterns
+    QString filter; // "備份檔案|*.ovb": a caption and its patterns
     QString defaultSuffix; // without the dot
-    QString folder;        // the starting folder; empty for the working directory
-    QString fileName;      // the starting file name
+    QString folder; // the starting folder; empty for the working directory
+    QString fileName; // the starting file name
 };
 
 std::optional<QString> askFileName(const FileDialogRequest& request, QWidget* owner = nullptr);

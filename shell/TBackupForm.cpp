@@ -86,9 +86,8 @@ TBackupForm::TBackupForm(QWidget* owner)
     BackupFile1.OnProgress = [this](TBackupFile& sender, const std::string& name, int percent, bool& go) {
         BackupFile1Progress(sender, name, percent, go);
     };
-    BackupFile1.OnNeedDisk = [this](TBackupFile& sender, uint16_t disk, bool& go) {
-        BackupFile1NeedDisk(sender, disk, go);
-    };
+    BackupFile1.OnNeedDisk
+        = [this](TBackupFile& sender, uint16_t disk, bool& go) { BackupFile1NeedDisk(sender, disk, go); };
 
     {
         KesraCursor<BackupRecord> cursor;
@@ -131,10 +130,10 @@ BackupRecord TBackupForm::shownSettings()
 void TBackupForm::backupClick()
 {
     QString folder = trimText(ui->backupPath->isChecked() ? ui->path->text() : ui->path2->text());
-    std::optional<QString> chosen = askFileName({ FileDialogKind::Save, QStringLiteral("請輸入備份檔案"),
-                                                    backupFileFilter, backupFileSuffix, folder,
-                                                    QString::fromStdString(mainDatabase.dbName) },
-        this);
+    std::optional<QString> chosen
+        = askFileName({ FileDialogKind::Save, QStringLiteral("請輸入備份檔案"), backupFileFilter,
+                          backupFileSuffix, folder, QString::fromStdString(mainDatabase.dbName) },
+            this);
     if (!chosen)
         return;
     if (QFileInfo::exists(*chosen)) {
@@ -237,10 +236,10 @@ void TBackupForm::restoreClick()
     QString folder = trimText(ui->backupPath->isChecked() ? ui->path->text() : ui->path2->text());
     if (folder.isEmpty())
         folder = rootFolder();
-    std::optional<QString> chosen = askFileName({ FileDialogKind::Open, QString(), backupFileFilter,
-                                                    backupFileSuffix, folder,
-                                                    QString::fromStdString(mainDatabase.dbName) },
-        this);
+    std::optional<QString> chosen
+        = askFileName({ FileDialogKind::Open, QString(), backupFileFilter, backupFileSuffix, folder,
+                          QString::fromStdString(mainDatabase.dbName) },
+            this);
     if (!chosen)
         return;
     if (!QFileInfo::exists(*chosen)) {
