@@ -27,9 +27,27 @@ dbDateTime todayAtMidnight()
     return today;
 }
 
-std::string trimmed(const std::string& text)
+std::string trimmed(const char* text)
 {
-    return QString::fromStdString(text).trimmed().toStdString();
+    return trimText(QString::fromUtf8(text)).toStdString();
+}
+
+std::function<int64_t(const std::string&)>& freeSpaceProbe()
+{
+    static std::function<int64_t(const std::string&)> probe;
+    return probe;
+}
+
+// The bytes a user may still write on the file system holding `folder`; -1 when unknown.
+int64_t freeSpace(const std::string& folder)
+{
+    if (freeSpaceProbe())
+        return freeSpaceProbe()(folder);
+    struct statvfs facts { };
+    if (statvfs(folder.c_str(), &facts) != 0)
+        return -1;
+    unsigned long long available = static_cast<unsigned long long>(facts.f_bavail) * facts.f_frsize;
+    return available > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : int64_t(available);
 }
 
 bool isFolder(const std::string& path)
@@ -127,9 +145,20 @@ bool passesIntegrityCheck(sqlite3* db)
 
 } // namespace
 
-BackupSettings newBackupSettings(const std::string& rootPath)
+QString trimText(const QString& text)
 {
-    BackupSettings settings;
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= ' ')
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+BackupRecord newBackupSettings(const std::string& rootPath)
+{
+    BackupRecord settings;
     settings.lastBackupDate = todayAtMidnight();
     if (rootPath.size() >= 2 && rootPath.compare(rootPath.size() - 2, 2, "db") == 0)
         settings.totalBackup = 3;
@@ -149,7 +178,7 @@ std::string exitBackupName(const std::string& dbName, int copy)
 namespace {
 
 // The copy number to write now; the counter moves on to the next one, round over the copies kept.
-int advanceCopyCounter(BackupSettings& settings)
+int advanceCopyCounter(BackupRecord& settings)
 {
     int copy = settings.lastBackup;
     int copies = settings.totalBackup > 0 ? settings.totalBackup : 1; // a damaged count must not divide by 0
@@ -159,15 +188,15 @@ int advanceCopyCounter(BackupSettings& settings)
 
 } // namespace
 
-std::optional<std::string> takeDailyBackup(BackupSettings& settings, const std::string& dbName)
+std::optional<std::string> takeDailyBackup(BackupRecord& settings, const std::string& dbName)
 {
     if (!settings.everyday)
         return std::nullopt;
     dbDateTime day = settings.lastBackupDate;
     QString backupTime = timeOfDayText(day);
-    setTimeOfDay(day, QStringLiteral("00:00"));
     dbDateTime today = todayAtMidnight();
-    if (day == today)
+    // Setting a time of day on "no date" would give today: such a row was never backed up.
+    if (day.isValid() && setTimeOfDay(day, QStringLiteral("00:00")) && day == today)
         return std::nullopt;
     settings.lastBackupDate = today;
     setTimeOfDay(settings.lastBackupDate, backupTime);
@@ -175,7 +204,7 @@ std::optional<std::string> takeDailyBackup(BackupSettings& settings, const std::
     return dailyBackupName(dbName, advanceCopyCounter(settings));
 }
 
-std::optional<std::string> takeExitBackup(BackupSettings& settings, const std::string& dbName)
+std::optional<std::string> takeExitBackup(BackupRecord& settings, const std::string& dbName)
 {
     if (!settings.everytime)
         return std::nullopt;
@@ -183,7 +212,7 @@ std::optional<std::string> takeExitBackup(BackupSettings& settings, const std::s
     return exitBackupName(dbName, advanceCopyCounter(settings));
 }
 
-std::vector<std::string> backupFolders(const BackupSettings& settings, const std::string& rootPath)
+std::vector<std::string> backupFolders(const BackupRecord& settings, const std::string& rootPath)
 {
     std::vector<std::string> folders;
     for (auto [used, path] : { std::pair { settings.backupPath, trimmed(settings.path) },
@@ -197,14 +226,17 @@ std::vector<std::string> backupFolders(const BackupSettings& settings, const std
 
 int32_t volumeLimit(const std::string& path)
 {
-    fs::path folder = fs::absolute(fs::path(path)).parent_path();
-    struct statvfs facts { };
-    if (statvfs(folder.c_str(), &facts) != 0)
+    int64_t available = freeSpace(fs::absolute(fs::path(path)).parent_path().string());
+    if (available < 0)
         return 0;
-    unsigned long long available = static_cast<unsigned long long>(facts.f_bavail) * facts.f_frsize;
-    if (available > static_cast<unsigned long long>(INT32_MAX))
+    if (available > INT32_MAX)
         return INT32_MAX;
-    return int32_t(int64_t(available) - 1024);
+    return int32_t(available - 1024);
+}
+
+void setFreeSpaceProbeForTesting(std::function<int64_t(const std::string& folder)> probe)
+{
+    freeSpaceProbe() = std::move(probe);
 }
 
 std::optional<BackupSettingsProblem> checkBackupSettings(const BackupSettingsInput& input)
@@ -254,7 +286,7 @@ bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string
 }
 
 std::vector<std::string> writeBackupCopies(
-    KesraDatabase& db, TBackupFile& archive, const BackupSettings& settings, const std::string& fileName)
+    KesraDatabase& db, TBackupFile& archive, const BackupRecord& settings, const std::string& fileName)
 {
     std::vector<std::string> failed;
     for (const std::string& folder : backupFolders(settings, db.rootPath)) {

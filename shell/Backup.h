@@ -1,56 +1,46 @@
 #pragma once
 
-#include "data/dbTypes.h"
+#include "data/Records.h"
 #include "shell/BackupArchive.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class KesraDatabase;
 
-// The backup settings and the state of the automatic backups, field for field as the single
-// BackupRecord row keeps them.
-// TODO: replace with BackupRecord once the record types are in data/.
-struct BackupSettings {
-    dbDateTime lastBackupDate; // date: day of the last daily backup; time of day: the entered backup time
-    bool everytime = false; // back up on every exit
-    bool everyday = true; // back up once a day
-    int1 lastBackup = 0; // copy number the next automatic backup writes
-    int1 totalBackup = 7; // number of copies kept, 1 to 127
-    std::string path; // first backup folder
-    std::string path2; // second backup folder
-    bool backupPath = false; // the first folder is used
-    bool backupPath2 = false; // the second folder is used
-    bool everyhour = false; // hourly backups chosen (edited and checked only)
-    int1 hour = 1; // hours between hourly backups
-    bool isEveryTime = false; // the last automatic backup was an on-exit backup
-};
+// The settings of a new BackupRecord row: daily backups, 7 copies (3 when the data folder's name
+// ends in "db"), and today as the day of the last daily backup, so that none runs on the first day.
+BackupRecord newBackupSettings(const std::string& rootPath);
 
-// The settings of a new row: daily backups, 7 copies (3 when the data folder's name ends in "db"),
-// and today as the day of the last daily backup, so that none runs on the first day.
-BackupSettings newBackupSettings(const std::string& rootPath);
+// The text without leading and trailing spaces and control characters.
+QString trimText(const QString& text);
 
 // "Orvalis3.ovb" and "Orvalis3T.ovb": the daily and on-exit copies number `copy`.
 std::string dailyBackupName(const std::string& dbName, int copy);
 std::string exitBackupName(const std::string& dbName, int copy);
 
-// When the daily backup is due (enabled, and not yet made today by the program clock), marks it
-// made today, advances the copy counter and returns the copy's file name; otherwise nothing and
-// the settings stay as they are. The caller stores and commits the changed settings first.
-std::optional<std::string> takeDailyBackup(BackupSettings& settings, const std::string& dbName);
+// When the daily backup is due (enabled, and not yet made today by the program clock; a row
+// without a date counts as due), marks it made today, advances the copy counter and returns the copy's file
+// name; otherwise nothing and the settings stay as they are. The caller stores and commits the changed
+// settings first.
+std::optional<std::string> takeDailyBackup(BackupRecord& settings, const std::string& dbName);
 // The same for the on-exit backup, due whenever it is enabled.
-std::optional<std::string> takeExitBackup(BackupSettings& settings, const std::string& dbName);
+std::optional<std::string> takeExitBackup(BackupRecord& settings, const std::string& dbName);
 
 // The folders an automatic copy goes to: each enabled, filled-in location whose folder exists,
 // or the data folder when there is none.
-std::vector<std::string> backupFolders(const BackupSettings& settings, const std::string& rootPath);
+std::vector<std::string> backupFolders(const BackupRecord& settings, const std::string& rootPath);
 
 // The largest archive volume that fits on the file system holding `path`: its free bytes less
 // 1024, at most 2147483647; 0 (no limit) when the free space cannot be told.
 int32_t volumeLimit(const std::string& path);
+// Tests stand in for the free bytes of the file system holding a folder (-1: unknown); an empty
+// probe measures the file system again.
+void setFreeSpaceProbeForTesting(std::function<int64_t(const std::string& folder)> probe);
 
 // What the backup window holds when it closes, as typed.
 struct BackupSettingsInput {
@@ -81,7 +71,7 @@ bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string
 
 // Writes the copy `fileName` into every folder of backupFolders; the paths of failed copies.
 std::vector<std::string> writeBackupCopies(
-    KesraDatabase& db, TBackupFile& archive, const BackupSettings& settings, const std::string& fileName);
+    KesraDatabase& db, TBackupFile& archive, const BackupRecord& settings, const std::string& fileName);
 
 // Replaces the database file with the archive's database entry. The entry is unpacked into a
 // temporary file in the data folder and checked (whole archive read, every block complete, an

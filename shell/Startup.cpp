@@ -6,6 +6,7 @@
 #include "data/SingleRow.h"
 #include "shell/DataUpgrade.h"
 #include "shell/PosDevices.h"
+#include "shell/TBackupForm.h"
 
 QString companyName;
 
@@ -43,7 +44,8 @@ void loadProgramSettings()
     }
 }
 
-void runStartupDailyBackup(QWidget*)
+void runStartupDailyBackup(QWidget* owner)
 {
-    mainDatabase.commit();
+    TBackupForm backupForm(owner);
+    backupForm.runDailyBackup();
 }

@@ -32,7 +32,7 @@ void loadProgramSettings();
 
 class QWidget;
 
-// The start-up's once-a-day automatic backup, owned by `owner`; it ends with a commit whether or
-// not a backup was due, which makes the start-up's changes durable. The backup window that makes
-// the copy is not in the program yet: until it is, only the commit is done here.
+// The start-up's once-a-day automatic backup on a backup window owned by `owner`, created unseen
+// and destroyed after; it ends with a commit whether or not a backup was due, which makes the
+// start-up's changes durable.
 void runStartupDailyBackup(QWidget* owner);

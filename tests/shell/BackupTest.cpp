@@ -45,6 +45,7 @@ protected:
         db.close();
         QDir::setCurrent(previousFolder);
         setCurrentTimeForTesting(-1);
+        setFreeSpaceProbeForTesting({});
     }
 
     void addProbe(const std::string& name, int amount = 0)
@@ -228,7 +229,7 @@ TEST_F(BackupTest, CopyNamesAndRotation)
     // Copy 5 after the number kept was lowered to 3: copy 5 is written, then 0 to 2 rotate, and
     // daily and on-exit backups share the counter.
     setCurrentTimeForTesting(makeDbDateTime(2026, 5, 1, 9, 30).stamp);
-    BackupSettings settings;
+    BackupRecord settings;
     settings.everytime = true;
     settings.lastBackup = 5;
     settings.totalBackup = 3;
@@ -249,13 +250,18 @@ TEST_F(BackupTest, CopyNamesAndRotation)
     EXPECT_EQ(toDateTime(settings.lastBackupDate), QDateTime(QDate(2026, 5, 2), QTime(18, 45, 0)));
 
     // Disabled backups change nothing; a damaged count of copies does not divide by zero.
-    BackupSettings off;
+    BackupRecord off;
     off.everyday = false;
     off.lastBackupDate = makeDbDateTime(2026, 1, 1);
     EXPECT_FALSE(takeDailyBackup(off, "Orvalis"));
     EXPECT_FALSE(takeExitBackup(off, "Orvalis"));
     EXPECT_EQ(off.lastBackupDate, makeDbDateTime(2026, 1, 1));
-    BackupSettings damaged;
+    BackupRecord undated;
+    undated.lastBackupDate = dbDateTime();
+    EXPECT_EQ(*takeDailyBackup(undated, "Orvalis"), "Orvalis0.ovb");
+    EXPECT_EQ(undated.lastBackupDate, makeDbDateTime(2026, 5, 2));
+    EXPECT_FALSE(takeDailyBackup(undated, "Orvalis"));
+    BackupRecord damaged;
     damaged.everytime = true;
     damaged.totalBackup = 0;
     EXPECT_EQ(*takeExitBackup(damaged, "Orvalis"), "Orvalis0T.ovb");
@@ -265,7 +271,7 @@ TEST_F(BackupTest, CopyNamesAndRotation)
 TEST_F(BackupTest, NewSettingsDoNotBackUpOnTheFirstDay)
 {
     setCurrentTimeForTesting(makeDbDateTime(2026, 7, 8, 14, 0).stamp);
-    BackupSettings settings = newBackupSettings("/home/shop");
+    BackupRecord settings = newBackupSettings("/home/shop");
     EXPECT_EQ(settings.lastBackupDate, makeDbDateTime(2026, 7, 8));
     EXPECT_TRUE(settings.everyday);
     EXPECT_FALSE(settings.everytime);
@@ -288,25 +294,26 @@ TEST_F(BackupTest, CopiesGoToTheUsableLocationsOrTheDataFolder)
         std::string path2;
         std::vector<std::string> folders;
     } cases[] = {
-        { "both", true, one.str(), true, "  " + two.str() + " ", { one.str(), two.str() } },
+        { "both", true, one.str(), true, " \t" + two.str() + "\x01 ", { one.str(), two.str() } },
         { "first missing", true, missing, true, two.str(), { two.str() } },
         { "second unticked", true, one.str(), false, two.str(), { one.str() } },
         { "none usable", true, missing, true, "   ", { data.str() } },
         { "none ticked", false, one.str(), false, two.str(), { data.str() } },
     };
     for (const Case& c : cases) {
-        BackupSettings settings;
+        BackupRecord settings;
         settings.backupPath = c.backupPath;
-        settings.path = c.path;
+        settings.path = c.path.c_str();
         settings.backupPath2 = c.backupPath2;
-        settings.path2 = c.path2;
+        settings.path2 = c.path2.c_str();
         EXPECT_EQ(backupFolders(settings, db.rootPath), c.folders) << c.what;
     }
 
-    BackupSettings settings;
+    BackupRecord settings;
     settings.backupPath = settings.backupPath2 = true;
-    settings.path = one.str();
-    settings.path2 = two.str();
+    const std::string path = one.str(), path2 = two.str();
+    settings.path = path.c_str();
+    settings.path2 = path2.c_str();
     writeFile(one.file("Orvalis4.ovb"), "an older copy");
     EXPECT_TRUE(writeBackupCopies(db, archive, settings, "Orvalis4.ovb").empty());
     for (const TempFolder* folder : { &one, &two }) {
@@ -325,6 +332,20 @@ TEST_F(BackupTest, VolumeLimitFollowsFreeSpace)
     EXPECT_GT(limit, 0);
     EXPECT_LE(limit, INT32_MAX);
     EXPECT_EQ(volumeLimit("/no/such/folder/x.ovb"), 0);
+
+    std::string measured;
+    int64_t free = 0;
+    setFreeSpaceProbeForTesting([&](const std::string& folder) {
+        measured = folder;
+        return free;
+    });
+    for (auto [bytes, expected] : { std::pair<int64_t, int32_t> { 50000, 48976 }, { -1, 0 },
+             { int64_t(INT32_MAX) + 1, INT32_MAX }, { INT32_MAX, INT32_MAX - 1024 } }) {
+        free = bytes;
+        EXPECT_EQ(volumeLimit(archivePath("x.ovb")), expected) << bytes;
+    }
+    EXPECT_EQ(measured, archives.str());
+    setFreeSpaceProbeForTesting({});
 }
 
 TEST_F(BackupTest, SettingsChecks)

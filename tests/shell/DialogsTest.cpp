@@ -1,4 +1,5 @@
 #include "shell/Dialogs.h"
+#include "shell/FileDialogs.h"
 #include "shell/TInputForm.h"
 #include "shell/TWarningForm.h"
 #include "shell/TYesNoForm.h"
@@ -6,10 +7,12 @@
 #include "controls/ALEdit.h"
 #include "controls/XiButton.h"
 #include "support/QtPrinters.h"
+#include "support/TempFolder.h"
 #include "support/WindowTest.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -179,6 +182,38 @@ TEST_F(RealDialogsTest, ChineseTextRendersAsGlyphsNotBoxes)
         form->NoActionExecute();
     });
     confirmBox(text);
+}
+
+struct FileDialogsTest : WindowTest { };
+
+TEST_F(FileDialogsTest, ChosenPathGetsTheDefaultExtension)
+{
+    TempFolder folder;
+    const FileDialogRequest request { FileDialogKind::Save, "請輸入備份檔案", "備份檔案|*.ovb", "ovb",
+        folder.path(), "Orvalis" };
+    QString title, filter, shownFolder;
+    auto accepted = onNextModal<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        filter = dialog->nameFilters().value(0);
+        shownFolder = dialog->directory().absolutePath();
+        ui::pressKey(dialog->focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(askFileName(request), folder.file("Orvalis.ovb"));
+    EXPECT_EQ(title, "請輸入備份檔案");
+    EXPECT_EQ(filter, "備份檔案 (*.ovb)");
+    EXPECT_EQ(shownFolder, QDir(folder.path()).absolutePath());
+    auto cancelled = onNextModal<QFileDialog>(
+        [](QFileDialog* dialog) { ui::pressKey(dialog->focusWidget(), Qt::Key_Escape); });
+    EXPECT_FALSE(askFileName(request));
+
+    // Answers of the test seam are treated alike.
+    for (auto [answer, expected] : { std::pair { "/b/x", "/b/x.ovb" }, { "/b/x.bak", "/b/x.bak" } }) {
+        setFileDialogResponder([answer](const FileDialogRequest&) { return QString(answer); });
+        EXPECT_EQ(askFileName(request), expected);
+    }
+    setFileDialogResponder([](const FileDialogRequest&) { return std::nullopt; });
+    EXPECT_FALSE(askFileName(request));
+    setFileDialogResponder({});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/WindowTest.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -390,6 +391,24 @@ TEST_F(MainForm, NewerDataIsRefused)
     start();
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(mainDatabase.isOpen());
+}
+
+TEST_F(MainForm, StartUpMakesTheDailyBackupWhenDue)
+{
+    stored([] {
+        addMember("A001");
+        BackupRecord backup;
+        backup.lastBackupDate = makeDbDateTime(2024, 5, 31, 18, 45);
+        insert(backup);
+    });
+    start();
+    ASSERT_TRUE(mainDatabase.isOpen());
+    EXPECT_TRUE(QFileInfo::exists(folder.file("Orvalis0.ovb")));
+    std::vector<BackupRecord> rows = allRecords<BackupRecord>();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].lastBackup, 1);
+    EXPECT_EQ(rows[0].lastBackupDate, makeDbDateTime(2024, 6, 1, 18, 45));
+    EXPECT_EQ(form->grid()->rowCount(), 2) << "the start-up goes on to the member search";
 }
 
 TEST_F(MainForm, ClosingAsksFirst)
