@@ -3,9 +3,9 @@
 #include "data/KesraDatabase.h"
 #include "platform/ShellOpen.h"
 #include "platform/StringGrid.h"
-#include "reports/ReportDialogs.h"
 #include "reports/TKesExcel.h"
 #include "shell/Dialogs.h"
+#include "shell/FileDialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -38,9 +38,14 @@ void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* ow
         infoBox(QStringLiteral("沒有資料."), owner);
         return;
     }
-    const QString fileName = reportDialogs::saveFileName(owner, excelFilter, QStringLiteral("xls"));
-    if (fileName.isEmpty())
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Save;
+    request.filter = excelFilter;
+    request.defaultSuffix = QStringLiteral("xls");
+    const std::optional<QString> chosen = askFileName(request, owner);
+    if (!chosen)
         return;
+    const QString fileName = *chosen;
     if (QFileInfo::exists(fileName) && !confirmBox(QStringLiteral("檔案存在, 取代它嗎?"), owner))
         return;
 
@@ -75,9 +80,13 @@ void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* ow
 bool importRowsFromSheet(
     const SheetRowImport& importRow, const std::function<void()>& refresh, QWidget* owner)
 {
-    const QString fileName = reportDialogs::openFileName(owner, excelFilter);
-    if (fileName.isEmpty())
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Open;
+    request.filter = excelFilter;
+    const std::optional<QString> chosen = askFileName(request, owner);
+    if (!chosen)
         return false;
+    const QString fileName = *chosen;
 
     WaitCursor wait;
     std::optional<TKesExcel> excel;

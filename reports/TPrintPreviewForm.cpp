@@ -8,8 +8,8 @@
 #include "platform/StringGrid.h"
 #include "reports/GridExport.h"
 #include "reports/PaperSetting.h"
-#include "reports/ReportDialogs.h"
 #include "shell/Dialogs.h"
+#include "shell/FileDialogs.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -397,9 +397,14 @@ void TPrintPreviewForm::exportButtonClick()
         infoBox(QStringLiteral("無法使用這功能."), this);
         return;
     }
-    const QString fileName = reportDialogs::saveFileName(this, exportFilter, QStringLiteral("xls"));
-    if (fileName.isEmpty())
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Save;
+    request.filter = exportFilter;
+    request.defaultSuffix = QStringLiteral("xls");
+    const std::optional<QString> chosen = askFileName(request, this);
+    if (!chosen)
         return;
+    const QString fileName = *chosen;
     const ExportType type = exportTypeOf(fileName);
     if (type == ExportType::None) {
         warningBox(QStringLiteral("不支援的檔案類型, 請用 .xls, .csv, .htm 或 .doc."), this);

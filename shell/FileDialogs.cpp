@@ -35,7 +35,7 @@ std::optional<QString> runDialog(const FileDialogRequest& request, QWidget* owne
     // The callers ask about replacing and missing files themselves.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilter(nameFilter(request.filter));
+    dialog.setNameFilters(nameFilter(request.filter).split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -13,7 +13,7 @@ enum class FileDialogKind { Save, Open };
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     QString title;
-    QString filter; // "備份檔案|*.ovb": a caption and its patterns
+    QString filter; // "備份檔案|*.ovb", or Qt's form "Excel File (*.xls);;HTML (*.htm)"
     QString defaultSuffix; // without the dot
     QString folder; // the starting folder; empty for the working directory
     QString fileName; // the starting file name
