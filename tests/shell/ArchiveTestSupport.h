@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Dates.h"
 #include "shell/BackupArchive.h"
 
 #include <QByteArray>
@@ -64,15 +65,7 @@ inline void writeFile(const QString& path, const QByteArray& data)
 
 inline time_t localTime(int year, int month, int day, int hour, int minute, int second)
 {
-    tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return mktime(&local);
+    return time_t(makeDbDateTime(year, month, day, hour, minute, second).stamp);
 }
 
 // A local time as the file's last-write time.
