@@ -23,6 +23,7 @@ int dbAnyCursor::runSelect(const dbQuery* query, bool whole)
     ids = database().selectIds(table, query);
     wholeTable = whole;
     pos = -1;
+    outside = 0;
     if (!ids.empty())
         moveTo(0);
     return int(ids.size());
@@ -41,9 +42,9 @@ int dbAnyCursor::select(const dbQuery& query) { return runSelect(&query, false);
 
 bool dbAnyCursor::fetchCurrent()
 {
-    if (pos < 0)
+    if (!hasCurrent())
         return false;
-    return database().fetch(table, ids[pos], record, texts);
+    return database().fetch(table, currentOid(), record, texts);
 }
 
 bool dbAnyCursor::moveTo(int index)
@@ -51,6 +52,7 @@ bool dbAnyCursor::moveTo(int index)
     if (index < 0 || index >= int(ids.size()))
         return false;
     pos = index;
+    outside = 0;
     return fetchCurrent();
 }
 
@@ -58,10 +60,12 @@ void dbAnyCursor::setCurrentOid(oid_t oid)
 {
     auto found = std::find(ids.begin(), ids.end(), oid);
     if (found == ids.end()) {
-        ids.push_back(oid);
-        found = ids.end() - 1;
+        pos = -1;
+        outside = oid;
+    } else {
+        pos = int(found - ids.begin());
+        outside = 0;
     }
-    pos = int(found - ids.begin());
 }
 
 bool dbAnyCursor::gotoFirst() { return moveTo(0); }
@@ -73,20 +77,24 @@ void dbAnyCursor::requireUpdate() const
 {
     if (type != dbCursorForUpdate)
         throw dbException(0, "cursor is read-only: " + table.name);
-    if (pos < 0)
+    if (!hasCurrent())
         throw dbException(0, "no current record: " + table.name);
 }
 
 void dbAnyCursor::update()
 {
     requireUpdate();
-    database().updateRecord(table, ids[pos], record);
+    database().updateRecord(table, currentOid(), record);
 }
 
 void dbAnyCursor::remove()
 {
     requireUpdate();
-    database().removeRecord(table, ids[pos]);
+    database().removeRecord(table, currentOid());
+    if (pos < 0) {
+        outside = 0;
+        return;
+    }
     ids.erase(ids.begin() + pos);
     if (ids.empty()) {
         pos = -1;
@@ -105,4 +113,5 @@ void dbAnyCursor::removeAllSelected()
         database().removeRecord(table, oid);
     ids.clear();
     pos = -1;
+    outside = 0;
 }

@@ -20,10 +20,10 @@ public:
 
     int getNumberOfRecords() const { return int(ids.size()); }
     bool isEmpty() const { return ids.empty(); }
-    bool hasCurrent() const { return pos >= 0; }
+    bool hasCurrent() const { return pos >= 0 || outside != 0; }
     bool isFirst() const { return pos == 0; }
     bool isLast() const { return pos >= 0 && pos + 1 == int(ids.size()); }
-    oid_t currentOid() const { return pos >= 0 ? ids[pos] : 0; }
+    oid_t currentOid() const { return pos >= 0 ? ids[pos] : outside; }
 
     bool gotoFirst();
     bool gotoLast();
@@ -52,6 +52,9 @@ protected:
     dbTextStore texts;
     std::vector<oid_t> ids;
     int pos = -1;
+    // A current record reached by reference that the selection does not hold; the selection
+    // stays as it was.
+    oid_t outside = 0;
     bool wholeTable = false;
 };
 
@@ -81,7 +84,8 @@ public:
     T* last() { return gotoLast() ? &buffer : nullptr; }
     dbReference<T> currentId() const { return dbReference<T>(currentOid()); }
 
-    // Makes the record `ref` current, whether selected or not; null when it does not exist.
+    // Makes the record `ref` current, whether selected or not (the selection is unchanged); null
+    // when it does not exist.
     T* at(dbReference<T> ref)
     {
         if (!database().exists(table, ref.getOid()))

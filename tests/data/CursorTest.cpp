@@ -74,7 +74,13 @@ TEST_F(CursorTest, ReferencesToMissingRecords)
 
     ASSERT_NE(cursor.at(refs[2]), nullptr); // at(ref) reaches any live record
     EXPECT_EQ(cursor->age, 2);
+    EXPECT_EQ(cursor.getNumberOfRecords(), 2); // and leaves the selection as it was
+    EXPECT_EQ(cursor.next(), nullptr);
     cursor.remove();
+    EXPECT_EQ(cursor.getNumberOfRecords(), 2);
+    EXPECT_EQ(cursor.get(), nullptr);
+    ASSERT_NE(cursor.at(1), nullptr);
+    EXPECT_EQ(cursor->age, 1);
     EXPECT_EQ(cursor.at(refs[2]), nullptr);
     KesraCursor<TestPerson> fresh;
     fresh.select();
