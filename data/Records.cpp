@@ -2,7 +2,7 @@
 
 namespace {
 
-template <class... T> void describe()
+template <class... T> void describe(RecordTypeList<T...>)
 {
     (dbDescriptorOf<T>(), ...);
 }
@@ -11,9 +11,5 @@ template <class... T> void describe()
 
 void registerRecordTypes()
 {
-    describe<Member, ServiceCategory, ServicePeriod, Service, Package, PackageBuy, PackageUse, Discount,
-        DiscountUse, Beauty, BeautyUse, Sale, ProductSale, ProductSaleItem, Payment, ProductCategory,
-        ProductUnit, Product, PurchaseOrderCategory, PurchaseOrder, PurchaseItem, SupplierCategory, Supplier,
-        Employee, Commission, Appointment, Setting, POSReceiptSetup, POReceiptSetup, PrintSetup,
-        PrintPreviewSetup, SystemConfig, BackupRecord, AboutConfig, ColWidth, KesraException>();
+    describe(AllRecordTypes {});
 }

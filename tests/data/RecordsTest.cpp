@@ -12,17 +12,7 @@
 
 namespace {
 
-template <class... T> struct TypeList {
-    static constexpr size_t size = sizeof...(T);
-};
-
-using AllRecords = TypeList<Member, ServiceCategory, ServicePeriod, Service, Package, PackageBuy, PackageUse,
-    Discount, DiscountUse, Beauty, BeautyUse, Sale, ProductSale, ProductSaleItem, Payment, ProductCategory,
-    ProductUnit, Product, PurchaseOrderCategory, PurchaseOrder, PurchaseItem, SupplierCategory, Supplier,
-    Employee, Commission, Appointment, Setting, POSReceiptSetup, POReceiptSetup, PrintSetup,
-    PrintPreviewSetup, SystemConfig, BackupRecord, AboutConfig, ColWidth, KesraException>;
-
-template <class... T, class F> void forEachRecordType(TypeList<T...>, F&& f)
+template <class... T, class F> void forEachRecordType(RecordTypeList<T...>, F&& f)
 {
     (f.template operator()<T>(), ...);
 }
@@ -242,8 +232,17 @@ using RecordSchema = RecordDatabase;
 
 TEST_F(RecordSchema, EmptyFolderGetsEveryTableWithItsFieldsInOrder)
 {
-    ASSERT_EQ(AllRecords::size, std::size(expectedSchema));
-    EXPECT_EQ(dbTableDescriptor::registry().size(), std::size(expectedSchema));
+    ASSERT_EQ(AllRecordTypes::size, std::size(expectedSchema));
+    // The program registers exactly these tables; the Test* tables are this test program's own,
+    // registered when one of its database tests runs first.
+    std::set<std::string> registered;
+    for (const dbTableDescriptor* table : dbTableDescriptor::registry())
+        if (!table->name.starts_with("Test"))
+            registered.insert(table->name);
+    std::set<std::string> expectedTables;
+    for (const TableSchema& schema : expectedSchema)
+        expectedTables.insert(schema.table);
+    EXPECT_EQ(registered, expectedTables);
     for (const TableSchema& schema : expectedSchema) {
         SCOPED_TRACE(schema.table);
         std::vector<std::string> columns;
@@ -271,7 +270,7 @@ TEST_F(RecordSchema, EmptyFolderGetsEveryTableWithItsFieldsInOrder)
 
 TEST_F(RecordSchema, EveryFieldOfEveryRecordTypeReadsBackAsStored)
 {
-    forEachRecordType(AllRecords {}, [&]<class T>() { expectRoundTrip<T>(handle()); });
+    forEachRecordType(AllRecordTypes {}, [&]<class T>() { expectRoundTrip<T>(handle()); });
 }
 
 TEST_F(RecordSchema, DefaultConstructedRecordsHaveNoUnsetField)
@@ -286,7 +285,7 @@ TEST_F(RecordSchema, DefaultConstructedRecordsHaveNoUnsetField)
         { "BackupRecord.hour", 1 },
         { "AboutConfig.version", 1 },
     };
-    forEachRecordType(AllRecords {}, [&]<class T>() {
+    forEachRecordType(AllRecordTypes {}, [&]<class T>() {
         SCOPED_TRACE(T::dbTableName);
         // Default-initialised over garbage: a field without an initialiser keeps the garbage.
         alignas(T) unsigned char memory[sizeof(T)];
