@@ -1,35 +1,13 @@
-// Database layer speed over 100,000 member-like records in a file in a temporary folder.
+// Database layer speed over 100,000 member records in a file in a temporary folder.
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
+#include "data/Records.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-struct BenchMember {
-    static constexpr const char* dbTableName = "BenchMember";
-    const char* id = "";
-    const char* english = "";
-    const char* chinese = "";
-    const char* hkid = "";
-    const char* homeTel = "";
-    const char* mobile = "";
-    real8 mark = 0;
-    dbDateTime visitDate;
-    static void dbDescribe(dbTableBuilder<BenchMember>& t)
-    {
-        t.field("id", &BenchMember::id, INDEXED)
-            .field("english", &BenchMember::english)
-            .field("chinese", &BenchMember::chinese)
-            .field("hkid", &BenchMember::hkid)
-            .field("homeTel", &BenchMember::homeTel)
-            .field("mobile", &BenchMember::mobile)
-            .field("mark", &BenchMember::mark)
-            .field("visitDate", &BenchMember::visitDate);
-    }
-};
 
 constexpr int memberCount = 100000;
 
@@ -38,7 +16,6 @@ struct Fixture {
     KesraDatabase db;
     Fixture()
     {
-        dbDescriptorOf<BenchMember>();
         QDir::setCurrent(folder.path());
         db.open("Orvalis");
         fill();
@@ -49,7 +26,7 @@ struct Fixture {
             std::string id = "A" + std::to_string(100000 + i) + "/26";
             std::string name = "Member " + std::to_string(i);
             std::string tel = std::to_string(91000000 + i);
-            BenchMember m;
+            Member m;
             m.id = id.c_str();
             m.english = name.c_str();
             m.chinese = "陳大文";
@@ -78,7 +55,7 @@ void insertAll(benchmark::State& state)
         state.ResumeTiming();
         for (int i = 0; i < memberCount; ++i) {
             std::string id = "A" + std::to_string(i);
-            BenchMember m;
+            Member m;
             m.id = id.c_str();
             insert(m);
         }
@@ -98,7 +75,7 @@ void indexedEquality(benchmark::State& state)
         std::string id = "A" + std::to_string(100000 + (i++ * 7919) % memberCount) + "/26";
         dbQuery q;
         q = "id=", id;
-        dbCursor<BenchMember> cursor;
+        dbCursor<Member> cursor;
         benchmark::DoNotOptimize(cursor.select(q));
     }
 }
@@ -110,7 +87,7 @@ void containsSelect(benchmark::State& state)
     for (auto _ : state) {
         dbQuery q;
         q.contains("english", "ber 4242");
-        dbCursor<BenchMember> cursor;
+        dbCursor<Member> cursor;
         benchmark::DoNotOptimize(cursor.select(q));
     }
 }
@@ -119,7 +96,7 @@ BENCHMARK(containsSelect)->Unit(benchmark::kMillisecond);
 void rowsAcrossSelection(benchmark::State& state)
 {
     data();
-    KesraCursor<BenchMember> cursor;
+    KesraCursor<Member> cursor;
     cursor.select("order by id");
     int row = 0;
     for (auto _ : state) {
@@ -132,7 +109,7 @@ BENCHMARK(rowsAcrossSelection)->Unit(benchmark::kMicrosecond);
 void updateAndCommit(benchmark::State& state)
 {
     Fixture& f = data();
-    dbCursor<BenchMember> cursor(dbCursorForUpdate);
+    dbCursor<Member> cursor(dbCursorForUpdate);
     dbQuery q;
     q = "id=", "A150000/26";
     cursor.select(q);
@@ -153,10 +130,10 @@ void memberSearchPage(benchmark::State& state)
         dbQuery q;
         q.contains("id", "1").append("or").contains("english", "1").append("or").contains("chinese", "1");
         q.append("or").contains("hkid", "1").append("or").contains("mobile", "1").append("order by id");
-        KesraCursor<BenchMember> cursor;
+        KesraCursor<Member> cursor;
         int total = cursor.select(q);
         int shown = 0;
-        for (BenchMember* m = cursor.at(total / 2); m && shown < 100; m = cursor.next())
+        for (Member* m = cursor.at(total / 2); m && shown < 100; m = cursor.next())
             ++shown;
         benchmark::DoNotOptimize(shown);
     }

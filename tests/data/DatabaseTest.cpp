@@ -9,7 +9,8 @@ namespace {
 std::string dump(dbDatabase& db)
 {
     std::string out;
-    for (const char* table : { "TestPerson", "TestTag", "TestOrder", "TestLine", "TestPerson_tags", "TestOrder_lines" }) {
+    for (const char* table :
+        { "TestPerson", "TestTag", "TestOrder", "TestLine", "TestPerson_tags", "TestOrder_lines" }) {
         sqlite3_stmt* stmt = db.statement(std::string("SELECT * FROM \"") + table + "\"");
         while (db.step(stmt)) {
             out += table;
@@ -68,7 +69,7 @@ TEST_F(DatabaseTest, EveryFieldKindRoundTrips)
 
 TEST_F(DatabaseTest, UpdateRemoveAndIdentifiersNeverReused)
 {
-    auto a = addPerson("a", 1);
+    addPerson("a", 1);
     auto b = addPerson("b", 2);
     db.commit();
 
@@ -88,7 +89,6 @@ TEST_F(DatabaseTest, UpdateRemoveAndIdentifiersNeverReused)
     EXPECT_EQ(cursor.select(), 0);
     auto d = addPerson("d", 4);
     EXPECT_GT(d.getOid(), c.getOid());
-    (void)a;
 
     dbCursor<TestPerson> readOnly;
     readOnly.select();
@@ -216,17 +216,18 @@ TEST_F(DatabaseTest, QueryValuesAreNeverSql)
     } cases[] = {
         { "equality with quote", [](dbQuery& q) { q = "name=", "O'Brien", "order by age"; }, { "O'Brien" } },
         { "injection text", [](dbQuery& q) { q = "name=", "x'); DROP TABLE TestPerson; --"; },
-          { "x'); DROP TABLE TestPerson; --" } },
+            { "x'); DROP TABLE TestPerson; --" } },
         { "contains %", [](dbQuery& q) { q.contains("name", "%"); }, { "100%" } },
         { "contains _", [](dbQuery& q) { q.contains("name", "_").append("order by age"); }, { "a_b" } },
         { "contains is case-sensitive", [](dbQuery& q) { q.contains("name", "bc").append("order by age"); },
-          { "Abc", "abc" } },
+            { "Abc", "abc" } },
         { "contains Br", [](dbQuery& q) { q.contains("name", "Br"); }, { "O'Brien" } },
         { "starts with a_", [](dbQuery& q) { q.startsWith("name", "a_"); }, { "a_b" } },
         { "starts with A", [](dbQuery& q) { q.startsWith("name", "A"); }, { "Abc" } },
-        { "starts with empty", [](dbQuery& q) { q.startsWith("name", "").append("and age<3"); }, { "O'Brien", "100%" } },
+        { "starts with empty", [](dbQuery& q) { q.startsWith("name", "").append("and age<3"); },
+            { "O'Brien", "100%" } },
         { "numbers and booleans", [](dbQuery& q) { q = "age>", 5, "and vip=", false, "order by age desc"; },
-          { "abc", "Abc" } },
+            { "abc", "Abc" } },
     };
     for (const Case& c : cases) {
         dbQuery q;
@@ -304,22 +305,23 @@ TEST_F(DatabaseTest, TextsOrderByBig5)
 TEST_F(DatabaseTest, OlderFileGainsColumnsAndKeepsUnknownOnes)
 {
     db.close();
-    QString file = folder.filePath("Orvalis.kes");
+    QString file = folder.file("Orvalis.kes");
     QFile::remove(file);
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TABLE TestTag (_oid INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, retired INTEGER);"
-                           "INSERT INTO TestTag (name, retired) VALUES ('old', 7);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+                  "CREATE TABLE TestTag (_oid INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, retired INTEGER);"
+                  "INSERT INTO TestTag (name, retired) VALUES ('old', 7);",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(raw);
 
     ASSERT_TRUE(db.open("Orvalis"));
     dbCursor<TestTag> tags;
     ASSERT_EQ(tags.select(), 1);
     EXPECT_STREQ(tags->name, "old");
-    db.execute("SELECT retired FROM TestTag"); // the column no record describes is still there
+    // The column no record describes is still there.
+    EXPECT_NO_THROW(db.execute("SELECT retired FROM TestTag"));
     dbCursor<TestPerson> people;
     EXPECT_EQ(people.select(), 0); // a table the old file lacked
 }

@@ -3,10 +3,10 @@
 #include "data/KesraBuffer.h"
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
+#include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -67,7 +67,9 @@ struct TestLine {
 
 inline void TestOrder::dbDescribe(dbTableBuilder<TestOrder>& t)
 {
-    t.field("person", &TestOrder::person, INDEXED).field("total", &TestOrder::total).owner("lines", &TestOrder::lines, "order");
+    t.field("person", &TestOrder::person, INDEXED)
+        .field("total", &TestOrder::total)
+        .owner("lines", &TestOrder::lines, "order");
 }
 
 // Opens a database in a fresh temporary data folder, which is the working directory meanwhile.
@@ -97,7 +99,7 @@ protected:
         return insert(p);
     }
 
-    QTemporaryDir folder;
+    TempFolder folder;
     QString previous;
     KesraDatabase db;
 };
