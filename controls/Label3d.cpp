@@ -88,8 +88,8 @@ TLabel3D::TextPosition TLabel3D::CalcTextPos(int angle, const QString& text) con
     QFontMetrics metrics(font());
     int w = metrics.horizontalAdvance(text), h = metrics.height();
     const double pi = 3.1415926535897932385;
-    double r = angle * pi / 180;
     auto rad = [pi](double degrees) { return degrees * pi / 180; };
+    double r = rad(angle);
     auto trunc = [](double x) { return int(x); };
     QPoint offset;
     if (angle <= 90)

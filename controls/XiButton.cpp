@@ -87,7 +87,7 @@ void TXiButton::SetColorScheme(TColorScheme value)
     if (value != csCustom) {
         for (int index = 0; index < ColorCount; ++index)
             if (schemeColors[index][value] >= 0)
-                SetColors(index, fromBgr(schemeColors[index][value]));
+                colors[index] = fromBgr(schemeColors[index][value]);
         gradient = value <= csNeoSun;
     }
     update();

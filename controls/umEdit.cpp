@@ -153,7 +153,6 @@ void TumNumberEdit::SetValue(int v)
 void TumNumberEdit::save()
 {
     savedText = text();
-    savedValue = value;
     savedCaret = cursorPosition();
 }
 
@@ -204,7 +203,6 @@ void TumNumberEdit::NChanged()
     if (accepted) {
         value = v;
         savedText = current;
-        savedValue = v;
     } else {
         restore();
     }
@@ -282,11 +280,17 @@ void TumIPEdit::SetIP(int part, uint8_t value)
     rebuild();
 }
 
-// Text, IPLong and the fields from the four numbers.
-void TumIPEdit::rebuild()
+// Text and IPLong from the four numbers.
+void TumIPEdit::joinParts()
 {
     text = QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]);
     ipLong = parts[0] | (parts[1] << 8) | (parts[2] << 16) | (uint32_t(parts[3]) << 24);
+}
+
+// Text, IPLong and the fields from the four numbers.
+void TumIPEdit::rebuild()
+{
+    joinParts();
     updating = true;
     for (int i = 0; i < 4; ++i) {
         if (fields[i]->text() != QString::number(parts[i])) {
@@ -309,8 +313,7 @@ void TumIPEdit::ValueChanged()
         if (ok)
             parts[i] = uint8_t(number);
     }
-    text = QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]);
-    ipLong = parts[0] | (parts[1] << 8) | (parts[2] << 16) | (uint32_t(parts[3]) << 24);
+    joinParts();
     emit OnChange();
 }
 
@@ -327,10 +330,15 @@ void TumIPEdit::resizeEvent(QResizeEvent* event)
     placeFields();
 }
 
+// Room for three digits.
+int TumIPEdit::fieldWidth() const
+{
+    return QFontMetrics(font()).horizontalAdvance(QStringLiteral("666")) + 1;
+}
+
 void TumIPEdit::placeFields()
 {
-    QFontMetrics metrics(font());
-    int w = metrics.horizontalAdvance(QStringLiteral("666")) + 1;
+    int w = fieldWidth();
     for (int i = 1; i <= 4; ++i)
         fields[i - 1]->setGeometry((w + 5) * i - w - 2, 3, w, std::max(height() - 5, 1));
 }
@@ -346,7 +354,7 @@ void TumIPEdit::paintEvent(QPaintEvent*)
     bold.setBold(true);
     painter.setFont(bold);
     painter.setPen(palette().color(QPalette::Text));
-    int w = QFontMetrics(font()).horizontalAdvance(QStringLiteral("666")) + 1;
+    int w = fieldWidth();
     for (int i = 1; i <= 3; ++i)
         painter.drawText(QPoint(i * (w + 5) - 1, 3 + QFontMetrics(bold).ascent()), QStringLiteral("."));
 }

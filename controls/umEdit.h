@@ -94,7 +94,6 @@ private:
     int maxValue = 0;
     int value = 0;
     QString savedText;
-    int savedValue = 0;
     int savedCaret = 0;
     bool restoring = false;
 };
@@ -138,7 +137,9 @@ protected:
 
 private:
     void ValueChanged();
+    void joinParts();
     void rebuild();
+    int fieldWidth() const;
     void placeFields();
 
     TumIPMaskEdit* fields[4];

@@ -1,6 +1,7 @@
 #include "platform/StringGrid.h"
 
 #include "data/dbDatabase.h"
+#include "platform/CsvText.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -32,16 +33,6 @@ int textCompare(const QString& a, const QString& b)
 {
     QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     return big5Compare(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
-}
-
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 bool writeUtf8(const QString& path, const QString& text)
@@ -485,10 +476,7 @@ QString StringGrid::toCsv() const
 {
     QString csv;
     for (int row = 0; row < rowCount(); ++row) {
-        QStringList fields;
-        for (int col = 1; col < colCount(); ++col)
-            fields.append(csvField(model->rows[row][col]));
-        csv += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        csv += csvLine(model->rows[row].mid(1)) + QStringLiteral("\r\n");
     }
     return csv;
 }

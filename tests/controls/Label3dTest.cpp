@@ -1,6 +1,7 @@
 #include "controls/Label3d.h"
 
 #include "platform/ShellOpen.h"
+#include "support/UiActions.h"
 
 #include <QImage>
 #include <QTest>
@@ -42,28 +43,14 @@ TEST(Label3D, HeavyRecessedTextShowsHighlightBelowRightShadowAboveLeftAndTheFont
     label.SetColorRR(Qt::blue, Qt::green);
     label.SetTextStyle(tsHeavyRecessed);
     QImage image = label.grab().toImage();
-    int red = 0, green = 0, blue = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            QColor c = image.pixelColor(x, y);
-            red += c == QColor(Qt::red);
-            green += c == QColor(Qt::green);
-            blue += c == QColor(Qt::blue);
-        }
-    EXPECT_GT(red, 100);
-    EXPECT_GT(green, 10);
-    EXPECT_GT(blue, 10);
+    EXPECT_GT(ui::countPixels(image, Qt::red), 100);
+    EXPECT_GT(ui::countPixels(image, Qt::green), 10);
+    EXPECT_GT(ui::countPixels(image, Qt::blue), 10);
 
     label.SetTextStyle(tsNone);
     image = label.grab().toImage();
-    bool anyGreen = false, anyRed = false;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            anyGreen |= image.pixelColor(x, y) == QColor(Qt::green);
-            anyRed |= image.pixelColor(x, y) == QColor(Qt::red);
-        }
-    EXPECT_TRUE(anyRed);
-    EXPECT_FALSE(anyGreen) << "plain text has no highlight";
+    EXPECT_GT(ui::countPixels(image, Qt::red), 0);
+    EXPECT_EQ(ui::countPixels(image, Qt::green), 0) << "plain text has no highlight";
 }
 
 TEST(Label3D, ALinkOpensItsAddressAndAnEmptyAddressOnlyClicks)

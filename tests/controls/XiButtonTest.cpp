@@ -151,17 +151,9 @@ TEST(XiButton, OnlyTheFirstImageOfTheGlyphStripIsDrawn)
     TXiButton button;
     button.SetGlyph(QPixmap::fromImage(strip));
     QImage shown = button.grab().toImage();
-    int red = 0, blue = 0, white = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) {
-            QColor c = shown.pixelColor(x, y);
-            red += c == QColor(Qt::red);
-            blue += c == QColor(Qt::blue);
-            white += c == QColor(Qt::white);
-        }
-    EXPECT_EQ(red, 144);
-    EXPECT_EQ(blue, 0);
-    EXPECT_EQ(white, 0) << "the glyph's background is transparent";
+    EXPECT_EQ(ui::countPixels(shown, Qt::red), 144);
+    EXPECT_EQ(ui::countPixels(shown, Qt::blue), 0);
+    EXPECT_EQ(ui::countPixels(shown, Qt::white), 0) << "the glyph's background is transparent";
 }
 
 struct ButtonWindow : ::testing::Test {

@@ -115,4 +115,13 @@ double inkCoverage(const QImage& image, const QRect& area)
     return double(inked) / (box.width() * box.height());
 }
 
+int countPixels(const QImage& image, const QColor& color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == color;
+    return count;
+}
+
 } // namespace ui

@@ -9,6 +9,7 @@
 //                                                the caption row; the window must be shown
 //   ui::gridRow(*form->grid, 1)                  the texts of one row, column 0 included
 //   ui::grabToPng(form, "member.png")            a picture of the window as the user sees it
+//   ui::countPixels(image, Qt::red)              how many of its pixels have exactly that colour
 // Show a window with ui::showWindow(form) first so that it is laid out and active.
 
 #include <QImage>
@@ -38,5 +39,7 @@ QImage grabToPng(QWidget* window, const QString& path = {});
 // The share of the pixels in the rectangle that differ clearly from its background colour (the
 // colour of its top-left pixel): 0 for an empty area, more where text or lines are drawn.
 double inkCoverage(const QImage& image, const QRect& area);
+// How many pixels of the image have exactly the colour.
+int countPixels(const QImage& image, const QColor& color);
 
 } // namespace ui
