@@ -26,6 +26,14 @@ namespace {
 const char SegmentMagic[4] = { 'E', 'C', '2', '\0' };
 const char VolumeChangeName[] = "NEXT:DISK";
 
+// A volume's number as three digits: the extension of its file and the end of its change entry.
+std::string volumeDigits(int volume)
+{
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "%03d", volume % 1000);
+    return digits;
+}
+
 QString qPath(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -378,9 +386,7 @@ std::string TBackupFile::VolumeName(const std::string& archiveName, int volume)
     size_t slash = archiveName.find_last_of('/');
     size_t dot = archiveName.find_last_of('.');
     bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    char digits[12];
-    std::snprintf(digits, sizeof digits, "%03d", volume % 1000);
-    return (hasExtension ? archiveName.substr(0, dot) : archiveName) + "." + digits;
+    return (hasExtension ? archiveName.substr(0, dot) : archiveName) + "." + volumeDigits(volume);
 }
 
 int32_t TBackupFile::ToDosDateTime(int64_t unixSeconds)
@@ -676,9 +682,7 @@ bool TBackupFile::CompressSegment(QFile& source, const std::string& archiveName)
         return false;
     }
     ++volume;
-    char number[12];
-    std::snprintf(number, sizeof number, "%03d", volume % 1000);
-    if (!writeString(*archive, std::string(VolumeChangeName) + number) || !volumeFile->flush()) {
+    if (!writeString(*archive, VolumeChangeName + volumeDigits(volume)) || !volumeFile->flush()) {
         fail(4);
         return false;
     }
@@ -846,14 +850,8 @@ bool TBackupFile::restoreEntry(const std::string& name, const std::string& folde
     if (!doRestore)
         return DeCompress(*archive, nullptr, false);
 
-    if (!openTarget(targetName, false)) {
-        fail(1);
+    if (!writeSegmentTo(targetName, false))
         return false;
-    }
-    if (!DeCompress(*archive, target.get(), true)) {
-        target.reset();
-        return false;
-    }
     ++filesDone;
     finishTarget(targetName, date);
     restoringName = targetName;
@@ -893,7 +891,19 @@ bool TBackupFile::changeVolume(const std::string& name, const std::string& archi
     archive = volumeFile.get();
     if (restoringName.empty())
         return DeCompress(*archive, nullptr, false);
-    if (!openTarget(restoringName, true)) {
+    if (!writeSegmentTo(restoringName, true))
+        return false;
+    finishTarget(restoringName, restoringDate);
+    return true;
+}
+
+bool TBackupFile::writeSegmentTo(const std::string& name, bool append)
+{
+    target = std::make_unique<QFile>(qPath(name));
+    auto mode
+        = QIODevice::WriteOnly | QIODevice::Unbuffered | (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!target->open(mode)) {
+        target.reset();
         fail(1);
         return false;
     }
@@ -901,19 +911,7 @@ bool TBackupFile::changeVolume(const std::string& name, const std::string& archi
         target.reset();
         return false;
     }
-    finishTarget(restoringName, restoringDate);
     return true;
-}
-
-bool TBackupFile::openTarget(const std::string& name, bool append)
-{
-    target = std::make_unique<QFile>(qPath(name));
-    auto mode
-        = QIODevice::WriteOnly | QIODevice::Unbuffered | (append ? QIODevice::Append : QIODevice::Truncate);
-    if (target->open(mode))
-        return true;
-    target.reset();
-    return false;
 }
 
 void TBackupFile::finishTarget(std::string name, int32_t date)

@@ -125,7 +125,9 @@ private:
     void fireProgress(const std::string& name, int percent);
     bool askForDisk(int volume);
     void fail(int code);
-    bool openTarget(const std::string& name, bool append);
+    // Opens `name` (appending to it for a continued file) and writes the next segment into it,
+    // leaving it open for finishTarget; false, with the target dropped, when that fails.
+    bool writeSegmentTo(const std::string& name, bool append);
     void finishTarget(std::string name, int32_t date);
 
     TBackupMode backupMode = bmAll;

@@ -38,20 +38,15 @@ DeviceMessageReporter& messageReporter()
     return reporter;
 }
 
-void report(const QString& message)
-{
-    messageReporter()(message);
-}
-
 // Opens the port and, for a serial port, sets its speed with 8N1; reports a failure.
 bool openPort(DevicePort& port, int baudRate)
 {
     if (!port.open()) {
-        report("Unable to open " + port.name());
+        reportDeviceMessage("Unable to open " + port.name());
         return false;
     }
     if (baudRate > 0 && !port.setLineSettings(baudRate)) {
-        report(port.name() + " is not available.");
+        reportDeviceMessage(port.name() + " is not available.");
         return false;
     }
     return true;
@@ -61,7 +56,7 @@ bool writeToPort(DevicePort& port, const QByteArray& bytes)
 {
     if (port.write(bytes))
         return true;
-    report("Unable to write " + port.name());
+    reportDeviceMessage("Unable to write " + port.name());
     return false;
 }
 
@@ -79,7 +74,7 @@ void setDeviceMessageReporter(DeviceMessageReporter reporter)
 
 void reportDeviceMessage(const QString& message)
 {
-    report(message);
+    messageReporter()(message);
 }
 
 bool openCashDrawer(int code)

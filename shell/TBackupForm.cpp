@@ -117,6 +117,11 @@ void TBackupForm::showSettings(const BackupRecord& row)
     ui->backupPath2->setChecked(row.backupPath2);
 }
 
+QString TBackupForm::startingFolder() const
+{
+    return trimText(ui->backupPath->isChecked() ? ui->path->text() : ui->path2->text());
+}
+
 BackupRecord TBackupForm::shownSettings()
 {
     BackupRecord shown;
@@ -129,10 +134,9 @@ BackupRecord TBackupForm::shownSettings()
 
 void TBackupForm::backupClick()
 {
-    QString folder = trimText(ui->backupPath->isChecked() ? ui->path->text() : ui->path2->text());
     std::optional<QString> chosen
         = askFileName({ FileDialogKind::Save, QStringLiteral("請輸入備份檔案"), backupFileFilter,
-                          backupFileSuffix, folder, QString::fromStdString(mainDatabase.dbName) },
+                          backupFileSuffix, startingFolder(), QString::fromStdString(mainDatabase.dbName) },
             this);
     if (!chosen)
         return;
@@ -205,35 +209,32 @@ void TBackupForm::writeCopies(const std::string& fileName)
     texts.reset();
 }
 
-void TBackupForm::runDailyBackup()
+void TBackupForm::runAutomaticBackup(TakeBackup take)
 {
     KesraCursor<BackupRecord> cursor(dbCursorForUpdate);
     BackupRecord* row = selectBackupRecord(cursor);
-    if (std::optional<std::string> fileName = takeDailyBackup(*row, mainDatabase.dbName)) {
+    if (std::optional<std::string> fileName = take(*row, mainDatabase.dbName)) {
         cursor.update();
         mainDatabase.commit();
         showAutoBackup();
         writeCopies(*fileName);
     }
     mainDatabase.commit();
+}
+
+void TBackupForm::runDailyBackup()
+{
+    runAutomaticBackup(takeDailyBackup);
 }
 
 void TBackupForm::runExitBackup()
 {
-    KesraCursor<BackupRecord> cursor(dbCursorForUpdate);
-    BackupRecord* row = selectBackupRecord(cursor);
-    if (std::optional<std::string> fileName = takeExitBackup(*row, mainDatabase.dbName)) {
-        showAutoBackup();
-        cursor.update();
-        mainDatabase.commit();
-        writeCopies(*fileName);
-    }
-    mainDatabase.commit();
+    runAutomaticBackup(takeExitBackup);
 }
 
 void TBackupForm::restoreClick()
 {
-    QString folder = trimText(ui->backupPath->isChecked() ? ui->path->text() : ui->path2->text());
+    QString folder = startingFolder();
     if (folder.isEmpty())
         folder = rootFolder();
     std::optional<QString> chosen

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -58,6 +59,11 @@ private:
     void showSettings(const BackupRecord& row);
     // The settings as the window shows them; its texts live in `texts`.
     BackupRecord shownSettings();
+    // The first location when it is ticked, else the second, as the file dialogs' starting folder.
+    QString startingFolder() const;
+    using TakeBackup = std::optional<std::string> (*)(BackupRecord&, const std::string&);
+    // Stores the settings `take` advanced and writes the copy it names, when one is due.
+    void runAutomaticBackup(TakeBackup take);
     void showAutoBackup();
     void writeCopies(const std::string& fileName);
     void chooseFolder(QLineEdit* pathEdit);

@@ -120,7 +120,6 @@ TMainForm::TMainForm(QWidget* owner)
     }
     grid->setRowHeight(32);
     grid->setMultiRowSelect(true);
-    pageOffset = 0;
 
     setWindowState(Qt::WindowMaximized);
     setWindowTitle(windowTitle() + " (專業版)");
@@ -221,8 +220,7 @@ void TMainForm::startUp()
     ui->company->setText(companyName);
     ui->grid->setColumnWidths(restoreColumnWidths(gridType, ui->grid->columnWidths()));
     runStartupDailyBackup(this);
-    pageOffset = 0;
-    searchMembers();
+    searchButtonClick();
     showBackgroundPicture();
 }
 
@@ -339,10 +337,7 @@ void TMainForm::idKeyPress(QChar& key)
     if (key != QChar(13))
         return;
     key = QChar();
-    runAction(this, [this] {
-        pageOffset = 0;
-        searchMembers();
-    });
+    runAction(this, [this] { searchButtonClick(); });
     clearSearchFields();
 }
 
@@ -355,8 +350,7 @@ void TMainForm::clearSearchFields()
 void TMainForm::clearButtonClick()
 {
     clearSearchFields();
-    pageOffset = 0;
-    searchMembers();
+    searchButtonClick();
 }
 
 void TMainForm::previousButtonClick()

@@ -2,6 +2,7 @@
 
 #include "platform/DevicePorts.h"
 #include "platform/Printers.h"
+#include "AttachedTerminals.h"
 #include "support/IsolatedDevicePorts.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
@@ -32,14 +33,6 @@ bool isEightNoneOne(const termios& settings)
 // No test reaches a real device; the messages the helpers report are collected.
 class PosDevicesTest : public ::testing::Test {
 protected:
-    PseudoTerminal& attachTerminal(const QString& port)
-    {
-        terminals.push_back(std::make_unique<PseudoTerminal>());
-        PseudoTerminal& terminal = *terminals.back();
-        EXPECT_TRUE(terminal.isOpen());
-        setDevicePath(port, terminal.devicePath());
-        return terminal;
-    }
     // An existing plain file standing in for a parallel port.
     QString attachFile(const QString& port)
     {
@@ -58,14 +51,14 @@ protected:
     TempFolder folder;
     IsolatedDevicePorts ports { folder.path() };
     QStringList& messages = ports.messages;
-    std::vector<std::unique_ptr<PseudoTerminal>> terminals;
+    AttachedTerminals terminals;
 };
 
 TEST_F(PosDevicesTest, SerialDrawerGetsBellAt9600EightNoneOne)
 {
     for (int code = 1; code <= 8; ++code) {
         const QString port = QStringLiteral("COM%1").arg(code);
-        PseudoTerminal& terminal = attachTerminal(port);
+        PseudoTerminal& terminal = terminals.attach(port);
         EXPECT_TRUE(openCashDrawer(code)) << code;
         EXPECT_EQ(terminal.readAll(), bytes({ 0x07 })) << code;
         const termios settings = terminal.settings();
@@ -92,7 +85,7 @@ TEST_F(PosDevicesTest, ParallelDrawersGetTheirOwnKickOnTheirOwnPort)
 
 TEST_F(PosDevicesTest, CodeZeroSendsNothingAndSaysNothing)
 {
-    PseudoTerminal& com1 = attachTerminal("COM1");
+    PseudoTerminal& com1 = terminals.attach("COM1");
     const QString lpt1 = attachFile("LPT1");
 
     EXPECT_FALSE(openCashDrawer(0));
@@ -104,7 +97,7 @@ TEST_F(PosDevicesTest, CodeZeroSendsNothingAndSaysNothing)
 
 TEST_F(PosDevicesTest, DisplayTestSendsModeThenFramedText)
 {
-    PseudoTerminal& terminal = attachTerminal("COM4");
+    PseudoTerminal& terminal = terminals.attach("COM4");
     // Output processing left on by another program must not change the carriage return.
     terminal.setOutputFlags(OPOST | OCRNL);
 
@@ -119,7 +112,7 @@ TEST_F(PosDevicesTest, DisplayTestSendsModeThenFramedText)
 
 TEST_F(PosDevicesTest, DisplayTextGoesInBig5CutAt78Bytes)
 {
-    PseudoTerminal& terminal = attachTerminal("COM1");
+    PseudoTerminal& terminal = terminals.attach("COM1");
 
     EXPECT_TRUE(showOnCustomerDisplay(1, QString::fromUtf8("找續 5.00"), 4));
     EXPECT_EQ(terminal.readAll(),
@@ -158,7 +151,7 @@ TEST_F(PosDevicesTest, FailuresAreReportedByPortName)
 
 TEST_F(PosDevicesTest, PortHeldByAnotherUserCannotBeOpened)
 {
-    PseudoTerminal& terminal = attachTerminal("COM6");
+    PseudoTerminal& terminal = terminals.attach("COM6");
     QFile holder(terminal.devicePath());
     ASSERT_TRUE(holder.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     ASSERT_EQ(flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
@@ -170,8 +163,8 @@ TEST_F(PosDevicesTest, PortHeldByAnotherUserCannotBeOpened)
 
 TEST_F(PosDevicesTest, ChangeOnDisplayThenDrawerAsAtPayment)
 {
-    PseudoTerminal& drawer = attachTerminal("COM7");
-    PseudoTerminal& display = attachTerminal("COM8");
+    PseudoTerminal& drawer = terminals.attach("COM7");
+    PseudoTerminal& display = terminals.attach("COM8");
 
     EXPECT_TRUE(showOnCustomerDisplay(8, "30.00", 4));
     EXPECT_TRUE(openCashDrawer(7));

@@ -9,6 +9,7 @@
 #include "platform/DevicePorts.h"
 #include "platform/Printers.h"
 #include "shell/PosDevices.h"
+#include "AttachedTerminals.h"
 #include "support/IsolatedDevicePorts.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
@@ -52,14 +53,6 @@ protected:
         WindowTest::TearDown();
     }
 
-    PseudoTerminal& attachTerminal(const QString& port)
-    {
-        terminals.push_back(std::make_unique<PseudoTerminal>());
-        PseudoTerminal& terminal = *terminals.back();
-        EXPECT_TRUE(terminal.isOpen());
-        setDevicePath(port, terminal.devicePath());
-        return terminal;
-    }
 
     static void storeConfig(int drawer, int display)
     {
@@ -106,7 +99,7 @@ protected:
     TempFolder data;
     IsolatedDevicePorts ports { data.path() };
     QStringList& messages = ports.messages;
-    std::vector<std::unique_ptr<PseudoTerminal>> terminals;
+    AttachedTerminals terminals;
 };
 
 TEST_F(SystemFormTest, TwoPagesWithTheirChoicesAndTheActionKeys)
@@ -146,7 +139,7 @@ TEST_F(SystemFormTest, TwoPagesWithTheirChoicesAndTheActionKeys)
 
 TEST_F(SystemFormTest, DrawerTestKicksTheChoiceOnTheScreenWithoutSavingIt)
 {
-    PseudoTerminal& com3 = attachTerminal("COM3");
+    PseudoTerminal& com3 = terminals.attach("COM3");
     const QString lpt1 = data.file("lpt1");
     QFile(lpt1).open(QIODevice::WriteOnly);
     setDevicePath("LPT1", lpt1);
@@ -178,7 +171,7 @@ TEST_F(SystemFormTest, DrawerTestKicksTheChoiceOnTheScreenWithoutSavingIt)
 
 TEST_F(SystemFormTest, DisplayTestShowsTheTestAmountInModeTwo)
 {
-    PseudoTerminal& com2 = attachTerminal("COM2");
+    PseudoTerminal& com2 = terminals.attach("COM2");
 
     TSystemForm form;
     ui::showWindow(&form);
