@@ -1,12 +1,10 @@
 #include "reports/GridExport.h"
 
 #include "platform/GridPrint.h"
-#include "platform/OfficeConverter.h"
 #include "platform/StringGrid.h"
+#include "reports/ConvertedFile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 PrintGrid printGridOf(const StringGrid& grid)
@@ -38,26 +36,6 @@ ExportType exportTypeOf(const QString& fileName)
 
 namespace {
 
-bool fail(QString* error, const QString& reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
-
-// Copies a finished conversion over the target in one rename.
-bool placeFile(const QString& converted, const QString& fileName, QString* error)
-{
-    QFile source(converted);
-    QSaveFile target(fileName);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("無法寫入檔案 ") + fileName);
-    const QByteArray bytes = source.readAll();
-    if (target.write(bytes) != bytes.size() || !target.commit())
-        return fail(error, QStringLiteral("無法寫入檔案 ") + fileName);
-    return true;
-}
-
 // Calc reads the comma-separated rows with the text columns marked as text, so that "00123" or
 // "2017/03/01" stay as they are, and the other columns as plain numbers where they are numbers.
 QString xlsInputFilter(int textColumns)
@@ -74,13 +52,11 @@ bool convertGrid(const StringGrid& grid, const QString& fileName, const QString&
 {
     QTemporaryDir work;
     if (!work.isValid())
-        return fail(error, QStringLiteral("無法建立暫存資料夾."));
+        return failWith(error, QStringLiteral("無法建立暫存資料夾."));
     const QString input = work.filePath(source);
     if (!(html ? grid.exportHtml(input) : grid.exportCsv(input)))
-        return fail(error, QStringLiteral("無法寫入暫存檔案."));
-    const QString converted
-        = OfficeConverter::convert(input, work.filePath(QStringLiteral("out")), target, inputFilter, error);
-    return !converted.isEmpty() && placeFile(converted, fileName, error);
+        return failWith(error, QStringLiteral("無法寫入暫存檔案."));
+    return convertToFile(input, inputFilter, target, fileName, error);
 }
 
 } // namespace
@@ -90,9 +66,9 @@ bool writeGridFile(
 {
     switch (type) {
     case ExportType::Csv:
-        return grid.exportCsv(fileName) || fail(error, QStringLiteral("無法寫入檔案 ") + fileName);
+        return grid.exportCsv(fileName) || failWith(error, QStringLiteral("無法寫入檔案 ") + fileName);
     case ExportType::Htm:
-        return grid.exportHtml(fileName) || fail(error, QStringLiteral("無法寫入檔案 ") + fileName);
+        return grid.exportHtml(fileName) || failWith(error, QStringLiteral("無法寫入檔案 ") + fileName);
     case ExportType::Xls: {
         const int textColumns = lastTextCol < 0 ? grid.colCount() - 1 : lastTextCol;
         return convertGrid(grid, fileName, QStringLiteral("table.csv"), xlsInputFilter(textColumns),
@@ -104,5 +80,5 @@ bool writeGridFile(
     case ExportType::None:
         break;
     }
-    return fail(error, QStringLiteral("不支援的檔案類型: ") + QFileInfo(fileName).fileName());
+    return failWith(error, QStringLiteral("不支援的檔案類型: ") + QFileInfo(fileName).fileName());
 }

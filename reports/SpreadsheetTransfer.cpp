@@ -4,31 +4,15 @@
 #include "platform/ShellOpen.h"
 #include "platform/StringGrid.h"
 #include "reports/TKesExcel.h"
+#include "reports/WaitCursor.h"
 #include "shell/Dialogs.h"
 #include "shell/FileDialogs.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 namespace {
 
 const QString excelFilter = QStringLiteral("Excel File (*.xls)");
-
-// The hourglass for the length of a block, also when it ends by an exception.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (shown)
-            QApplication::restoreOverrideCursor();
-        shown = false;
-    }
-
-private:
-    bool shown = true;
-};
 
 } // namespace
 
@@ -56,13 +40,11 @@ void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* ow
         try {
             // A new workbook: the existing file is replaced only when the new one is complete.
             TKesExcel excel { QString() };
-            excel.setVisible(false);
             const int firstColumn = columns == SheetColumns::All ? 0 : 1;
             for (int row = 0; row < grid.rowCount(); ++row)
                 for (int col = firstColumn; col < grid.colCount(); ++col)
                     excel.setCell(col - firstColumn + 1, row + 1, grid.cells(col, row));
             saved = excel.save(fileName, &error);
-            excel.close();
         } catch (const TKesExcelError& e) {
             error = e.message();
         }
@@ -97,7 +79,6 @@ bool importRowsFromSheet(
         warningBox(e.message(), owner);
         return false;
     }
-    excel->setVisible(false);
     // Calc could not read the file, so the wrapper holds a new empty workbook instead.
     if (excel->fileName().isEmpty()) {
         wait.restore();

@@ -2,13 +2,12 @@
 
 #include "platform/CsvText.h"
 #include "platform/OfficeConverter.h"
+#include "reports/ConvertedFile.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -42,26 +41,6 @@ QString typedText(const QString& value)
 TKesExcel::TKesExcel(const QString& fileName)
     : m_fileName(fileName)
 {
-    start();
-    open();
-    activateSheet(1);
-}
-
-TKesExcel::~TKesExcel()
-{
-    close();
-}
-
-void TKesExcel::start()
-{
-    appStarted = true;
-}
-
-void TKesExcel::open()
-{
-    if (!appStarted)
-        return;
-    closeWorkbook();
     if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile() || !readSheet(1)) {
         newWorkbook();
         return;
@@ -71,7 +50,6 @@ void TKesExcel::open()
 
 void TKesExcel::newWorkbook()
 {
-    workbookOpen = false;
     if (!OfficeConverter::available())
         throw TKesExcelError(OfficeConverter::missingMessage());
     cells.clear();
@@ -79,22 +57,10 @@ void TKesExcel::newWorkbook()
     m_fileName.clear();
 }
 
-void TKesExcel::closeWorkbook()
+void TKesExcel::close()
 {
     cells.clear();
     workbookOpen = false;
-}
-
-void TKesExcel::close()
-{
-    if (!appStarted)
-        return;
-    closeWorkbook();
-    appStarted = false;
-}
-
-void TKesExcel::setVisible(bool)
-{
 }
 
 void TKesExcel::activateSheet(int n)
@@ -146,22 +112,17 @@ std::optional<QString> TKesExcel::getCellText(int column, int row) const
 
 bool TKesExcel::save(const QString& fileName, QString* error)
 {
-    auto fail = [error](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
     if (!workbookOpen)
-        return fail(QStringLiteral("沒有開啟的活頁簿."));
+        return failWith(error, QStringLiteral("沒有開啟的活頁簿."));
 
     QTemporaryDir work;
     if (!work.isValid())
-        return fail(QStringLiteral("無法建立暫存資料夾."));
+        return failWith(error, QStringLiteral("無法建立暫存資料夾."));
     const QString csvPath = work.filePath(QStringLiteral("sheet.csv"));
     {
         QFile csv(csvPath);
         if (!csv.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("無法寫入暫存檔案."));
+            return failWith(error, QStringLiteral("無法寫入暫存檔案."));
         for (const auto& row : cells) {
             QStringList fields;
             for (const QString& value : row)
@@ -176,18 +137,8 @@ bool TKesExcel::save(const QString& fileName, QString* error)
     const bool oldFormat = fileName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
     const QString target
         = oldFormat ? QStringLiteral("xls:MS Excel 97") : QStringLiteral("xlsx:Calc MS Excel 2007 XML");
-    QString reason;
-    const QString converted = OfficeConverter::convert(
-        csvPath, work.filePath(QStringLiteral("out")), target, typedTextFilter, &reason);
-    if (converted.isEmpty())
-        return fail(reason);
-
-    QFile source(converted);
-    QSaveFile output(fileName);
-    if (!source.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("無法寫入檔案 ") + fileName);
-    if (output.write(source.readAll()) != source.size() || !output.commit())
-        return fail(QStringLiteral("無法寫入檔案 ") + fileName);
+    if (!convertToFile(csvPath, typedTextFilter, target, fileName, error))
+        return false;
     m_fileName = fileName;
     return true;
 }

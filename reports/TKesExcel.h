@@ -25,12 +25,9 @@ public:
     // be read gives a new empty workbook and an empty fileName(). Throws TKesExcelError when the
     // spreadsheet program is missing.
     explicit TKesExcel(const QString& fileName);
-    ~TKesExcel();
     TKesExcel(const TKesExcel&) = delete;
     TKesExcel& operator=(const TKesExcel&) = delete;
 
-    // Calc runs headless, so the workbook is never shown whatever is asked.
-    void setVisible(bool visible);
     // Makes sheet n of the opened file active, when the file has that sheet.
     void activateSheet(int n);
     void setCell(int column, int row, const QString& value);
@@ -48,13 +45,9 @@ public:
     bool isWorkbookOpen() const { return workbookOpen; }
 
 private:
-    void start();
-    void open();
     void newWorkbook();
-    void closeWorkbook();
     bool readSheet(int n);
 
-    bool appStarted = false;
     bool workbookOpen = false;
     QString m_fileName;
     // cells[row - 1][column - 1]; rows may be shorter than others.

@@ -8,6 +8,7 @@
 #include "platform/StringGrid.h"
 #include "reports/GridExport.h"
 #include "reports/PaperSetting.h"
+#include "reports/WaitCursor.h"
 #include "shell/Dialogs.h"
 #include "shell/FileDialogs.h"
 
@@ -172,26 +173,29 @@ void TPrintPreviewForm::rebuild()
     if (sourceGrid)
         printGridToDocument(preview, printGridOf(*sourceGrid), gridAt, options);
     current = std::clamp(current, 1, preview.pageCount());
-    if (isVisible()) {
-        pageCountPanel->setText(QStringLiteral("總 %1 頁").arg(preview.pageCount()));
-        ui->toPage->setText(QString::number(preview.pageCount()));
-        uFirstClick();
-    }
+    if (isVisible())
+        showFromFirstPage();
 }
 
 void TPrintPreviewForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    showFromFirstPage();
+    ui->exportButton->setVisible(sourceGrid != nullptr);
+}
+
+void TPrintPreviewForm::showFromFirstPage()
+{
     pageCountPanel->setText(QStringLiteral("總 %1 頁").arg(preview.pageCount()));
     ui->toPage->setText(QString::number(preview.pageCount()));
-    uFirstClick();
-    ui->exportButton->setVisible(sourceGrid != nullptr);
+    goToPage(1);
 }
 
 void TPrintPreviewForm::goToPage(int page)
 {
     current = std::clamp(page, 1, preview.pageCount());
     showPage();
+    updatePagingButtons();
 }
 
 void TPrintPreviewForm::updatePagingButtons()
@@ -221,25 +225,21 @@ void TPrintPreviewForm::showPage()
 void TPrintPreviewForm::uFirstClick()
 {
     goToPage(1);
-    updatePagingButtons();
 }
 
 void TPrintPreviewForm::uPreviousClick()
 {
     goToPage(current - 1);
-    updatePagingButtons();
 }
 
 void TPrintPreviewForm::uNextClick()
 {
     goToPage(current + 1);
-    updatePagingButtons();
 }
 
 void TPrintPreviewForm::uLastClick()
 {
     goToPage(preview.pageCount());
-    updatePagingButtons();
 }
 
 void TPrintPreviewForm::zoomInClick()
@@ -255,16 +255,23 @@ void TPrintPreviewForm::zoomOutClick()
     showPage();
 }
 
+bool TPrintPreviewForm::isPageOfDocument(int page)
+{
+    if (page <= 0) {
+        infoBox(QStringLiteral("頁數不能少過零."), this);
+        return false;
+    }
+    if (page > preview.pageCount()) {
+        infoBox(QStringLiteral("頁數不能太過總頁數."), this);
+        return false;
+    }
+    return true;
+}
+
 void TPrintPreviewForm::fromPageKeyPress()
 {
     const std::optional<int> n = integerOf(ui->fromPage->text());
-    if (!n)
-        return;
-    if (*n <= 0)
-        infoBox(QStringLiteral("頁數不能少過零."), this);
-    else if (*n > preview.pageCount())
-        infoBox(QStringLiteral("頁數不能太過總頁數."), this);
-    else
+    if (n && isPageOfDocument(*n))
         goToPage(*n);
 }
 
@@ -347,15 +354,8 @@ void TPrintPreviewForm::printButtonClick()
         warningBox(QStringLiteral("頁數不正確."), this);
         return;
     }
-    if (*from <= 0) {
-        infoBox(QStringLiteral("頁數不能少過零."), this);
-        return;
-    }
-    if (*from > preview.pageCount()) {
-        infoBox(QStringLiteral("頁數不能太過總頁數."), this);
-        return;
-    }
-    printPages(*from, std::min(*to, preview.pageCount()));
+    if (isPageOfDocument(*from))
+        printPages(*from, std::min(*to, preview.pageCount()));
 }
 
 void TPrintPreviewForm::printCurrentButtonClick()
@@ -413,13 +413,15 @@ void TPrintPreviewForm::exportButtonClick()
     if (QFileInfo::exists(fileName) && !confirmBox(QStringLiteral("檔案存在, 取代它嗎?"), this))
         return;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    StringGrid exportGrid;
-    int textColumns = 0;
-    fillExportGrid(exportGrid, textColumns);
     QString error;
-    const bool written = writeGridFile(exportGrid, fileName, type, textColumns, &error);
-    QApplication::restoreOverrideCursor();
+    bool written = false;
+    {
+        WaitCursor wait;
+        StringGrid exportGrid;
+        int textColumns = 0;
+        fillExportGrid(exportGrid, textColumns);
+        written = writeGridFile(exportGrid, fileName, type, textColumns, &error);
+    }
 
     if (!written) {
         warningBox(error, this);

@@ -39,11 +39,8 @@ public:
     // Sends print jobs to a PDF file in place of the chosen printer (tests read them back).
     void setPrintOutputFile(const QString& path) { printOutputFile = path; }
 
-    QString headingTitle, headingSubtitle1, headingSubtitle2;
-    int lastCol = -1;
     bool gridLines = false;
     bool centreCells = false;
-    const StringGrid* sourceGrid = nullptr;
 
 public slots:
     void zoomInClick();
@@ -72,13 +69,18 @@ private:
     void setSizeEditsWritable(bool writable);
     void rebuild();
     void drawHeading();
+    void showFromFirstPage();
     void goToPage(int page);
+    bool isPageOfDocument(int page);
     void updatePagingButtons();
     void showPage();
     bool printPages(int first, int last);
     void fillExportGrid(StringGrid& grid, int& textColumns) const;
 
     std::unique_ptr<Ui::TPrintPreviewForm> ui;
+    QString headingTitle, headingSubtitle1, headingSubtitle2;
+    int lastCol = -1;
+    const StringGrid* sourceGrid = nullptr;
     PrintDocument preview;
     QLabel* pageView;
     QLabel* pageCountPanel;

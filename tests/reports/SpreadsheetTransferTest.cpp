@@ -1,15 +1,15 @@
 #include "reports/SpreadsheetTransfer.h"
 
-#include "ModalAnswers.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
 #include "reports/TKesExcel.h"
+#include "support/FileContents.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/TempFolder.h"
 #include "support/WindowTest.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,9 +36,12 @@ class SheetExport : public WindowTest {
 protected:
     void exportTo(const StringGrid& grid, SheetColumns columns, const QString& path)
     {
-        ModalAnswers answers;
-        answers.pickFile(path);
-        answers.run([&] { exportGridToSheet(grid, columns, nullptr); });
+        ScriptedFileDialogs files;
+        files.pick(path);
+        exportGridToSheet(grid, columns, nullptr);
+        ASSERT_EQ(files.requests().size(), 1);
+        EXPECT_EQ(files.requests()[0].kind, FileDialogKind::Save);
+        EXPECT_EQ(files.requests()[0].filter, "Excel File (*.xls)");
     }
     TempFolder folder;
 };
@@ -112,23 +115,21 @@ protected:
 
     bool importFrom(const QString& path)
     {
-        ModalAnswers answers;
-        answers.pickFile(path);
-        bool result = false;
-        answers.run([&] {
-            result = importRowsFromSheet(
-                [this](TKesExcel& sheet, int row) -> QString {
-                    const QString code = *sheet.getCellText(1, row);
-                    if (code == "DUP")
-                        return "貨品編號 '" + code + "' 己存在, 不能輸入.";
-                    PrintPreviewSetup record;
-                    record.pageSize = int1(sheet.getCellText(2, row)->toInt());
-                    insert(record);
-                    return {};
-                },
-                [this] { ++refreshed; }, nullptr);
-        });
-        return result;
+        ScriptedFileDialogs files;
+        files.pick(path);
+        const bool imported = importRowsFromSheet(
+            [](TKesExcel& sheet, int row) -> QString {
+                const QString code = *sheet.getCellText(1, row);
+                if (code == "DUP")
+                    return "貨品編號 '" + code + "' 己存在, 不能輸入.";
+                PrintPreviewSetup record;
+                record.pageSize = int1(sheet.getCellText(2, row)->toInt());
+                insert(record);
+                return {};
+            },
+            [this] { ++refreshed; }, nullptr);
+        EXPECT_EQ(files.requests().value(0).kind, FileDialogKind::Open);
+        return imported;
     }
 
     int storedRows()
@@ -165,10 +166,7 @@ TEST_F(SheetImport, AnUnreadableFileIsReportedNotCountedAsEmpty)
 {
     // A damaged workbook that Calc cannot load.
     const QString path = folder.file("broken.xls");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("PK\x03\x04garbage");
-    file.close();
+    ASSERT_TRUE(writeFileBytes(path, "PK\x03\x04garbage"));
     dialogs.warning(false, "無法讀取檔案 " + path);
     EXPECT_FALSE(importFrom(path));
     EXPECT_EQ(storedRows(), 0);

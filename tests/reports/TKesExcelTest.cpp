@@ -1,7 +1,9 @@
 #include "reports/TKesExcel.h"
 
+#include "SheetFiles.h"
 #include "platform/CsvText.h"
 #include "platform/OfficeConverter.h"
+#include "support/FileContents.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -11,27 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeText(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The saved file as Calc's flat XML, to see the type Calc gave each cell.
-QString asFlatXml(const QString& path)
-{
-    QTemporaryDir work;
-    const QString fods = OfficeConverter::convert(path, work.path(), QStringLiteral("fods"), {}, nullptr);
-    return QString::fromUtf8(readAll(fods));
-}
 
 // The office:value-type of each non-empty cell of the first row, in order.
 QStringList firstRowTypes(const QString& flatXml)
@@ -119,7 +100,7 @@ TEST(TKesExcel, ReadsCellsAsTheSheetDisplaysThem)
 {
     TempFolder folder;
     const QString fods = folder.file("formatted.fods");
-    writeText(fods, formattedSheet);
+    ASSERT_TRUE(writeFileBytes(fods, formattedSheet));
     QTemporaryDir work;
     const QString xls
         = OfficeConverter::convert(fods, work.path(), QStringLiteral("xls:MS Excel 97"), {}, nullptr);
@@ -162,8 +143,8 @@ TEST(TKesExcel, SaveConvertsCellsAsTypedText)
         excel.close();
         EXPECT_FALSE(excel.isWorkbookOpen());
     }
-    EXPECT_TRUE(readAll(path).startsWith("\xD0\xCF\x11\xE0")) << "97-2003 compound file";
-    EXPECT_EQ(firstRowTypes(asFlatXml(path)),
+    EXPECT_TRUE(readFileBytes(path).startsWith("\xD0\xCF\x11\xE0")) << "97-2003 compound file";
+    EXPECT_EQ(firstRowTypes(flatXmlOf(path)),
         (QStringList { "float", "float", "date", "string", "string", "string", "float", "string" }));
 
     TKesExcel back(path);
@@ -187,7 +168,7 @@ TEST(TKesExcel, SaveChoosesFormatByExtensionWhateverItsCase)
         TKesExcel excel(folder.file(c.name));
         excel.setCell(1, 1, "x");
         ASSERT_TRUE(excel.save(folder.file(c.name))) << c.name.toStdString();
-        EXPECT_TRUE(readAll(folder.file(c.name)).startsWith(c.magic)) << c.name.toStdString();
+        EXPECT_TRUE(readFileBytes(folder.file(c.name)).startsWith(c.magic)) << c.name.toStdString();
     }
 }
 
@@ -209,8 +190,8 @@ TEST(TKesExcel, FailedSaveKeepsTheOldFile)
 {
     TempFolder folder;
     const QString path = folder.file("keep.xls");
-    writeText(path, "old contents");
-    writeText(folder.file("plain"), "a file, not a folder");
+    ASSERT_TRUE(writeFileBytes(path, "old contents"));
+    ASSERT_TRUE(writeFileBytes(folder.file("plain"), "a file, not a folder"));
 
     TKesExcel excel(folder.file("new.xls"));
     excel.setCell(1, 1, "x");
@@ -225,7 +206,7 @@ TEST(TKesExcel, FailedSaveKeepsTheOldFile)
         EXPECT_FALSE(excel.save(path, &error));
         EXPECT_EQ(error, OfficeConverter::missingMessage());
     }
-    EXPECT_EQ(readAll(path), QByteArray("old contents"));
+    EXPECT_EQ(readFileBytes(path), QByteArray("old contents"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList { "keep.xls", "plain" }))
         << "no temporary file left";
 }

@@ -1,6 +1,6 @@
 #include "reports/TPrintPreviewForm.h"
 
-#include "ModalAnswers.h"
+#include "SheetFiles.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
@@ -8,7 +8,9 @@
 #include "platform/OfficeConverter.h"
 #include "platform/StringGrid.h"
 #include "reports/TKesExcel.h"
+#include "support/FileContents.h"
 #include "support/PdfText.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/TempFolder.h"
 #include "support/UiActions.h"
 #include "support/WindowTest.h"
@@ -25,12 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A list grid: hidden identifier column, code, name, amount; `rows` data rows.
 void fillList(StringGrid& grid, int rows)
@@ -255,9 +251,13 @@ protected:
     void exportTo(const QString& path)
     {
         dialogs.confirm(false, "3 個資料已成功輸出到" + path + ", 開啟嗎?");
-        ModalAnswers answers;
-        answers.pickFile(path);
-        answers.run([this] { part<QPushButton>(form, "exportButton")->click(); });
+        ScriptedFileDialogs files;
+        files.pick(path);
+        part<QPushButton>(form, "exportButton")->click();
+        ASSERT_EQ(files.requests().size(), 1);
+        EXPECT_EQ(files.requests()[0].kind, FileDialogKind::Save);
+        EXPECT_EQ(files.requests()[0].filter,
+            "Excel File (*.xls);;Comma 分隔檔案 (*.csv);;HTML (*.htm);;DOC (*.doc)");
     }
 
     TempFolder folder;
@@ -269,7 +269,7 @@ TEST_F(PreviewExport, CsvAndHtmlCarryTheHeadingRowsAndLeaveOutTheHiddenColumn)
 {
     const QString csv = folder.file("list.csv");
     exportTo(csv);
-    const QList<QStringList> rows = parseCsv(QString::fromUtf8(readAll(csv)));
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(readFileBytes(csv)));
     ASSERT_EQ(rows.size(), 8);
     EXPECT_EQ(rows[0], (QStringList { "公司", "", "" }));
     EXPECT_EQ(rows[1], (QStringList { "會員列表", "", "" }));
@@ -280,7 +280,7 @@ TEST_F(PreviewExport, CsvAndHtmlCarryTheHeadingRowsAndLeaveOutTheHiddenColumn)
 
     const QString htm = folder.file("list.htm");
     exportTo(htm);
-    const QString html = QString::fromUtf8(readAll(htm));
+    const QString html = QString::fromUtf8(readFileBytes(htm));
     EXPECT_TRUE(html.contains("公司"));
     EXPECT_TRUE(html.contains("<td>00003</td>"));
     EXPECT_TRUE(html.contains("align=\"right\">1,203.50"));
@@ -291,9 +291,9 @@ TEST_F(PreviewExport, YesOpensTheExportedFile)
 {
     const QString csv = folder.file("open.csv");
     dialogs.confirm(true);
-    ModalAnswers answers;
-    answers.pickFile(csv);
-    answers.run([this] { part<QPushButton>(form, "exportButton")->click(); });
+    ScriptedFileDialogs files;
+    files.pick(csv);
+    part<QPushButton>(form, "exportButton")->click();
     EXPECT_EQ(openedUrls, QList<QUrl> { QUrl::fromLocalFile(csv) });
 }
 
@@ -301,10 +301,8 @@ TEST_F(PreviewExport, XlsKeepsTextColumnsAsTextAndWritesNumbers)
 {
     const QString xls = folder.file("LIST.XLS");
     exportTo(xls);
-    EXPECT_TRUE(readAll(xls).startsWith("\xD0\xCF\x11\xE0"));
-    QTemporaryDir work;
-    const QString fods = OfficeConverter::convert(xls, work.path(), "fods", {}, nullptr);
-    const QString xml = QString::fromUtf8(readAll(fods));
+    EXPECT_TRUE(readFileBytes(xls).startsWith("\xD0\xCF\x11\xE0"));
+    const QString xml = flatXmlOf(xls);
     EXPECT_TRUE(xml.contains("office:value-type=\"float\" office:value=\"1201.5\"")) << "number column";
     EXPECT_FALSE(xml.contains("office:value=\"1\"")) << "\"00001\" stays text";
 
@@ -321,10 +319,10 @@ TEST_F(PreviewExport, DocIsAWordProcessorDocument)
 {
     const QString doc = folder.file("list.doc");
     exportTo(doc);
-    EXPECT_TRUE(readAll(doc).startsWith("\xD0\xCF\x11\xE0"));
+    EXPECT_TRUE(readFileBytes(doc).startsWith("\xD0\xCF\x11\xE0"));
     QTemporaryDir work;
     const QString txt = OfficeConverter::convert(doc, work.path(), "txt:Text (encoded):UTF8", {}, nullptr);
-    const QString text = QString::fromUtf8(readAll(txt));
+    const QString text = QString::fromUtf8(readFileBytes(txt));
     for (const char* part : { "公司", "會員列表", "編號", "客3", "1,203.50" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 }
@@ -332,23 +330,17 @@ TEST_F(PreviewExport, DocIsAWordProcessorDocument)
 TEST_F(PreviewExport, RefusalsKeepTheUsersFile)
 {
     const QString existing = folder.file("mine.csv");
-    {
-        QFile file(existing);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("my data");
-    }
+    ASSERT_TRUE(writeFileBytes(existing, "my data"));
     dialogs.confirm(false, "檔案存在, 取代它嗎?");
     dialogs.warning(false, "不支援的檔案類型, 請用 .xls, .csv, .htm 或 .doc.");
     dialogs.warning(false);
-    ModalAnswers answers;
-    answers.pickFile(existing).pickFile(folder.file("list.txt")).pickFile(folder.file("nofolder/list.csv"));
-    answers.run([this] {
-        for (int i = 0; i < 3; ++i)
-            part<QPushButton>(form, "exportButton")->click();
-    });
+    ScriptedFileDialogs files;
+    files.pick(existing).pick(folder.file("list.txt")).pick(folder.file("nofolder/list.csv"));
+    for (int i = 0; i < 3; ++i)
+        part<QPushButton>(form, "exportButton")->click();
     EXPECT_TRUE(dialogs.said().last().startsWith("無法寫入檔案"))
         << "a failed write shows no success question";
-    EXPECT_EQ(readAll(existing), QByteArray("my data"));
+    EXPECT_EQ(readFileBytes(existing), QByteArray("my data"));
     EXPECT_FALSE(QFile::exists(folder.file("list.txt")));
 }
 
