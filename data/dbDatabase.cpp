@@ -1,8 +1,9 @@
 #include "data/dbDatabase.h"
 
+#include "data/Big5.h"
+
 #include <algorithm>
 #include <cstring>
-#include <iconv.h>
 #include <strings.h>
 #include <sqlite3.h>
 
@@ -27,90 +28,8 @@ private:
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
-// ---- Big5 order ----
-
-uint32_t big5KeyUncached(char32_t cp)
-{
-    static iconv_t converter = iconv_open("BIG5-HKSCS", "UTF-32LE");
-    if (converter == iconv_t(-1))
-        return 0x10000 + cp;
-    char in[4] = { char(cp & 0xff), char((cp >> 8) & 0xff), char((cp >> 16) & 0xff), char((cp >> 24) & 0xff) };
-    char out[8];
-    char* inPtr = in;
-    char* outPtr = out;
-    size_t inLeft = 4, outLeft = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
-        return 0x10000 + cp; // not in Big5: after every Big5 text
-    size_t n = sizeof out - outLeft;
-    uint32_t key = 0;
-    for (size_t i = 0; i < n; ++i)
-        key = (key << 8) | uint8_t(out[i]);
-    return key;
-}
-
-uint32_t big5Key(char32_t cp)
-{
-    if (cp < 0x80)
-        return cp;
-    static std::vector<uint32_t> bmp(0x10000, 0);
-    if (cp < 0x10000) {
-        if (bmp[cp] == 0)
-            bmp[cp] = big5KeyUncached(cp);
-        return bmp[cp];
-    }
-    return big5KeyUncached(cp);
-}
-
-// Decodes one UTF-8 character; a malformed byte stands for itself above every character.
-char32_t nextChar(const unsigned char*& p, const unsigned char* end)
-{
-    unsigned char c = *p++;
-    if (c < 0x80)
-        return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0 || end - p < extra)
-        return 0x110000 + c;
-    char32_t cp = c & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0x110000 + c;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    p += extra;
-    return cp;
-}
-
-int big5Collation(void*, int lengthA, const void* a, int lengthB, const void* b)
-{
-    return big5Compare(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
-}
-
 } // namespace
 
-int big5Compare(const char* a, int lengthA, const char* b, int lengthB)
-{
-    auto pa = reinterpret_cast<const unsigned char*>(a), ea = pa + lengthA;
-    auto pb = reinterpret_cast<const unsigned char*>(b), eb = pb + lengthB;
-    while (pa < ea && pb < eb) {
-        if (*pa < 0x80 && *pb < 0x80) {
-            if (*pa != *pb)
-                return *pa < *pb ? -1 : 1;
-            ++pa, ++pb;
-            continue;
-        }
-        uint32_t ka = big5Key(nextChar(pa, ea));
-        uint32_t kb = big5Key(nextChar(pb, eb));
-        if (ka != kb)
-            return ka < kb ? -1 : 1;
-    }
-    if (pa < ea || pb < eb)
-        return pa < ea ? 1 : -1;
-    int c = std::memcmp(a, b, size_t(std::min(lengthA, lengthB)));
-    if (c != 0)
-        return c;
-    return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
-}
 
 namespace dbDetail {
 
@@ -212,7 +131,7 @@ bool dbDatabase::openFile(const std::string& filePath)
     }
     path = filePath;
     try {
-        check(sqlite3_create_collation_v2(db, "BIG5", SQLITE_UTF8, nullptr, big5Collation, nullptr), "collation");
+        check(registerBig5Collation(db), "collation");
         sqlite3_extended_result_codes(db, 1);
         // One process holds the file; a committed transaction is on disk before commit returns.
         execute("PRAGMA locking_mode=EXCLUSIVE");

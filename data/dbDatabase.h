@@ -93,6 +93,3 @@ dbReference<T> insert(T& record)
         throw dbException(0, "database not open");
     return dbReference<T>(db->insertRecord(dbDescriptorOf<T>(), &record));
 }
-
-// Compares texts by their Big5 bytes (the shop's text order), ties broken by their UTF-8 bytes.
-int big5Compare(const char* a, int lengthA, const char* b, int lengthB);

@@ -1,6 +1,6 @@
 #include "platform/StringGrid.h"
 
-#include "data/dbDatabase.h"
+#include "data/Big5.h"
 #include "platform/CsvText.h"
 
 #include <QAbstractTableModel>

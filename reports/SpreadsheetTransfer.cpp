@@ -4,7 +4,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/StringGrid.h"
 #include "reports/TKesExcel.h"
-#include "reports/WaitCursor.h"
+#include "platform/WaitCursor.h"
 #include "shell/Dialogs.h"
 #include "shell/FileDialogs.h"
 

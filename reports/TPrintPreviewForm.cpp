@@ -8,7 +8,7 @@
 #include "platform/StringGrid.h"
 #include "reports/GridExport.h"
 #include "reports/PaperSetting.h"
-#include "reports/WaitCursor.h"
+#include "platform/WaitCursor.h"
 #include "shell/Dialogs.h"
 #include "shell/FileDialogs.h"
 

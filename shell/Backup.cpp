@@ -1,5 +1,6 @@
 #include "shell/Backup.h"
 
+#include "data/Big5.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 
@@ -101,11 +102,6 @@ bool snapshotDatabase(sqlite3* source, const std::string& target)
     }
     sqlite3_close_v2(copy);
     return copied;
-}
-
-int big5Collation(void*, int lengthA, const void* a, int lengthB, const void* b)
-{
-    return big5Compare(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
 }
 
 bool hasSqliteHeader(const std::string& path)
@@ -303,7 +299,7 @@ bool isUsableDatabaseFile(const std::string& path)
         return false;
     sqlite3* db = nullptr;
     bool usable = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-        && sqlite3_create_collation_v2(db, "BIG5", SQLITE_UTF8, nullptr, big5Collation, nullptr) == SQLITE_OK
+        && registerBig5Collation(db) == SQLITE_OK
         && sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
         && passesIntegrityCheck(db);
     if (usable) {

@@ -7,6 +7,7 @@
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "data/SingleRow.h"
+#include "platform/WaitCursor.h"
 #include "shell/ActionGuard.h"
 #include "shell/Backup.h"
 #include "shell/Dialogs.h"
@@ -28,15 +29,6 @@ namespace {
 
 const char* const backupFileFilter = "備份檔案|*.ovb";
 const char* const backupFileSuffix = "ovb";
-
-// The hourglass while an archive is written or read.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString rootFolder()
 {

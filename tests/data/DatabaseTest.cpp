@@ -1,5 +1,7 @@
 #include "TestRecords.h"
 
+#include "data/Big5.h"
+
 #include <functional>
 #include <sqlite3.h>
 

@@ -2,6 +2,7 @@
 
 #include "data/Dates.h"
 #include "shell/BackupArchive.h"
+#include "support/FileContents.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -49,19 +50,6 @@ public:
 
     QByteArray bytes;
 };
-
-inline QByteArray readAllOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(data);
-}
 
 inline time_t localTime(int year, int month, int day, int hour, int minute, int second)
 {

@@ -29,7 +29,7 @@ protected:
     QString archiveFrom(const ArchiveBytes& bytes)
     {
         QString path = work.file("made.ovb");
-        writeFile(path, bytes.bytes);
+        writeFileBytes(path, bytes.bytes);
         return path;
     }
 
@@ -50,7 +50,7 @@ TEST_F(BackupArchiveTest, GoldenBytesOfATinyFileAtLevelsNoneAndFastest)
     } cases[] = { { clNone, storedStream }, { clFastest, fastStream } };
     for (const Case& c : cases) {
         QString source = work.file("a.txt");
-        writeFile(source, "Hello");
+        writeFileBytes(source, "Hello");
         setFileTime(source, 2026, 3, 14, 15, 9, 26);
         archive.CompressionLevel = c.level;
         ASSERT_TRUE(backUp("/data/a.txt", source, work.file("t.ovb")));
@@ -58,10 +58,10 @@ TEST_F(BackupArchiveTest, GoldenBytesOfATinyFileAtLevelsNoneAndFastest)
         ArchiveBytes expected;
         expected.header(5, 1).text("/data/a.txt").int32(0x5C6E792D).raw(QByteArray("EC2", 4));
         expected.int32(int32_t(c.stream.size())).raw(c.stream).int32(0).end();
-        EXPECT_EQ(readAllOf(work.file("t.ovb")).toHex(), expected.bytes.toHex()) << c.level;
+        EXPECT_EQ(readFileBytes(work.file("t.ovb")).toHex(), expected.bytes.toHex()) << c.level;
 
         ASSERT_TRUE(restoreInto(work.file("t.ovb"), out.path()));
-        EXPECT_EQ(readAllOf(out.file("a.txt")), "Hello");
+        EXPECT_EQ(readFileBytes(out.file("a.txt")), "Hello");
         EXPECT_EQ(fileTime(out.file("a.txt")), fileTime(source));
         EXPECT_EQ(archive.FilesDone(), 1);
     }
@@ -71,14 +71,14 @@ TEST_F(BackupArchiveTest, GoldenBytesOfATinyFileAtLevelsNoneAndFastest)
 TEST_F(BackupArchiveTest, ZeroLengthFileIsOneEmptySegmentAndRestoresWithItsDate)
 {
     QString source = work.file("empty.kes");
-    writeFile(source, "");
+    writeFileBytes(source, "");
     setFileTime(source, 2025, 12, 31, 23, 59, 58);
     ASSERT_TRUE(backUp("/data/empty.kes", source, work.file("e.ovb")));
 
     ArchiveBytes expected;
     expected.header(0, 1).text("/data/empty.kes").int32(TBackupFile::FileDosDate(source.toStdString()));
     expected.raw(QByteArray("EC2", 4)).int32(0).end();
-    EXPECT_EQ(readAllOf(work.file("e.ovb")).toHex(), expected.bytes.toHex());
+    EXPECT_EQ(readFileBytes(work.file("e.ovb")).toHex(), expected.bytes.toHex());
 
     ASSERT_TRUE(restoreInto(work.file("e.ovb"), out.path()));
     EXPECT_TRUE(QFileInfo::exists(out.file("empty.kes")));
@@ -121,10 +121,10 @@ TEST_F(BackupArchiveTest, ChunksThatDoNotShrinkAreStoredRaw)
     };
     for (const Case& c : cases) {
         QString source = work.file("data.bin");
-        writeFile(source, c.data);
+        writeFileBytes(source, c.data);
         archive.CompressionLevel = c.level;
         ASSERT_TRUE(backUp("/d", source, work.file("r.ovb")));
-        std::vector<int32_t> lengths = blockLengths(readAllOf(work.file("r.ovb")), entryOffset);
+        std::vector<int32_t> lengths = blockLengths(readFileBytes(work.file("r.ovb")), entryOffset);
         ASSERT_EQ(lengths.size(), c.expected.size()) << c.level;
         for (size_t i = 0; i < lengths.size(); ++i) {
             if (c.expected[i] == 0)
@@ -133,7 +133,7 @@ TEST_F(BackupArchiveTest, ChunksThatDoNotShrinkAreStoredRaw)
                 EXPECT_EQ(lengths[i], c.expected[i]);
         }
         ASSERT_TRUE(restoreInto(work.file("r.ovb"), out.path()));
-        EXPECT_EQ(readAllOf(out.file("d")), c.data);
+        EXPECT_EQ(readFileBytes(out.file("d")), c.data);
     }
 }
 
@@ -141,9 +141,9 @@ TEST_F(BackupArchiveTest, VolumesSplitBeforeMaxSizeAndRestoreAcrossVolumes)
 {
     QString source = work.file("big.kes");
     QByteArray data = noise(7 * 16384 - 100);
-    writeFile(source, data);
+    writeFileBytes(source, data);
     QString second = work.file("small.txt");
-    writeFile(second, "after the split");
+    writeFileBytes(second, "after the split");
     archive.MaxSize = 40000;
     ASSERT_TRUE(archive.BackupEntries(
         { { "/data/big.kes", source.toStdString() }, { "/data/small.txt", second.toStdString() } },
@@ -154,15 +154,15 @@ TEST_F(BackupArchiveTest, VolumesSplitBeforeMaxSizeAndRestoreAcrossVolumes)
         EXPECT_LE(QFileInfo(work.file(name)).size(), archive.MaxSize) << name.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(work.file("v.005")));
-    QByteArray volume1 = readAllOf(work.file("v.ovb"));
+    QByteArray volume1 = readFileBytes(work.file("v.ovb"));
     EXPECT_TRUE(volume1.endsWith(ArchiveBytes().int32(0).text("NEXT:DISK002").bytes));
-    EXPECT_TRUE(readAllOf(work.file("v.002")).startsWith(QByteArray("EC2", 4)));
+    EXPECT_TRUE(readFileBytes(work.file("v.002")).startsWith(QByteArray("EC2", 4)));
 
     events.disksAsked.clear();
     ASSERT_TRUE(restoreInto(work.file("v.ovb"), out.path()));
     EXPECT_EQ(events.disksAsked, (std::vector<int> { 2, 3, 4 }));
-    EXPECT_EQ(readAllOf(out.file("big.kes")), data);
-    EXPECT_EQ(readAllOf(out.file("small.txt")), "after the split");
+    EXPECT_EQ(readFileBytes(out.file("big.kes")), data);
+    EXPECT_EQ(readFileBytes(out.file("small.txt")), "after the split");
     EXPECT_EQ(fileTime(out.file("big.kes")) / 2, fileTime(source) / 2);
     EXPECT_TRUE(events.errors.empty());
 }
@@ -170,7 +170,7 @@ TEST_F(BackupArchiveTest, VolumesSplitBeforeMaxSizeAndRestoreAcrossVolumes)
 TEST_F(BackupArchiveTest, DecliningTheNextDiskStopsWithoutEndMarkOrMessage)
 {
     QString source = work.file("big.kes");
-    writeFile(source, noise(3 * 16384));
+    writeFileBytes(source, noise(3 * 16384));
     // Below one block's room every volume stays empty: the writer asks before every chunk.
     archive.MaxSize = 1000;
     int asked = 0;
@@ -179,7 +179,7 @@ TEST_F(BackupArchiveTest, DecliningTheNextDiskStopsWithoutEndMarkOrMessage)
     EXPECT_EQ(asked, 3);
     EXPECT_TRUE(QFileInfo::exists(work.file("x.003")));
     EXPECT_TRUE(events.errors.empty());
-    EXPECT_EQ(readAllOf(work.file("x.003")),
+    EXPECT_EQ(readFileBytes(work.file("x.003")),
         ArchiveBytes().raw(QByteArray("EC2", 4)).int32(0).text("NEXT:DISK004").bytes);
 
     // Restoring what the stopped backup left ends at the missing end mark.
@@ -197,15 +197,15 @@ TEST_F(BackupArchiveTest, VolumeNames)
 TEST_F(BackupArchiveTest, FileListEntryIsListedButNeverRestored)
 {
     QString a = work.file("a.txt"), b = work.file("b.txt");
-    writeFile(a, "alpha");
-    writeFile(b, "beta!");
+    writeFileBytes(a, "alpha");
+    writeFileBytes(b, "beta!");
     archive.SaveFileID = true;
     ASSERT_TRUE(archive.BackupEntries({ { "/d/a.txt", a.toStdString() }, { "/d/b.txt", b.toStdString() } },
         work.file("f.ovb").toStdString()));
 
     std::string lines = "/d/a.txt\t" + std::to_string(TBackupFile::FileDosDate(a.toStdString()))
         + "=5\r\n/d/b.txt\t" + std::to_string(TBackupFile::FileDosDate(b.toStdString())) + "=5";
-    QByteArray bytes = readAllOf(work.file("f.ovb"));
+    QByteArray bytes = readFileBytes(work.file("f.ovb"));
     ArchiveBytes header;
     header.header(int32_t(10 + lines.size()), 2).text("FILE:LIST");
     EXPECT_TRUE(bytes.startsWith(header.bytes));
@@ -227,7 +227,7 @@ TEST_F(BackupArchiveTest, RestoreModes)
 {
     // The archived file is dated 2026-03-14 15:09:26.
     QString source = work.file("a.txt");
-    writeFile(source, "archived");
+    writeFileBytes(source, "archived");
     setFileTime(source, 2026, 3, 14, 15, 9, 26);
     ASSERT_TRUE(backUp("/d/a.txt", source, work.file("m.ovb")));
 
@@ -255,37 +255,37 @@ TEST_F(BackupArchiveTest, RestoreModes)
         TempFolder folder;
         QString target = folder.file("a.txt");
         if (c.target != Missing) {
-            writeFile(target, "present");
+            writeFileBytes(target, "present");
             int second = c.target == Older ? 24 : c.target == Same ? 26 : 28;
             setFileTime(target, 2026, 3, 14, 15, 9, second);
         }
         archive.RestoreMode = c.mode;
         EXPECT_TRUE(restoreInto(work.file("m.ovb"), folder.path()));
         QByteArray expected = c.restored ? "archived" : c.target == Missing ? "" : "present";
-        EXPECT_EQ(readAllOf(target), expected) << "mode " << c.mode << " target " << c.target;
+        EXPECT_EQ(readFileBytes(target), expected) << "mode " << c.mode << " target " << c.target;
     }
 }
 
 TEST_F(BackupArchiveTest, PassingOverAFileStillRestoresTheNext)
 {
     QString a = work.file("a.bin"), b = work.file("b.txt");
-    writeFile(a, noise(40000));
-    writeFile(b, "second");
+    writeFileBytes(a, noise(40000));
+    writeFileBytes(b, "second");
     ASSERT_TRUE(archive.BackupEntries({ { "/d/a.bin", a.toStdString() }, { "/d/b.txt", b.toStdString() } },
         work.file("p.ovb").toStdString()));
-    writeFile(out.file("a.bin"), "keep me");
+    writeFileBytes(out.file("a.bin"), "keep me");
     archive.RestoreMode = rmNoOverwrite;
     ASSERT_TRUE(restoreInto(work.file("p.ovb"), out.path()));
-    EXPECT_EQ(readAllOf(out.file("a.bin")), "keep me");
-    EXPECT_EQ(readAllOf(out.file("b.txt")), "second");
+    EXPECT_EQ(readFileBytes(out.file("a.bin")), "keep me");
+    EXPECT_EQ(readFileBytes(out.file("b.txt")), "second");
     EXPECT_EQ(archive.FilesDone(), 1);
 }
 
 TEST_F(BackupArchiveTest, EventsMayRenameOrRefuseAFile)
 {
     QString a = work.file("a.txt"), b = work.file("b.txt");
-    writeFile(a, "alpha");
-    writeFile(b, "beta");
+    writeFileBytes(a, "alpha");
+    writeFileBytes(b, "beta");
     ASSERT_TRUE(archive.BackupEntries({ { "/d/a.txt", a.toStdString() }, { "/d/b.txt", b.toStdString() } },
         work.file("e.ovb").toStdString()));
     std::vector<std::string> restored;
@@ -300,17 +300,17 @@ TEST_F(BackupArchiveTest, EventsMayRenameOrRefuseAFile)
     ASSERT_TRUE(restoreInto(work.file("e.ovb"), out.path()));
     EXPECT_EQ(restored, std::vector<std::string> { out.file("renamed.txt").toStdString() });
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList { "renamed.txt" });
-    EXPECT_EQ(readAllOf(out.file("renamed.txt")), "alpha");
+    EXPECT_EQ(readFileBytes(out.file("renamed.txt")), "alpha");
 }
 
 TEST_F(BackupArchiveTest, MasksCollectSubfoldersFirstAndLeaveOutTheArchive)
 {
     QDir(work.path()).mkpath("tree/sub");
-    writeFile(work.file("tree/top.kes"), "top");
-    writeFile(work.file("tree/other.txt"), "not matched");
-    writeFile(work.file("tree/sub/low.kes"), "low");
+    writeFileBytes(work.file("tree/top.kes"), "top");
+    writeFileBytes(work.file("tree/other.txt"), "not matched");
+    writeFileBytes(work.file("tree/sub/low.kes"), "low");
     QString archiveName = work.file("tree/self.kes");
-    writeFile(archiveName, "old archive");
+    writeFileBytes(archiveName, "old archive");
 
     std::vector<std::string> names;
     archive.OnRestoreFile = [&](TBackupFile&, std::string& name, int32_t, bool& doRestore) {
@@ -339,7 +339,7 @@ TEST_F(BackupArchiveTest, MasksCollectSubfoldersFirstAndLeaveOutTheArchive)
 TEST_F(BackupArchiveTest, StreamsRoundTripAndStopEndsTheWork)
 {
     QString source = work.file("s.bin");
-    writeFile(source, QByteArray(50000, 'x') + noise(30000));
+    writeFileBytes(source, QByteArray(50000, 'x') + noise(30000));
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     archive.MaxSize = 20000;
@@ -355,7 +355,7 @@ TEST_F(BackupArchiveTest, StreamsRoundTripAndStopEndsTheWork)
     stream.seek(0);
     percents.clear();
     ASSERT_TRUE(archive.RestoreFromStream(&stream, out.path().toStdString()));
-    EXPECT_EQ(readAllOf(out.file("s.bin")), readAllOf(source));
+    EXPECT_EQ(readFileBytes(out.file("s.bin")), readFileBytes(source));
     EXPECT_EQ(percents.back(), 100);
 
     // Stopping from the progress event ends the restore after the current block.
@@ -438,12 +438,12 @@ TEST_F(BackupArchiveTest, DamagedArchivesAreErrors)
 TEST_F(BackupArchiveTest, TruncatedAndBitFlippedArchivesNeverCrash)
 {
     QString a = work.file("a.bin"), b = work.file("b.txt");
-    writeFile(a, QByteArray(30000, 'q') + noise(20000));
-    writeFile(b, "tail");
+    writeFileBytes(a, QByteArray(30000, 'q') + noise(20000));
+    writeFileBytes(b, "tail");
     archive.SaveFileID = true;
     ASSERT_TRUE(archive.BackupEntries({ { "/d/a.bin", a.toStdString() }, { "/d/b.txt", b.toStdString() } },
         work.file("g.ovb").toStdString()));
-    const QByteArray good = readAllOf(work.file("g.ovb"));
+    const QByteArray good = readFileBytes(work.file("g.ovb"));
     for (int length = 0; length < good.size(); length += length < 200 ? 1 : 97) {
         QBuffer stream;
         stream.setData(good.left(length));
@@ -507,7 +507,7 @@ TEST_F(BackupArchiveTest, EntryNamesStayInsideTheTargetFolder)
     archive.RestoreFullPath = true;
     ASSERT_TRUE(restoreInto(
         archiveFrom(ArchiveBytes().header().storedEntry("/srv/data/x.txt", "y").end()), out.path()));
-    EXPECT_EQ(readAllOf(out.file("srv/data/x.txt")), "y");
+    EXPECT_EQ(readFileBytes(out.file("srv/data/x.txt")), "y");
 }
 
 TEST_F(BackupArchiveTest, DosDateTimes)

@@ -10,6 +10,7 @@
 #include "shell/Startup.h"
 #include "shell/TFolderSelectForm.h"
 #include "shell/TYesNoForm.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/TempFolder.h"
 #include "support/WindowTest.h"
 
@@ -37,7 +38,7 @@ struct StoredSettings {
 };
 
 // A backup window on a fresh database in its own data folder. File dialogs are answered from
-// fileAnswers, and the end of the program is recorded instead of ending the test.
+// `files`, and the end of the program is recorded instead of ending the test.
 class BackupFormTest : public WindowTest {
 protected:
     void SetUp() override
@@ -47,21 +48,11 @@ protected:
         mainDatabase.rootPath = data.str();
         setCurrentTimeForTesting(now.stamp);
         ASSERT_TRUE(mainDatabase.open(programDatabaseName));
-        setFileDialogResponder([this](const FileDialogRequest& request) -> std::optional<QString> {
-            fileRequests.append(request);
-            if (fileAnswers.isEmpty()) {
-                ADD_FAILURE() << "unexpected file dialog";
-                return std::nullopt;
-            }
-            return fileAnswers.takeFirst();
-        });
         setProgramEndForTesting([this](int code) { exitCodes.append(code); });
     }
     void TearDown() override
     {
         form.reset();
-        EXPECT_TRUE(fileAnswers.isEmpty()) << "a file dialog answer was left over";
-        setFileDialogResponder({});
         setProgramEndForTesting({});
         setFreeSpaceProbeForTesting({});
         setCurrentTimeForTesting(-1);
@@ -152,8 +143,7 @@ protected:
     TempFolder data;
     TempFolder archives;
     std::unique_ptr<TBackupForm> form;
-    QList<std::optional<QString>> fileAnswers;
-    QList<FileDialogRequest> fileRequests;
+    ScriptedFileDialogs files;
     QList<int> exitCodes;
 };
 
@@ -332,8 +322,8 @@ TEST_F(BackupFormTest, HelpOpensTheBackupPagesThatExist)
 {
     QDir(data.path()).mkpath("help");
     QDir(data.path()).mkpath("server_help");
-    writeFile(data.file("help/BackupForm.htm"), "<html/>");
-    writeFile(data.file("server_help/backup.htm"), "<html/>");
+    writeFileBytes(data.file("help/BackupForm.htm"), "<html/>");
+    writeFileBytes(data.file("server_help/backup.htm"), "<html/>");
     openForm();
     ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F1));
     ASSERT_EQ(openedUrls.size(), 2);
@@ -348,13 +338,13 @@ TEST_F(BackupFormTest, ManualBackupAndRestoreOfTheDatabase)
     tick("backupPath", true);
     typeInto("path", archives.path());
 
-    fileAnswers = { std::nullopt };
+    files.cancel();
     click("backup"); // cancelled: nothing happens
-    fileAnswers = { archives.file("shop") };
+    files.pick(archives.file("shop"));
     dialogs.info("備份完成.");
     click("backup");
-    ASSERT_EQ(fileRequests.size(), 2);
-    const FileDialogRequest& save = fileRequests[1];
+    ASSERT_EQ(files.requests().size(), 2);
+    const FileDialogRequest& save = files.requests()[1];
     EXPECT_EQ(save.kind, FileDialogKind::Save);
     EXPECT_EQ(save.title, "請輸入備份檔案");
     EXPECT_EQ(save.filter, "備份檔案|*.ovb");
@@ -367,24 +357,24 @@ TEST_F(BackupFormTest, ManualBackupAndRestoreOfTheDatabase)
     EXPECT_FALSE(mainDatabase.inTransaction());
 
     // An existing file is replaced only when the user agrees.
-    const QByteArray first = readAllOf(archive);
+    const QByteArray first = readFileBytes(archive);
     {
         Member later;
         later.id = "B001";
         insert(later);
         mainDatabase.commit();
     }
-    fileAnswers = { archive };
+    files.pick(archive);
     dialogs.confirm(false, archive + "已存在, 取代它嗎?");
     click("backup");
-    EXPECT_EQ(readAllOf(archive), first);
+    EXPECT_EQ(readFileBytes(archive), first);
 
     // Restore: cancelled, a missing file, the warning declined, then done.
     tick("backupPath", false);
-    fileAnswers = { std::nullopt, archives.file("missing.ovb"), archive, archive };
+    files.cancel().pick(archives.file("missing.ovb")).pick(archive).pick(archive);
     click("restore");
-    EXPECT_EQ(fileRequests.last().kind, FileDialogKind::Open);
-    EXPECT_EQ(fileRequests.last().folder, data.path()) << "no location ticked: the data folder";
+    EXPECT_EQ(files.requests().last().kind, FileDialogKind::Open);
+    EXPECT_EQ(files.requests().last().folder, data.path()) << "no location ticked: the data folder";
     dialogs.info("檔案不存在.");
     click("restore");
     dialogs.warning(false, "修復會取代現有的資料庫, 確定嗎?");
@@ -411,8 +401,8 @@ TEST_F(BackupFormTest, ManualBackupAsksForTheNextDiskWhenTheDiskFills)
         [&](const std::string&) { return ++measured == 1 ? int64_t(40000) : int64_t(1) << 40; });
     openForm();
     const QString archive = archives.file("big.ovb");
-    writeFile(archives.file("big.002"), "a volume of an older backup");
-    fileAnswers = { archive };
+    writeFileBytes(archives.file("big.002"), "a volume of an older backup");
+    files.pick(archive);
     QString prompt;
     auto asked = answerDiskPrompt(true, &prompt);
     dialogs.info("備份完成.");
@@ -426,7 +416,7 @@ TEST_F(BackupFormTest, ManualBackupAsksForTheNextDiskWhenTheDiskFills)
 
     // Declining the next disk fails the backup.
     setFreeSpaceProbeForTesting([](const std::string&) { return int64_t(40000); });
-    fileAnswers = { archives.file("declined.ovb") };
+    files.pick(archives.file("declined.ovb"));
     auto declined = answerDiskPrompt(false, &prompt);
     dialogs.info("備份失敗.");
     click("backup");
@@ -439,7 +429,7 @@ TEST_F(BackupFormTest, ManualBackupAsksForTheNextDiskWhenTheDiskFills)
         insert(later);
         mainDatabase.commit();
     }
-    fileAnswers = { archive };
+    files.pick(archive);
     dialogs.warning(true);
     auto restoreAsked = answerDiskPrompt(true, &prompt);
     dialogs.info("修復完成. 請重新執行程式.");
@@ -458,7 +448,7 @@ TEST_F(BackupFormTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     openForm();
     const QString good = archives.file("good.ovb");
     ASSERT_TRUE(form->backupDatabaseTo(good));
-    const QByteArray bytes = readAllOf(good);
+    const QByteArray bytes = readFileBytes(good);
     {
         Member later;
         later.id = "B001";
@@ -467,7 +457,7 @@ TEST_F(BackupFormTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     }
     form.reset();
     mainDatabase.close();
-    const QByteArray liveBefore = readAllOf(data.file("Orvalis.kes"));
+    const QByteArray liveBefore = readFileBytes(data.file("Orvalis.kes"));
     ASSERT_TRUE(mainDatabase.open(programDatabaseName));
     const QStringList filesBefore = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
 
@@ -492,8 +482,8 @@ TEST_F(BackupFormTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     openForm();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(archives.file("damaged.ovb"), c.archive);
-        fileAnswers = { archives.file("damaged.ovb") };
+        writeFileBytes(archives.file("damaged.ovb"), c.archive);
+        files.pick(archives.file("damaged.ovb"));
         dialogs.warning(true);
         dialogs.info("修復失敗. 請重新執行程式.");
         QString errorShown;
@@ -516,7 +506,7 @@ TEST_F(BackupFormTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     form.reset();
     EXPECT_EQ(memberIds().size(), 301);
     mainDatabase.close();
-    EXPECT_EQ(readAllOf(data.file("Orvalis.kes")), liveBefore);
+    EXPECT_EQ(readFileBytes(data.file("Orvalis.kes")), liveBefore);
 }
 
 TEST_F(BackupFormTest, DailyAndExitBackupsRotateOverTheCopiesKept)

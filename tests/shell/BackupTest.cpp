@@ -120,11 +120,11 @@ TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
         addProbe("probe " + std::to_string(i), i);
     db.commit();
     ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("good.ovb")));
-    const QByteArray good = readAllOf(archives.file("good.ovb"));
+    const QByteArray good = readFileBytes(archives.file("good.ovb"));
     addProbe("after");
     db.commit();
     db.close();
-    const QByteArray liveBefore = readAllOf(data.file("Orvalis.kes"));
+    const QByteArray liveBefore = readFileBytes(data.file("Orvalis.kes"));
     ASSERT_TRUE(db.open("Orvalis"));
     const QStringList filesBefore = dataFolderFiles();
 
@@ -135,7 +135,7 @@ TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     sqlite3_exec(other, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     QString text = archives.file("text.kes");
-    writeFile(text, QByteArray(5000, 'z'));
+    writeFileBytes(text, QByteArray(5000, 'z'));
     TBackupFile writer;
     events.attach(writer);
     ASSERT_TRUE(
@@ -160,12 +160,12 @@ TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
         flipped[at] = char(flipped[at] ^ 0x10);
         cases.push_back({ "bit flipped at " + std::to_string(at), flipped, 6 });
     }
-    cases.push_back({ "foreign database", readAllOf(archives.file("foreign.ovb")), 0 });
-    cases.push_back({ "not a database", readAllOf(archives.file("text.ovb")), 0 });
-    cases.push_back({ "no database entry", readAllOf(archives.file("none.ovb")), 0 });
+    cases.push_back({ "foreign database", readFileBytes(archives.file("foreign.ovb")), 0 });
+    cases.push_back({ "not a database", readFileBytes(archives.file("text.ovb")), 0 });
+    cases.push_back({ "no database entry", readFileBytes(archives.file("none.ovb")), 0 });
 
     for (const Case& c : cases) {
-        writeFile(archives.file("damaged.ovb"), c.bytes);
+        writeFileBytes(archives.file("damaged.ovb"), c.bytes);
         EXPECT_FALSE(restoreDatabaseFrom(db, archive, archivePath("damaged.ovb"))) << c.what;
         EXPECT_EQ(archive.ErrorCode(), c.error) << c.what;
         EXPECT_TRUE(db.isOpen()) << c.what;
@@ -174,7 +174,7 @@ TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     EXPECT_FALSE(restoreDatabaseFrom(db, archive, archivePath("missing.ovb")));
     EXPECT_EQ(probeNames().size(), 301u);
     db.close();
-    EXPECT_EQ(readAllOf(data.file("Orvalis.kes")), liveBefore);
+    EXPECT_EQ(readFileBytes(data.file("Orvalis.kes")), liveBefore);
 }
 
 TEST_F(BackupTest, RestoreWritesOnlyTheDatabaseEntry)
@@ -186,7 +186,7 @@ TEST_F(BackupTest, RestoreWritesOnlyTheDatabaseEntry)
     events.attach(reader);
     ASSERT_TRUE(reader.Restore(archivePath("plain.ovb"), archives.str()));
     QString note = archives.file("note.txt");
-    writeFile(note, "not for the data folder");
+    writeFileBytes(note, "not for the data folder");
     TBackupFile writer;
     events.attach(writer);
     ASSERT_TRUE(
@@ -314,7 +314,7 @@ TEST_F(BackupTest, CopiesGoToTheUsableLocationsOrTheDataFolder)
     const std::string path = one.str(), path2 = two.str();
     settings.path = path.c_str();
     settings.path2 = path2.c_str();
-    writeFile(one.file("Orvalis4.ovb"), "an older copy");
+    writeFileBytes(one.file("Orvalis4.ovb"), "an older copy");
     EXPECT_TRUE(writeBackupCopies(db, archive, settings, "Orvalis4.ovb").empty());
     for (const TempFolder* folder : { &one, &two }) {
         TBackupFile reader;

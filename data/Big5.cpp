@@ -1,0 +1,111 @@
+#include "data/Big5.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iconv.h>
+#include <sqlite3.h>
+#include <vector>
+
+QByteArray big5Character(char32_t character)
+{
+    static iconv_t converter = iconv_open("BIG5-HKSCS", "UTF-32LE");
+    if (converter == iconv_t(-1))
+        return {};
+    char in[4] = { char(character & 0xFF), char((character >> 8) & 0xFF), char((character >> 16) & 0xFF),
+        char((character >> 24) & 0xFF) };
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = sizeof in;
+    size_t outLeft = sizeof out;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
+        return {};
+    // The converter may hold a character back to combine it with the next one.
+    if (iconv(converter, nullptr, nullptr, &outPtr, &outLeft) == size_t(-1))
+        return {};
+    return QByteArray(out, outPtr - out);
+}
+
+namespace {
+
+// A character's place in Big5 order: its Big5 bytes as a number, after every Big5 character when
+// Big5 lacks it.
+uint32_t big5KeyUncached(char32_t cp)
+{
+    const QByteArray bytes = big5Character(cp);
+    if (bytes.isEmpty())
+        return 0x10000 + cp;
+    uint32_t key = 0;
+    for (char byte : bytes)
+        key = (key << 8) | uint8_t(byte);
+    return key;
+}
+
+uint32_t big5Key(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp;
+    static std::vector<uint32_t> bmp(0x10000, 0);
+    if (cp < 0x10000) {
+        if (bmp[cp] == 0)
+            bmp[cp] = big5KeyUncached(cp);
+        return bmp[cp];
+    }
+    return big5KeyUncached(cp);
+}
+
+// Decodes one UTF-8 character; a malformed byte stands for itself above every character.
+char32_t nextChar(const unsigned char*& p, const unsigned char* end)
+{
+    unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0 || end - p < extra)
+        return 0x110000 + c;
+    char32_t cp = c & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0x110000 + c;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += extra;
+    return cp;
+}
+
+int big5Collation(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return big5Compare(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
+}
+
+} // namespace
+
+int big5Compare(const char* a, int lengthA, const char* b, int lengthB)
+{
+    auto pa = reinterpret_cast<const unsigned char*>(a), ea = pa + lengthA;
+    auto pb = reinterpret_cast<const unsigned char*>(b), eb = pb + lengthB;
+    while (pa < ea && pb < eb) {
+        if (*pa < 0x80 && *pb < 0x80) {
+            if (*pa != *pb)
+                return *pa < *pb ? -1 : 1;
+            ++pa, ++pb;
+            continue;
+        }
+        uint32_t ka = big5Key(nextChar(pa, ea));
+        uint32_t kb = big5Key(nextChar(pb, eb));
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    if (pa < ea || pb < eb)
+        return pa < ea ? 1 : -1;
+    int c = std::memcmp(a, b, size_t(std::min(lengthA, lengthB)));
+    if (c != 0)
+        return c;
+    return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+}
+
+int registerBig5Collation(sqlite3* db)
+{
+    return sqlite3_create_collation_v2(db, "BIG5", SQLITE_UTF8, nullptr, big5Collation, nullptr);
+}

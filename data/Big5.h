@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+struct sqlite3;
+
+// The Big5 (with the Hong Kong additions) bytes of one character; empty when Big5 lacks it.
+QByteArray big5Character(char32_t character);
+
+// Compares UTF-8 texts by their Big5 bytes (the shop's text order), ties broken by their UTF-8 bytes.
+int big5Compare(const char* a, int lengthA, const char* b, int lengthB);
+
+// Makes that order the collation "BIG5" of a database connection; SQLite's result code.
+int registerBig5Collation(sqlite3* db);
