@@ -281,18 +281,6 @@ bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string
     return archiveDatabase(db, archive, archivePath);
 }
 
-std::vector<std::string> writeBackupCopies(
-    KesraDatabase& db, TBackupFile& archive, const BackupRecord& settings, const std::string& fileName)
-{
-    std::vector<std::string> failed;
-    for (const std::string& folder : backupFolders(settings, db.rootPath)) {
-        std::string path = folder + "/" + fileName;
-        if (!backupDatabaseTo(db, archive, path))
-            failed.push_back(path);
-    }
-    return failed;
-}
-
 bool isUsableDatabaseFile(const std::string& path)
 {
     if (!hasSqliteHeader(path))

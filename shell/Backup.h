@@ -69,10 +69,6 @@ bool archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string&
 // A copy of the automatic backups: one volume of any size, replacing a file of that name.
 bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
 
-// Writes the copy `fileName` into every folder of backupFolders; the paths of failed copies.
-std::vector<std::string> writeBackupCopies(
-    KesraDatabase& db, TBackupFile& archive, const BackupRecord& settings, const std::string& fileName);
-
 // Replaces the database file with the archive's database entry. The entry is unpacked into a
 // temporary file in the data folder and checked (whole archive read, every block complete, an
 // SQLite database passing its integrity check with every table of the program) before the

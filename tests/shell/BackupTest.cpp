@@ -315,7 +315,8 @@ TEST_F(BackupTest, CopiesGoToTheUsableLocationsOrTheDataFolder)
     settings.path = path.c_str();
     settings.path2 = path2.c_str();
     writeFileBytes(one.file("Orvalis4.ovb"), "an older copy");
-    EXPECT_TRUE(writeBackupCopies(db, archive, settings, "Orvalis4.ovb").empty());
+    for (const std::string& folder : backupFolders(settings, db.rootPath))
+        EXPECT_TRUE(backupDatabaseTo(db, archive, folder + "/Orvalis4.ovb")) << folder;
     for (const TempFolder* folder : { &one, &two }) {
         TBackupFile reader;
         events.attach(reader);
