@@ -3,7 +3,7 @@
 //
 // Input: one option byte, then the archive. Option bits: 0-2 restore mode, 3 full paths,
 // 4 the archive read from files split into two volumes, 5-7 where the split falls.
-#include "shell/BackupArchive.h"
+#include "backup/BackupArchive.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,7 +2,7 @@
 // Every benchmark reports its speed as bytes_per_second of the database file's size; the
 // database is made before the first measurement.
 #include "data/KesraDatabase.h"
-#include "shell/Backup.h"
+#include "backup/Backup.h"
 
 #include <QDir>
 #include <QFileInfo>

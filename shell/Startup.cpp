@@ -5,8 +5,8 @@
 #include "data/Records.h"
 #include "data/SingleRow.h"
 #include "shell/DataUpgrade.h"
-#include "shell/PosDevices.h"
-#include "shell/TBackupForm.h"
+#include "devices/PosDevices.h"
+#include "backup/TBackupForm.h"
 
 QString companyName;
 

@@ -7,8 +7,8 @@
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "platform/StringGrid.h"
-#include "shell/ActionGuard.h"
-#include "shell/Dialogs.h"
+#include "ui/ActionGuard.h"
+#include "ui/Dialogs.h"
 #include "shell/Startup.h"
 #include "ui_TMainForm.h"
 

@@ -6,7 +6,7 @@
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "platform/StringGrid.h"
-#include "shell/ActionGuard.h"
+#include "ui/ActionGuard.h"
 #include "shell/Startup.h"
 #include "shell/TMainForm.h"
 #include "support/WindowTest.h"

@@ -2,7 +2,7 @@
 
 #include "data/Numbers.h"
 #include "shell/DataUpgrade.h"
-#include "shell/PosDevices.h"
+#include "devices/PosDevices.h"
 #include "shell/Startup.h"
 #include "support/ChildProcess.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FileDialogs.h"
+#include "ui/FileDialogs.h"
 
 #include <QList>
 #include <QString>

@@ -24,7 +24,7 @@
 //
 //   openedUrls: every file, web page or e-mail address the code asked the desktop to open.
 
-#include "shell/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "support/UiActions.h"
 
 #include <QApplication>

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "data/Records.h"
+#include "backup/BackupArchive.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class KesraDatabase;
+
+// The settings of a new BackupRecord row: daily backups, 7 copies (3 when the data folder's name
+// ends in "db"), and today as the day of the last daily backup, so that none runs on the first day.
+BackupRecord newBackupSettings(const std::string& rootPath);
+
+// The text without leading and trailing spaces and control characters.
+QString trimText(const QString& text);
+
+// "Orvalis3.ovb" and "Orvalis3T.ovb": the daily and on-exit copies number `copy`.
+std::string dailyBackupName(const std::string& dbName, int copy);
+std::string exitBackupName(const std::string& dbName, int copy);
+
+// When the daily backup is due (enabled, and not yet made today by the program clock; a row
+// without a date counts as due), marks it made today, advances the copy counter and returns the copy's file
+// name; otherwise nothing and the settings stay as they are. The caller stores and commits the changed
+// settings first.
+std::optional<std::string> takeDailyBackup(BackupRecord& settings, const std::string& dbName);
+// The same for the on-exit backup, due whenever it is enabled.
+std::optional<std::string> takeExitBackup(BackupRecord& settings, const std::string& dbName);
+
+// The folders an automatic copy goes to: each enabled, filled-in location whose folder exists,
+// or the data folder when there is none.
+std::vector<std::string> backupFolders(const BackupRecord& settings, const std::string& rootPath);
+
+// The largest archive volume that fits on the file system holding `path`: its free bytes less
+// 1024, at most 2147483647; 0 (no limit) when the free space cannot be told.
+int32_t volumeLimit(const std::string& path);
+// Tests stand in for the free bytes of the file system holding a folder (-1: unknown); an empty
+// probe measures the file system again.
+void setFreeSpaceProbeForTesting(std::function<int64_t(const std::string& folder)> probe);
+
+// What the backup window holds when it closes, as typed.
+struct BackupSettingsInput {
+    bool everytime = false;
+    bool backupPath = false;
+    QString path;
+    bool backupPath2 = false;
+    QString path2;
+    int totalBackup = 7;
+    bool everyhour = false;
+    QString hour;
+};
+
+// The first failing check of the backup settings: its message and the field that gets the focus.
+struct BackupSettingsProblem {
+    enum Field { None, Path, Path2 };
+    QString message;
+    Field focus = None;
+};
+std::optional<BackupSettingsProblem> checkBackupSettings(const BackupSettingsInput& input);
+
+// Archives one consistent snapshot of the open database into `archivePath`, under the database
+// file's own path. Commits the open transaction first. The archive's volume limit, title and
+// events are the caller's.
+bool archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
+// A copy of the automatic backups: one volume of any size, replacing a file of that name.
+bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
+
+// Replaces the database file with the archive's database entry. The entry is unpacked into a
+// temporary file in the data folder and checked (whole archive read, every block complete, an
+// SQLite database passing its integrity check with every table of the program) before the
+// database is closed and the file takes the live file's place in one rename. True on success,
+// with the database closed; on failure the live file is untouched.
+bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
+
+// True when `path` is an SQLite database that passes its integrity check and holds a table for
+// every registered record type.
+bool isUsableDatabaseFile(const std::string& path);
+
+// The messages of backup and restore.
+inline const char* const backupDoneMessage = "備份完成.";
+inline const char* const backupFailedMessage = "備份失敗.";
+inline const char* const restoreDoneMessage = "修復完成. 請重新執行程式.";
+inline const char* const restoreFailedMessage = "修復失敗. 請重新執行程式.";

@@ -1,0 +1,328 @@
+#include "backup/TBackupForm.h"
+
+#include "controls/ModalResult.h"
+#include "controls/XiButton.h"
+#include "data/Dates.h"
+#include "data/KesraCursor.h"
+#include "data/KesraDatabase.h"
+#include "data/Records.h"
+#include "data/SingleRow.h"
+#include "platform/WaitCursor.h"
+#include "ui/ActionGuard.h"
+#include "backup/Backup.h"
+#include "ui/Dialogs.h"
+#include "ui/FileDialogs.h"
+#include "ui/HelpPages.h"
+#include "ui/ProgramEnd.h"
+#include "ui/TFolderSelectForm.h"
+#include "ui/TYesNoForm.h"
+#include "ui_TBackupForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const char* const backupFileFilter = "備份檔案|*.ovb";
+const char* const backupFileSuffix = "ovb";
+
+QString rootFolder()
+{
+    return QString::fromStdString(mainDatabase.rootPath);
+}
+
+BackupRecord* selectBackupRecord(KesraCursor<BackupRecord>& cursor)
+{
+    return selectSingleRow(cursor, newBackupSettings(mainDatabase.rootPath));
+}
+
+} // namespace
+
+TBackupForm::TBackupForm(QWidget* owner)
+    : QDialog(owner)
+    , ui(std::make_unique<Ui::TBackupForm>())
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    // The up-down's number field: stepped by its arrows, never typed into.
+    auto* remainEdit = ui->totalBackup->findChild<QLineEdit*>();
+    remainEdit->setObjectName(QStringLiteral("remainEdit"));
+    remainEdit->setReadOnly(true);
+    for (int index : { TXiButton::ColorText, TXiButton::OverColorText, TXiButton::DownColorText })
+        ui->restore->SetColors(index, Qt::red);
+    QFont large = ui->autoBackupPanel->font();
+    large.setPixelSize(20);
+    ui->autoBackupPanel->setFont(large);
+    ui->helpButton->setAction(ui->helpAction);
+    ui->NoButton->setAction(ui->NoAction);
+
+    connect(ui->backup, &QAbstractButton::clicked, this, guarded(this, [this] { backupClick(); }));
+    connect(ui->restore, &QAbstractButton::clicked, this, guarded(this, [this] { restoreClick(); }));
+    connect(ui->pathButton, &QAbstractButton::clicked, this, &TBackupForm::pathButtonClick);
+    connect(ui->path2Button, &QAbstractButton::clicked, this, &TBackupForm::path2ButtonClick);
+    connect(ui->helpAction, &QAction::triggered, this, &TBackupForm::helpActionExecute);
+    connect(ui->NoAction, &QAction::triggered, this, &TBackupForm::NoActionExecute);
+
+    BackupFile1.BackupTitle = "Backup Kesra";
+    BackupFile1.setBackupMode(bmAll);
+    BackupFile1.CompressionLevel = clFastest;
+    BackupFile1.RestoreMode = rmAll;
+    BackupFile1.MaxSize = 0;
+    BackupFile1.SetArchiveFlag = true;
+    BackupFile1.RestoreFullPath = false;
+    BackupFile1.SaveFileID = false;
+    BackupFile1.OnProgress = [this](TBackupFile& sender, const std::string& name, int percent, bool& go) {
+        BackupFile1Progress(sender, name, percent, go);
+    };
+    BackupFile1.OnNeedDisk
+        = [this](TBackupFile& sender, uint16_t disk, bool& go) { BackupFile1NeedDisk(sender, disk, go); };
+
+    {
+        KesraCursor<BackupRecord> cursor;
+        if (cursor.select() > 0) {
+            showSettings(*cursor.get());
+        } else {
+            BackupRecord row = newBackupSettings(mainDatabase.rootPath);
+            insert(row);
+        }
+    }
+    mainDatabase.commit();
+}
+
+TBackupForm::~TBackupForm() = default;
+
+void TBackupForm::showSettings(const BackupRecord& row)
+{
+    ui->everytime->setChecked(row.everytime);
+    ui->everyday->setChecked(row.everyday);
+    ui->everyhour->setChecked(row.everyhour);
+    ui->hour->setText(QString::number(row.hour));
+    ui->totalBackup->setValue(row.totalBackup);
+    ui->path->setText(QString::fromUtf8(row.path));
+    ui->path2->setText(QString::fromUtf8(row.path2));
+    ui->backupTime->setText(timeOfDayText(row.lastBackupDate));
+    ui->backupPath->setChecked(row.backupPath);
+    ui->backupPath2->setChecked(row.backupPath2);
+}
+
+QString TBackupForm::startingFolder() const
+{
+    return trimText(ui->backupPath->isChecked() ? ui->path->text() : ui->path2->text());
+}
+
+BackupRecord TBackupForm::shownSettings()
+{
+    BackupRecord shown;
+    shown.backupPath = ui->backupPath->isChecked();
+    shown.path = texts.add(ui->path->text().toUtf8().constData());
+    shown.backupPath2 = ui->backupPath2->isChecked();
+    shown.path2 = texts.add(ui->path2->text().toUtf8().constData());
+    return shown;
+}
+
+void TBackupForm::backupClick()
+{
+    std::optional<QString> chosen
+        = askFileName({ FileDialogKind::Save, QStringLiteral("請輸入備份檔案"), backupFileFilter,
+                          backupFileSuffix, startingFolder(), QString::fromStdString(mainDatabase.dbName) },
+            this);
+    if (!chosen)
+        return;
+    if (QFileInfo::exists(*chosen)) {
+        if (!confirmBox(*chosen + "已存在, 取代它嗎?", this))
+            return;
+        QFile::remove(*chosen);
+    }
+    bool done = false;
+    {
+        WaitCursor wait;
+        writingArchive = chosen->toStdString();
+        BackupFile1.MaxSize = volumeLimit(writingArchive);
+        ui->ProgressBar1->show();
+        done = archiveDatabase(mainDatabase, BackupFile1, writingArchive);
+        writingArchive.clear();
+        mainDatabase.commit();
+        ui->ProgressBar1->hide();
+    }
+    infoBox(done ? backupDoneMessage : backupFailedMessage, this);
+}
+
+void TBackupForm::BackupFile1NeedDisk(TBackupFile&, uint16_t DiskID, bool& Continue)
+{
+    TYesNoForm ask(this);
+    ask.msg()->setText("請輸入磁碟片#" + QString::number(DiskID));
+    ask.NoAction()->setText(QStringLiteral("取消"));
+    ask.YesAction()->setText(QStringLiteral("確定"));
+    Continue = ask.exec() == mrOk;
+    // Only a backup makes room for its next volume; a restore reads the volume it asks for.
+    if (Continue && !writingArchive.empty()) {
+        QFile::remove(QString::fromStdString(TBackupFile::VolumeName(writingArchive, DiskID)));
+        BackupFile1.MaxSize = volumeLimit(writingArchive);
+    }
+}
+
+void TBackupForm::BackupFile1Progress(TBackupFile&, const std::string&, int Percent, bool&)
+{
+    ui->ProgressBar1->setValue(Percent);
+}
+
+bool TBackupForm::backupDatabaseTo(const QString& path)
+{
+    writingArchive = path.toStdString();
+    ui->ProgressBar1->show();
+    bool done = ::backupDatabaseTo(mainDatabase, BackupFile1, writingArchive);
+    writingArchive.clear();
+    if (!done)
+        infoBox(backupFailedMessage, this);
+    ui->ProgressBar1->hide();
+    mainDatabase.commit();
+    return done;
+}
+
+void TBackupForm::showAutoBackup()
+{
+    ui->autoBackupPanel->show();
+    ui->autoBackupPanel->raise();
+    // Shown without a loop of its own; while the archive lets events through, the other windows
+    // take no input.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+}
+
+void TBackupForm::writeCopies(const std::string& fileName)
+{
+    BackupRecord shown = shownSettings();
+    for (const std::string& folder : backupFolders(shown, mainDatabase.rootPath))
+        backupDatabaseTo(QString::fromStdString(folder + "/" + fileName));
+    texts.reset();
+}
+
+void TBackupForm::runAutomaticBackup(TakeBackup take)
+{
+    KesraCursor<BackupRecord> cursor(dbCursorForUpdate);
+    BackupRecord* row = selectBackupRecord(cursor);
+    if (std::optional<std::string> fileName = take(*row, mainDatabase.dbName)) {
+        cursor.update();
+        mainDatabase.commit();
+        showAutoBackup();
+        writeCopies(*fileName);
+    }
+    mainDatabase.commit();
+}
+
+void TBackupForm::runDailyBackup()
+{
+    runAutomaticBackup(takeDailyBackup);
+}
+
+void TBackupForm::runExitBackup()
+{
+    runAutomaticBackup(takeExitBackup);
+}
+
+void TBackupForm::restoreClick()
+{
+    QString folder = startingFolder();
+    if (folder.isEmpty())
+        folder = rootFolder();
+    std::optional<QString> chosen
+        = askFileName({ FileDialogKind::Open, QString(), backupFileFilter, backupFileSuffix, folder,
+                          QString::fromStdString(mainDatabase.dbName) },
+            this);
+    if (!chosen)
+        return;
+    if (!QFileInfo::exists(*chosen)) {
+        infoBox(QStringLiteral("檔案不存在."), this);
+        return;
+    }
+    if (!warningBox(QStringLiteral("修復會取代現有的資料庫, 確定嗎?"), this, true))
+        return;
+    bool restored = false;
+    {
+        WaitCursor wait;
+        BackupFile1.MaxSize = 0;
+        ui->ProgressBar1->show();
+        // The live database is replaced only by a checked copy; on failure it stays as it was.
+        restored = restoreDatabaseFrom(mainDatabase, BackupFile1, chosen->toStdString());
+    }
+    infoBox(restored ? restoreDoneMessage : restoreFailedMessage, this);
+    endProgram(0);
+}
+
+bool TBackupForm::FormClose()
+{
+    BackupSettingsInput input;
+    input.everytime = ui->everytime->isChecked();
+    input.backupPath = ui->backupPath->isChecked();
+    input.path = ui->path->text();
+    input.backupPath2 = ui->backupPath2->isChecked();
+    input.path2 = ui->path2->text();
+    input.totalBackup = ui->totalBackup->value();
+    input.everyhour = ui->everyhour->isChecked();
+    input.hour = ui->hour->text();
+    if (std::optional<BackupSettingsProblem> problem = checkBackupSettings(input)) {
+        infoBox(problem->message, this);
+        if (problem->focus == BackupSettingsProblem::Path)
+            ui->path->setFocus();
+        else if (problem->focus == BackupSettingsProblem::Path2)
+            ui->path2->setFocus();
+        return false;
+    }
+
+    KesraCursor<BackupRecord> cursor(dbCursorForUpdate);
+    BackupRecord* row = selectBackupRecord(cursor);
+    row->everytime = input.everytime;
+    row->everyday = ui->everyday->isChecked();
+    row->everyhour = input.everyhour;
+    row->totalBackup = int1(input.totalBackup);
+    row->hour = int1(input.hour.trimmed().toInt());
+    row->path = texts.add(trimText(input.path).toUtf8().constData());
+    row->path2 = texts.add(trimText(input.path2).toUtf8().constData());
+    row->backupPath = input.backupPath;
+    row->backupPath2 = input.backupPath2;
+    setTimeOfDay(row->lastBackupDate, ui->backupTime->text());
+    cursor.update();
+    mainDatabase.commit();
+    texts.reset();
+    return true;
+}
+
+void TBackupForm::done(int result)
+{
+    bool mayClose = false;
+    runAction(this, [this, &mayClose] { mayClose = FormClose(); });
+    if (mayClose)
+        QDialog::done(result);
+}
+
+void TBackupForm::helpActionExecute()
+{
+    for (const QString& page : { HelpPage::backupForm, HelpPage::install, HelpPage::serverBackup })
+        openHelpPage(page);
+}
+
+void TBackupForm::NoActionExecute()
+{
+    close();
+}
+
+void TBackupForm::chooseFolder(QLineEdit* pathEdit)
+{
+    TFolderSelectForm chooser(this);
+    if (chooser.exec() == mrOk)
+        pathEdit->setText(chooser.folder()->text());
+}
+
+void TBackupForm::pathButtonClick()
+{
+    chooseFolder(ui->path);
+}
+
+void TBackupForm::path2ButtonClick()
+{
+    chooseFolder(ui->path2);
+}

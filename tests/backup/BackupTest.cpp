@@ -1,0 +1,405 @@
+#include "backup/Backup.h"
+
+#include "ArchiveTestSupport.h"
+#include "data/Dates.h"
+#include "data/KesraCursor.h"
+#include "data/KesraDatabase.h"
+#include "support/QtPrinters.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// A record type of its own, so that restores can be checked for the program's tables.
+struct BackupProbe {
+    const char* name = "";
+    int4 amount = 0;
+
+    static constexpr const char* dbTableName = "BackupProbe";
+    static void dbDescribe(dbTableBuilder<BackupProbe>& table)
+    {
+        table.field("name", &BackupProbe::name, INDEXED).field("amount", &BackupProbe::amount);
+    }
+};
+REGISTER(BackupProbe);
+
+} // namespace
+
+class BackupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(data.path());
+        ASSERT_TRUE(db.open("Orvalis"));
+        events.attach(archive);
+        archive.BackupTitle = "Backup Kesra";
+    }
+    void TearDown() override
+    {
+        db.close();
+        QDir::setCurrent(previousFolder);
+        setCurrentTimeForTesting(-1);
+        setFreeSpaceProbeForTesting({});
+    }
+
+    void addProbe(const std::string& name, int amount = 0)
+    {
+        BackupProbe probe;
+        probe.name = name.c_str();
+        probe.amount = amount;
+        insert(probe);
+    }
+    std::vector<std::string> probeNames()
+    {
+        std::vector<std::string> names;
+        KesraCursor<BackupProbe> cursor;
+        for (bool more = cursor.select() > 0; more; more = cursor.gotoNext())
+            names.push_back(cursor->name);
+        return names;
+    }
+    QStringList dataFolderFiles() const
+    {
+        return QDir(data.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    std::string archivePath(const char* name) const { return archives.file(name).toStdString(); }
+
+    TempFolder data;
+    TempFolder archives;
+    QString previousFolder;
+    KesraDatabase db;
+    TBackupFile archive;
+    ArchiveEvents events;
+};
+
+TEST_F(BackupTest, RestoreBringsBackTheDataOfTheBackup)
+{
+    addProbe("甲", 1);
+    addProbe("乙", 2);
+    db.commit();
+    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("Orvalis0.ovb")));
+    addProbe("丙", 3);
+    db.commit();
+    EXPECT_EQ(probeNames().size(), 3u);
+
+    ASSERT_TRUE(restoreDatabaseFrom(db, archive, archivePath("Orvalis0.ovb")));
+    EXPECT_FALSE(db.isOpen());
+    // Nothing is left beside the restored file: no temporary file, no log of the old database.
+    EXPECT_EQ(dataFolderFiles(), (QStringList { "Orvalis.kes", "Orvalis.lock" }));
+    ASSERT_TRUE(db.open("Orvalis"));
+    EXPECT_EQ(probeNames(), (std::vector<std::string> { "甲", "乙" }));
+    EXPECT_TRUE(events.errors.empty());
+}
+
+TEST_F(BackupTest, ArchiveEntryIsNamedAfterTheDatabaseFile)
+{
+    addProbe("a");
+    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("x.ovb")));
+    std::vector<std::string> names;
+    TBackupFile reader;
+    events.attach(reader);
+    reader.OnRestoreFile = [&](TBackupFile&, std::string& name, int32_t, bool& doRestore) {
+        names.push_back(name);
+        doRestore = false;
+    };
+    ASSERT_TRUE(reader.Restore(archivePath("x.ovb"), std::string()));
+    EXPECT_EQ(names, std::vector<std::string> { db.databaseFile() });
+    // The backup committed the pending insert first.
+    db.rollback();
+    EXPECT_EQ(probeNames(), std::vector<std::string> { "a" });
+}
+
+TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
+{
+    for (int i = 0; i < 300; ++i)
+        addProbe("probe " + std::to_string(i), i);
+    db.commit();
+    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("good.ovb")));
+    const QByteArray good = readFileBytes(archives.file("good.ovb"));
+    addProbe("after");
+    db.commit();
+    db.close();
+    const QByteArray liveBefore = readFileBytes(data.file("Orvalis.kes"));
+    ASSERT_TRUE(db.open("Orvalis"));
+    const QStringList filesBefore = dataFolderFiles();
+
+    // An SQLite file without the program's tables, and a file that is no database at all.
+    QString foreign = archives.file("foreign.kes");
+    sqlite3* other = nullptr;
+    sqlite3_open(foreign.toUtf8().constData(), &other);
+    sqlite3_exec(other, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QString text = archives.file("text.kes");
+    writeFileBytes(text, QByteArray(5000, 'z'));
+    TBackupFile writer;
+    events.attach(writer);
+    ASSERT_TRUE(
+        writer.BackupEntries({ { db.databaseFile(), foreign.toStdString() } }, archivePath("foreign.ovb")));
+    ASSERT_TRUE(writer.BackupEntries({ { db.databaseFile(), text.toStdString() } }, archivePath("text.ovb")));
+    ASSERT_TRUE(
+        writer.BackupEntries({ { "/elsewhere/Other.kes", text.toStdString() } }, archivePath("none.ovb")));
+
+    // The archive reader refuses the damaged archives (3: unreadable archive, 1: the database
+    // entry cannot be decoded, 6: a block fails to inflate); the database checks the others.
+    struct Case {
+        std::string what;
+        QByteArray bytes;
+        int error;
+    };
+    std::vector<Case> cases;
+    for (int length : { 0, 10, 40, int(good.size()) - 4 })
+        cases.push_back({ "truncated to " + std::to_string(length), good.left(length), 3 });
+    cases.push_back({ "truncated in the database", good.left(good.size() / 3), 1 });
+    for (int at : { int(good.size()) / 5, int(good.size()) / 2, int(good.size()) - 10 }) {
+        QByteArray flipped = good;
+        flipped[at] = char(flipped[at] ^ 0x10);
+        cases.push_back({ "bit flipped at " + std::to_string(at), flipped, 6 });
+    }
+    cases.push_back({ "foreign database", readFileBytes(archives.file("foreign.ovb")), 0 });
+    cases.push_back({ "not a database", readFileBytes(archives.file("text.ovb")), 0 });
+    cases.push_back({ "no database entry", readFileBytes(archives.file("none.ovb")), 0 });
+
+    for (const Case& c : cases) {
+        writeFileBytes(archives.file("damaged.ovb"), c.bytes);
+        EXPECT_FALSE(restoreDatabaseFrom(db, archive, archivePath("damaged.ovb"))) << c.what;
+        EXPECT_EQ(archive.ErrorCode(), c.error) << c.what;
+        EXPECT_TRUE(db.isOpen()) << c.what;
+        EXPECT_EQ(dataFolderFiles(), filesBefore) << c.what;
+    }
+    EXPECT_FALSE(restoreDatabaseFrom(db, archive, archivePath("missing.ovb")));
+    EXPECT_EQ(probeNames().size(), 301u);
+    db.close();
+    EXPECT_EQ(readFileBytes(data.file("Orvalis.kes")), liveBefore);
+}
+
+TEST_F(BackupTest, RestoreWritesOnlyTheDatabaseEntry)
+{
+    addProbe("kept");
+    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("plain.ovb")));
+    // The database file out of the archive, archived again beside another file.
+    TBackupFile reader;
+    events.attach(reader);
+    ASSERT_TRUE(reader.Restore(archivePath("plain.ovb"), archives.str()));
+    QString note = archives.file("note.txt");
+    writeFileBytes(note, "not for the data folder");
+    TBackupFile writer;
+    events.attach(writer);
+    ASSERT_TRUE(
+        writer.BackupEntries({ { data.file("note.txt").toStdString(), note.toStdString() },
+                                 { "/somewhere/Orvalis.kes", archives.file("Orvalis.kes").toStdString() } },
+            archivePath("mixed.ovb")));
+    addProbe("dropped");
+    db.commit();
+    ASSERT_TRUE(restoreDatabaseFrom(db, archive, archivePath("mixed.ovb")));
+    EXPECT_EQ(dataFolderFiles(), (QStringList { "Orvalis.kes", "Orvalis.lock" }));
+    ASSERT_TRUE(db.open("Orvalis"));
+    EXPECT_EQ(probeNames(), std::vector<std::string> { "kept" });
+}
+
+TEST_F(BackupTest, MultiVolumeBackupRestores)
+{
+    for (int i = 0; i < 2000; ++i)
+        addProbe("member " + std::to_string(i * 7919 % 10007), i);
+    db.commit();
+    archive.MaxSize = 20000;
+    ASSERT_TRUE(archiveDatabase(db, archive, archivePath("v.ovb")));
+    ASSERT_GE(events.disksAsked.size(), 1u);
+    ASSERT_TRUE(QFileInfo::exists(archives.file("v.002")));
+    addProbe("later");
+    db.commit();
+
+    // Without a handler of the caller's, each volume is taken when its file is there.
+    archive.OnNeedDisk = nullptr;
+    ASSERT_TRUE(restoreDatabaseFrom(db, archive, archivePath("v.ovb")));
+    EXPECT_FALSE(archive.OnNeedDisk);
+    ASSERT_TRUE(db.open("Orvalis"));
+    EXPECT_EQ(probeNames().size(), 2000u);
+}
+
+TEST_F(BackupTest, CopyNamesAndRotation)
+{
+    EXPECT_EQ(dailyBackupName("Orvalis", 3), "Orvalis3.ovb");
+    EXPECT_EQ(exitBackupName("Orvalis", 3), "Orvalis3T.ovb");
+
+    // Copy 5 after the number kept was lowered to 3: copy 5 is written, then 0 to 2 rotate, and
+    // daily and on-exit backups share the counter.
+    setCurrentTimeForTesting(makeDbDateTime(2026, 5, 1, 9, 30).stamp);
+    BackupRecord settings;
+    settings.everytime = true;
+    settings.lastBackup = 5;
+    settings.totalBackup = 3;
+    settings.lastBackupDate = makeDbDateTime(2026, 4, 30, 18, 45);
+    std::vector<std::string> names;
+    names.push_back(*takeExitBackup(settings, "Orvalis"));
+    EXPECT_TRUE(settings.isEveryTime);
+    names.push_back(*takeDailyBackup(settings, "Orvalis"));
+    EXPECT_FALSE(settings.isEveryTime);
+    EXPECT_FALSE(takeDailyBackup(settings, "Orvalis")); // once a day
+    names.push_back(*takeExitBackup(settings, "Orvalis"));
+    setCurrentTimeForTesting(makeDbDateTime(2026, 5, 2, 8, 0).stamp);
+    names.push_back(*takeDailyBackup(settings, "Orvalis"));
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "Orvalis5T.ovb", "Orvalis0.ovb", "Orvalis1T.ovb", "Orvalis2.ovb" }));
+    EXPECT_EQ(settings.lastBackup, 0);
+    // The day moves on; the entered backup time of day stays.
+    EXPECT_EQ(toDateTime(settings.lastBackupDate), QDateTime(QDate(2026, 5, 2), QTime(18, 45, 0)));
+
+    // Disabled backups change nothing; a damaged count of copies does not divide by zero.
+    BackupRecord off;
+    off.everyday = false;
+    off.lastBackupDate = makeDbDateTime(2026, 1, 1);
+    EXPECT_FALSE(takeDailyBackup(off, "Orvalis"));
+    EXPECT_FALSE(takeExitBackup(off, "Orvalis"));
+    EXPECT_EQ(off.lastBackupDate, makeDbDateTime(2026, 1, 1));
+    BackupRecord undated;
+    undated.lastBackupDate = dbDateTime();
+    EXPECT_EQ(*takeDailyBackup(undated, "Orvalis"), "Orvalis0.ovb");
+    EXPECT_EQ(undated.lastBackupDate, makeDbDateTime(2026, 5, 2));
+    EXPECT_FALSE(takeDailyBackup(undated, "Orvalis"));
+    BackupRecord damaged;
+    damaged.everytime = true;
+    damaged.totalBackup = 0;
+    EXPECT_EQ(*takeExitBackup(damaged, "Orvalis"), "Orvalis0T.ovb");
+    EXPECT_EQ(damaged.lastBackup, 0);
+}
+
+TEST_F(BackupTest, NewSettingsDoNotBackUpOnTheFirstDay)
+{
+    setCurrentTimeForTesting(makeDbDateTime(2026, 7, 8, 14, 0).stamp);
+    BackupRecord settings = newBackupSettings("/home/shop");
+    EXPECT_EQ(settings.lastBackupDate, makeDbDateTime(2026, 7, 8));
+    EXPECT_TRUE(settings.everyday);
+    EXPECT_FALSE(settings.everytime);
+    EXPECT_EQ(settings.totalBackup, 7);
+    EXPECT_EQ(settings.hour, 1);
+    EXPECT_FALSE(takeDailyBackup(settings, "Orvalis"));
+    EXPECT_EQ(newBackupSettings("/home/shopdb").totalBackup, 3);
+    EXPECT_EQ(newBackupSettings("/home/shopDB").totalBackup, 7);
+}
+
+TEST_F(BackupTest, CopiesGoToTheUsableLocationsOrTheDataFolder)
+{
+    TempFolder one, two;
+    const std::string missing = one.str() + "/missing";
+    struct Case {
+        const char* what;
+        bool backupPath;
+        std::string path;
+        bool backupPath2;
+        std::string path2;
+        std::vector<std::string> folders;
+    } cases[] = {
+        { "both", true, one.str(), true, " \t" + two.str() + "\x01 ", { one.str(), two.str() } },
+        { "first missing", true, missing, true, two.str(), { two.str() } },
+        { "second unticked", true, one.str(), false, two.str(), { one.str() } },
+        { "none usable", true, missing, true, "   ", { data.str() } },
+        { "none ticked", false, one.str(), false, two.str(), { data.str() } },
+    };
+    for (const Case& c : cases) {
+        BackupRecord settings;
+        settings.backupPath = c.backupPath;
+        settings.path = c.path.c_str();
+        settings.backupPath2 = c.backupPath2;
+        settings.path2 = c.path2.c_str();
+        EXPECT_EQ(backupFolders(settings, db.rootPath), c.folders) << c.what;
+    }
+
+    BackupRecord settings;
+    settings.backupPath = settings.backupPath2 = true;
+    const std::string path = one.str(), path2 = two.str();
+    settings.path = path.c_str();
+    settings.path2 = path2.c_str();
+    writeFileBytes(one.file("Orvalis4.ovb"), "an older copy");
+    for (const std::string& folder : backupFolders(settings, db.rootPath))
+        EXPECT_TRUE(backupDatabaseTo(db, archive, folder + "/Orvalis4.ovb")) << folder;
+    for (const TempFolder* folder : { &one, &two }) {
+        TBackupFile reader;
+        events.attach(reader);
+        EXPECT_EQ(reader.GetArchiveTitle(folder->file("Orvalis4.ovb").toStdString()), "Backup Kesra");
+        EXPECT_TRUE(reader.Restore(folder->file("Orvalis4.ovb").toStdString(), archives.str()));
+    }
+    EXPECT_TRUE(isUsableDatabaseFile(archives.file("Orvalis.kes").toStdString()));
+    EXPECT_EQ(archive.MaxSize, INT32_MAX);
+}
+
+TEST_F(BackupTest, VolumeLimitFollowsFreeSpace)
+{
+    int32_t limit = volumeLimit(archives.file("x.ovb").toStdString());
+    EXPECT_GT(limit, 0);
+    EXPECT_LE(limit, INT32_MAX);
+    EXPECT_EQ(volumeLimit("/no/such/folder/x.ovb"), 0);
+
+    std::string measured;
+    int64_t free = 0;
+    setFreeSpaceProbeForTesting([&](const std::string& folder) {
+        measured = folder;
+        return free;
+    });
+    for (auto [bytes, expected] : { std::pair<int64_t, int32_t> { 50000, 48976 }, { -1, 0 },
+             { int64_t(INT32_MAX) + 1, INT32_MAX }, { INT32_MAX, INT32_MAX - 1024 } }) {
+        free = bytes;
+        EXPECT_EQ(volumeLimit(archivePath("x.ovb")), expected) << bytes;
+    }
+    EXPECT_EQ(measured, archives.str());
+    setFreeSpaceProbeForTesting({});
+}
+
+TEST_F(BackupTest, SettingsChecks)
+{
+    TempFolder one, two;
+    auto input = [&] {
+        BackupSettingsInput in;
+        in.backupPath = in.backupPath2 = true;
+        in.path = one.path();
+        in.path2 = two.path();
+        in.hour = "1";
+        return in;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(BackupSettingsInput&)> change;
+        QString message;
+        BackupSettingsProblem::Field focus;
+    } cases[] = {
+        { "first folder missing", [&](auto& in) { in.path = one.path() + "/x"; },
+            one.path() + "/x資料夾不存在.", BackupSettingsProblem::Path },
+        { "second folder missing", [&](auto& in) { in.path2 = ""; }, "資料夾不存在.",
+            BackupSettingsProblem::Path2 },
+        { "same folders", [&](auto& in) { in.path2 = in.path; }, "兩個備份位置不能相同.",
+            BackupSettingsProblem::None },
+        { "too many copies", [](auto& in) { in.totalBackup = 128; }, "保留數目必須小過128.",
+            BackupSettingsProblem::None },
+        { "hour too large", [](auto& in) { in.hour = "128"; }, "每小時必須小過128.",
+            BackupSettingsProblem::None },
+        { "hour not a number", [](auto& in) { in.hour = "1a"; }, "數值錯誤.", BackupSettingsProblem::None },
+        { "hourly without exit", [](auto& in) { in.everyhour = true; }, "如選擇每小時, 必須選擇每次離開",
+            BackupSettingsProblem::None },
+        { "hourly at 0",
+            [](auto& in) {
+                in.everyhour = in.everytime = true;
+                in.hour = "0";
+            },
+            "每小時必須輸入-127.", BackupSettingsProblem::None },
+    };
+    for (const Case& c : cases) {
+        BackupSettingsInput in = input();
+        c.change(in);
+        std::optional<BackupSettingsProblem> problem = checkBackupSettings(in);
+        ASSERT_TRUE(problem) << c.what;
+        EXPECT_EQ(problem->message, c.message) << c.what;
+        EXPECT_EQ(problem->focus, c.focus) << c.what;
+    }
+    BackupSettingsInput fine = input();
+    fine.everyhour = fine.everytime = true;
+    fine.hour = "127";
+    fine.totalBackup = 127;
+    EXPECT_FALSE(checkBackupSettings(fine));
+    fine.backupPath = fine.backupPath2 = false;
+    fine.path = fine.path2 = "/no/such/folder";
+    EXPECT_FALSE(checkBackupSettings(fine));
+}

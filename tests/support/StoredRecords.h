@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/dbCursor.h"
+
+#include <vector>
+
+// Visits every record of T in insertion order; its text fields are valid only during the visit.
+template <class T, class Visit> void forEachRecord(Visit visit)
+{
+    dbCursor<T> cursor;
+    if (cursor.select() > 0) {
+        do
+            visit(*cursor.get());
+        while (cursor.gotoNext());
+    }
+}
+
+// Every record of T, in insertion order, for their numbers and references (not their texts).
+template <class T> std::vector<T> allRecords()
+{
+    std::vector<T> records;
+    forEachRecord<T>([&records](const T& record) { records.push_back(record); });
+    return records;
+}
+
+template <class T> int countOf()
+{
+    dbCursor<T> cursor;
+    return cursor.select();
+}

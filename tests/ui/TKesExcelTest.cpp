@@ -1,0 +1,254 @@
+#include "ui/TKesExcel.h"
+
+#include "SheetFiles.h"
+#include "platform/CsvText.h"
+#include "platform/OfficeConverter.h"
+#include "support/FileContents.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The office:value-type of each non-empty cell of the first row, in order.
+QStringList firstRowTypes(const QString& flatXml)
+{
+    const qsizetype rowStart = flatXml.indexOf(QStringLiteral("<table:table-row"));
+    const qsizetype rowEnd = flatXml.indexOf(QStringLiteral("</table:table-row>"), rowStart);
+    const QString row = flatXml.mid(rowStart, rowEnd - rowStart);
+    QStringList types;
+    static const QRegularExpression type(
+        QStringLiteral("<table:table-cell[^>]*office:value-type=\"(\\w+)\""));
+    for (auto it = type.globalMatch(row); it.hasNext();)
+        types << it.next().captured(1);
+    return types;
+}
+
+// A sheet with a number formatted with thousands and two decimals, a date in a day-first format, a
+// percentage and a text cell with blanks around it.
+const QByteArray formattedSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:automatic-styles>
+  <number:number-style style:name="N1"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:number-style>
+  <number:date-style style:name="N2"><number:day number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:year number:style="long"/></number:date-style>
+  <number:percentage-style style:name="N3"><number:number number:decimal-places="1" number:min-decimal-places="1" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>
+  <style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+  <style:style style:name="ce2" style:family="table-cell" style:data-style-name="N2"/>
+  <style:style style:name="ce3" style:family="table-cell" style:data-style-name="N3"/>
+ </office:automatic-styles>
+ <office:body><office:spreadsheet>
+  <table:table table:name="會員">
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>編號</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>金額</text:p></table:table-cell>
+   </table:table-row>
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>  A001  </text:p></table:table-cell>
+    <table:table-cell table:style-name="ce1" office:value-type="float" office:value="1234.5"/>
+    <table:table-cell table:style-name="ce2" office:value-type="date" office:date-value="2017-03-01"/>
+    <table:table-cell table:style-name="ce3" office:value-type="percentage" office:value="0.125"/>
+   </table:table-row>
+  </table:table>
+  <table:table table:name="第二頁">
+   <table:table-row><table:table-cell office:value-type="string"><text:p>second</text:p></table:table-cell></table:table-row>
+  </table:table>
+ </office:spreadsheet></office:body>
+</office:document>
+)";
+
+} // namespace
+
+TEST(CsvText, QuotedFieldsRoundTrip)
+{
+    const QStringList fields { "a,b", "say \"hi\"", "two\nlines", "", "小計:" };
+    const QList<QStringList> rows = parseCsv(csvLine(fields) + "\r\n" + csvLine({ "x" }) + "\r\n");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], fields);
+    EXPECT_EQ(rows[1], QStringList { "x" });
+    EXPECT_EQ(parseCsv("a,\n,b"), (QList<QStringList> { { "a", "" }, { "", "b" } }));
+}
+
+TEST(TKesExcel, MissingFileGivesNewEmptyWorkbook)
+{
+    TempFolder folder;
+    TKesExcel excel(folder.file("none.xls"));
+    EXPECT_TRUE(excel.isWorkbookOpen());
+    EXPECT_TRUE(excel.fileName().isEmpty());
+    EXPECT_EQ(excel.getCellText(1, 2), QString());
+    EXPECT_EQ(excel.getCellText(0, 1), std::nullopt);
+}
+
+TEST(TKesExcel, FolderInPlaceOfFileGivesNewEmptyWorkbook)
+{
+    TempFolder folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.xls"));
+    TKesExcel excel(folder.file("folder.xls"));
+    EXPECT_TRUE(excel.isWorkbookOpen());
+    EXPECT_TRUE(excel.fileName().isEmpty());
+}
+
+TEST(TKesExcel, ReadsCellsAsTheSheetDisplaysThem)
+{
+    TempFolder folder;
+    const QString fods = folder.file("formatted.fods");
+    ASSERT_TRUE(writeFileBytes(fods, formattedSheet));
+    QTemporaryDir work;
+    const QString xls
+        = OfficeConverter::convert(fods, work.path(), QStringLiteral("xls:MS Excel 97"), {}, nullptr);
+    ASSERT_FALSE(xls.isEmpty());
+
+    for (const QString& path : { fods, xls }) {
+        TKesExcel excel(path);
+        EXPECT_EQ(excel.fileName(), path);
+        EXPECT_EQ(excel.getCellText(1, 1), QString("編號"));
+        EXPECT_EQ(excel.getCellText(1, 2), QString("A001"));
+        EXPECT_EQ(excel.getCellText(2, 2), QString("1,234.50"));
+        EXPECT_EQ(excel.getCellText(3, 2), QString("01-03-2017"));
+        EXPECT_EQ(excel.getCellText(4, 2), QString("12.5%"));
+        EXPECT_EQ(excel.getCellText(1, 3), QString());
+        EXPECT_EQ(excel.getCellText(9, 9), QString());
+
+        excel.activateSheet(2);
+        EXPECT_EQ(excel.getCellText(1, 1), QString("second"));
+        excel.activateSheet(3);
+        EXPECT_EQ(excel.getCellText(1, 1), QString("second"))
+            << "a sheet that does not exist changes nothing";
+    }
+}
+
+TEST(TKesExcel, SaveConvertsCellsAsTypedText)
+{
+    TempFolder folder;
+    const QString path = folder.file("typed.xls");
+    {
+        TKesExcel excel(path);
+        const QStringList values { "0.50", "00123", "2017/03/01", "1小時30分", "小計:", "=1+1", "1,234.50",
+            "a,\"b\"" };
+        for (int i = 0; i < values.size(); ++i)
+            excel.setCell(i + 1, 1, values[i]);
+        excel.setCell(2, 3, "第三行");
+        QString error;
+        ASSERT_TRUE(excel.save(path, &error)) << error.toStdString();
+        EXPECT_EQ(excel.fileName(), path);
+        excel.close();
+        excel.close();
+        EXPECT_FALSE(excel.isWorkbookOpen());
+    }
+    EXPECT_TRUE(readFileBytes(path).startsWith("\xD0\xCF\x11\xE0")) << "97-2003 compound file";
+    EXPECT_EQ(firstRowTypes(flatXmlOf(path)),
+        (QStringList { "float", "float", "date", "string", "string", "string", "float", "string" }));
+
+    TKesExcel back(path);
+    EXPECT_EQ(back.getCellText(1, 1), QString("0.5"));
+    EXPECT_EQ(back.getCellText(2, 1), QString("123"));
+    EXPECT_EQ(back.getCellText(6, 1), QString("=1+1"));
+    EXPECT_EQ(back.getCellText(8, 1), QString("a,\"b\""));
+    EXPECT_EQ(back.getCellText(2, 3), QString("第三行"));
+    EXPECT_EQ(back.getCellText(1, 2), QString());
+}
+
+TEST(TKesExcel, SaveChoosesFormatByExtensionWhateverItsCase)
+{
+    TempFolder folder;
+    struct Case {
+        QString name;
+        QByteArray magic;
+    };
+    for (const Case& c : { Case { "upper.XLS", "\xD0\xCF\x11\xE0" }, Case { "book.xlsx", "PK" },
+             Case { "other.dat", "PK" } }) {
+        TKesExcel excel(folder.file(c.name));
+        excel.setCell(1, 1, "x");
+        ASSERT_TRUE(excel.save(folder.file(c.name))) << c.name.toStdString();
+        EXPECT_TRUE(readFileBytes(folder.file(c.name)).startsWith(c.magic)) << c.name.toStdString();
+    }
+}
+
+// Runs a block with soffice out of reach.
+class WithoutOffice {
+public:
+    WithoutOffice()
+        : path(qgetenv("PATH"))
+    {
+        qputenv("PATH", "/nonexistent");
+    }
+    ~WithoutOffice() { qputenv("PATH", path); }
+
+private:
+    QByteArray path;
+};
+
+TEST(TKesExcel, FailedSaveKeepsTheOldFile)
+{
+    TempFolder folder;
+    const QString path = folder.file("keep.xls");
+    ASSERT_TRUE(writeFileBytes(path, "old contents"));
+    ASSERT_TRUE(writeFileBytes(folder.file("plain"), "a file, not a folder"));
+
+    TKesExcel excel(folder.file("new.xls"));
+    excel.setCell(1, 1, "x");
+    QString error;
+    for (const QString& target : { folder.file("missing-folder/x.xls"), folder.file("plain/x.xls") }) {
+        error.clear();
+        EXPECT_FALSE(excel.save(target, &error)) << target.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    {
+        WithoutOffice noOffice;
+        EXPECT_FALSE(excel.save(path, &error));
+        EXPECT_EQ(error, OfficeConverter::missingMessage());
+    }
+    EXPECT_EQ(readFileBytes(path), QByteArray("old contents"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList { "keep.xls", "plain" }))
+        << "no temporary file left";
+}
+
+TEST(TKesExcel, MissingSpreadsheetProgramIsRaised)
+{
+    TempFolder folder;
+    WithoutOffice noOffice;
+    try {
+        TKesExcel excel(folder.file("a.xls"));
+        FAIL() << "no error raised";
+    } catch (const TKesExcelError& e) {
+        EXPECT_EQ(e.message(), OfficeConverter::missingMessage());
+    }
+}
+
+TEST(TKesExcel, SaveAfterOpeningRewritesTheSameFile)
+{
+    TempFolder folder;
+    const QString path = folder.file("same.xls");
+    {
+        TKesExcel excel(path);
+        excel.setCell(1, 1, "first");
+        ASSERT_TRUE(excel.save(path));
+    }
+    {
+        TKesExcel excel(path);
+        excel.setCell(2, 1, "second");
+        ASSERT_TRUE(excel.save(excel.fileName()));
+    }
+    TKesExcel excel(path);
+    EXPECT_EQ(excel.getCellText(1, 1), QString("first"));
+    EXPECT_EQ(excel.getCellText(2, 1), QString("second"));
+}
+
+TEST(TKesExcel, ClosedWorkbookReadsNothing)
+{
+    TempFolder folder;
+    TKesExcel excel(folder.file("a.xls"));
+    excel.setCell(1, 1, "x");
+    excel.close();
+    EXPECT_EQ(excel.getCellText(1, 1), std::nullopt);
+    EXPECT_FALSE(excel.save(folder.file("a.xls")));
+    EXPECT_FALSE(QFile::exists(folder.file("a.xls")));
+}

@@ -1,0 +1,384 @@
+#include "ui/TPrintPreviewForm.h"
+
+#include "SheetFiles.h"
+#include "data/KesraDatabase.h"
+#include "data/Records.h"
+#include "data/dbCursor.h"
+#include "platform/CsvText.h"
+#include "platform/OfficeConverter.h"
+#include "platform/StringGrid.h"
+#include "ui/TKesExcel.h"
+#include "support/FileContents.h"
+#include "support/PdfText.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/TempFolder.h"
+#include "support/UiActions.h"
+#include "support/WindowTest.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list grid: hidden identifier column, code, name, amount; `rows` data rows.
+void fillList(StringGrid& grid, int rows)
+{
+    grid.setColCount(4);
+    grid.setRowCount(rows + 1);
+    grid.setColWidth(0, 1);
+    grid.setColWidth(1, 100);
+    grid.setColWidth(2, 160);
+    grid.setColWidth(3, 120);
+    const QStringList caption { "ID", "編號", "姓名", "金額" };
+    for (int col = 0; col < 4; ++col)
+        grid.setCell(col, 0, caption[col]);
+    for (int row = 1; row <= rows; ++row) {
+        grid.setCell(0, row, QString::number(1000 + row));
+        grid.setCell(1, row, QStringLiteral("%1").arg(row, 5, 10, QLatin1Char('0')));
+        grid.setCell(2, row, QStringLiteral("客%1").arg(row));
+        grid.setCell(3, row, QStringLiteral("1,2%1.50").arg(row % 10, 2, 10, QLatin1Char('0')));
+    }
+}
+
+// The rows of the page image (at x) that hold ink between y from and to.
+QList<int> inkedRows(const PrintDocument& doc, int x, int from, int to)
+{
+    QImage image(doc.pagePixels().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    doc.render(painter, 0, 1.0);
+    painter.end();
+    QList<int> rows;
+    for (int y = from; y <= to; ++y)
+        if (qGray(image.pixel(x, y)) < 128)
+            rows << y;
+    return rows;
+}
+
+template <class T> T* part(QWidget& form, const char* name)
+{
+    T* found = form.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QString statusPanel(TPrintPreviewForm& form, int panel)
+{
+    return part<QStatusBar>(form, "StatusBar1")->findChildren<QLabel*>().value(panel)->text();
+}
+
+} // namespace
+
+TEST(TPrintPreviewForm, HeadingLinesAndRulesFollowTheSubtitles)
+{
+    TempFolder folder;
+    struct Case {
+        QString title, subtitle1, subtitle2;
+        int ruleY;
+    };
+    for (const Case& c : { Case { "TITLE", "SUBONE", "SUBTWO", 120 }, Case { "TITLE", "SUBONE", "  ", 100 },
+             Case { "", "  ", "", 80 } }) {
+        TPrintPreviewForm form(nullptr);
+        form.printReportHeading(c.title, c.subtitle1, c.subtitle2);
+        EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(inkedRows(form.document(), 300, c.ruleY - 12, c.ruleY + 12),
+            (QList<int> { c.ruleY, c.ruleY + 5 }));
+
+        const QString pdf = folder.file("heading.pdf");
+        ASSERT_TRUE(form.document().writePdf(pdf, 1, 1));
+        const auto words = PdfText::words(pdf, 1);
+        const double centre = form.document().pagePixels().width() / 2;
+        for (auto [text, y] :
+            { std::pair { QString("TITLE"), 50 }, { QString("SUBONE"), 75 }, { QString("SUBTWO"), 100 } }) {
+            const PdfText::Word* word = PdfText::findWord(words, text);
+            const bool drawn = (text == "TITLE" && !c.title.isEmpty())
+                || (text == "SUBONE" && c.subtitle1 == "SUBONE")
+                || (text == "SUBTWO" && c.subtitle2 == "SUBTWO");
+            ASSERT_EQ(word != nullptr, drawn) << text.toStdString();
+            if (word) {
+                EXPECT_NEAR(word->yMin, y, 6) << text.toStdString();
+                EXPECT_NEAR((word->xMin + word->xMax) / 2, centre, 3) << text.toStdString();
+            }
+        }
+    }
+}
+
+using PrintPreviewWindow = WindowTest;
+
+TEST_F(PrintPreviewWindow, PagingThroughALongList)
+{
+    StringGrid grid;
+    fillList(grid, 250);
+    TPrintPreviewForm form(nullptr);
+    form.printReportHeading("", "會員列表", "");
+    form.printGridToPreview(50, 130, grid, 2);
+    EXPECT_EQ(grid.colWidth(0), 1) << "the hidden column keeps its width";
+    ui::showWindow(&form);
+
+    const int pages = form.document().pageCount();
+    EXPECT_GT(pages, 5);
+    EXPECT_EQ(statusPanel(form, 0), QStringLiteral("總 %1 頁").arg(pages));
+    EXPECT_EQ(statusPanel(form, 1), QStringLiteral("第 1 頁"));
+    EXPECT_EQ(part<QLineEdit>(form, "toPage")->text(), QString::number(pages));
+    EXPECT_TRUE(part<QPushButton>(form, "exportButton")->isVisible());
+    auto enabled = [&form] {
+        return QList<bool> { part<QPushButton>(form, "uFirst")->isEnabled(),
+            part<QPushButton>(form, "uPrevious")->isEnabled(), part<QPushButton>(form, "uNext")->isEnabled(),
+            part<QPushButton>(form, "uLast")->isEnabled() };
+    };
+    EXPECT_EQ(enabled(), (QList<bool> { false, false, true, true }));
+    part<QPushButton>(form, "uNext")->click();
+    EXPECT_EQ(form.currentPage(), 2);
+    EXPECT_EQ(enabled(), (QList<bool> { true, true, true, true }));
+    part<QPushButton>(form, "uLast")->click();
+    EXPECT_EQ(statusPanel(form, 1), QStringLiteral("第 %1 頁").arg(pages));
+    EXPECT_EQ(enabled(), (QList<bool> { true, true, false, false }));
+    part<QPushButton>(form, "uPrevious")->click();
+    EXPECT_EQ(form.currentPage(), pages - 1);
+
+    part<QPushButton>(form, "zoomIn")->click();
+    EXPECT_EQ(form.zoom(), 90);
+    for (int i = 0; i < 12; ++i)
+        part<QPushButton>(form, "zoomOut")->click();
+    EXPECT_EQ(form.zoom(), 10);
+
+    dialogs.info("頁數不能少過零.");
+    dialogs.info("頁數不能太過總頁數.");
+    for (const QString& typed : { QString("0"), QString::number(pages + 1), QString("3"), QString("x") }) {
+        part<QLineEdit>(form, "fromPage")->setText({});
+        ui::typeText(part<QLineEdit>(form, "fromPage"), typed);
+        ui::pressKey(part<QLineEdit>(form, "fromPage"), Qt::Key_Return);
+    }
+    EXPECT_EQ(form.currentPage(), 3);
+    EXPECT_TRUE(form.isVisible()) << "Enter does not close the window";
+}
+
+TEST_F(PrintPreviewWindow, PrintsThePageRangeAndTheCurrentPage)
+{
+    TempFolder folder;
+    StringGrid grid;
+    fillList(grid, 250);
+    TPrintPreviewForm form(nullptr);
+    form.printGridToPreview(50, 130, grid, 2);
+    form.setPrintOutputFile(folder.file("job.pdf"));
+    ui::showWindow(&form);
+    const int pages = form.document().pageCount();
+
+    part<QLineEdit>(form, "fromPage")->setText(QString::number(pages - 1));
+    part<QLineEdit>(form, "toPage")->setText("99");
+    part<QPushButton>(form, "printButton")->click();
+    EXPECT_EQ(PdfText::pageCount(folder.file("job.pdf")), 2);
+    EXPECT_TRUE(PdfText::pageText(folder.file("job.pdf"), 2).contains("客250"));
+
+    part<QPushButton>(form, "uNext")->click();
+    part<QPushButton>(form, "printCurrentButton")->click();
+    EXPECT_EQ(PdfText::pageCount(folder.file("job.pdf")), 1);
+    const QString text = PdfText::pageText(folder.file("job.pdf"), 1);
+    EXPECT_TRUE(text.contains("姓名")) << "caption row repeated";
+    EXPECT_FALSE(text.contains("客1 ")) << "page 2 only";
+
+    dialogs.info("頁數不能少過零.");
+    dialogs.info("頁數不能太過總頁數.");
+    dialogs.warning(false, "頁數不正確.");
+    for (const QString& from : { QString("0"), QString::number(pages + 1), QString("x") }) {
+        part<QLineEdit>(form, "fromPage")->setText(from);
+        part<QPushButton>(form, "printButton")->click();
+    }
+}
+
+TEST(TPrintPreviewForm, PaperChoices)
+{
+    StringGrid grid;
+    fillList(grid, 100);
+    TPrintPreviewForm form(nullptr);
+    form.printGridToPreview(50, 130, grid, 2);
+    ui::showWindow(&form);
+    EXPECT_EQ(part<QComboBox>(form, "pageSize")->currentText(), "A4");
+    const int a4Pages = form.document().pageCount();
+
+    struct Case {
+        QString entry, height, width;
+    };
+    for (const Case& c : { Case { "Letter", "279.4", "215.9" }, Case { "Legal", "355.6", "215.9" },
+             Case { "A3", "420", "297" }, Case { "A5", "210", "148" } }) {
+        part<QComboBox>(form, "pageSize")->setCurrentText(c.entry);
+        EXPECT_EQ(part<QLineEdit>(form, "pageHeight")->text(), c.height) << c.entry.toStdString();
+        EXPECT_EQ(part<QLineEdit>(form, "pageWidth")->text(), c.width) << c.entry.toStdString();
+        EXPECT_TRUE(part<QLineEdit>(form, "pageHeight")->isReadOnly());
+        EXPECT_NEAR(
+            form.document().pagePixels().height(), c.height.toDouble() * PrintDocument::pixelsPerMm, 0.5);
+    }
+    part<QComboBox>(form, "pageSize")->setCurrentText("自定");
+    EXPECT_FALSE(part<QLineEdit>(form, "pageHeight")->isReadOnly());
+    EXPECT_FALSE(part<QLineEdit>(form, "pageWidth")->isReadOnly());
+    part<QLineEdit>(form, "pageHeight")->setText("150");
+    part<QLineEdit>(form, "pageWidth")->setText("100");
+    ui::pressKey(part<QLineEdit>(form, "pageWidth"), Qt::Key_Return);
+    EXPECT_NEAR(form.document().pagePixels().width(), 100 * PrintDocument::pixelsPerMm, 0.5);
+    EXPECT_NEAR(form.document().pagePixels().height(), 150 * PrintDocument::pixelsPerMm, 0.5);
+    EXPECT_GT(form.document().pageCount(), a4Pages) << "the grid is laid out again on the smaller paper";
+    EXPECT_EQ(statusPanel(form, 0), QStringLiteral("總 %1 頁").arg(form.document().pageCount()));
+
+    part<QLineEdit>(form, "pageHeight")->setText("abc");
+    ui::pressKey(part<QLineEdit>(form, "pageHeight"), Qt::Key_Return);
+    EXPECT_NEAR(form.document().pagePixels().height(), 150 * PrintDocument::pixelsPerMm, 0.5)
+        << "not a number";
+
+    form.setLandscape(true);
+    EXPECT_NEAR(form.document().pagePixels().width(), 150 * PrintDocument::pixelsPerMm, 0.5);
+}
+
+class PreviewExport : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        fillList(grid, 3);
+        form.printReportHeading("公司", "會員列表", "");
+        form.printGridToPreview(50, 130, grid, 2);
+        ui::showWindow(&form);
+    }
+
+    // Exports through the dialogs; the success question is answered No.
+    void exportTo(const QString& path)
+    {
+        dialogs.confirm(false, "3 個資料已成功輸出到" + path + ", 開啟嗎?");
+        ScriptedFileDialogs files;
+        files.pick(path);
+        part<QPushButton>(form, "exportButton")->click();
+        ASSERT_EQ(files.requests().size(), 1);
+        EXPECT_EQ(files.requests()[0].kind, FileDialogKind::Save);
+        EXPECT_EQ(files.requests()[0].filter,
+            "Excel File (*.xls);;Comma 分隔檔案 (*.csv);;HTML (*.htm);;DOC (*.doc)");
+    }
+
+    TempFolder folder;
+    StringGrid grid;
+    TPrintPreviewForm form { nullptr };
+};
+
+TEST_F(PreviewExport, CsvAndHtmlCarryTheHeadingRowsAndLeaveOutTheHiddenColumn)
+{
+    const QString csv = folder.file("list.csv");
+    exportTo(csv);
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(readFileBytes(csv)));
+    ASSERT_EQ(rows.size(), 8);
+    EXPECT_EQ(rows[0], (QStringList { "公司", "", "" }));
+    EXPECT_EQ(rows[1], (QStringList { "會員列表", "", "" }));
+    EXPECT_EQ(rows[2], (QStringList { "", "", "" }));
+    EXPECT_EQ(rows[3], (QStringList { "", "", "" }));
+    EXPECT_EQ(rows[4], (QStringList { "編號", "姓名", "金額" }));
+    EXPECT_EQ(rows[5], (QStringList { "00001", "客1", "1,201.50" }));
+
+    const QString htm = folder.file("list.htm");
+    exportTo(htm);
+    const QString html = QString::fromUtf8(readFileBytes(htm));
+    EXPECT_TRUE(html.contains("公司"));
+    EXPECT_TRUE(html.contains("<td>00003</td>"));
+    EXPECT_TRUE(html.contains("align=\"right\">1,203.50"));
+    EXPECT_FALSE(html.contains("1001"));
+}
+
+TEST_F(PreviewExport, YesOpensTheExportedFile)
+{
+    const QString csv = folder.file("open.csv");
+    dialogs.confirm(true);
+    ScriptedFileDialogs files;
+    files.pick(csv);
+    part<QPushButton>(form, "exportButton")->click();
+    EXPECT_EQ(openedUrls, QList<QUrl> { QUrl::fromLocalFile(csv) });
+}
+
+TEST_F(PreviewExport, XlsKeepsTextColumnsAsTextAndWritesNumbers)
+{
+    const QString xls = folder.file("LIST.XLS");
+    exportTo(xls);
+    EXPECT_TRUE(readFileBytes(xls).startsWith("\xD0\xCF\x11\xE0"));
+    const QString xml = flatXmlOf(xls);
+    EXPECT_TRUE(xml.contains("office:value-type=\"float\" office:value=\"1201.5\"")) << "number column";
+    EXPECT_FALSE(xml.contains("office:value=\"1\"")) << "\"00001\" stays text";
+
+    TKesExcel back(xls);
+    EXPECT_EQ(back.getCellText(1, 1), QString("公司"));
+    EXPECT_EQ(back.getCellText(1, 2), QString("會員列表"));
+    EXPECT_EQ(back.getCellText(1, 3), QString());
+    EXPECT_EQ(back.getCellText(1, 5), QString("編號"));
+    EXPECT_EQ(back.getCellText(1, 6), QString("00001"));
+    EXPECT_EQ(back.getCellText(2, 6), QString("客1"));
+}
+
+TEST_F(PreviewExport, DocIsAWordProcessorDocument)
+{
+    const QString doc = folder.file("list.doc");
+    exportTo(doc);
+    EXPECT_TRUE(readFileBytes(doc).startsWith("\xD0\xCF\x11\xE0"));
+    QTemporaryDir work;
+    const QString txt = OfficeConverter::convert(doc, work.path(), "txt:Text (encoded):UTF8", {}, nullptr);
+    const QString text = QString::fromUtf8(readFileBytes(txt));
+    for (const char* part : { "公司", "會員列表", "編號", "客3", "1,203.50" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+}
+
+TEST_F(PreviewExport, RefusalsKeepTheUsersFile)
+{
+    const QString existing = folder.file("mine.csv");
+    ASSERT_TRUE(writeFileBytes(existing, "my data"));
+    dialogs.confirm(false, "檔案存在, 取代它嗎?");
+    dialogs.warning(false, "不支援的檔案類型, 請用 .xls, .csv, .htm 或 .doc.");
+    dialogs.warning(false);
+    ScriptedFileDialogs files;
+    files.pick(existing).pick(folder.file("list.txt")).pick(folder.file("nofolder/list.csv"));
+    for (int i = 0; i < 3; ++i)
+        part<QPushButton>(form, "exportButton")->click();
+    EXPECT_TRUE(dialogs.said().last().startsWith("無法寫入檔案"))
+        << "a failed write shows no success question";
+    EXPECT_EQ(readFileBytes(existing), QByteArray("my data"));
+    EXPECT_FALSE(QFile::exists(folder.file("list.txt")));
+}
+
+TEST_F(PrintPreviewWindow, ExportWithoutAGrid)
+{
+    TPrintPreviewForm form(nullptr);
+    form.printReportHeading("公司", "", "");
+    ui::showWindow(&form);
+    EXPECT_FALSE(part<QPushButton>(form, "exportButton")->isVisible());
+    dialogs.info("無法使用這功能.");
+    form.exportButtonClick();
+}
+
+TEST(TPrintPreviewForm, PaperChoiceIsStoredAndComesBack)
+{
+    TempFolder folder;
+    mainDatabase.rootPath = folder.str();
+    ASSERT_TRUE(mainDatabase.open("Orvalis"));
+    {
+        TPrintPreviewForm form(nullptr);
+        EXPECT_EQ(part<QComboBox>(form, "pageSize")->currentText(), "A4") << "no stored paper yet";
+        part<QComboBox>(form, "pageSize")->setCurrentText("自定");
+        part<QLineEdit>(form, "pageHeight")->setText("150.5");
+        part<QLineEdit>(form, "pageWidth")->setText("100");
+        ui::pressKey(part<QLineEdit>(form, "pageHeight"), Qt::Key_Return);
+        form.reject();
+    }
+    {
+        TPrintPreviewForm form(nullptr);
+        EXPECT_EQ(part<QComboBox>(form, "pageSize")->currentText(), "自定");
+        EXPECT_EQ(part<QLineEdit>(form, "pageHeight")->text(), "150.5");
+        EXPECT_FALSE(part<QLineEdit>(form, "pageWidth")->isReadOnly());
+        EXPECT_NEAR(form.document().pagePixels().width(), 100 * PrintDocument::pixelsPerMm, 0.5);
+        form.reject();
+    }
+    dbCursor<PrintPreviewSetup> rows(&mainDatabase);
+    EXPECT_EQ(rows.select(), 1) << "the row is replaced, not added";
+    mainDatabase.rollback();
+    EXPECT_EQ(rows.select(), 0) << "nothing committed by the preview itself";
+    mainDatabase.close();
+}

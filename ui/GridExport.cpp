@@ -1,0 +1,84 @@
+#include "ui/GridExport.h"
+
+#include "platform/GridPrint.h"
+#include "platform/StringGrid.h"
+#include "ui/ConvertedFile.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+PrintGrid printGridOf(const StringGrid& grid)
+{
+    PrintGrid printed;
+    printed.colCount = grid.colCount();
+    printed.rowCount = grid.rowCount();
+    printed.fixedRows = grid.fixedRows();
+    printed.rowHeight = grid.rowHeight();
+    printed.font = grid.font();
+    printed.cell = [&grid](int col, int row) { return grid.cells(col, row); };
+    printed.colWidth = [&grid](int col) { return grid.colWidth(col); };
+    return printed;
+}
+
+ExportType exportTypeOf(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
+        return ExportType::Xls;
+    if (suffix == QLatin1String("csv"))
+        return ExportType::Csv;
+    if (suffix == QLatin1String("htm"))
+        return ExportType::Htm;
+    if (suffix == QLatin1String("doc"))
+        return ExportType::Doc;
+    return ExportType::None;
+}
+
+namespace {
+
+// Calc reads the comma-separated rows with the text columns marked as text, so that "00123" or
+// "2017/03/01" stay as they are, and the other columns as plain numbers where they are numbers.
+QString xlsInputFilter(int textColumns)
+{
+    QStringList formats;
+    for (int col = 1; col <= textColumns; ++col)
+        formats << QStringLiteral("%1/2").arg(col);
+    return QStringLiteral("CSV:44,34,76,1,%1,3076,false,false,false,false,false,-1,false")
+        .arg(formats.join(u'/'));
+}
+
+bool convertGrid(const StringGrid& grid, const QString& fileName, const QString& source,
+    const QString& inputFilter, const QString& target, bool html, QString* error)
+{
+    QTemporaryDir work;
+    if (!work.isValid())
+        return failWith(error, QStringLiteral("無法建立暫存資料夾."));
+    const QString input = work.filePath(source);
+    if (!(html ? grid.exportHtml(input) : grid.exportCsv(input)))
+        return failWith(error, QStringLiteral("無法寫入暫存檔案."));
+    return convertToFile(input, inputFilter, target, fileName, error);
+}
+
+} // namespace
+
+bool writeGridFile(
+    const StringGrid& grid, const QString& fileName, ExportType type, int lastTextCol, QString* error)
+{
+    switch (type) {
+    case ExportType::Csv:
+        return grid.exportCsv(fileName) || failWith(error, QStringLiteral("無法寫入檔案 ") + fileName);
+    case ExportType::Htm:
+        return grid.exportHtml(fileName) || failWith(error, QStringLiteral("無法寫入檔案 ") + fileName);
+    case ExportType::Xls: {
+        const int textColumns = lastTextCol < 0 ? grid.colCount() - 1 : lastTextCol;
+        return convertGrid(grid, fileName, QStringLiteral("table.csv"), xlsInputFilter(textColumns),
+            QStringLiteral("xls:MS Excel 97"), false, error);
+    }
+    case ExportType::Doc:
+        return convertGrid(grid, fileName, QStringLiteral("table.htm"), QStringLiteral("HTML (StarWriter)"),
+            QStringLiteral("doc:MS Word 97"), true, error);
+    case ExportType::None:
+        break;
+    }
+    return failWith(error, QStringLiteral("不支援的檔案類型: ") + QFileInfo(fileName).fileName());
+}

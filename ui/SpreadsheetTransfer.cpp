@@ -1,0 +1,121 @@
+#include "ui/SpreadsheetTransfer.h"
+
+#include "data/KesraDatabase.h"
+#include "platform/ShellOpen.h"
+#include "platform/StringGrid.h"
+#include "ui/TKesExcel.h"
+#include "platform/WaitCursor.h"
+#include "ui/Dialogs.h"
+#include "ui/FileDialogs.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString excelFilter = QStringLiteral("Excel File (*.xls)");
+
+} // namespace
+
+void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* owner)
+{
+    if (grid.rowCount() == 0) {
+        infoBox(QStringLiteral("沒有資料."), owner);
+        return;
+    }
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Save;
+    request.filter = excelFilter;
+    request.defaultSuffix = QStringLiteral("xls");
+    const std::optional<QString> chosen = askFileName(request, owner);
+    if (!chosen)
+        return;
+    const QString fileName = *chosen;
+    if (QFileInfo::exists(fileName) && !confirmBox(QStringLiteral("檔案存在, 取代它嗎?"), owner))
+        return;
+
+    QString error;
+    bool saved = false;
+    {
+        WaitCursor wait;
+        try {
+            // A new workbook: the existing file is replaced only when the new one is complete.
+            TKesExcel excel { QString() };
+            const int firstColumn = columns == SheetColumns::All ? 0 : 1;
+            for (int row = 0; row < grid.rowCount(); ++row)
+                for (int col = firstColumn; col < grid.colCount(); ++col)
+                    excel.setCell(col - firstColumn + 1, row + 1, grid.cells(col, row));
+            saved = excel.save(fileName, &error);
+        } catch (const TKesExcelError& e) {
+            error = e.message();
+        }
+    }
+    if (!saved) {
+        warningBox(error, owner);
+        return;
+    }
+    const QString question = QString::number(grid.rowCount() - 1) + QStringLiteral("資料已成功輸出到")
+        + fileName + QStringLiteral(", 開啟嗎?");
+    if (confirmBox(question, owner))
+        openLocalFile(fileName);
+}
+
+bool importRowsFromSheet(
+    const SheetRowImport& importRow, const std::function<void()>& refresh, QWidget* owner)
+{
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Open;
+    request.filter = excelFilter;
+    const std::optional<QString> chosen = askFileName(request, owner);
+    if (!chosen)
+        return false;
+    const QString fileName = *chosen;
+
+    WaitCursor wait;
+    std::optional<TKesExcel> excel;
+    try {
+        excel.emplace(fileName);
+    } catch (const TKesExcelError& e) {
+        wait.restore();
+        warningBox(e.message(), owner);
+        return false;
+    }
+    // Calc could not read the file, so the wrapper holds a new empty workbook instead.
+    if (excel->fileName().isEmpty()) {
+        wait.restore();
+        warningBox(QStringLiteral("無法讀取檔案 ") + fileName, owner);
+        return false;
+    }
+
+    int taken = 0;
+    try {
+        for (int row = 2;; ++row) {
+            const std::optional<QString> key = excel->getCellText(1, row);
+            if (!key) {
+                mainDatabase.rollback();
+                wait.restore();
+                warningBox(QStringLiteral("無法讀取檔案 ") + fileName, owner);
+                return false;
+            }
+            if (key->isEmpty())
+                break;
+            const QString refusal = importRow(*excel, row);
+            if (!refusal.isEmpty()) {
+                mainDatabase.rollback();
+                wait.restore();
+                infoBox(refusal, owner);
+                return false;
+            }
+            ++taken;
+        }
+    } catch (...) {
+        mainDatabase.rollback();
+        throw;
+    }
+    mainDatabase.commit();
+    if (refresh)
+        refresh();
+    wait.restore();
+    infoBox(
+        QString::number(taken) + QStringLiteral("資料已成功由") + fileName + QStringLiteral("輸入."), owner);
+    return true;
+}

@@ -1,0 +1,144 @@
+#include "ui/TKesExcel.h"
+
+#include "platform/CsvText.h"
+#include "platform/OfficeConverter.h"
+#include "ui/ConvertedFile.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+// Cells are converted as typed into a Hong Kong sheet: UTF-8, comma-separated, quoted fields are
+// still converted, special numbers (dates, times) detected, formulas never evaluated, so that a
+// text from the database that starts with "=" stays text.
+const QString typedTextFilter = QStringLiteral("CSV:44,34,76,1,,3076,false,true,false,false,false,-1,false");
+
+// Sheet n written as displayed, UTF-8, comma-separated.
+QString displayedTextTarget(int sheet)
+{
+    return QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,%1")
+        .arg(sheet);
+}
+
+// Calc's Hong Kong locale takes day-first dates only; a year-first date such as "2017/03/01", which
+// a Hong Kong spreadsheet takes as a date, is handed over in ISO form so that it becomes one too.
+QString typedText(const QString& value)
+{
+    static const QRegularExpression yearFirst(QStringLiteral("^\\s*(\\d{4})/(\\d{1,2})/(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = yearFirst.match(value);
+    if (!m.hasMatch())
+        return value;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return date.isValid() ? date.toString(Qt::ISODate) : value;
+}
+
+} // namespace
+
+TKesExcel::TKesExcel(const QString& fileName)
+    : m_fileName(fileName)
+{
+    if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile() || !readSheet(1)) {
+        newWorkbook();
+        return;
+    }
+    workbookOpen = true;
+}
+
+void TKesExcel::newWorkbook()
+{
+    if (!OfficeConverter::available())
+        throw TKesExcelError(OfficeConverter::missingMessage());
+    cells.clear();
+    workbookOpen = true;
+    m_fileName.clear();
+}
+
+void TKesExcel::close()
+{
+    cells.clear();
+    workbookOpen = false;
+}
+
+void TKesExcel::activateSheet(int n)
+{
+    // Sheet 1 is read on opening; a new workbook has that one sheet only.
+    if (!workbookOpen || n <= 1 || m_fileName.isEmpty())
+        return;
+    readSheet(n);
+}
+
+bool TKesExcel::readSheet(int n)
+{
+    QTemporaryDir work;
+    if (!work.isValid())
+        return false;
+    const QString written = OfficeConverter::convert(
+        m_fileName, work.filePath(QStringLiteral("out")), displayedTextTarget(n), {}, nullptr);
+    if (written.isEmpty())
+        return false;
+    QFile file(written);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    cells.clear();
+    for (const QStringList& row : parseCsv(QString::fromUtf8(file.readAll())))
+        cells.emplace_back(row.cbegin(), row.cend());
+    return true;
+}
+
+void TKesExcel::setCell(int column, int row, const QString& value)
+{
+    if (!workbookOpen || column < 1 || row < 1)
+        return;
+    if (cells.size() < size_t(row))
+        cells.resize(row);
+    auto& line = cells[row - 1];
+    if (line.size() < size_t(column))
+        line.resize(column);
+    line[column - 1] = value;
+}
+
+std::optional<QString> TKesExcel::getCellText(int column, int row) const
+{
+    if (!workbookOpen || column < 1 || row < 1)
+        return std::nullopt;
+    if (cells.size() < size_t(row) || cells[row - 1].size() < size_t(column))
+        return QString();
+    return cells[row - 1][column - 1].trimmed();
+}
+
+bool TKesExcel::save(const QString& fileName, QString* error)
+{
+    if (!workbookOpen)
+        return failWith(error, QStringLiteral("沒有開啟的活頁簿."));
+
+    QTemporaryDir work;
+    if (!work.isValid())
+        return failWith(error, QStringLiteral("無法建立暫存資料夾."));
+    const QString csvPath = work.filePath(QStringLiteral("sheet.csv"));
+    {
+        QFile csv(csvPath);
+        if (!csv.open(QIODevice::WriteOnly))
+            return failWith(error, QStringLiteral("無法寫入暫存檔案."));
+        for (const auto& row : cells) {
+            QStringList fields;
+            for (const QString& value : row)
+                fields << typedText(value);
+            csv.write(csvLine(fields).toUtf8() + "\r\n");
+        }
+        // An empty workbook still needs one line for Calc to make a sheet.
+        if (cells.empty())
+            csv.write("\r\n");
+    }
+
+    const bool oldFormat = fileName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
+    const QString target
+        = oldFormat ? QStringLiteral("xls:MS Excel 97") : QStringLiteral("xlsx:Calc MS Excel 2007 XML");
+    if (!convertToFile(csvPath, typedTextFilter, target, fileName, error))
+        return false;
+    m_fileName = fileName;
+    return true;
+}
