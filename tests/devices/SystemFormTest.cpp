@@ -308,7 +308,7 @@ TEST_F(SystemFormTest, PicturesOfBothPages)
     for (auto [page, note, file] : { std::tuple { 0, "Label1", "TSystemForm-drawer.png" },
              std::tuple { 1, "Label3", "TSystemForm-display.png" } }) {
         showPage(&form, page);
-        const QImage picture = ui::grabToPng(&form, QDir::temp().filePath(file));
+        const QImage picture = ui::grabToPng(&form, data.file(file));
         // The note under the choices is drawn in a CJK face, not left blank.
         const QLabel* label = child<QLabel>(&form, note);
         EXPECT_GT(ui::inkCoverage(picture, QRect(label->mapTo(&form, QPoint(0, 0)), QSize(300, 20))), 0.02)

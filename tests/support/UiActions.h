@@ -8,7 +8,8 @@
 //   ui::clickCell(*form->grid, 1, 2);            click (or doubleClickCell) a grid cell; row 0 is
 //                                                the caption row; the window must be shown
 //   ui::gridRow(*form->grid, 1)                  the texts of one row, column 0 included
-//   ui::grabToPng(form, "member.png")            a picture of the window as the user sees it
+//   ui::grabToPng(form, folder.file("a.png"))    a picture of the window as the user sees it, saved
+//                                                in the test's own TempFolder when a path is given
 //   ui::countPixels(image, Qt::red)              how many of its pixels have exactly that colour
 // Show a window with ui::showWindow(form) first so that it is laid out and active.
 

@@ -168,8 +168,9 @@ QImage rendered(const QString& text, const QFont& font)
 TEST_F(RealDialogsTest, ChineseTextRendersAsGlyphsNotBoxes)
 {
     const QString text = "這會員沒有可用的套票.";
+    TempFolder pictures;
     auto box = onNextModal<TYesNoForm>([&](TYesNoForm* form) {
-        QImage picture = ui::grabToPng(form, QDir::current().filePath("TYesNoForm-chinese.png"));
+        QImage picture = ui::grabToPng(form, pictures.file("TYesNoForm-chinese.png"));
         QRect area = form->msg()->geometry();
         EXPECT_GT(ui::inkCoverage(picture, area), 0.01) << "the message is drawn";
 
