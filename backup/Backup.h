@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Records.h"
 #include "backup/BackupArchive.h"
+#include "data/Records.h"
 
 #include <QString>
 

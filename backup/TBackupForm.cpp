@@ -1,5 +1,6 @@
 #include "backup/TBackupForm.h"
 
+#include "backup/Backup.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/Dates.h"
@@ -9,7 +10,6 @@
 #include "data/SingleRow.h"
 #include "platform/WaitCursor.h"
 #include "ui/ActionGuard.h"
-#include "backup/Backup.h"
 #include "ui/Dialogs.h"
 #include "ui/FileDialogs.h"
 #include "ui/HelpPages.h"

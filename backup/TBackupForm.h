@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/KesraBuffer.h"
 #include "backup/BackupArchive.h"
+#include "data/KesraBuffer.h"
 
 #include <QDialog>
 #include <memory>

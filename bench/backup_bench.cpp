@@ -1,8 +1,8 @@
 // Backup and restore of a 200 MB database, and gzip -1 on the same file for comparison.
 // Every benchmark reports its speed as bytes_per_second of the database file's size; the
 // database is made before the first measurement.
-#include "data/KesraDatabase.h"
 #include "backup/Backup.h"
+#include "data/KesraDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "data/SingleRow.h"
+#include "devices/PosDevices.h"
 #include "platform/Printers.h"
 #include "ui/HelpPages.h"
-#include "devices/PosDevices.h"
 #include "ui_TSystemForm.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "shell/Startup.h"
 
+#include "backup/TBackupForm.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
 #include "data/SingleRow.h"
-#include "shell/DataUpgrade.h"
 #include "devices/PosDevices.h"
-#include "backup/TBackupForm.h"
+#include "shell/DataUpgrade.h"
 
 QString companyName;
 

@@ -7,9 +7,9 @@
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "platform/StringGrid.h"
+#include "shell/Startup.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
-#include "shell/Startup.h"
 #include "ui_TMainForm.h"
 
 #include <QCloseEvent>

@@ -27,9 +27,9 @@ int displayWidth(const QString& text)
 {
     int width = 0;
     for (char32_t c : text.toUcs4()) {
-        bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
-                    || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
-                    || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+        bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF)
+            || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+            || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
         width += wide ? 2 : 1;
     }
     return width;
@@ -37,12 +37,15 @@ int displayWidth(const QString& text)
 
 } // namespace
 
-void setDialogResponder(DialogResponder installed) { responder() = std::move(installed); }
+void setDialogResponder(DialogResponder installed)
+{
+    responder() = std::move(installed);
+}
 
 void infoBox(const QString& text, QWidget* owner)
 {
     if (responder()) {
-        responder()({DialogKind::Info, text, {}, false});
+        responder()({ DialogKind::Info, text, {}, false });
         return;
     }
     TYesNoForm form(owner);
@@ -56,7 +59,7 @@ void infoBox(const QString& text, QWidget* owner)
 bool confirmBox(const QString& text, QWidget* owner, bool yesFirst)
 {
     if (responder())
-        return responder()({DialogKind::Confirm, text, {}, yesFirst}).yes;
+        return responder()({ DialogKind::Confirm, text, {}, yesFirst }).yes;
     TYesNoForm form(owner);
     form.msg()->setText(text);
     if (displayWidth(text) < 50)
@@ -71,7 +74,7 @@ bool confirmBox(const QString& text, QWidget* owner, bool yesFirst)
 bool warningBox(const QString& text, QWidget* owner, bool withYes)
 {
     if (responder())
-        return responder()({DialogKind::Warning, text, {}, withYes}).yes;
+        return responder()({ DialogKind::Warning, text, {}, withYes }).yes;
     TWarningForm form(owner);
     form.msg()->setText(text);
     form.YesButton()->setVisible(withYes);
@@ -82,7 +85,7 @@ bool askText(const QString& prompt, QString& text, QWidget* owner, bool allowEmp
 {
     bool upperCase = text == QLatin1String("UpperCase");
     if (responder()) {
-        DialogAnswer answer = responder()({DialogKind::AskText, prompt, text, allowEmpty});
+        DialogAnswer answer = responder()({ DialogKind::AskText, prompt, text, allowEmpty });
         if (answer.yes)
             text = upperCase ? answer.text.toUpper() : answer.text;
         return answer.yes;

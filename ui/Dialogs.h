@@ -25,14 +25,14 @@ enum class DialogKind { Info, Confirm, Warning, AskText };
 
 struct DialogRequest {
     DialogKind kind;
-    QString text;        // the message, or askText's prompt
+    QString text; // the message, or askText's prompt
     QString initialText; // askText: the incoming text
     bool option = false; // confirmBox: yesFirst; warningBox: withYes; askText: allowEmpty
 };
 
 struct DialogAnswer {
     bool yes = false; // Yes / OK
-    QString text;     // askText: the typed text
+    QString text; // askText: the typed text
 };
 
 using DialogResponder = std::function<DialogAnswer(const DialogRequest&)>;

@@ -12,7 +12,8 @@ QString findHelpPage(const QString& dataFolder, const QString& pagePath)
     if (dataFolder.isEmpty())
         return {};
     QString path = QDir(dataFolder).absolutePath();
-    const QStringList parts = pagePath.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
+    const QStringList parts
+        = pagePath.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         if (part == QLatin1String(".") || part == QLatin1String(".."))
             return {};

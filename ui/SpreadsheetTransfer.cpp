@@ -3,10 +3,10 @@
 #include "data/KesraDatabase.h"
 #include "platform/ShellOpen.h"
 #include "platform/StringGrid.h"
-#include "ui/TKesExcel.h"
 #include "platform/WaitCursor.h"
 #include "ui/Dialogs.h"
 #include "ui/FileDialogs.h"
+#include "ui/TKesExcel.h"
 
 #include <QFileInfo>
 

@@ -22,7 +22,7 @@ TAboutForm::TAboutForm(QWidget* owner, const QString& website, const QString& co
     ui->websiteCaption->setVisible(!website.isEmpty());
     ui->email->setVisible(!contactForm.isEmpty());
     ui->emailCaption->setVisible(!contactForm.isEmpty());
-    for (QLabel* link : {ui->website, ui->email}) {
+    for (QLabel* link : { ui->website, ui->email }) {
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);
     }
@@ -30,17 +30,36 @@ TAboutForm::TAboutForm(QWidget* owner, const QString& website, const QString& co
 
 TAboutForm::~TAboutForm() = default;
 
-QLabel* TAboutForm::title() const { return ui->title; }
-QLabel* TAboutForm::website() const { return ui->website; }
-QLabel* TAboutForm::email() const { return ui->email; }
+QLabel* TAboutForm::title() const
+{
+    return ui->title;
+}
+QLabel* TAboutForm::website() const
+{
+    return ui->website;
+}
+QLabel* TAboutForm::email() const
+{
+    return ui->email;
+}
 
-void TAboutForm::websiteClick() { openWebAddress(ui->website->text()); }
-void TAboutForm::emailClick() { openWebAddress(contactFormAddress); }
-void TAboutForm::closeActionExecute() { close(); }
+void TAboutForm::websiteClick()
+{
+    openWebAddress(ui->website->text());
+}
+void TAboutForm::emailClick()
+{
+    openWebAddress(contactFormAddress);
+}
+void TAboutForm::closeActionExecute()
+{
+    close();
+}
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == ui->website)
             websiteClick();
         else if (watched == ui->email)

@@ -18,8 +18,9 @@ class TAboutForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TAboutForm(QWidget* owner = nullptr, const QString& website = QString::fromUtf8(vendorWebsiteAddress),
-                        const QString& contactForm = QString::fromUtf8(vendorContactFormAddress));
+    explicit TAboutForm(QWidget* owner = nullptr,
+        const QString& website = QString::fromUtf8(vendorWebsiteAddress),
+        const QString& contactForm = QString::fromUtf8(vendorContactFormAddress));
     ~TAboutForm() override;
 
     QLabel* title() const;

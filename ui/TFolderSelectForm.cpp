@@ -22,18 +22,28 @@ TFolderSelectForm::TFolderSelectForm(QWidget* owner)
     ui->exitButton->setAction(ui->exitAction);
     connect(ui->saveAction, &QAction::triggered, this, &TFolderSelectForm::saveActionExecute);
     connect(ui->exitAction, &QAction::triggered, this, &TFolderSelectForm::exitActionExecute);
-    connect(ui->DirectoryListBox1, &QListWidget::itemActivated, this, &TFolderSelectForm::DirectoryListBox1Activated);
+    connect(ui->DirectoryListBox1, &QListWidget::itemActivated, this,
+        &TFolderSelectForm::DirectoryListBox1Activated);
     connect(ui->DriveComboBox1, &QComboBox::activated, this,
-            [this](int index) { showFolder(ui->DriveComboBox1->itemData(index, pathRole).toString()); });
+        [this](int index) { showFolder(ui->DriveComboBox1->itemData(index, pathRole).toString()); });
     fillDrives();
     showFolder(QDir::currentPath());
 }
 
 TFolderSelectForm::~TFolderSelectForm() = default;
 
-QLabel* TFolderSelectForm::folder() const { return ui->folder; }
-QComboBox* TFolderSelectForm::DriveComboBox1() const { return ui->DriveComboBox1; }
-QListWidget* TFolderSelectForm::DirectoryListBox1() const { return ui->DirectoryListBox1; }
+QLabel* TFolderSelectForm::folder() const
+{
+    return ui->folder;
+}
+QComboBox* TFolderSelectForm::DriveComboBox1() const
+{
+    return ui->DriveComboBox1;
+}
+QListWidget* TFolderSelectForm::DirectoryListBox1() const
+{
+    return ui->DirectoryListBox1;
+}
 
 void TFolderSelectForm::fillDrives()
 {
@@ -58,7 +68,8 @@ void TFolderSelectForm::showFolder(const QString& path)
     int drive = -1, longest = -1;
     for (int i = 0; i < ui->DriveComboBox1->count(); ++i) {
         QString root = ui->DriveComboBox1->itemData(i, pathRole).toString();
-        bool holds = current == root || current.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+        bool holds = current == root
+            || current.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
         if (holds && root.size() > longest) {
             drive = i;
             longest = int(root.size());
@@ -71,7 +82,7 @@ void TFolderSelectForm::showFolder(const QString& path)
 
     ui->DirectoryListBox1->clear();
     QStringList ancestors;
-    for (QDir up(current);; ) {
+    for (QDir up(current);;) {
         ancestors.prepend(up.absolutePath());
         if (!up.cdUp())
             break;
@@ -85,7 +96,8 @@ void TFolderSelectForm::showFolder(const QString& path)
         currentItem = item;
         ++depth;
     }
-    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+    for (const QString& sub :
+        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub, ui->DirectoryListBox1);
         item->setData(pathRole, dir.absoluteFilePath(sub));
     }
@@ -98,5 +110,11 @@ void TFolderSelectForm::DirectoryListBox1Activated(QListWidgetItem* item)
     showFolder(item->data(pathRole).toString());
 }
 
-void TFolderSelectForm::saveActionExecute() { done(mrOk); }
-void TFolderSelectForm::exitActionExecute() { done(mrCancel); }
+void TFolderSelectForm::saveActionExecute()
+{
+    done(mrOk);
+}
+void TFolderSelectForm::exitActionExecute()
+{
+    done(mrCancel);
+}

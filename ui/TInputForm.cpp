@@ -19,10 +19,22 @@ TInputForm::TInputForm(QWidget* owner)
 
 TInputForm::~TInputForm() = default;
 
-QLabel* TInputForm::msg() const { return ui->msg; }
-TALEdit* TInputForm::inputText() const { return ui->inputText; }
-TXiButton* TInputForm::YesButton() const { return ui->YesButton; }
-TXiButton* TInputForm::NoButton() const { return ui->NoButton; }
+QLabel* TInputForm::msg() const
+{
+    return ui->msg;
+}
+TALEdit* TInputForm::inputText() const
+{
+    return ui->inputText;
+}
+TXiButton* TInputForm::YesButton() const
+{
+    return ui->YesButton;
+}
+TXiButton* TInputForm::NoButton() const
+{
+    return ui->NoButton;
+}
 
 void TInputForm::YesActionExecute()
 {
@@ -31,7 +43,10 @@ void TInputForm::YesActionExecute()
     done(mrOk);
 }
 
-void TInputForm::NoActionExecute() { done(mrCancel); }
+void TInputForm::NoActionExecute()
+{
+    done(mrCancel);
+}
 
 void TInputForm::inputTextKeyDown(int& key)
 {

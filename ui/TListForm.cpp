@@ -20,7 +20,10 @@ TListForm::TListForm(QWidget* owner)
 
 TListForm::~TListForm() = default;
 
-StringGrid* TListForm::grid() const { return ui->grid; }
+StringGrid* TListForm::grid() const
+{
+    return ui->grid;
+}
 
 void TListForm::gridDblClick(int col, int row)
 {
@@ -28,5 +31,11 @@ void TListForm::gridDblClick(int col, int row)
         done(mrOk);
 }
 
-void TListForm::selectButtonClick() { done(mrOk); }
-void TListForm::exitButtonClick() { done(mrCancel); }
+void TListForm::selectButtonClick()
+{
+    done(mrOk);
+}
+void TListForm::exitButtonClick()
+{
+    done(mrCancel);
+}

@@ -15,13 +15,13 @@ TNumPadForm::TNumPadForm(QWidget* owner)
     QFont keyFont = font();
     keyFont.setPixelSize(16);
     // The keys leave the focus (and any selection) in the display, as on a touch screen.
-    for (TXiButton* key : {ui->key0, ui->key1, ui->key2, ui->key3, ui->key4, ui->key5, ui->key6, ui->key7, ui->key8,
-                           ui->key9, ui->key00, ui->keyDot, ui->keyMinus}) {
+    for (TXiButton* key : { ui->key0, ui->key1, ui->key2, ui->key3, ui->key4, ui->key5, ui->key6, ui->key7,
+             ui->key8, ui->key9, ui->key00, ui->keyDot, ui->keyMinus }) {
         key->setFont(keyFont);
         key->setFocusPolicy(Qt::NoFocus);
         connect(key, &QAbstractButton::clicked, this, [this, key] { Button1Click(key->text()); });
     }
-    for (TXiButton* button : {ui->clearButton, ui->cancelButton, ui->saveButton}) {
+    for (TXiButton* button : { ui->clearButton, ui->cancelButton, ui->saveButton }) {
         button->setFont(keyFont);
         button->setFocusPolicy(Qt::NoFocus);
     }
@@ -37,7 +37,10 @@ TNumPadForm::TNumPadForm(QWidget* owner)
 
 TNumPadForm::~TNumPadForm() = default;
 
-QLineEdit* TNumPadForm::num() const { return ui->num; }
+QLineEdit* TNumPadForm::num() const
+{
+    return ui->num;
+}
 
 void TNumPadForm::Button1Click(const QString& key)
 {
@@ -58,6 +61,15 @@ void TNumPadForm::Button1Click(const QString& key)
     ui->num->setText(text == QLatin1String("0") || selected ? key : text + key);
 }
 
-void TNumPadForm::saveActionExecute() { done(mrOk); }
-void TNumPadForm::cancelActionExecute() { done(mrCancel); }
-void TNumPadForm::clearActionExecute() { ui->num->setText(QStringLiteral("0")); }
+void TNumPadForm::saveActionExecute()
+{
+    done(mrOk);
+}
+void TNumPadForm::cancelActionExecute()
+{
+    done(mrCancel);
+}
+void TNumPadForm::clearActionExecute()
+{
+    ui->num->setText(QStringLiteral("0"));
+}

@@ -6,11 +6,11 @@
 #include "platform/GridPrint.h"
 #include "platform/ShellOpen.h"
 #include "platform/StringGrid.h"
-#include "ui/GridExport.h"
-#include "ui/PaperSetting.h"
 #include "platform/WaitCursor.h"
 #include "ui/Dialogs.h"
 #include "ui/FileDialogs.h"
+#include "ui/GridExport.h"
+#include "ui/PaperSetting.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -30,10 +30,22 @@ TWarningForm::TWarningForm(QWidget* owner)
 
 TWarningForm::~TWarningForm() = default;
 
-QLabel* TWarningForm::msg() const { return ui->msg; }
-TXiButton* TWarningForm::YesButton() const { return ui->YesButton; }
-TXiButton* TWarningForm::NoButton() const { return ui->NoButton; }
-QAction* TWarningForm::noAction() const { return ui->noAction; }
+QLabel* TWarningForm::msg() const
+{
+    return ui->msg;
+}
+TXiButton* TWarningForm::YesButton() const
+{
+    return ui->YesButton;
+}
+TXiButton* TWarningForm::NoButton() const
+{
+    return ui->NoButton;
+}
+QAction* TWarningForm::noAction() const
+{
+    return ui->noAction;
+}
 
 void TWarningForm::YesActionExecute()
 {
@@ -42,7 +54,10 @@ void TWarningForm::YesActionExecute()
         done(mrOk);
 }
 
-void TWarningForm::noActionExecute() { done(mrCancel); }
+void TWarningForm::noActionExecute()
+{
+    done(mrCancel);
+}
 
 void TWarningForm::showEvent(QShowEvent* event)
 {

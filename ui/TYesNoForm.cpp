@@ -12,8 +12,8 @@ TYesNoForm::TYesNoForm(QWidget* owner)
     QFont large = ui->msg->font();
     large.setPixelSize(16);
     ui->msg->setFont(large);
-    ui->YesAction->setShortcuts({QKeySequence(Qt::Key_F4), QKeySequence(Qt::Key_Y)});
-    ui->NoAction->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_N)});
+    ui->YesAction->setShortcuts({ QKeySequence(Qt::Key_F4), QKeySequence(Qt::Key_Y) });
+    ui->NoAction->setShortcuts({ QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_N) });
     ui->YesButton->setAction(ui->YesAction);
     ui->NoButton->setAction(ui->NoAction);
     connect(ui->YesAction, &QAction::triggered, this, &TYesNoForm::YesActionExecute);
@@ -23,12 +23,36 @@ TYesNoForm::TYesNoForm(QWidget* owner)
 
 TYesNoForm::~TYesNoForm() = default;
 
-QLabel* TYesNoForm::msg() const { return ui->msg; }
-TXiButton* TYesNoForm::YesButton() const { return ui->YesButton; }
-TXiButton* TYesNoForm::NoButton() const { return ui->NoButton; }
-QAction* TYesNoForm::YesAction() const { return ui->YesAction; }
-QAction* TYesNoForm::NoAction() const { return ui->NoAction; }
-QPlainTextEdit* TYesNoForm::Memo1() const { return ui->Memo1; }
+QLabel* TYesNoForm::msg() const
+{
+    return ui->msg;
+}
+TXiButton* TYesNoForm::YesButton() const
+{
+    return ui->YesButton;
+}
+TXiButton* TYesNoForm::NoButton() const
+{
+    return ui->NoButton;
+}
+QAction* TYesNoForm::YesAction() const
+{
+    return ui->YesAction;
+}
+QAction* TYesNoForm::NoAction() const
+{
+    return ui->NoAction;
+}
+QPlainTextEdit* TYesNoForm::Memo1() const
+{
+    return ui->Memo1;
+}
 
-void TYesNoForm::YesActionExecute() { done(mrOk); }
-void TYesNoForm::NoActionExecute() { done(mrNo); }
+void TYesNoForm::YesActionExecute()
+{
+    done(mrOk);
+}
+void TYesNoForm::NoActionExecute()
+{
+    done(mrNo);
+}

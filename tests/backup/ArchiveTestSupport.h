@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Dates.h"
 #include "backup/BackupArchive.h"
+#include "data/Dates.h"
 #include "support/FileContents.h"
 
 #include <QByteArray>

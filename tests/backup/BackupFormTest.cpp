@@ -1,18 +1,18 @@
 #include "backup/TBackupForm.h"
 
 #include "ArchiveTestSupport.h"
-#include "support/StoredRecords.h"
+#include "backup/Backup.h"
 #include "controls/XiButton.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
-#include "backup/Backup.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/StoredRecords.h"
+#include "support/TempFolder.h"
+#include "support/WindowTest.h"
 #include "ui/FileDialogs.h"
 #include "ui/ProgramEnd.h"
 #include "ui/TFolderSelectForm.h"
 #include "ui/TYesNoForm.h"
-#include "support/ScriptedFileDialogs.h"
-#include "support/TempFolder.h"
-#include "support/WindowTest.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DevicePorts.h"
 #include "devices/PosDevices.h"
+#include "platform/DevicePorts.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "devices/PosDevices.h"
 
-#include "platform/DevicePorts.h"
-#include "platform/Printers.h"
 #include "AttachedTerminals.h"
 #include "IsolatedDevicePorts.h"
+#include "platform/DevicePorts.h"
+#include "platform/Printers.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
 #include "support/QtPrinters.h"

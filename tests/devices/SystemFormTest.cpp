@@ -1,16 +1,16 @@
 #include "devices/TSystemForm.h"
 
+#include "AttachedTerminals.h"
+#include "IsolatedDevicePorts.h"
 #include "controls/ModalResult.h"
 #include "controls/RadioGroup.h"
 #include "controls/XiButton.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
+#include "devices/PosDevices.h"
 #include "platform/DevicePorts.h"
 #include "platform/Printers.h"
-#include "devices/PosDevices.h"
-#include "AttachedTerminals.h"
-#include "IsolatedDevicePorts.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
 #include "support/QtPrinters.h"
@@ -52,7 +52,6 @@ protected:
         mainDatabase.rootPath.clear();
         WindowTest::TearDown();
     }
-
 
     static void storeConfig(int drawer, int display)
     {

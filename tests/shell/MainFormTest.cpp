@@ -6,10 +6,10 @@
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "platform/StringGrid.h"
-#include "ui/ActionGuard.h"
 #include "shell/Startup.h"
 #include "shell/TMainForm.h"
 #include "support/WindowTest.h"
+#include "ui/ActionGuard.h"
 
 #include <QAction>
 #include <QFileInfo>

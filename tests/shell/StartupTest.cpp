@@ -1,8 +1,8 @@
 #include "ShellDatabase.h"
 
 #include "data/Numbers.h"
-#include "shell/DataUpgrade.h"
 #include "devices/PosDevices.h"
+#include "shell/DataUpgrade.h"
 #include "shell/Startup.h"
 #include "support/ChildProcess.h"
 
@@ -37,15 +37,16 @@ protected:
     // Which of the program's 36 tables the database file holds (tests may register more).
     static int programTableCount()
     {
-        static const char* const names[] = { "Member", "ServiceCategory", "ServicePeriod", "Service", "Package",
-            "PackageBuy", "PackageUse", "Discount", "DiscountUse", "Beauty", "BeautyUse", "Sale", "ProductSale",
-            "ProductSaleItem", "Payment", "ProductCategory", "ProductUnit", "Product", "PurchaseOrderCategory",
-            "PurchaseOrder", "PurchaseItem", "SupplierCategory", "Supplier", "Employee", "Commission",
-            "Appointment", "Setting", "POSReceiptSetup", "POReceiptSetup", "PrintSetup", "PrintPreviewSetup",
-            "SystemConfig", "BackupRecord", "AboutConfig", "ColWidth", "KesraException" };
+        static const char* const names[] = { "Member", "ServiceCategory", "ServicePeriod", "Service",
+            "Package", "PackageBuy", "PackageUse", "Discount", "DiscountUse", "Beauty", "BeautyUse", "Sale",
+            "ProductSale", "ProductSaleItem", "Payment", "ProductCategory", "ProductUnit", "Product",
+            "PurchaseOrderCategory", "PurchaseOrder", "PurchaseItem", "SupplierCategory", "Supplier",
+            "Employee", "Commission", "Appointment", "Setting", "POSReceiptSetup", "POReceiptSetup",
+            "PrintSetup", "PrintPreviewSetup", "SystemConfig", "BackupRecord", "AboutConfig", "ColWidth",
+            "KesraException" };
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(mainDatabase.handle(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1,
-            &stmt, nullptr);
+        sqlite3_prepare_v2(mainDatabase.handle(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?",
+            -1, &stmt, nullptr);
         int count = 0;
         for (const char* name : names) {
             sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
@@ -55,7 +56,6 @@ protected:
         sqlite3_finalize(stmt);
         return count;
     }
-
 };
 
 } // namespace

@@ -24,8 +24,8 @@
 //
 //   openedUrls: every file, web page or e-mail address the code asked the desktop to open.
 
-#include "ui/Dialogs.h"
 #include "support/UiActions.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QList>
@@ -76,15 +76,14 @@ struct ModalHandle {
     bool waitDone(int milliseconds = 5000);
 };
 
-std::shared_ptr<ModalHandle> onNextModalWidget(std::function<void(QWidget*)> drive, const char* expectedType,
-                                               std::function<bool(QWidget*)> isExpected);
+std::shared_ptr<ModalHandle> onNextModalWidget(
+    std::function<void(QWidget*)> drive, const char* expectedType, std::function<bool(QWidget*)> isExpected);
 
 // Runs drive on the next modal window of type W once it is shown.
-template <class W>
-std::shared_ptr<ModalHandle> onNextModal(std::function<void(W*)> drive)
+template <class W> std::shared_ptr<ModalHandle> onNextModal(std::function<void(W*)> drive)
 {
     return onNextModalWidget([drive](QWidget* w) { drive(dynamic_cast<W*>(w)); }, typeid(W).name(),
-                             [](QWidget* w) { return dynamic_cast<W*>(w) != nullptr; });
+        [](QWidget* w) { return dynamic_cast<W*>(w) != nullptr; });
 }
 
 class WindowTest : public ::testing::Test {

@@ -19,7 +19,7 @@
 
 namespace {
 
-struct ScriptedDialogsTest : WindowTest {};
+struct ScriptedDialogsTest : WindowTest { };
 
 TEST_F(ScriptedDialogsTest, AnswersInOrderAndRecordsWhatWasSaid)
 {
@@ -35,7 +35,7 @@ TEST_F(ScriptedDialogsTest, AnswersInOrderAndRecordsWhatWasSaid)
     QString unchanged = "old";
     EXPECT_FALSE(askText("名稱:", unchanged));
     EXPECT_EQ(unchanged, "old");
-    EXPECT_EQ(dialogs.said(), (QStringList{"數值錯誤.", "刪除嗎?", "編號:", "名稱:"}));
+    EXPECT_EQ(dialogs.said(), (QStringList { "數值錯誤.", "刪除嗎?", "編號:", "名稱:" }));
 }
 
 // The real dialogs, driven by keys as a user would.
@@ -54,7 +54,8 @@ struct ConfirmKeyCase {
 
 TEST_F(RealDialogsTest, ConfirmBoxKeysGiveYesOrNo)
 {
-    for (ConfirmKeyCase c : {ConfirmKeyCase{Qt::Key_F4, true}, {Qt::Key_Y, true}, {Qt::Key_Escape, false}, {Qt::Key_N, false}}) {
+    for (ConfirmKeyCase c : { ConfirmKeyCase { Qt::Key_F4, true }, { Qt::Key_Y, true },
+             { Qt::Key_Escape, false }, { Qt::Key_N, false } }) {
         auto box = onNextModal<TYesNoForm>([&](TYesNoForm* form) {
             EXPECT_TRUE(form->NoButton()->hasFocus()) << "No is focused by default";
             ui::pressKey(form->focusWidget(), c.key);
@@ -66,8 +67,8 @@ TEST_F(RealDialogsTest, ConfirmBoxKeysGiveYesOrNo)
 
 TEST_F(RealDialogsTest, ConfirmBoxLowersShortMessagesAndCanFocusYes)
 {
-    const QList<QPair<QString, int>> cases = {
-        {QString(49, 'a'), 40}, {QString(50, 'a'), 24}, {QString(24, QChar(0x6703)) + "a", 40}, {QString(25, QChar(0x6703)), 24}};
+    const QList<QPair<QString, int>> cases = { { QString(49, 'a'), 40 }, { QString(50, 'a'), 24 },
+        { QString(24, QChar(0x6703)) + "a", 40 }, { QString(25, QChar(0x6703)), 24 } };
     for (const auto& [text, y] : cases) {
         auto box = onNextModal<TYesNoForm>([&](TYesNoForm* form) {
             EXPECT_EQ(form->msg()->y(), y) << text.toStdString();
@@ -92,7 +93,8 @@ TEST_F(RealDialogsTest, InfoBoxHasOneButtonAndClosesOnEscAsWell)
     });
     infoBox("沒有選擇資料.");
     EXPECT_TRUE(box->done);
-    box = onNextModal<TYesNoForm>([](TYesNoForm* form) { QTest::mouseClick(form->YesButton(), Qt::LeftButton); });
+    box = onNextModal<TYesNoForm>(
+        [](TYesNoForm* form) { QTest::mouseClick(form->YesButton(), Qt::LeftButton); });
     infoBox("完成.");
     EXPECT_TRUE(box->done);
 }

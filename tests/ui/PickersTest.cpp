@@ -22,7 +22,7 @@
 
 namespace {
 
-struct NumPadTest : WindowTest {};
+struct NumPadTest : WindowTest { };
 
 struct PadCase {
     QStringList keys;
@@ -32,8 +32,14 @@ struct PadCase {
 TEST_F(NumPadTest, KeysBuildTheNumberText)
 {
     const PadCase cases[] = {
-        {{"5", "00", ".", "2"}, "500.2"}, {{"."}, "."},         {{"-"}, "0"},           {{"1", "2", "-"}, "-12"},
-        {{"1", "2", "-", "-"}, "12"},     {{"1", ".", "."}, "1."}, {{"0", "0", "7"}, "7"}, {{"3", "-", "."}, "-3."},
+        { { "5", "00", ".", "2" }, "500.2" },
+        { { "." }, "." },
+        { { "-" }, "0" },
+        { { "1", "2", "-" }, "-12" },
+        { { "1", "2", "-", "-" }, "12" },
+        { { "1", ".", "." }, "1." },
+        { { "0", "0", "7" }, "7" },
+        { { "3", "-", "." }, "-3." },
     };
     for (const PadCase& c : cases) {
         TNumPadForm pad;
@@ -69,7 +75,8 @@ TEST_F(NumPadTest, KeysOfThePadAndTheKeyboardCloseOrClearIt)
     EXPECT_EQ(pad.num()->text(), "0");
     EXPECT_TRUE(pad.isVisible());
 
-    for (auto [key, result] : {std::pair{Qt::Key_F4, mrOk}, {Qt::Key_Return, mrOk}, {Qt::Key_F12, mrCancel}}) {
+    for (auto [key, result] :
+        { std::pair { Qt::Key_F4, mrOk }, { Qt::Key_Return, mrOk }, { Qt::Key_F12, mrCancel } }) {
         TNumPadForm modal;
         auto shown = onNextModal<TNumPadForm>([&](TNumPadForm* form) {
             ui::typeText(form->num(), "8");
@@ -90,7 +97,7 @@ struct ListFormTest : WindowTest {
         grid->setColCount(2);
         grid->setCell(1, 0, "服務類別");
         grid->setColWidth(1, 200);
-        const QStringList names = {"面部", "身體", "美甲"};
+        const QStringList names = { "面部", "身體", "美甲" };
         for (int i = 0; i < names.size(); ++i) {
             grid->setCell(0, i + 1, QString::number(31 + i));
             grid->setCell(1, i + 1, names[i]);
@@ -118,7 +125,7 @@ TEST_F(ListFormTest, SelectReturnsEveryRowChosenWithCtrl)
     QStringList ids;
     for (int row : form.grid()->selectedRows())
         ids.append(form.grid()->cells(0, row));
-    EXPECT_EQ(ids, (QStringList{"31", "33"}));
+    EXPECT_EQ(ids, (QStringList { "31", "33" }));
 }
 
 TEST_F(ListFormTest, DoubleClickOnADataCellChoosesButNotOnTheHeader)
@@ -130,14 +137,15 @@ TEST_F(ListFormTest, DoubleClickOnADataCellChoosesButNotOnTheHeader)
         ui::doubleClickCell(*list->grid(), 1, 2);
     });
     ASSERT_EQ(form.exec(), mrOk);
-    EXPECT_EQ(form.grid()->selectedRows(), QList<int>{2});
+    EXPECT_EQ(form.grid()->selectedRows(), QList<int> { 2 });
 
-    auto cancelled = onNextModal<TListForm>(
-        [](TListForm* list) { QTest::mouseClick(list->findChild<TXiButton*>("exitButton"), Qt::LeftButton); });
+    auto cancelled = onNextModal<TListForm>([](TListForm* list) {
+        QTest::mouseClick(list->findChild<TXiButton*>("exitButton"), Qt::LeftButton);
+    });
     EXPECT_EQ(form.exec(), mrCancel);
 }
 
-struct FolderSelectTest : WindowTest {};
+struct FolderSelectTest : WindowTest { };
 
 TEST_F(FolderSelectTest, StartsAtTheWorkingFolderAndOpensFoldersFromTheList)
 {
@@ -157,13 +165,15 @@ TEST_F(FolderSelectTest, StartsAtTheWorkingFolderAndOpensFoldersFromTheList)
     EXPECT_EQ(form.DirectoryListBox1()->findItems("daily", Qt::MatchEndsWith).size(), 1);
     EXPECT_EQ(form.DirectoryListBox1()->findItems("/", Qt::MatchExactly).size(), 1) << "the way up is listed";
 
-    auto shown = onNextModal<TFolderSelectForm>([](TFolderSelectForm* f) { ui::pressShortcut(f, QKeySequence(Qt::Key_F4)); });
+    auto shown = onNextModal<TFolderSelectForm>(
+        [](TFolderSelectForm* f) { ui::pressShortcut(f, QKeySequence(Qt::Key_F4)); });
     EXPECT_EQ(form.exec(), mrOk);
-    auto cancelled = onNextModal<TFolderSelectForm>([](TFolderSelectForm* f) { ui::pressShortcut(f, QKeySequence(Qt::Key_Escape)); });
+    auto cancelled = onNextModal<TFolderSelectForm>(
+        [](TFolderSelectForm* f) { ui::pressShortcut(f, QKeySequence(Qt::Key_Escape)); });
     EXPECT_EQ(form.exec(), mrCancel);
 }
 
-struct AboutTest : WindowTest {};
+struct AboutTest : WindowTest { };
 
 TEST_F(AboutTest, EmptyLinksAreHiddenAndLinksOpenTheirPages)
 {

@@ -4,11 +4,11 @@
 #include "data/Records.h"
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
-#include "ui/TKesExcel.h"
 #include "support/FileContents.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempFolder.h"
 #include "support/WindowTest.h"
+#include "ui/TKesExcel.h"
 
 #include <gtest/gtest.h>
 

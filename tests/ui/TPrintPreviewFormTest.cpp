@@ -7,13 +7,13 @@
 #include "platform/CsvText.h"
 #include "platform/OfficeConverter.h"
 #include "platform/StringGrid.h"
-#include "ui/TKesExcel.h"
 #include "support/FileContents.h"
 #include "support/PdfText.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempFolder.h"
 #include "support/UiActions.h"
 #include "support/WindowTest.h"
+#include "ui/TKesExcel.h"
 
 #include <QComboBox>
 #include <QFile>
