@@ -384,6 +384,17 @@ TEST_F(DatabaseTest, OwnedRecordListedByAnotherOwnerMovesThere)
     EXPECT_EQ(lines.select(), 1);
 }
 
+// Runs `act` on a cursor that still holds the record `ref` after another cursor removed it.
+template <class T, class Act> void afterRemoval(dbReference<T> ref, Act act)
+{
+    dbCursor<T> stale(dbCursorForUpdate);
+    ASSERT_NE(stale.at(ref), nullptr);
+    dbCursor<T> remover(dbCursorForUpdate);
+    ASSERT_NE(remover.at(ref), nullptr);
+    remover.remove();
+    act(stale);
+}
+
 TEST_F(DatabaseTest, UpdateAndRemoveOfAGoneRecordRaise)
 {
     TestOrder order;
@@ -403,32 +414,18 @@ TEST_F(DatabaseTest, UpdateAndRemoveOfAGoneRecordRaise)
     } cases[] = {
         { "update of a person",
             [&] {
-                dbCursor<TestPerson> stale(dbCursorForUpdate);
-                stale.at(personRef);
-                dbCursor<TestPerson> remover(dbCursorForUpdate);
-                remover.at(personRef);
-                remover.remove();
-                stale->age = 2;
-                stale.update();
+                afterRemoval(personRef, [](auto& stale) {
+                    stale->age = 2;
+                    stale.update();
+                });
             } },
-        { "remove of a person",
-            [&] {
-                dbCursor<TestPerson> stale(dbCursorForUpdate);
-                stale.at(personRef);
-                dbCursor<TestPerson> remover(dbCursorForUpdate);
-                remover.at(personRef);
-                remover.remove();
-                stale.remove();
-            } },
+        { "remove of a person", [&] { afterRemoval(personRef, [](auto& stale) { stale.remove(); }); } },
         { "update of an owned line moved to another order",
             [&] {
-                dbCursor<TestLine> stale(dbCursorForUpdate);
-                stale.at(lineRef);
-                dbCursor<TestLine> remover(dbCursorForUpdate);
-                remover.at(lineRef);
-                remover.remove();
-                stale->order = otherRef;
-                stale.update();
+                afterRemoval(lineRef, [&](auto& stale) {
+                    stale->order = otherRef;
+                    stale.update();
+                });
             } },
     };
     for (const Case& c : cases) {
