@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString noSelection = QStringLiteral("沒有選擇資料.");
-
 struct StandardAction {
     QAction* TListBaseForm::*member;
     const char* name;
@@ -140,6 +138,14 @@ oid_t TListBaseForm::chosenId() const
     return objectId(chosenRow());
 }
 
+int TListBaseForm::chosenDataRow()
+{
+    const int row = chosenRow();
+    if (row < 1)
+        infoBox(QStringLiteral("沒有選擇資料."), this);
+    return std::max(row, 0);
+}
+
 bool TListBaseForm::canRun(const QAction* action) const
 {
     return action->isEnabled() && !isPicker();
@@ -155,23 +161,17 @@ void TListBaseForm::updateActionExecute()
 {
     if (!canRun(updateAction))
         return;
-    const int row = chosenRow();
-    if (row < 1) {
-        infoBox(noSelection, this);
-        return;
-    }
-    updateRecord(row, objectId(row));
+    if (const int row = chosenDataRow())
+        updateRecord(row, objectId(row));
 }
 
 void TListBaseForm::deleteActionExecute()
 {
     if (!canRun(deleteAction))
         return;
-    const int row = chosenRow();
-    if (row < 1) {
-        infoBox(noSelection, this);
+    const int row = chosenDataRow();
+    if (row == 0)
         return;
-    }
     const oid_t id = objectId(row);
     if (!confirmBox(deleteQuestion(row, id), this) || !deleteRecord(row, id))
         return;

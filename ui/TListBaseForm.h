@@ -298,6 +298,8 @@ private:
     // Sets the pager for `matches` and pageOffset within them; returns the rows of the page.
     int showPage(int matches);
     bool canRun(const QAction* action) const;
+    // The chosen row; 0 after telling the user that no data row is chosen.
+    int chosenDataRow();
     void gridClick(int col, int row);
     void gridDblClick(int col, int row);
     void gridEnter();

@@ -181,36 +181,41 @@ TEST_F(ListBase, PickerLeavesItsActionsInertAndEscCancelsWithoutStoringWidths)
 TEST_F(ListBase, PickerChoosesADataRowAndNeverTheCaptionRow)
 {
     addGoods("A", 3);
+    auto click = [](TSampleListForm& l) { ui::clickCell(*l.grid, 1, 2); };
+    auto doubleClick = [](TSampleListForm& l) { ui::doubleClickCell(*l.grid, 1, 2); };
     struct Case {
         const char* what;
-        bool pickOnClick;
+        SampleListOptions options;
+        bool picker;
         std::function<void(TSampleListForm&)> act;
         bool picks;
     };
     const Case cases[] = {
-        { "click on a data cell", true, [](TSampleListForm& l) { ui::clickCell(*l.grid, 1, 2); }, true },
-        { "double click", true, [](TSampleListForm& l) { ui::doubleClickCell(*l.grid, 1, 2); }, true },
-        { "Enter in the grid", true,
+        { "click on a data cell", {}, true, click, true },
+        { "double click", {}, true, doubleClick, true },
+        { "Enter in the grid", {}, true,
             [](TSampleListForm& l) {
                 l.grid->selectRow(2);
                 ui::pressKey(l.grid, Qt::Key_Return);
             },
             true },
-        { "click on the caption row", true, [](TSampleListForm& l) { ui::clickCell(*l.grid, 1, 0); }, false },
-        { "click where only a double click picks", false,
-            [](TSampleListForm& l) { ui::clickCell(*l.grid, 1, 2); }, false },
-        { "double click where only a double click picks", false,
-            [](TSampleListForm& l) { ui::doubleClickCell(*l.grid, 1, 2); }, true },
+        { "click on the caption row", {}, true, [](TSampleListForm& l) { ui::clickCell(*l.grid, 1, 0); },
+            false },
+        { "click where only a double click picks", { .pickOnClick = false }, true, click, false },
+        { "double click where only a double click picks", { .pickOnClick = false }, true, doubleClick, true },
+        { "click in a list that picks in list mode", { .listModePicks = true }, false, click, false },
+        { "double click in a list that picks in list mode", { .listModePicks = true }, false, doubleClick,
+            true },
     };
     for (const Case& c : cases) {
-        TSampleListForm list(nullptr, { .pickOnClick = c.pickOnClick });
-        list.actionPanel->hide();
-        auto shown = onNextModal<TSampleListForm>([&c](TSampleListForm* picker) {
-            c.act(*picker);
+        TSampleListForm list(nullptr, c.options);
+        list.actionPanel->setVisible(!c.picker);
+        auto shown = onNextModal<TSampleListForm>([&c](TSampleListForm* shownList) {
+            c.act(*shownList);
             if (c.picks)
                 return;
-            EXPECT_TRUE(picker->isVisible()) << c.what;
-            ui::pressShortcut(picker, QKeySequence(Qt::Key_Escape));
+            EXPECT_TRUE(shownList->isVisible()) << c.what;
+            ui::pressShortcut(shownList, QKeySequence(Qt::Key_Escape));
         });
         EXPECT_EQ(list.exec(), c.picks ? mrOk : mrCancel) << c.what;
         if (c.picks) {

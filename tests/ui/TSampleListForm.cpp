@@ -41,6 +41,7 @@ TSampleListForm::TSampleListForm(QWidget* owner, SampleListOptions options)
             .widthType = widthType,
             .rowHeight = 21,
             .pickOnClick = options.pickOnClick,
+            .listModePicks = options.listModePicks,
             .refuseEmptyExport = true });
     if (askAbove < 0)
         usePager(ui->previousButton, ui->nextButton, ui->totalRecord, ui->displayRecord);

@@ -14,6 +14,7 @@ class TSampleListForm;
 // How a sample list picks and fills its grid.
 struct SampleListOptions {
     bool pickOnClick = true;
+    bool listModePicks = false;
     // Negative: paged; else every match, asking first above this many.
     int askAbove = -1;
 };
