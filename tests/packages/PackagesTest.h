@@ -14,11 +14,11 @@
 // records the discount and beauty tests need (each committed).
 class PackagesTest : public WindowTest {
 protected:
-    static inline const dbDateTime now = makeDbDateTime(2024, 5, 15, 10, 30);
-
     void SetUp() override
     {
         WindowTest::SetUp();
+        // Local dates are built here, once the test program has set its time zone.
+        now = makeDbDateTime(2024, 5, 15, 10, 30);
         setCurrentTimeForTesting(now.stamp);
         mainDatabase.rootPath = folder.str();
         ASSERT_TRUE(mainDatabase.open("Orvalis"));
@@ -94,6 +94,7 @@ protected:
         return cursor.at(ref) != nullptr;
     }
 
+    dbDateTime now;
     TempFolder folder;
 };
 
