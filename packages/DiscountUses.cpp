@@ -29,10 +29,10 @@ double memberMarkUse(dbReference<Member> member)
     dbCursor<Discount> discounts;
     double sum = 0;
     if (uses.select(query) > 0) {
-        do
+        do {
             if (const Discount* discount = discounts.at(uses->discount))
                 sum += discount->markUse;
-        while (uses.gotoNext());
+        } while (uses.gotoNext());
     }
     return sum;
 }
