@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFont>
 
-const char* const chineseSansFace = "Noto Sans CJK TC";
-const char* const chineseSerifFace = "Noto Serif CJK TC";
+const char* const chineseSansFace = "Noto Sans CJK HK";
+const char* const chineseSerifFace = "Noto Serif CJK HK";
 
 void installCjkFonts()
 {
