@@ -27,20 +27,26 @@ dbDateTime fromCalendar(struct tm parts)
 struct tm localParts(int64_t stamp)
 {
     time_t t = time_t(stamp);
-    struct tm parts {};
+    struct tm parts { };
     localtime_r(&t, &parts);
     return parts;
 }
 
 } // namespace
 
-dbDateTime dbDateTime::current() { return dbDateTime(fixedNow >= 0 ? fixedNow : int64_t(time(nullptr))); }
+dbDateTime dbDateTime::current()
+{
+    return dbDateTime(fixedNow >= 0 ? fixedNow : int64_t(time(nullptr)));
+}
 
-void setCurrentTimeForTesting(int64_t stamp) { fixedNow = stamp; }
+void setCurrentTimeForTesting(int64_t stamp)
+{
+    fixedNow = stamp;
+}
 
 dbDateTime makeDbDateTime(int year, int month, int day, int hour, int minute, int second)
 {
-    struct tm parts {};
+    struct tm parts { };
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
     parts.tm_mday = day;

@@ -191,7 +191,8 @@ void ReceiptBuilder::rule(int offset)
 void ReceiptBuilder::wrappedLine(const QString& text)
 {
     const int limit = right() - wrapMarginFromRight;
-    auto fits = [this, limit](const QString& piece) { return PrintDocument::textWidthMm(piece, font) <= limit; };
+    auto fits
+        = [this, limit](const QString& piece) { return PrintDocument::textWidthMm(piece, font) <= limit; };
     auto drawLine = [this](const QString& piece) {
         leftLine(piece);
         moveDown(wrappedLineStep);
@@ -277,7 +278,8 @@ bool printReceiptCopies(int copies, const std::function<void(ReceiptBuilder&)>& 
 
 void drawSampleReceipt(ReceiptBuilder& receipt)
 {
-    receipt.buildReceipt(std::vector<ReceiptItem> { { "0001", "123456789012345678901234567890", "1", "4000" } },
+    receipt.buildReceipt(
+        std::vector<ReceiptItem> { { "0001", "123456789012345678901234567890", "1", "4000" } },
         QStringLiteral("20/12/2002 13:59"), QStringLiteral("銷售編號: 123456"), QString());
     receipt.beginLines();
     receipt.moveDown(5);

@@ -64,7 +64,6 @@ public:
     void buildReceipt(const std::optional<std::vector<ReceiptItem>>& items, const QString& dateText,
         const QString& secondLine, const QString& titleOverride);
 
-    const ReceiptLayout& layout() const { return shape; }
     // The layout's table left, mm: the table and every left-hand line start here.
     int tableX() const { return shape.tableLeft; }
     // The layout's table top, mm.
@@ -79,7 +78,7 @@ public:
 
     // The current line, mm from the top.
     int y() const { return line; }
-    void setY(int mm) { line = mm; }
+    // Moves the current line down (up for a negative mm).
     void moveDown(int mm) { line += mm; }
 
     // Starts the caller's lines: the table font, bold, 10 points; y := tableBottom / 100.

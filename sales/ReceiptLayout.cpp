@@ -45,10 +45,10 @@ dbArray<int1> layoutFontBytes(const QFont& font)
 ReceiptLayout receiptLayoutOf(const POSReceiptSetup& setup)
 {
     ReceiptLayout layout;
-    layout.chinese = headText(
-        setup.chinese, setup.chineseLeft, setup.chineseTop, setup.chineseFont, setup.chineseColor);
-    layout.english = headText(
-        setup.english, setup.englishLeft, setup.englishTop, setup.englishFont, setup.englishColor);
+    layout.chinese
+        = headText(setup.chinese, setup.chineseLeft, setup.chineseTop, setup.chineseFont, setup.chineseColor);
+    layout.english
+        = headText(setup.english, setup.englishLeft, setup.englishTop, setup.englishFont, setup.englishColor);
     layout.title = headText(setup.title, setup.titleLeft, setup.titleTop, setup.titleFont, setup.titleColor);
     layout.footLines = textLines(QString::fromUtf8(setup.foot));
     layout.footLeft = setup.footLeft;

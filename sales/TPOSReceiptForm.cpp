@@ -205,7 +205,8 @@ bool TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
     setup.tableColor = int4(fonts[tablePart].colour.rgb());
 
     setup.charCount = int1(std::max(charCount, minimumCharCount));
-    setup.printer = texts.add(ui->printer->currentIndex() >= 0 ? ui->printer->currentText().toUtf8().constData() : "");
+    setup.printer
+        = texts.add(ui->printer->currentIndex() >= 0 ? ui->printer->currentText().toUtf8().constData() : "");
     setup.autoPrintCount = int1(autoPrintCount);
     setup.dec_len = int1(ui->dec_len->currentIndex());
     setup.a4 = ui->a4->isChecked();

@@ -22,7 +22,9 @@ namespace {
 QPixmap pictureOf(const QString& path)
 {
     const QString ending = path.right(4).toUpper();
-    const char* format = ending == QLatin1String(".BMP") ? "BMP" : ending == QLatin1String(".JPG") ? "JPG" : nullptr;
+    const char* format = ending == QLatin1String(".BMP") ? "BMP"
+        : ending == QLatin1String(".JPG")                ? "JPG"
+                                                         : nullptr;
     QPixmap picture;
     if (format && QFileInfo(path).isFile())
         picture.load(path, format);
@@ -101,7 +103,8 @@ void TPrintSettingForm::saveButtonClick()
 {
     dbCursor<PrintSetup> setup(dbCursorForUpdate);
     PrintSetup* row = selectSingleRow(setup);
-    row->printer = texts.add(ui->printer->currentIndex() >= 0 ? ui->printer->currentText().toUtf8().constData() : "");
+    row->printer
+        = texts.add(ui->printer->currentIndex() >= 0 ? ui->printer->currentText().toUtf8().constData() : "");
     row->font = layoutFontBytes(ui->font->font());
     row->header = texts.add(ui->header->text().toUtf8().constData());
     row->footer = texts.add(ui->footer->text().toUtf8().constData());

@@ -266,7 +266,8 @@ TEST(ReceiptBuilder, HeadWithoutItemTable)
         ReceiptLayout withTitle = layout;
         withTitle.title = c.title;
         ReceiptBuilder receipt(withTitle);
-        receipt.buildReceipt(std::nullopt, "20/12/2002 13:59", c.override.isEmpty() ? "" : "使用套票編號: P9", c.override);
+        receipt.buildReceipt(
+            std::nullopt, "20/12/2002 13:59", c.override.isEmpty() ? "" : "使用套票編號: P9", c.override);
         EXPECT_EQ(receipt.tableBottom(), 3300);
         receipt.beginLines();
         EXPECT_EQ(receipt.y(), 33) << "first line at the table top";
@@ -407,7 +408,8 @@ TEST(ReceiptBuilder, LeftLinesWrapWithoutLosingText)
             if (i > 0 && word.top > printed[i - 1].top + 1) {
                 ++line;
                 const QString joined = lineText + ' ' + word.text;
-                EXPECT_GT(PrintDocument::textWidthMm(joined, bold), limit) << "could have stayed: " << word.text.toStdString();
+                EXPECT_GT(PrintDocument::textWidthMm(joined, bold), limit)
+                    << "could have stayed: " << word.text.toStdString();
                 EXPECT_NEAR(word.left, 2, 0.4);
                 lineText.clear();
             }
@@ -427,9 +429,11 @@ TEST(ReceiptBuilder, SampleReceipt)
     drawSampleReceipt(receipt);
     const ReadBack back = readBack(receipt);
     const QString text = back.textsFrom(0).join(' ');
-    for (const char* expected : { "日期: 20/12/2002 13:59", "銷售編號: 123456", "客戶: 陳美玲", "付款方式: 現金" })
+    for (const char* expected :
+        { "日期: 20/12/2002 13:59", "銷售編號: 123456", "客戶: 陳美玲", "付款方式: 現金" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
-    for (const auto& [label, amount] : { std::pair { "應收:", "4000.00" }, { "收取:", "5000.00" }, { "找贖:", "1000.00" } })
+    for (const auto& [label, amount] :
+        { std::pair { "應收:", "4000.00" }, { "收取:", "5000.00" }, { "找贖:", "1000.00" } })
         EXPECT_TRUE(back.onOneLine(QString::fromUtf8(label), amount)) << label;
     // The 30-character name takes two rows of 16 and 14.
     EXPECT_TRUE(back.onOneLine("0001", "1234567890123456"));

@@ -72,8 +72,8 @@ inline std::vector<Word> words(const QString& pdf, int page)
     const double px = 96.0 / 72.0;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        found.push_back({ plainCharacters(m.captured(5)), m.captured(1).toDouble() * px, m.captured(2).toDouble() * px,
-            m.captured(3).toDouble() * px, m.captured(4).toDouble() * px });
+        found.push_back({ plainCharacters(m.captured(5)), m.captured(1).toDouble() * px,
+            m.captured(2).toDouble() * px, m.captured(3).toDouble() * px, m.captured(4).toDouble() * px });
     }
     return found;
 }
