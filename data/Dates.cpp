@@ -14,12 +14,11 @@ constexpr int lastYear = 9999;
 
 dbDateTime fromCalendar(struct tm parts)
 {
-    int year = parts.tm_year + 1900;
-    if (year < firstYear || year > lastYear)
-        return dbDateTime();
     parts.tm_isdst = -1;
     time_t stamp = mktime(&parts);
-    if (stamp < 0)
+    // mktime folds months and days past their end into the year it checks here.
+    int year = parts.tm_year + 1900;
+    if (stamp < 0 || year < firstYear || year > lastYear)
         return dbDateTime();
     return dbDateTime(int64_t(stamp));
 }

@@ -25,11 +25,14 @@ int dbAnyCursor::runSelect(const dbQuery* query, bool whole)
     pos = -1;
     outside = 0;
     if (!ids.empty())
-        moveTo(0);
+        moveTo(0, +1);
     return int(ids.size());
 }
 
-int dbAnyCursor::select() { return runSelect(nullptr, true); }
+int dbAnyCursor::select()
+{
+    return runSelect(nullptr, true);
+}
 
 int dbAnyCursor::select(const char* condition)
 {
@@ -38,7 +41,10 @@ int dbAnyCursor::select(const char* condition)
     return runSelect(&query, false);
 }
 
-int dbAnyCursor::select(const dbQuery& query) { return runSelect(&query, false); }
+int dbAnyCursor::select(const dbQuery& query)
+{
+    return runSelect(&query, false);
+}
 
 bool dbAnyCursor::fetchCurrent()
 {
@@ -47,13 +53,25 @@ bool dbAnyCursor::fetchCurrent()
     return database().fetch(table, currentOid(), record, texts);
 }
 
-bool dbAnyCursor::moveTo(int index)
+bool dbAnyCursor::moveTo(int index, int direction)
 {
-    if (index < 0 || index >= int(ids.size()))
-        return false;
-    pos = index;
-    outside = 0;
-    return fetchCurrent();
+    // Records removed since the select leave the selection as the walk meets them, so that it
+    // goes on to the next record still there.
+    while (index >= 0 && index < int(ids.size())) {
+        if (database().fetch(table, ids[index], record, texts)) {
+            pos = index;
+            outside = 0;
+            return true;
+        }
+        ids.erase(ids.begin() + index);
+        if (pos == index)
+            pos = -1; // the current record itself is gone
+        else if (pos > index)
+            --pos;
+        if (direction < 0)
+            --index;
+    }
+    return false;
 }
 
 void dbAnyCursor::setCurrentOid(oid_t oid)
@@ -68,10 +86,22 @@ void dbAnyCursor::setCurrentOid(oid_t oid)
     }
 }
 
-bool dbAnyCursor::gotoFirst() { return moveTo(0); }
-bool dbAnyCursor::gotoLast() { return moveTo(int(ids.size()) - 1); }
-bool dbAnyCursor::gotoNext() { return pos >= 0 && moveTo(pos + 1); }
-bool dbAnyCursor::gotoPrev() { return pos > 0 && moveTo(pos - 1); }
+bool dbAnyCursor::gotoFirst()
+{
+    return moveTo(0, +1);
+}
+bool dbAnyCursor::gotoLast()
+{
+    return moveTo(int(ids.size()) - 1, -1);
+}
+bool dbAnyCursor::gotoNext()
+{
+    return pos >= 0 && moveTo(pos + 1, +1);
+}
+bool dbAnyCursor::gotoPrev()
+{
+    return pos > 0 && moveTo(pos - 1, -1);
+}
 
 void dbAnyCursor::requireUpdate() const
 {
@@ -95,22 +125,22 @@ void dbAnyCursor::remove()
         outside = 0;
         return;
     }
-    ids.erase(ids.begin() + pos);
-    if (ids.empty()) {
-        pos = -1;
-        return;
-    }
-    if (pos >= int(ids.size()))
-        pos = int(ids.size()) - 1;
-    fetchCurrent();
+    const int removed = pos;
+    ids.erase(ids.begin() + removed);
+    pos = -1;
+    if (!moveTo(removed, +1))
+        moveTo(removed - 1, -1);
 }
 
 void dbAnyCursor::removeAllSelected()
 {
     if (type != dbCursorForUpdate)
         throw dbException(0, "cursor is read-only: " + table.name);
+    // A selected record that is gone already (removed with its owner, or by another cursor) is
+    // passed over.
     for (oid_t oid : ids)
-        database().removeRecord(table, oid);
+        if (database().exists(table, oid))
+            database().removeRecord(table, oid);
     ids.clear();
     pos = -1;
     outside = 0;

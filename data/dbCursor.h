@@ -33,12 +33,16 @@ public:
     // Writes the record buffer back to the current record (cursor for update only).
     void update();
     // Removes the current record; the next record (or else the previous one) becomes current.
+    // Raises dbException when the record is gone already.
     void remove();
+    // Removes every selected record that is still there.
     void removeAllSelected();
 
 protected:
     bool fetchCurrent();
-    bool moveTo(int index);
+    // Makes the record at `index` current; records removed since the select are passed over in
+    // the walk's direction (+1 or -1). False, the cursor left as it was, when none is left there.
+    bool moveTo(int index, int direction);
     void setCurrentOid(oid_t oid);
     void requireUpdate() const;
     int runSelect(const dbQuery* query, bool wholeTable);
@@ -59,8 +63,7 @@ protected:
 };
 
 // The typed cursor over the records of type T.
-template <class T>
-class dbCursor : public dbAnyCursor {
+template <class T> class dbCursor : public dbAnyCursor {
 public:
     explicit dbCursor(dbCursorType type = dbCursorViewOnly, dbDatabase* db = nullptr)
         : dbAnyCursor(dbDescriptorOf<T>(), type, &buffer, db)

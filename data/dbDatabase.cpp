@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 #include <sqlite3.h>
+#include <strings.h>
 
 namespace {
 
@@ -26,22 +26,39 @@ private:
     sqlite3_stmt* stmt;
 };
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
 
 } // namespace
 
-
 namespace dbDetail {
 
-void bindInt(sqlite3_stmt* s, int i, int64_t v) { sqlite3_bind_int64(s, i, v); }
-void bindReal(sqlite3_stmt* s, int i, double v) { sqlite3_bind_double(s, i, v); }
-void bindText(sqlite3_stmt* s, int i, const char* v) { sqlite3_bind_text(s, i, v ? v : "", -1, SQLITE_TRANSIENT); }
+void bindInt(sqlite3_stmt* s, int i, int64_t v)
+{
+    sqlite3_bind_int64(s, i, v);
+}
+void bindReal(sqlite3_stmt* s, int i, double v)
+{
+    sqlite3_bind_double(s, i, v);
+}
+void bindText(sqlite3_stmt* s, int i, const char* v)
+{
+    sqlite3_bind_text(s, i, v ? v : "", -1, SQLITE_TRANSIENT);
+}
 void bindBlob(sqlite3_stmt* s, int i, const void* data, size_t size)
 {
     sqlite3_bind_blob64(s, i, size ? data : "", size, SQLITE_TRANSIENT);
 }
-int64_t columnInt(sqlite3_stmt* s, int c) { return sqlite3_column_int64(s, c); }
-double columnReal(sqlite3_stmt* s, int c) { return sqlite3_column_double(s, c); }
+int64_t columnInt(sqlite3_stmt* s, int c)
+{
+    return sqlite3_column_int64(s, c);
+}
+double columnReal(sqlite3_stmt* s, int c)
+{
+    return sqlite3_column_double(s, c);
+}
 const char* columnText(sqlite3_stmt* s, int c)
 {
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
@@ -108,9 +125,15 @@ const dbTableDescriptor* dbTableDescriptor::lookup(const std::string& name)
     return nullptr;
 }
 
-dbDatabase::~dbDatabase() { close(); }
+dbDatabase::~dbDatabase()
+{
+    close();
+}
 
-dbDatabase* dbDatabase::current() { return currentDatabase; }
+dbDatabase* dbDatabase::current()
+{
+    return currentDatabase;
+}
 
 void dbDatabase::check(int rc, const char* what)
 {
@@ -122,8 +145,8 @@ bool dbDatabase::openFile(const std::string& filePath)
 {
     if (db)
         return true;
-    int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(
+        filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         db = nullptr;
@@ -158,9 +181,9 @@ void dbDatabase::close()
     for (auto& [sql, stmt] : statements)
         sqlite3_finalize(stmt);
     statements.clear();
-    if (transactionOpen)
+    if (inTransaction())
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    transactionOpen = false;
+    transactionBegun = false;
     sqlite3_close_v2(db);
     db = nullptr;
     knownTables.clear();
@@ -181,45 +204,50 @@ void dbDatabase::execute(const std::string& sql)
     }
 }
 
-void dbDatabase::begin()
+bool dbDatabase::inTransaction() const
+{
+    return db && !sqlite3_get_autocommit(db);
+}
+
+void dbDatabase::begin(const char* how)
 {
     if (!db)
         throw dbException(0, "database not open");
-    if (!transactionOpen) {
-        execute("BEGIN");
-        transactionOpen = true;
-    }
+    if (inTransaction())
+        return;
+    // The engine ends a transaction on its own after a failed commit or an I/O or disk-full error,
+    // by rolling it back: a table created in it is gone again.
+    if (transactionBegun)
+        knownTables.clear();
+    transactionBegun = false;
+    execute(how);
+    transactionBegun = true;
 }
 
 void dbDatabase::commit()
 {
-    if (!db || !transactionOpen)
+    if (!inTransaction())
         return;
     for (auto& [sql, stmt] : statements)
         sqlite3_reset(stmt);
     execute("COMMIT");
-    transactionOpen = false;
+    transactionBegun = false;
 }
 
 void dbDatabase::rollback()
 {
-    if (!db || !transactionOpen)
+    if (!inTransaction())
         return;
     for (auto& [sql, stmt] : statements)
         sqlite3_reset(stmt);
-    transactionOpen = false;
+    transactionBegun = false;
     knownTables.clear(); // a table created in the transaction is gone again
     execute("ROLLBACK");
 }
 
 void dbDatabase::lock()
 {
-    if (!db)
-        throw dbException(0, "database not open");
-    if (!transactionOpen) {
-        execute("BEGIN EXCLUSIVE");
-        transactionOpen = true;
-    }
+    begin("BEGIN EXCLUSIVE");
 }
 
 sqlite3_stmt* dbDatabase::statement(const std::string& sql)
@@ -233,7 +261,7 @@ sqlite3_stmt* dbDatabase::statement(const std::string& sql)
     }
     sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
-          sql.c_str());
+        sql.c_str());
     statements.emplace(sql, stmt);
     return stmt;
 }
@@ -261,17 +289,20 @@ void dbDatabase::ensureTable(const dbTableDescriptor& table)
 
 void dbDatabase::createTable(const dbTableDescriptor& table)
 {
-    std::string create = "CREATE TABLE IF NOT EXISTS " + quoted(table.name) + " (_oid INTEGER PRIMARY KEY AUTOINCREMENT";
+    std::string create
+        = "CREATE TABLE IF NOT EXISTS " + quoted(table.name) + " (_oid INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const auto& f : table.fields)
         if (!f->isArrayTable())
-            create += std::string(", ") + quoted(f->name) + " " + f->sqlType() + " NOT NULL DEFAULT " + f->sqlDefault();
+            create += std::string(", ") + quoted(f->name) + " " + f->sqlType() + " NOT NULL DEFAULT "
+                + f->sqlDefault();
     execute(create + ")");
 
     // Columns that an older file lacks are added; stored columns are never dropped.
     std::set<std::string> columns;
     sqlite3_stmt* info = nullptr;
-    check(sqlite3_prepare_v2(db, ("PRAGMA table_info(" + quoted(table.name) + ")").c_str(), -1, &info, nullptr),
-          "table_info");
+    check(
+        sqlite3_prepare_v2(db, ("PRAGMA table_info(" + quoted(table.name) + ")").c_str(), -1, &info, nullptr),
+        "table_info");
     while (sqlite3_step(info) == SQLITE_ROW)
         columns.insert(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
     sqlite3_finalize(info);
@@ -279,18 +310,18 @@ void dbDatabase::createTable(const dbTableDescriptor& table)
         if (f->isArrayTable()) {
             std::string link = quoted(table.arrayTable(*f));
             execute("CREATE TABLE IF NOT EXISTS " + link
-                    + " (_owner INTEGER NOT NULL, _pos INTEGER NOT NULL, _ref INTEGER NOT NULL,"
-                      " PRIMARY KEY (_owner, _pos)) WITHOUT ROWID");
-            execute("CREATE INDEX IF NOT EXISTS " + quoted("idx_" + table.arrayTable(*f) + "_ref") + " ON " + link
-                    + " (_ref)");
+                + " (_owner INTEGER NOT NULL, _pos INTEGER NOT NULL, _ref INTEGER NOT NULL,"
+                  " PRIMARY KEY (_owner, _pos)) WITHOUT ROWID");
+            execute("CREATE INDEX IF NOT EXISTS " + quoted("idx_" + table.arrayTable(*f) + "_ref") + " ON "
+                + link + " (_ref)");
             continue;
         }
         if (!columns.count(f->name))
-            execute("ALTER TABLE " + quoted(table.name) + " ADD COLUMN " + quoted(f->name) + " " + f->sqlType()
-                    + " NOT NULL DEFAULT " + f->sqlDefault());
+            execute("ALTER TABLE " + quoted(table.name) + " ADD COLUMN " + quoted(f->name) + " "
+                + f->sqlType() + " NOT NULL DEFAULT " + f->sqlDefault());
         if (f->flags & (INDEXED | HASHED))
             execute("CREATE INDEX IF NOT EXISTS " + quoted("idx_" + table.name + "_" + f->name) + " ON "
-                    + quoted(table.name) + " (" + quoted(f->name) + ")");
+                + quoted(table.name) + " (" + quoted(f->name) + ")");
     }
     for (const auto& columns : table.indexes) {
         std::string name = "idx_" + table.name;
@@ -299,7 +330,8 @@ void dbDatabase::createTable(const dbTableDescriptor& table)
             name += "_" + column;
             list += (list.empty() ? "" : ",") + quoted(column);
         }
-        execute("CREATE INDEX IF NOT EXISTS " + quoted(name) + " ON " + quoted(table.name) + " (" + list + ")");
+        execute(
+            "CREATE INDEX IF NOT EXISTS " + quoted(name) + " ON " + quoted(table.name) + " (" + list + ")");
     }
 }
 
@@ -311,8 +343,10 @@ void dbDatabase::bindValues(sqlite3_stmt* stmt, const dbQuery& query)
             sqlite3_bind_int64(stmt, index, *i);
         else if (auto d = std::get_if<double>(&value))
             sqlite3_bind_double(stmt, index, *d);
-        else
-            sqlite3_bind_text(stmt, index, std::get<std::string>(value).c_str(), -1, SQLITE_TRANSIENT);
+        else {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
         ++index;
     }
 }
@@ -355,22 +389,26 @@ std::string columnList(const dbTableDescriptor& table)
 bool dbDatabase::fetch(const dbTableDescriptor& table, oid_t oid, void* record, dbTextStore& texts)
 {
     ensureTable(table);
-    texts.clear();
     {
-        sqlite3_stmt* stmt = statement("SELECT " + columnList(table) + " FROM " + quoted(table.name) + " WHERE _oid=?");
+        sqlite3_stmt* stmt
+            = statement("SELECT " + columnList(table) + " FROM " + quoted(table.name) + " WHERE _oid=?");
         StatementUse use(stmt);
         sqlite3_bind_int64(stmt, 1, oid);
+        // A record that is gone leaves the buffer, and the texts it points to, as they were.
         if (!step(stmt))
             return false;
+        dbTextStore fetched;
         int column = 0;
         for (const auto& f : table.fields)
             if (!f->isArrayTable())
-                f->fetch(stmt, column++, record, texts);
+                f->fetch(stmt, column++, record, fetched);
+        texts.swap(fetched);
     }
     for (const auto& f : table.fields) {
         if (!f->isArrayTable())
             continue;
-        sqlite3_stmt* stmt = statement("SELECT _ref FROM " + quoted(table.arrayTable(*f)) + " WHERE _owner=? ORDER BY _pos");
+        sqlite3_stmt* stmt
+            = statement("SELECT _ref FROM " + quoted(table.arrayTable(*f)) + " WHERE _owner=? ORDER BY _pos");
         StatementUse use(stmt);
         sqlite3_bind_int64(stmt, 1, oid);
         std::vector<oid_t> refs;
@@ -426,14 +464,21 @@ oid_t dbDatabase::insertRecord(const dbTableDescriptor& table, void* record)
     return oid;
 }
 
+void dbDatabase::requireRecord(const dbTableDescriptor& table, oid_t oid)
+{
+    if (!exists(table, oid))
+        throw dbException(0, "record no longer exists: " + table.name + " " + std::to_string(oid));
+}
+
 void dbDatabase::updateRecord(const dbTableDescriptor& table, oid_t oid, void* record)
 {
-    ensureTable(table);
+    requireRecord(table, oid);
     // A record that moves to another owner leaves the old owner's array and joins the new one.
     for (const auto& f : table.fields) {
         if (f->kind != dbFieldDescriptor::Reference || f->inverse.empty())
             continue;
-        sqlite3_stmt* stmt = statement("SELECT " + quoted(f->name) + " FROM " + quoted(table.name) + " WHERE _oid=?");
+        sqlite3_stmt* stmt
+            = statement("SELECT " + quoted(f->name) + " FROM " + quoted(table.name) + " WHERE _oid=?");
         oid_t before = 0;
         {
             StatementUse use(stmt);
@@ -454,7 +499,8 @@ void dbDatabase::updateRecord(const dbTableDescriptor& table, oid_t oid, void* r
         if (!f->isArrayTable())
             assignments += (assignments.empty() ? "" : ",") + quoted(f->name) + "=?";
     if (!assignments.empty()) {
-        sqlite3_stmt* stmt = statement("UPDATE " + quoted(table.name) + " SET " + assignments + " WHERE _oid=?");
+        sqlite3_stmt* stmt
+            = statement("UPDATE " + quoted(table.name) + " SET " + assignments + " WHERE _oid=?");
         StatementUse use(stmt);
         int index = 1;
         for (const auto& f : table.fields)
@@ -500,8 +546,17 @@ void dbDatabase::writeArrays(const dbTableDescriptor& table, oid_t oid, const vo
             step(stmt);
         }
         if ((f->flags & OWNER) && !f->inverse.empty()) {
-            sqlite3_stmt* set = statement("UPDATE " + quoted(f->refTable) + " SET " + quoted(f->inverse) + "=? WHERE _oid=?");
+            // A record has one owner: listed here, it leaves any other owner's array.
+            sqlite3_stmt* leave = statement("DELETE FROM " + link + " WHERE _ref=? AND _owner<>?");
+            sqlite3_stmt* set = statement(
+                "UPDATE " + quoted(f->refTable) + " SET " + quoted(f->inverse) + "=? WHERE _oid=?");
             for (oid_t child : refs) {
+                {
+                    StatementUse use(leave);
+                    sqlite3_bind_int64(leave, 1, child);
+                    sqlite3_bind_int64(leave, 2, oid);
+                    step(leave);
+                }
                 StatementUse use(set);
                 sqlite3_bind_int64(set, 1, oid);
                 sqlite3_bind_int64(set, 2, child);
@@ -523,8 +578,7 @@ void dbDatabase::appendToOwner(const dbFieldDescriptor& field, oid_t owner, oid_
             return;
     }
     sqlite3_stmt* stmt = statement("INSERT INTO " + link
-                                   + " (_owner,_pos,_ref) SELECT ?1, coalesce(max(_pos)+1,0), ?2 FROM " + link
-                                   + " WHERE _owner=?1");
+        + " (_owner,_pos,_ref) SELECT ?1, coalesce(max(_pos)+1,0), ?2 FROM " + link + " WHERE _owner=?1");
     StatementUse use(stmt);
     sqlite3_bind_int64(stmt, 1, owner);
     sqlite3_bind_int64(stmt, 2, child);
@@ -533,7 +587,8 @@ void dbDatabase::appendToOwner(const dbFieldDescriptor& field, oid_t owner, oid_
 
 void dbDatabase::removeFromOwner(const dbFieldDescriptor& field, oid_t owner, oid_t child)
 {
-    sqlite3_stmt* stmt = statement("DELETE FROM " + quoted(field.refTable + "_" + field.inverse) + " WHERE _owner=? AND _ref=?");
+    sqlite3_stmt* stmt = statement(
+        "DELETE FROM " + quoted(field.refTable + "_" + field.inverse) + " WHERE _owner=? AND _ref=?");
     StatementUse use(stmt);
     sqlite3_bind_int64(stmt, 1, owner);
     sqlite3_bind_int64(stmt, 2, child);
@@ -542,7 +597,12 @@ void dbDatabase::removeFromOwner(const dbFieldDescriptor& field, oid_t owner, oi
 
 void dbDatabase::removeRecord(const dbTableDescriptor& table, oid_t oid)
 {
-    ensureTable(table);
+    requireRecord(table, oid);
+    removeExisting(table, oid);
+}
+
+void dbDatabase::removeExisting(const dbTableDescriptor& table, oid_t oid)
+{
     for (const auto& f : table.fields) {
         if (f->isArrayTable()) {
             std::string link = quoted(table.arrayTable(*f));
@@ -558,14 +618,16 @@ void dbDatabase::removeRecord(const dbTableDescriptor& table, oid_t oid)
                 }
                 if (childTable)
                     for (oid_t child : children)
-                        removeRecord(*childTable, child);
+                        if (exists(*childTable, child))
+                            removeExisting(*childTable, child);
             }
             sqlite3_stmt* stmt = statement("DELETE FROM " + link + " WHERE _owner=?");
             StatementUse use(stmt);
             sqlite3_bind_int64(stmt, 1, oid);
             step(stmt);
         } else if (f->kind == dbFieldDescriptor::Reference && !f->inverse.empty()) {
-            sqlite3_stmt* stmt = statement("SELECT " + quoted(f->name) + " FROM " + quoted(table.name) + " WHERE _oid=?");
+            sqlite3_stmt* stmt
+                = statement("SELECT " + quoted(f->name) + " FROM " + quoted(table.name) + " WHERE _oid=?");
             oid_t owner = 0;
             {
                 StatementUse use(stmt);

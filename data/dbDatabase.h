@@ -44,7 +44,8 @@ public:
     // Begins a transaction that holds the file exclusively.
     void lock();
     void close();
-    bool inTransaction() const { return transactionOpen; }
+    // Whether a transaction is open, as the engine itself tells it.
+    bool inTransaction() const;
 
     // The database that cursors and insert use when none is named: the last one opened.
     static dbDatabase* current();
@@ -57,6 +58,7 @@ public:
     std::vector<oid_t> selectIds(const dbTableDescriptor& table, const dbQuery* condition);
     bool fetch(const dbTableDescriptor& table, oid_t oid, void* record, dbTextStore& texts);
     oid_t insertRecord(const dbTableDescriptor& table, void* record);
+    // Update and remove raise dbException when the record no longer exists.
     void updateRecord(const dbTableDescriptor& table, oid_t oid, void* record);
     void removeRecord(const dbTableDescriptor& table, oid_t oid);
     bool exists(const dbTableDescriptor& table, oid_t oid);
@@ -70,8 +72,10 @@ public:
     void check(int rc, const char* what);
 
 private:
-    void begin();
+    void begin(const char* how = "BEGIN");
     void createTable(const dbTableDescriptor& table);
+    void requireRecord(const dbTableDescriptor& table, oid_t oid);
+    void removeExisting(const dbTableDescriptor& table, oid_t oid);
     void writeArrays(const dbTableDescriptor& table, oid_t oid, const void* record, bool replace);
     void appendToOwner(const dbFieldDescriptor& field, oid_t owner, oid_t child);
     void removeFromOwner(const dbFieldDescriptor& field, oid_t owner, oid_t child);
@@ -79,14 +83,14 @@ private:
 
     sqlite3* db = nullptr;
     std::string path;
-    bool transactionOpen = false;
+    // This layer began the transaction the engine has, or had until the engine rolled it back.
+    bool transactionBegun = false;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
     std::set<std::string> knownTables;
 };
 
 // Inserts a record into its table in the current database and returns its reference.
-template <class T>
-dbReference<T> insert(T& record)
+template <class T> dbReference<T> insert(T& record)
 {
     dbDatabase* db = dbDatabase::current();
     if (!db || !db->isOpen())

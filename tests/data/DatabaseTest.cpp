@@ -2,8 +2,11 @@
 
 #include "data/Big5.h"
 
+#include <QFileInfo>
+#include <csignal>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -230,6 +233,8 @@ TEST_F(DatabaseTest, QueryValuesAreNeverSql)
             { "O'Brien", "100%" } },
         { "numbers and booleans", [](dbQuery& q) { q = "age>", 5, "and vip=", false, "order by age desc"; },
             { "abc", "Abc" } },
+        { "value with a NUL byte is bound whole", [](dbQuery& q) { q = "name=", std::string("ab\0zz", 5); },
+            {} },
     };
     for (const Case& c : cases) {
         dbQuery q;
@@ -326,4 +331,165 @@ TEST_F(DatabaseTest, OlderFileGainsColumnsAndKeepsUnknownOnes)
     EXPECT_NO_THROW(db.execute("SELECT retired FROM TestTag"));
     dbCursor<TestPerson> people;
     EXPECT_EQ(people.select(), 0); // a table the old file lacked
+}
+
+TEST_F(DatabaseTest, OwnedRecordListedByAnotherOwnerMovesThere)
+{
+    auto makeOrder = [](int lineCount) {
+        TestOrder order;
+        dbReference<TestOrder> ref = insert(order);
+        for (int i = 0; i < lineCount; ++i) {
+            TestLine line;
+            line.order = ref;
+            insert(line);
+        }
+        return ref;
+    };
+    dbReference<TestOrder> first = makeOrder(2);
+    dbReference<TestOrder> second = makeOrder(0);
+    dbCursor<TestOrder> orders(dbCursorForUpdate);
+    ASSERT_NE(orders.at(first), nullptr);
+    const dbArray<dbReference<TestLine>> firstLines = orders->lines;
+
+    // Listed in the second order's array by an update: the line leaves the first order.
+    ASSERT_NE(orders.at(second), nullptr);
+    orders->lines.append(firstLines[0]);
+    orders.update();
+    // Listed in a new order's array at its insert: the other line leaves too.
+    TestOrder third;
+    third.lines.append(firstLines[1]);
+    dbReference<TestOrder> thirdRef = insert(third);
+
+    dbCursor<TestLine> lines;
+    const std::pair<dbReference<TestOrder>, dbArray<dbReference<TestLine>>> expected[] = {
+        { first, {} },
+        { second, { firstLines[0] } },
+        { thirdRef, { firstLines[1] } },
+    };
+    for (const auto& [order, owned] : expected) {
+        ASSERT_NE(orders.at(order), nullptr);
+        EXPECT_EQ(orders->lines, owned) << order.getOid();
+        for (const auto& line : owned) {
+            ASSERT_NE(lines.at(line), nullptr);
+            EXPECT_EQ(lines->order, order);
+        }
+    }
+
+    // Removing the old owner leaves the lines that now belong to others.
+    ASSERT_NE(orders.at(first), nullptr);
+    orders.remove();
+    EXPECT_EQ(lines.select(), 2);
+    ASSERT_NE(orders.at(second), nullptr);
+    orders.remove();
+    EXPECT_EQ(lines.select(), 1);
+}
+
+// Runs `act` on a cursor that still holds the record `ref` after another cursor removed it.
+template <class T, class Act> void afterRemoval(dbReference<T> ref, Act act)
+{
+    dbCursor<T> stale(dbCursorForUpdate);
+    ASSERT_NE(stale.at(ref), nullptr);
+    dbCursor<T> remover(dbCursorForUpdate);
+    ASSERT_NE(remover.at(ref), nullptr);
+    remover.remove();
+    act(stale);
+}
+
+TEST_F(DatabaseTest, UpdateAndRemoveOfAGoneRecordRaise)
+{
+    TestOrder order;
+    dbReference<TestOrder> orderRef = insert(order);
+    TestOrder other;
+    dbReference<TestOrder> otherRef = insert(other);
+    TestLine line;
+    line.order = orderRef;
+    dbReference<TestLine> lineRef = insert(line);
+    dbReference<TestPerson> personRef = addPerson("gone", 1);
+    db.commit();
+    const std::string before = dump(db);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        { "update of a person",
+            [&] {
+                afterRemoval(personRef, [](auto& stale) {
+                    stale->age = 2;
+                    stale.update();
+                });
+            } },
+        { "remove of a person", [&] { afterRemoval(personRef, [](auto& stale) { stale.remove(); }); } },
+        { "update of an owned line moved to another order",
+            [&] {
+                afterRemoval(lineRef, [&](auto& stale) {
+                    stale->order = otherRef;
+                    stale.update();
+                });
+            } },
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(c.act(), dbException) << c.what;
+        db.rollback();
+        EXPECT_EQ(dump(db), before) << c.what;
+    }
+}
+
+// While it lives, no file of this process may grow past `limit` bytes, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved {};
+    void (*previousHandler)(int) = nullptr;
+};
+
+TEST_F(DatabaseTest, TransactionStateFollowsTheEngineAfterAFailedCommit)
+{
+    addPerson("committed", 1);
+    db.commit();
+
+    // The commit cannot write its log: the engine rolls the transaction back.
+    auto failedCommit = [&] {
+        addPerson(std::string(1000000, 'x').c_str(), 2);
+        ASSERT_TRUE(db.inTransaction());
+        qint64 largest = 0;
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files))
+            largest = std::max(largest, QFileInfo(folder.file(name)).size());
+        FileSizeLimit full(rlim_t(largest + 4096));
+        EXPECT_THROW(db.commit(), dbException);
+        EXPECT_FALSE(db.inTransaction());
+    };
+
+    failedCommit();
+    // A later write outside any action opens a transaction of its own and commits nothing.
+    addPerson("later, never committed", 3);
+    EXPECT_TRUE(db.inTransaction());
+    db.close();
+    ASSERT_TRUE(db.open("Orvalis"));
+    dbCursor<TestPerson> people;
+    ASSERT_EQ(people.select(), 1);
+    EXPECT_STREQ(people->name, "committed");
+
+    // The action guard's rollback after such a failure has nothing left to undo.
+    failedCommit();
+    EXPECT_NO_THROW(db.rollback());
+    addPerson("after the guard", 4);
+    db.commit();
+    EXPECT_EQ(people.select(), 2);
 }

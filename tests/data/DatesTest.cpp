@@ -23,6 +23,28 @@ TEST_F(DatesTest, RoundTripAndRange)
     EXPECT_EQ(toDbDateTime(QDateTime()).stamp, -1);
 }
 
+TEST_F(DatesTest, RangeIsCheckedOnTheFoldedDate)
+{
+    struct Case {
+        int year, month, day;
+        QDate folded; // null: outside the accepted years
+    } cases[] = {
+        { 1969, 13, 2, QDate(1970, 1, 2) },
+        { 10000, 0, 1, QDate(9999, 12, 1) },
+        { 9999, 12, 32, QDate() },
+        { 1970, 1, 0, QDate() },
+        { 2024, 2, 30, QDate(2024, 3, 1) },
+    };
+    for (const Case& c : cases) {
+        dbDateTime date = makeDbDateTime(c.year, c.month, c.day);
+        if (c.folded.isNull())
+            EXPECT_EQ(date.stamp, -1) << c.year << "-" << c.month << "-" << c.day;
+        else
+            EXPECT_EQ(toDateTime(date), QDateTime(c.folded, QTime(0, 0)))
+                << c.year << "-" << c.month << "-" << c.day;
+    }
+}
+
 TEST_F(DatesTest, SetTimeOfDay)
 {
     dbDateTime day = makeDbDateTime(2026, 3, 14, 15, 9, 26);

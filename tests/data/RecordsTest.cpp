@@ -275,10 +275,14 @@ TEST_F(RecordSchema, EveryFieldOfEveryRecordTypeReadsBackAsStored)
 
 TEST_F(RecordSchema, DefaultConstructedRecordsHaveNoUnsetField)
 {
+    setCurrentTimeForTesting(makeDbDateTime(2026, 5, 4, 15, 30).stamp);
     const std::map<std::string, int64_t> special = {
         { "Member.pbExpireDate", makeDbDateTime(2001, 1, 1).stamp },
         { "Discount.startDate", 0 },
         { "Discount.endDate", 0 },
+        // The appointment book runs from 09:00 to 20:00 of the day the row is made.
+        { "Setting.fromTime", makeDbDateTime(2026, 5, 4, 9, 0).stamp },
+        { "Setting.toTime", makeDbDateTime(2026, 5, 4, 20, 0).stamp },
         { "Setting.minute", 60 },
         { "BackupRecord.everyday", 1 },
         { "BackupRecord.totalBackup", 7 },
@@ -304,6 +308,7 @@ TEST_F(RecordSchema, DefaultConstructedRecordsHaveNoUnsetField)
             EXPECT_TRUE(sameValue(handle(), *f, record, stored)) << f->name;
         record->~T();
     });
+    setCurrentTimeForTesting(-1);
 }
 
 TEST_F(RecordSchema, SaleQuantitiesHoldMoreThanAByte)
