@@ -81,7 +81,9 @@ public:
     // Moves the current line down (up for a negative mm).
     void moveDown(int mm) { line += mm; }
 
-    // Starts the caller's lines: the table font, bold, 10 points; y := tableBottom / 100.
+    // The steps from here to endLines draw in the lines' font: the table font at 10 points, bold
+    // between beginLines and endLines, in the table's colour.
+    // Starts the caller's lines: bold; y := tableBottom / 100.
     void beginLines();
     // The text at (tableX, y).
     void leftLine(const QString& text);

@@ -5,11 +5,11 @@
 #include "data/dbCursor.h"
 #include "sales/ReceiptBuilder.h"
 #include "sales/ReceiptSetupDefaults.h"
+#include "support/MainDatabaseFolder.h"
 #include "support/PdfText.h"
 #include "support/PrivateCupsServer.h"
 #include "support/QtPrinters.h"
 #include "support/StoredRecords.h"
-#include "support/TempFolder.h"
 #include "support/WindowTest.h"
 #include "ui/FontDialogs.h"
 
@@ -29,15 +29,12 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        mainDatabase.rootPath = data.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
+        ASSERT_TRUE(data.isOpen());
     }
     void TearDown() override
     {
         setFontDialogResponder({});
         form.reset();
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
         WindowTest::TearDown();
     }
 
@@ -90,7 +87,7 @@ protected:
         return pdf;
     }
 
-    TempFolder data;
+    MainDatabaseFolder data;
     std::unique_ptr<TPOSReceiptForm> form;
 };
 

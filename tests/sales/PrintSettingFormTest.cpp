@@ -3,11 +3,11 @@
 #include "data/KesraDatabase.h"
 #include "data/SettingRecords.h"
 #include "sales/ReceiptLayout.h"
+#include "support/MainDatabaseFolder.h"
 #include "support/PrivateCupsServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/StoredRecords.h"
-#include "support/TempFolder.h"
 #include "support/WindowTest.h"
 #include "ui/FontDialogs.h"
 
@@ -24,14 +24,11 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        mainDatabase.rootPath = data.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
+        ASSERT_TRUE(data.isOpen());
     }
     void TearDown() override
     {
         setFontDialogResponder({});
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
         WindowTest::TearDown();
     }
 
@@ -55,7 +52,7 @@ protected:
         return path;
     }
 
-    TempFolder data;
+    MainDatabaseFolder data;
 };
 
 } // namespace

@@ -4,10 +4,10 @@
 #include "data/SettingRecords.h"
 #include "data/dbCursor.h"
 #include "sales/ReceiptSetupDefaults.h"
+#include "support/MainDatabaseFolder.h"
 #include "support/PdfText.h"
 #include "support/PrivateCupsServer.h"
 #include "support/QtPrinters.h"
-#include "support/TempFolder.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -20,8 +20,7 @@ class ReceiptPrintingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mainDatabase.rootPath = data.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
+        ASSERT_TRUE(data.isOpen());
         server = std::make_unique<PrivateCupsServer>(
             QList<PrivateCupsServer::Queue> { { "Receipt", printer.deviceUri() } });
         ASSERT_TRUE(server->isRunning()) << server->failure().toStdString();
@@ -32,13 +31,6 @@ protected:
         setup.update();
         mainDatabase.commit();
     }
-    void TearDown() override
-    {
-        server.reset();
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
-    }
-
     // The next job that reaches the printer, as a PDF file of the test's folder.
     QString receivedPdf(int number)
     {
@@ -51,7 +43,7 @@ protected:
         return path;
     }
 
-    TempFolder data;
+    MainDatabaseFolder data;
     SocketPrinter printer;
     std::unique_ptr<PrivateCupsServer> server;
 };
