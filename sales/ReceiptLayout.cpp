@@ -1,7 +1,7 @@
 #include "sales/ReceiptLayout.h"
 
 #include "data/SettingRecords.h"
-#include "data/SingleRow.h"
+#include "data/dbCursor.h"
 #include "sales/ReceiptSetupDefaults.h"
 
 #include <QRegularExpression>

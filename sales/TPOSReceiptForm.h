@@ -1,14 +1,12 @@
 #pragma once
 
 #include "data/KesraBuffer.h"
-#include "sales/ReceiptLayout.h"
 
 #include <QColor>
 #include <QDialog>
 #include <QFont>
 #include <array>
 #include <memory>
-#include <optional>
 
 class QComboBox;
 class QLabel;

@@ -2,7 +2,6 @@
 
 #include "ui_TPrintSettingForm.h"
 
-#include "controls/ModalResult.h"
 #include "data/KesraDatabase.h"
 #include "data/SettingRecords.h"
 #include "data/SingleRow.h"

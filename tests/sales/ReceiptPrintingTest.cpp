@@ -15,14 +15,14 @@
 namespace {
 
 // A database whose stored receipt layout prints to the queue "Receipt" of a private CUPS
-// scheduler; the queue's printer is a socket the test reads.
+// scheduler, also its default queue; the queue's printer is a socket the test reads.
 class ReceiptPrintingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(data.isOpen());
         server = std::make_unique<PrivateCupsServer>(
-            QList<PrivateCupsServer::Queue> { { "Receipt", printer.deviceUri() } });
+            QList<PrivateCupsServer::Queue> { { "Receipt", printer.deviceUri() } }, "Receipt");
         ASSERT_TRUE(server->isRunning()) << server->failure().toStdString();
         insertDefaultReceiptSetup();
         dbCursor<POSReceiptSetup> setup(dbCursorForUpdate);
@@ -85,4 +85,18 @@ TEST_F(ReceiptPrintingTest, CopiesReachTheLayoutsPrinterOnTheirOwnPageLength)
     EXPECT_TRUE(printReceiptCopies(0, [](ReceiptBuilder&) { FAIL() << "nothing is drawn for no copies"; }));
     EXPECT_TRUE(printReceiptCopies(-1, [](ReceiptBuilder&) { FAIL() << "nothing is drawn for no copies"; }));
     EXPECT_EQ(server->jobs().size(), 3);
+}
+
+TEST_F(ReceiptPrintingTest, APrinterTheSystemLostPrintsToTheDefault)
+{
+    ReceiptLayout layout = loadReceiptLayout();
+    layout.printer = "Vanished";
+    ReceiptBuilder receipt(layout);
+    receipt.buildReceipt(std::nullopt, "1/1/2024", "", "");
+    receipt.finish();
+    QString error;
+    ASSERT_TRUE(receipt.print(&error)) << error.toStdString();
+    EXPECT_EQ(PdfText::pageCount(receivedPdf(1)), 1);
+    ASSERT_EQ(server->jobs().size(), 1);
+    EXPECT_EQ(server->jobs()[0].printer, "Receipt");
 }
