@@ -17,39 +17,14 @@
 #include "ui/TPrintPreviewForm.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 #include <map>
 
 namespace {
-
-// Fails the test for any modal window other than `allowed` that opens while it lives, and closes
-// it, so that an action that should do nothing cannot hang the run.
-class NoOtherModal {
-public:
-    explicit NoOtherModal(QWidget* allowed = nullptr)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [allowed] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == allowed)
-                return;
-            ADD_FAILURE() << "unexpected window " << modal->metaObject()->className();
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        timer.start(20);
-    }
-
-private:
-    QTimer timer;
-};
 
 class ListBase : public WindowTest {
 protected:
