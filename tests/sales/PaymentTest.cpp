@@ -6,29 +6,15 @@
 #include "sales/PaymentMethods.h"
 #include "sales/TPaymentForm.h"
 #include "sales/TPaymentListForm.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/StoredRecords.h"
-#include "support/TempFolder.h"
-#include "support/WindowTest.h"
 
 #include <QAction>
 
 namespace {
 
-class PaymentMethods : public WindowTest {
+class PaymentMethods : public DatabaseWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        mainDatabase.rootPath = folder.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    }
-    void TearDown() override
-    {
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
-        WindowTest::TearDown();
-    }
-
     static dbReference<Payment> addPayment(const char* method, int2 fixed, double ratio)
     {
         Payment payment;
@@ -51,8 +37,6 @@ protected:
             ui::pressShortcut(dialog, QKeySequence(Qt::Key_F4));
         });
     }
-
-    TempFolder folder;
 };
 
 TEST_F(PaymentMethods, FeeIsTheFixedPartPlusThePercentageOfTheAmount)

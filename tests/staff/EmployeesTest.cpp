@@ -7,6 +7,16 @@ namespace {
 
 using EmployeeBookkeeping = StaffDatabase;
 
+// Inserts a record of T that names the employee in `field`.
+template <class T> std::function<void(dbReference<Employee>)> naming(dbReference<Employee> T::*field)
+{
+    return [field](dbReference<Employee> employee) {
+        T record;
+        record.*field = employee;
+        insert(record);
+    };
+}
+
 TEST_F(EmployeeBookkeeping, ProposesOneMoreThanTheLargestWholeNumber)
 {
     struct Case {
@@ -49,50 +59,23 @@ TEST_F(EmployeeBookkeeping, DeleteRefusalsInTheirOrder)
     const char* sold = "員工有單次消費記錄, 不能刪除.";
     const char* packages = "員工有購買套票記錄, 不能刪除.";
     const char* products = "員工有貨品銷售記錄, 不能刪除.";
+    using Naming = std::function<void(dbReference<Employee>)>;
     struct Case {
         const char* what;
-        std::function<void(dbReference<Employee>)> name;
+        Naming name;
         const char* refusal;
     };
-    auto use = [](dbReference<Employee> e) {
-        PackageUse r;
-        r.employee = e;
-        insert(r);
-    };
-    auto sale = [](dbReference<Employee> e) {
-        Sale r;
-        r.employee = e;
-        insert(r);
-    };
-    auto buy = [](dbReference<Employee> e) {
-        PackageBuy r;
-        r.employee = e;
-        insert(r);
-    };
-    auto productSale = [](dbReference<Employee> e) {
-        ProductSale r;
-        r.employee = e;
-        insert(r);
-    };
+    const Naming use = naming(&PackageUse::employee);
+    const Naming sale = naming(&Sale::employee);
+    const Naming buy = naming(&PackageBuy::employee);
+    const Naming productSale = naming(&ProductSale::employee);
     const Case cases[] = {
         { "package use", use, served },
         { "single sale", sale, sold },
         { "package purchase", buy, packages },
         { "product sale", productSale, products },
-        { "second employee of a package purchase",
-            [](dbReference<Employee> e) {
-                PackageBuy r;
-                r.employee2 = e;
-                insert(r);
-            },
-            packages },
-        { "second employee of a product sale",
-            [](dbReference<Employee> e) {
-                ProductSale r;
-                r.employee2 = e;
-                insert(r);
-            },
-            products },
+        { "second employee of a package purchase", naming(&PackageBuy::employee2), packages },
+        { "second employee of a product sale", naming(&ProductSale::employee2), products },
         { "a sale and a package use",
             [&](dbReference<Employee> e) {
                 sale(e);

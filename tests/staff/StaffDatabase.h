@@ -4,31 +4,17 @@
 #include "data/PasswordDigest.h"
 #include "data/Records.h"
 #include "staff/EmployeeRights.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/StoredRecords.h"
-#include "support/TempFolder.h"
-#include "support/WindowTest.h"
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-// A window test on the program's database in a fresh data folder, with builders of employees,
-// service categories and commissions (each committed).
-class StaffDatabase : public WindowTest {
+// A window test on the program's database, with builders of employees, service categories and
+// commissions (each committed).
+class StaffDatabase : public DatabaseWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        mainDatabase.rootPath = folder.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    }
-    void TearDown() override
-    {
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
-        WindowTest::TearDown();
-    }
-
     struct NewEmployee {
         const char* id;
         const char* name = "";
@@ -98,6 +84,4 @@ protected:
             rows.push_back({ c.employee.getOid(), c.category.getOid(), c.price });
         return rows;
     }
-
-    TempFolder folder;
 };

@@ -6,12 +6,11 @@
 #include "data/ColumnWidths.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/PdfText.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/StoredRecords.h"
-#include "support/TempFolder.h"
-#include "support/WindowTest.h"
 #include "ui/TInputForm.h"
 #include "ui/TKesExcel.h"
 #include "ui/TPrintPreviewForm.h"
@@ -26,21 +25,8 @@
 
 namespace {
 
-class ListBase : public WindowTest {
+class ListBase : public DatabaseWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        mainDatabase.rootPath = folder.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    }
-    void TearDown() override
-    {
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
-        WindowTest::TearDown();
-    }
-
     // Goods named prefix + 001, 002, ..., committed.
     static void addGoods(const char* prefix, int count)
     {
@@ -75,8 +61,6 @@ protected:
         list.name()->setText(text);
         ui::pressKey(list.name(), Qt::Key_Return);
     }
-
-    TempFolder folder;
 };
 
 TEST_F(ListBase, StandardActionsAndGridOfAList)
