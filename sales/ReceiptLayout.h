@@ -54,3 +54,6 @@ ReceiptLayout receiptLayoutOf(const POSReceiptSetup& setup);
 // The stored layout; the designed row is inserted first when there is none (not committed: the
 // caller's next commit stores it).
 ReceiptLayout loadReceiptLayout();
+// The receipt copies a sale window prints when a new sale is saved: the stored autoPrintCount, 0
+// when there is no layout row.
+int receiptAutoPrintCount();
