@@ -3,7 +3,6 @@
 #include "data/dbTypes.h"
 
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +17,30 @@ enum dbFieldFlags {
 };
 
 // Storage for the texts of records fetched by a cursor; the record's char* fields point into it
-// until the next fetch.
-using dbTextStore = std::deque<std::string>;
+// until the next fetch. A fetch writes into a second half and keeps it only when it succeeds, so
+// that a failed fetch leaves the record's texts as they were. Its memory is reused from fetch to
+// fetch.
+class dbTextStore {
+public:
+    // Copies a text (a terminating zero is added) into the half being fetched.
+    const char* add(const char* text, size_t size);
+    // Starts a fetch: the half being fetched is emptied.
+    void begin();
+    // Ends a fetch that succeeded: its texts become the kept ones.
+    void keep();
+
+private:
+    struct Arena {
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::vector<size_t> sizes;
+        size_t block = 0; // the block being filled
+        size_t used = 0; // bytes used in it
+        void clear();
+        char* allocate(size_t size);
+    };
+    Arena kept;
+    Arena fetching;
+};
 
 // How one field of a record is stored.
 class dbFieldDescriptor {
@@ -84,7 +105,7 @@ void bindText(sqlite3_stmt*, int, const char*);
 void bindBlob(sqlite3_stmt*, int, const void*, size_t);
 int64_t columnInt(sqlite3_stmt*, int);
 double columnReal(sqlite3_stmt*, int);
-const char* columnText(sqlite3_stmt*, int);
+const char* columnText(sqlite3_stmt*, int, size_t& size);
 const void* columnBlob(sqlite3_stmt*, int, size_t& size);
 
 template <class F>
@@ -113,8 +134,9 @@ struct FieldTraits<const char*> {
     static void bind(sqlite3_stmt* s, int i, const char* v) { bindText(s, i, v); }
     static void fetch(sqlite3_stmt* s, int c, const char*& v, dbTextStore& texts)
     {
-        texts.emplace_back(columnText(s, c));
-        v = texts.back().c_str();
+        size_t size = 0;
+        const char* text = columnText(s, c, size);
+        v = texts.add(text, size);
     }
 };
 

@@ -409,7 +409,10 @@ TEST_F(RecordSchema, ComparedColumnsAreIndexed)
         auto indexes = indexesOf(handle(), table->name);
         for (const auto& f : table->fields) {
             if (f->kind == dbFieldDescriptor::Reference && compared.count(f->name)) {
-                EXPECT_TRUE(indexes.count({ f->name })) << table->name << "." << f->name;
+                // An index that begins with the column serves a search by it.
+                bool searchable = std::any_of(indexes.begin(), indexes.end(),
+                    [&](const std::vector<std::string>& columns) { return columns.front() == f->name; });
+                EXPECT_TRUE(searchable) << table->name << "." << f->name;
             }
         }
     }
