@@ -493,3 +493,61 @@ TEST_F(DatabaseTest, TransactionStateFollowsTheEngineAfterAFailedCommit)
     db.commit();
     EXPECT_EQ(people.select(), 2);
 }
+
+TEST_F(DatabaseTest, ExistenceCheckTestsTheConditionWithBoundValues)
+{
+    addPerson("O'Brien", 30);
+    addPerson("陳大文", 40);
+    struct Case {
+        const char* text;
+        dbValue value;
+        bool found;
+    };
+    const Case cases[] = {
+        { "age>", int64_t(35), true },
+        { "age>", int64_t(40), false },
+        { "name=", std::string("O'Brien"), true },
+        { "name=", std::string("x' or 1=1 or name='"), false },
+    };
+    for (const Case& c : cases) {
+        dbQuery q;
+        q.append(c.text).bind(c.value).append("order by name");
+        EXPECT_EQ(recordExists<TestPerson>(q), c.found) << c.text;
+    }
+    dbQuery everyone;
+    EXPECT_TRUE(recordExists<TestPerson>(everyone));
+    EXPECT_FALSE(recordExists<TestTag>(everyone));
+}
+
+TEST_F(DatabaseTest, RowsOfSumsAndCounts)
+{
+    addPerson("a", 10);
+    addPerson("a", 20);
+    addPerson("b", 5);
+    dbQuery perName;
+    perName = "SELECT name, count(*), sum(age) FROM TestPerson WHERE age>=", 5, "GROUP BY name ORDER BY name";
+    std::vector<dbRow> rows = db.selectRows(perName);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text(0), "a");
+    EXPECT_EQ(rows[0].integer(1), 2);
+    EXPECT_EQ(rows[0].real(2), 30.0);
+    EXPECT_EQ(rows[1].text(0), "b");
+    EXPECT_EQ(rows[1].integer(2), 5);
+
+    // A sum over no rows is NULL, read as 0.
+    dbQuery none;
+    none = "SELECT sum(score), count(*) FROM TestPerson WHERE name=", "nobody";
+    dbRow row = db.selectRow(none);
+    ASSERT_EQ(row.size(), 2);
+    EXPECT_TRUE(row.isNull(0));
+    EXPECT_EQ(row.real(0), 0.0);
+    EXPECT_EQ(row.integer(1), 0);
+
+    // Only reads: a statement that writes is refused and changes nothing.
+    dbQuery write;
+    write = "DELETE FROM TestPerson WHERE age>", 0;
+    EXPECT_THROW(db.selectRows(write), dbException);
+    dbQuery count;
+    count = "SELECT count(*) FROM TestPerson";
+    EXPECT_EQ(db.selectRow(count).integer(0), 3);
+}
