@@ -6,6 +6,7 @@
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
+#include "shell/MemberSearch.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -94,45 +95,50 @@ void memberById(KesraDatabase& db, int runs)
 
 struct Search {
     const char* name;
-    std::function<void(dbQuery&)> condition; // the program's condition
-    std::string sql; // the same condition for plain SQLite, its value as ?1
-    std::string value;
+    MemberSearchTexts texts;
     int offset;
 };
 
-// One page of 100 members with the count and each shown member's usable-package check.
+// One page of 100 members with the count and each shown member's usable-package check, by the main
+// window's query; plain SQLite runs the same condition and order.
 void searchPage(KesraDatabase& db, const Search& search, int runs)
 {
     const dbDateTime now = dbDateTime::current();
+    const dbQuery query = memberSearchQuery(search.texts);
     int shownProgram = 0, shownPlain = 0;
     const double program = medianMs(runs, [&](int) {
-        dbQuery q;
-        search.condition(q);
-        q.append("order by id");
         KesraCursor<Member> members;
-        const int total = members.select(q);
+        const int total = members.select(query);
         benchmark::DoNotOptimize(total);
         shownProgram = 0;
         dbQuery usable;
         for (Member* m = members.at(search.offset); m && shownProgram < 100; m = members.next()) {
-            usable = "member=", members.currentId(), "and (priceLeft>0 or minuteLeft>0) and expireDate>", now;
+            setUsablePackagesQuery(usable, members.currentId(), now);
             benchmark::DoNotOptimize(m->english);
             benchmark::DoNotOptimize(recordExists<PackageBuy>(usable));
             ++shownProgram;
         }
         db.commit();
     });
-    const std::string where = search.sql.empty() ? "" : " WHERE " + search.sql;
+    // Every value of a member search is the one searched text.
+    std::string condition = query.text();
+    for (size_t at = condition.find('?'); at != std::string::npos; at = condition.find('?', at + 2))
+        condition.replace(at, 1, "?1");
+    const size_t order = condition.rfind("order by");
+    const std::string test = condition.substr(0, order);
+    const std::string where = test.empty() ? "" : " WHERE " + test;
+    const std::string value = query.values().empty() ? "" : std::get<std::string>(query.values().front());
     Plain count(db.handle(), "SELECT count(*) FROM Member" + where);
     Plain page(db.handle(),
-        std::string("SELECT _oid,") + memberColumns + " FROM Member" + where + " ORDER BY id LIMIT 100 OFFSET ?2");
+        std::string("SELECT _oid,") + memberColumns + " FROM Member" + where + " " + condition.substr(order)
+            + " LIMIT 100 OFFSET ?2");
     Plain usable(db.handle(),
         "SELECT 1 FROM PackageBuy WHERE member=?1 AND (priceLeft>0 OR minuteLeft>0) AND expireDate>?2 LIMIT 1");
     PlainMember m;
     const double plain = medianMs(runs, [&](int) {
-        if (!search.value.empty()) {
-            sqlite3_bind_text(*count, 1, search.value.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(*page, 1, search.value.c_str(), -1, SQLITE_STATIC);
+        if (!value.empty()) {
+            sqlite3_bind_text(*count, 1, value.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(*page, 1, value.c_str(), -1, SQLITE_STATIC);
         }
         count.row();
         benchmark::DoNotOptimize(sqlite3_column_int64(*count, 0));
@@ -152,6 +158,7 @@ void searchPage(KesraDatabase& db, const Search& search, int runs)
     if (shownProgram != shownPlain)
         std::printf("  rows differ: %d and %d\n", shownProgram, shownPlain);
     print(std::string("search page: ") + search.name, program, plain);
+    Comparison::printAlone(std::string("  goal for ") + search.name, program, 20);
 }
 
 void booking(KesraDatabase& db, int runs)
@@ -337,21 +344,19 @@ int main()
         db.selectRow(everything);
     }
     memberById(db, 21);
+    auto by = [](std::string MemberSearchTexts::*field, const char* text) {
+        MemberSearchTexts texts;
+        texts.*field = text;
+        return texts;
+    };
     const Search searches[] = {
-        { "all members, page 1", [](dbQuery&) {}, "", "", 0 },
-        { "all members, page 251", [](dbQuery&) {}, "", "", 25000 },
-        { "number contains \"A012\"", [](dbQuery& q) { q.contains("id", "A012"); }, "instr(id,?1)>0", "A012", 0 },
-        { "English name contains \"CHAN\"", [](dbQuery& q) { q.contains("upper(english)", "CHAN"); },
-            "instr(upper(english),?1)>0", "CHAN", 0 },
-        { "Chinese name contains \"陳\", page 20", [](dbQuery& q) { q.contains("chinese", "陳"); },
-            "instr(chinese,?1)>0", "陳", 1900 },
-        { "HKID contains \"A12\"", [](dbQuery& q) { q.contains("hkid", "A12"); }, "instr(hkid,?1)>0", "A12", 0 },
-        { "telephone contains \"9123\"",
-            [](dbQuery& q) {
-                q.append("(").contains("mobile", "9123").append("or").contains("homeTel", "9123");
-                q.append("or").contains("officeTel", "9123").append(")");
-            },
-            "(instr(mobile,?1)>0 OR instr(homeTel,?1)>0 OR instr(officeTel,?1)>0)", "9123", 0 },
+        { "all members, page 1", {}, 0 },
+        { "all members, page 251", {}, 25000 },
+        { "number contains \"A012\"", by(&MemberSearchTexts::id, "A012"), 0 },
+        { "English name contains \"CHAN\"", by(&MemberSearchTexts::english, "CHAN"), 0 },
+        { "Chinese name contains \"陳\", page 20", by(&MemberSearchTexts::chinese, "陳"), 1900 },
+        { "HKID contains \"A12\"", by(&MemberSearchTexts::hkid, "A12"), 0 },
+        { "telephone contains \"9123\"", by(&MemberSearchTexts::tel, "9123"), 0 },
     };
     for (const Search& search : searches)
         searchPage(db, search, 21);
