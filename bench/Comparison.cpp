@@ -13,7 +13,8 @@ double medianMs(int runs, const std::function<void(int)>& work)
     for (int run = 0; run < runs; ++run) {
         const auto began = std::chrono::steady_clock::now();
         work(run);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -22,8 +23,8 @@ double medianMs(int runs, const std::function<void(int)>& work)
 void print(const std::string& what, double programMs, double plainMs, double goalRatio)
 {
     const double ratio = programMs / plainMs;
-    std::printf("%-52s %10.4f ms  plain %10.4f ms  ratio %5.2f  %s\n", what.c_str(), programMs, plainMs, ratio,
-        ratio <= goalRatio ? "ok" : "OVER");
+    std::printf("%-52s %10.4f ms  plain %10.4f ms  ratio %5.2f  %s\n", what.c_str(), programMs, plainMs,
+        ratio, ratio <= goalRatio ? "ok" : "OVER");
     std::fflush(stdout);
 }
 

@@ -49,17 +49,18 @@ struct PlainMember {
     int64_t numbers[12];
 };
 
-const char* const memberColumns = "id,english,chinese,sex,birthDay,birthMonth,birthYear,hkid,address1,address2,"
-                                  "address3,homeTel,officeTel,mobile,email,applyDate,company,remark,upgradeDate,"
-                                  "renewDate,vip,halfYearMark,mark,visitDate,pbExpireDate,priceLeft";
+const char* const memberColumns
+    = "id,english,chinese,sex,birthDay,birthMonth,birthYear,hkid,address1,address2,"
+      "address3,homeTel,officeTel,mobile,email,applyDate,company,remark,upgradeDate,"
+      "renewDate,vip,halfYearMark,mark,visitDate,pbExpireDate,priceLeft";
 
 void readMember(sqlite3_stmt* stmt, int first, PlainMember& m)
 {
     int text = 0, number = 0;
     for (int c = first; c < first + 26; ++c) {
         if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-            m.texts[text++ % 14].assign(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), size_t(sqlite3_column_bytes(stmt, c)));
+            m.texts[text++ % 14].assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                size_t(sqlite3_column_bytes(stmt, c)));
         else
             m.numbers[number++ % 12] = sqlite3_column_int64(stmt, c);
     }
@@ -133,7 +134,8 @@ void searchPage(KesraDatabase& db, const Search& search, int runs)
         std::string("SELECT _oid,") + memberColumns + " FROM Member" + where + " " + condition.substr(order)
             + " LIMIT 100 OFFSET ?2");
     Plain usable(db.handle(),
-        "SELECT 1 FROM PackageBuy WHERE member=?1 AND (priceLeft>0 OR minuteLeft>0) AND expireDate>?2 LIMIT 1");
+        "SELECT 1 FROM PackageBuy WHERE member=?1 AND (priceLeft>0 OR minuteLeft>0) AND expireDate>?2 LIMIT "
+        "1");
     PlainMember m;
     const double plain = medianMs(runs, [&](int) {
         if (!value.empty()) {
@@ -188,8 +190,9 @@ void booking(KesraDatabase& db, int runs)
     });
     sqlite3* h = db.handle();
     Plain readBuy(h, "SELECT member,id,priceLeft,priceValue FROM PackageBuy WHERE _oid=?");
-    Plain addUse(h, "INSERT INTO PackageUse (employee,transDate,id,price,minute,member,user,remark,service,"
-                    "priceValue) VALUES (0,?,?,100,30,?,'','',0,0)");
+    Plain addUse(h,
+        "INSERT INTO PackageUse (employee,transDate,id,price,minute,member,user,remark,service,"
+        "priceValue) VALUES (0,?,?,100,30,?,'','',0,0)");
     Plain changeBuy(h, "UPDATE PackageBuy SET priceLeft=?,priceValue=? WHERE _oid=?");
     Plain readMember(h, std::string("SELECT ") + memberColumns + " FROM Member WHERE _oid=?");
     Plain changeMember(h, "UPDATE Member SET visitDate=? WHERE _oid=?");
@@ -232,50 +235,53 @@ void booking(KesraDatabase& db, int runs)
 
 void sums(KesraDatabase& db, int runs)
 {
-    const dbDateTime now = dbDateTime::current();
+    const int64_t now = dbDateTime::current().stamp;
     struct Sum {
         const char* name;
-        std::string sql; // with ?1 for the one value, if any
-        bool dated;
+        const char* head; // the statement up to its one value, if any
+        int64_t since; // the value: a time before now, or -1 for none
+        const char* tail;
+        int column; // the summed column
+        bool goal; // a sum over a whole large table, with the goal of 40 ms
     };
     const Sum all[] = {
-        { "sum of balances, 150,000 package purchases", "SELECT sum(priceLeft), count(*) FROM PackageBuy", false },
+        { "sum of balances, 150,000 package purchases", "SELECT sum(priceLeft), count(*) FROM PackageBuy", -1,
+            "", 0, true },
         { "sum of usable balances (expiry after now)",
-            "SELECT sum(priceLeft), count(*) FROM PackageBuy WHERE expireDate>?1", true },
-        { "sum over 300,000 single sales", "SELECT sum(price), count(*) FROM Sale", false },
-        { "sums of a year's sales by month (GROUP BY)",
-            "SELECT transDate/2592000, sum(price), count(*) FROM Sale WHERE transDate>?1 GROUP BY 1", true },
+            "SELECT sum(priceLeft), count(*) FROM PackageBuy WHERE expireDate>", 0, "", 0, false },
+        { "sum over 300,000 single sales", "SELECT sum(price), count(*) FROM Sale", -1, "", 0, true },
+        { "a year's sales by month (GROUP BY)",
+            "SELECT transDate/2592000, sum(price), count(*) FROM Sale WHERE transDate>", 365 * 86400,
+            "GROUP BY 1", 1, false },
     };
     for (const Sum& sum : all) {
+        dbQuery q;
+        if (sum.since < 0)
+            q = sum.head;
+        else
+            q = sum.head, dbDateTime(now - sum.since), sum.tail;
         double total = 0;
         const double program = medianMs(runs, [&](int) {
-            dbQuery q;
-            if (sum.dated) {
-                const std::string sql = sum.sql;
-                const size_t mark = sql.find("?1");
-                q = sql.substr(0, mark).c_str(), dbDateTime(now.stamp - (sum.name[4] == 'a' ? 365 * 86400 : 0)),
-                sql.substr(mark + 2).c_str();
-            } else {
-                q = sum.sql.c_str();
-            }
             total = 0;
             for (const dbRow& row : db.selectRows(q))
-                total += row.real(sum.dated && sum.name[4] == 'a' ? 1 : 0);
+                total += row.real(sum.column);
         });
-        Plain plainSum(db.handle(), sum.sql);
+        std::string sql = q.text();
+        Plain plainSum(db.handle(), sql);
         double plainTotal = 0;
         const double plain = medianMs(runs, [&](int) {
-            if (sum.dated)
-                sqlite3_bind_int64(*plainSum, 1, now.stamp - (sum.name[4] == 'a' ? 365 * 86400 : 0));
+            if (sum.since >= 0)
+                sqlite3_bind_int64(*plainSum, 1, now - sum.since);
             plainTotal = 0;
             while (plainSum.row())
-                plainTotal += sqlite3_column_double(*plainSum, sum.dated && sum.name[4] == 'a' ? 1 : 0);
+                plainTotal += sqlite3_column_double(*plainSum, sum.column);
             plainSum.done();
         });
         if (total != plainTotal)
             std::printf("  sums differ: %f and %f\n", total, plainTotal);
         print(sum.name, program, plain);
-        Comparison::printAlone(std::string("  goal for ") + sum.name, program, 40);
+        if (sum.goal)
+            Comparison::printAlone(std::string("  goal for ") + sum.name, program, 40);
     }
 }
 
@@ -302,8 +308,9 @@ void bulkInsert()
         programDb.commit();
     });
     sqlite3* h = plainDb.handle();
-    Plain add(h, "INSERT INTO PackageUse (employee,transDate,id,price,minute,member,user,remark,service,priceValue)"
-                 " VALUES (?,?,?,?,?,?,?,?,?,?)");
+    Plain add(h,
+        "INSERT INTO PackageUse (employee,transDate,id,price,minute,member,user,remark,service,priceValue)"
+        " VALUES (?,?,?,?,?,?,?,?,?,?)");
     const double plain = medianMs(1, [&](int) {
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         for (int i = 0; i < rows; ++i) {

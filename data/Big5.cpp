@@ -122,7 +122,8 @@ int big5Compare(const char* a, int lengthA, const char* b, int lengthB)
     if ((endA || pa[i] < 0x80) && (endB || pb[i] < 0x80))
         return endA ? -1 : endB ? 1 : (pa[i] < pb[i] ? -1 : 1);
     // A byte that continues a character in neither text starts a character in both.
-    auto continues = [](const unsigned char* p, int length, int at) { return at < length && (p[at] & 0xC0) == 0x80; };
+    auto continues
+        = [](const unsigned char* p, int length, int at) { return at < length && (p[at] & 0xC0) == 0x80; };
     while (i > 0 && (continues(pa, lengthA, i) || continues(pb, lengthB, i)))
         --i;
     return big5CompareByCharacter(a + i, lengthA - i, b + i, lengthB - i);

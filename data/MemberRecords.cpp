@@ -35,7 +35,10 @@ void Member::dbDescribe(dbTableBuilder<Member>& t)
         .field("mark", &Member::mark)
         .field("visitDate", &Member::visitDate)
         .field("pbExpireDate", &Member::pbExpireDate)
-        .field("priceLeft", &Member::priceLeft);
+        .field("priceLeft", &Member::priceLeft)
+        // The main window's search tests these fields of every member: read from this index, in
+        // number order, it touches neither the wide records nor a sort.
+        .index({ "id", "english", "chinese", "hkid", "mobile", "homeTel", "officeTel" });
 }
 
 void ServiceCategory::dbDescribe(dbTableBuilder<ServiceCategory>& t)

@@ -56,12 +56,14 @@ int dbAnyCursor::runSelect(const dbQuery* query, bool whole)
     pos = -1;
     wholeTable = whole;
     const dbSelection& selection = target.selection(table, query);
-    values = query ? query->values() : std::vector<dbValue>();
-    target.readSelected(selection, values, 0, selection.scans ? -1 : windowSize, ids);
+    static const std::vector<dbValue> none;
+    const std::vector<dbValue>& given = query ? query->values() : none;
+    target.readSelected(selection, given, 0, selection.scans ? -1 : windowSize, ids);
     total = int(ids.size());
     if (!selection.scans && total == windowSize) {
-        total = int(target.countSelected(selection, values));
+        total = int(target.countSelected(selection, given));
         if (!complete()) {
+            values = given;
             source = &selection;
             watched = &target;
             target.watch(this);

@@ -285,7 +285,6 @@ void dbDatabase::close()
         sqlite3_finalize(stmt);
     prepared.clear();
     statements.clear();
-    selections.clear();
     tables.clear();
     tablesOfTransaction.clear();
     if (inTransaction())
@@ -471,13 +470,13 @@ void dbDatabase::createTable(const dbTableDescriptor& table)
             run("CREATE TABLE IF NOT EXISTS " + link
                 + " (_owner INTEGER NOT NULL, _pos INTEGER NOT NULL, _ref INTEGER NOT NULL,"
                   " PRIMARY KEY (_owner, _pos)) WITHOUT ROWID");
-            run("CREATE INDEX IF NOT EXISTS " + dbQuoted("idx_" + table.arrayTable(*f) + "_ref") + " ON " + link
-                + " (_ref)");
+            run("CREATE INDEX IF NOT EXISTS " + dbQuoted("idx_" + table.arrayTable(*f) + "_ref") + " ON "
+                + link + " (_ref)");
             continue;
         }
         if (!columns.count(f->name))
-            run("ALTER TABLE " + dbQuoted(table.name) + " ADD COLUMN " + dbQuoted(f->name) + " " + f->sqlType()
-                + " NOT NULL DEFAULT " + f->sqlDefault());
+            run("ALTER TABLE " + dbQuoted(table.name) + " ADD COLUMN " + dbQuoted(f->name) + " "
+                + f->sqlType() + " NOT NULL DEFAULT " + f->sqlDefault());
         if (f->flags & (INDEXED | HASHED))
             run("CREATE INDEX IF NOT EXISTS " + dbQuoted("idx_" + table.name + "_" + f->name) + " ON "
                 + dbQuoted(table.name) + " (" + dbQuoted(f->name) + ")");
@@ -489,7 +488,8 @@ void dbDatabase::createTable(const dbTableDescriptor& table)
             name += "_" + column;
             list += (list.empty() ? "" : ",") + dbQuoted(column);
         }
-        run("CREATE INDEX IF NOT EXISTS " + dbQuoted(name) + " ON " + dbQuoted(table.name) + " (" + list + ")");
+        run("CREATE INDEX IF NOT EXISTS " + dbQuoted(name) + " ON " + dbQuoted(table.name) + " (" + list
+            + ")");
     }
 }
 
@@ -562,14 +562,14 @@ std::pair<std::string, std::string> splitCondition(const std::string& text)
 
 const dbSelection& dbDatabase::selection(const dbTableDescriptor& table, const dbQuery* condition)
 {
-    statementsOf(table);
-    const std::string& text = condition ? condition->text() : std::string();
-    std::string key = table.name + '\n' + (condition ? "?" : "*") + text;
-    auto found = selections.find(key);
-    if (found != selections.end())
+    dbTableStatements& statements = statementsOf(table);
+    static const std::string wholeTable = "\n";
+    const std::string& text = condition ? condition->text() : wholeTable;
+    auto found = statements.selections.find(text);
+    if (found != statements.selections.end())
         return found->second;
 
-    auto [test, order] = splitCondition(text);
+    auto [test, order] = splitCondition(condition ? text : std::string());
     std::string from = " FROM " + dbQuoted(table.name) + (test.empty() ? "" : " WHERE " + test);
     if (order.empty() && test.empty())
         order = "ORDER BY _oid";
@@ -583,11 +583,12 @@ const dbSelection& dbDatabase::selection(const dbTableDescriptor& table, const d
     check(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + ids).c_str(), -1, &plan, nullptr), ids.c_str());
     while (sqlite3_step(plan) == SQLITE_ROW) {
         const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
-        if ((!test.empty() && detail.rfind("SCAN ", 0) == 0) || detail.find("TEMP B-TREE") != std::string::npos)
+        if ((!test.empty() && detail.rfind("SCAN ", 0) == 0)
+            || detail.find("TEMP B-TREE") != std::string::npos)
             selection.scans = true;
     }
     sqlite3_finalize(plan);
-    return selections.emplace(std::move(key), selection).first->second;
+    return statements.selections.emplace(text, selection).first->second;
 }
 
 int64_t dbDatabase::countSelected(const dbSelection& selection, const std::vector<dbValue>& values)
@@ -598,8 +599,8 @@ int64_t dbDatabase::countSelected(const dbSelection& selection, const std::vecto
     return step(selection.count) ? sqlite3_column_int64(selection.count, 0) : 0;
 }
 
-void dbDatabase::readSelected(const dbSelection& selection, const std::vector<dbValue>& values, int64_t offset,
-    int64_t limit, std::vector<oid_t>& ids)
+void dbDatabase::readSelected(const dbSelection& selection, const std::vector<dbValue>& values,
+    int64_t offset, int64_t limit, std::vector<oid_t>& ids)
 {
     begin();
     sqlite3_stmt* stmt = selection.ids;
@@ -618,7 +619,8 @@ bool dbDatabase::exists(const dbTableDescriptor& table, const dbQuery& condition
     sqlite3_stmt*& stmt = statements.conditions[condition.text()];
     if (!stmt) {
         const std::string test = splitCondition(condition.text()).first;
-        stmt = prepare("SELECT 1 FROM " + statements.quotedName + (test.empty() ? "" : " WHERE " + test) + " LIMIT 1");
+        stmt = prepare(
+            "SELECT 1 FROM " + statements.quotedName + (test.empty() ? "" : " WHERE " + test) + " LIMIT 1");
     }
     dbStatementUse use(stmt);
     bindValues(stmt, condition.values());
@@ -649,8 +651,9 @@ std::vector<dbRow> dbDatabase::selectRows(const dbQuery& select)
                 row.values.emplace_back(std::monostate());
                 break;
             default:
-                row.values.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                    size_t(sqlite3_column_bytes(stmt, c))));
+                row.values.emplace_back(
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                        size_t(sqlite3_column_bytes(stmt, c))));
             }
         }
     }

@@ -146,7 +146,6 @@ private:
     // Every prepared statement, finalized at close.
     std::vector<sqlite3_stmt*> prepared;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
-    std::unordered_map<std::string, dbSelection> selections;
     std::unordered_map<const dbTableDescriptor*, std::unique_ptr<dbTableStatements>> tables;
     // Tables created or altered in the current transaction: a rollback takes them back.
     std::vector<dbTableStatements*> tablesOfTransaction;

@@ -44,11 +44,7 @@ public:
     dbQuery& operator,(double value) { return bind(value); }
     dbQuery& operator,(float value) { return bind(double(value)); }
     dbQuery& operator,(dbDateTime value) { return bind(value.stamp); }
-    template <class T>
-    dbQuery& operator,(dbReference<T> ref)
-    {
-        return bind(ref.getOid());
-    }
+    template <class T> dbQuery& operator,(dbReference<T> ref) { return bind(ref.getOid()); }
 
     // `field` holds `text` as a case-sensitive substring; % and _ match themselves.
     dbQuery& contains(const char* field, const std::string& text);

@@ -195,8 +195,8 @@ oid_t dbDatabase::ownerOf(dbTableStatements& table, size_t inverse, oid_t oid)
 {
     auto& statements = table.inverseStatements[inverse];
     if (!statements.owner)
-        statements.owner = prepare(
-            "SELECT " + dbQuoted(table.inverses[inverse]->name) + " FROM " + table.quotedName + " WHERE _oid=?");
+        statements.owner = prepare("SELECT " + dbQuoted(table.inverses[inverse]->name) + " FROM "
+            + table.quotedName + " WHERE _oid=?");
     dbStatementUse use(statements.owner);
     sqlite3_bind_int64(statements.owner, 1, oid);
     return step(statements.owner) ? sqlite3_column_int64(statements.owner, 0) : 0;

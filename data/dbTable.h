@@ -108,11 +108,10 @@ double columnReal(sqlite3_stmt*, int);
 const char* columnText(sqlite3_stmt*, int, size_t& size);
 const void* columnBlob(sqlite3_stmt*, int, size_t& size);
 
-template <class F>
-struct FieldTraits;
+template <class F> struct FieldTraits;
 
 template <class I>
-    requires std::is_integral_v<I>
+requires std::is_integral_v<I>
 struct FieldTraits<I> {
     static constexpr dbFieldDescriptor::Kind kind
         = std::is_same_v<I, bool> ? dbFieldDescriptor::Boolean : dbFieldDescriptor::Integer;
@@ -121,15 +120,14 @@ struct FieldTraits<I> {
 };
 
 template <class R>
-    requires std::is_floating_point_v<R>
+requires std::is_floating_point_v<R>
 struct FieldTraits<R> {
     static constexpr dbFieldDescriptor::Kind kind = dbFieldDescriptor::Real;
     static void bind(sqlite3_stmt* s, int i, const R& v) { bindReal(s, i, double(v)); }
     static void fetch(sqlite3_stmt* s, int c, R& v, dbTextStore&) { v = static_cast<R>(columnReal(s, c)); }
 };
 
-template <>
-struct FieldTraits<const char*> {
+template <> struct FieldTraits<const char*> {
     static constexpr dbFieldDescriptor::Kind kind = dbFieldDescriptor::Text;
     static void bind(sqlite3_stmt* s, int i, const char* v) { bindText(s, i, v); }
     static void fetch(sqlite3_stmt* s, int c, const char*& v, dbTextStore& texts)
@@ -140,15 +138,13 @@ struct FieldTraits<const char*> {
     }
 };
 
-template <>
-struct FieldTraits<dbDateTime> {
+template <> struct FieldTraits<dbDateTime> {
     static constexpr dbFieldDescriptor::Kind kind = dbFieldDescriptor::Date;
     static void bind(sqlite3_stmt* s, int i, const dbDateTime& v) { bindInt(s, i, v.stamp); }
     static void fetch(sqlite3_stmt* s, int c, dbDateTime& v, dbTextStore&) { v.stamp = columnInt(s, c); }
 };
 
-template <class T>
-struct FieldTraits<dbReference<T>> {
+template <class T> struct FieldTraits<dbReference<T>> {
     static constexpr dbFieldDescriptor::Kind kind = dbFieldDescriptor::Reference;
     static void bind(sqlite3_stmt* s, int i, const dbReference<T>& v) { bindInt(s, i, v.getOid()); }
     static void fetch(sqlite3_stmt* s, int c, dbReference<T>& v, dbTextStore&)
@@ -157,8 +153,7 @@ struct FieldTraits<dbReference<T>> {
     }
 };
 
-template <>
-struct FieldTraits<dbArray<int1>> {
+template <> struct FieldTraits<dbArray<int1>> {
     static constexpr dbFieldDescriptor::Kind kind = dbFieldDescriptor::Bytes;
     static void bind(sqlite3_stmt* s, int i, const dbArray<int1>& v) { bindBlob(s, i, v.base(), v.length()); }
     static void fetch(sqlite3_stmt* s, int c, dbArray<int1>& v, dbTextStore&)
@@ -169,28 +164,23 @@ struct FieldTraits<dbArray<int1>> {
     }
 };
 
-template <class T>
-struct FieldTraits<dbArray<dbReference<T>>> {
+template <class T> struct FieldTraits<dbArray<dbReference<T>>> {
     static constexpr dbFieldDescriptor::Kind kind = dbFieldDescriptor::ReferenceArray;
     static void bind(sqlite3_stmt*, int, const dbArray<dbReference<T>>&) { }
     static void fetch(sqlite3_stmt*, int, dbArray<dbReference<T>>&, dbTextStore&) { }
 };
 
-template <class F>
-struct RefTarget {
+template <class F> struct RefTarget {
     using type = void;
 };
-template <class T>
-struct RefTarget<dbReference<T>> {
+template <class T> struct RefTarget<dbReference<T>> {
     using type = T;
 };
-template <class T>
-struct RefTarget<dbArray<dbReference<T>>> {
+template <class T> struct RefTarget<dbArray<dbReference<T>>> {
     using type = T;
 };
 
-template <class R, class F>
-class MemberField : public dbFieldDescriptor {
+template <class R, class F> class MemberField : public dbFieldDescriptor {
 public:
     MemberField(std::string name, F R::*member, int flags)
         : dbFieldDescriptor(std::move(name), FieldTraits<F>::kind, flags)
@@ -241,16 +231,14 @@ private:
 } // namespace dbDetail
 
 // Used by a record's dbDescribe to list its fields in stored order.
-template <class R>
-class dbTableBuilder {
+template <class R> class dbTableBuilder {
 public:
     explicit dbTableBuilder(dbTableDescriptor& table)
         : table(table)
     {
     }
 
-    template <class F>
-    dbTableBuilder& field(const char* name, F R::*member, int flags = 0)
+    template <class F> dbTableBuilder& field(const char* name, F R::*member, int flags = 0)
     {
         auto f = std::make_unique<dbDetail::MemberField<R, F>>(name, member, flags);
         using Target = typename dbDetail::RefTarget<F>::type;
@@ -261,8 +249,7 @@ public:
     }
 
     // A reference array that owns its records, kept consistent with their reference field `inverse`.
-    template <class F>
-    dbTableBuilder& owner(const char* name, F R::*member, const char* inverse)
+    template <class F> dbTableBuilder& owner(const char* name, F R::*member, const char* inverse)
     {
         field(name, member, OWNER);
         table.fields.back()->inverse = inverse;
@@ -290,8 +277,7 @@ private:
 };
 
 // The description of record type T, built once from T::dbDescribe and registered.
-template <class T>
-const dbTableDescriptor& dbDescriptorOf()
+template <class T> const dbTableDescriptor& dbDescriptorOf()
 {
     static const dbTableDescriptor* descriptor = [] {
         auto* table = new dbTableDescriptor(T::dbTableName);
@@ -304,5 +290,4 @@ const dbTableDescriptor& dbDescriptorOf()
 }
 
 // Registers a record type at start-up, so that every database opened has its table.
-#define REGISTER(T) \
-    [[maybe_unused]] static const dbTableDescriptor& dbRegistration_##T = dbDescriptorOf<T>()
+#define REGISTER(T) [[maybe_unused]] static const dbTableDescriptor& dbRegistration_##T = dbDescriptorOf<T>()

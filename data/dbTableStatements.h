@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/dbTable.h"
+#include "data/dbDatabase.h"
 
 #include <string>
 #include <unordered_map>
@@ -45,6 +45,8 @@ struct dbTableStatements {
     };
     std::vector<InverseStatements> inverseStatements; // by inverses
 
+    // Selections by condition text ("\n" for the whole table).
+    std::unordered_map<std::string, dbSelection> selections;
     // Existence checks by condition text.
     std::unordered_map<std::string, sqlite3_stmt*> conditions;
 };

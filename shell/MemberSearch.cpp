@@ -36,11 +36,7 @@ dbQuery memberSearchQuery(const MemberSearchTexts& texts)
         query.append(")");
         first = false;
     }
-    // All members are read in number order from the number's index. A "contains" term is tested on
-    // every member: reading the members in stored order and sorting the few found is faster than
-    // looking each member up from the index ("+id" orders the same, by the number's collation, but
-    // keeps the engine off the index).
-    query.append(first ? "order by id" : "order by +id");
+    query.append("order by id");
     return query;
 }
 

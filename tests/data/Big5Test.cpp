@@ -18,10 +18,10 @@ int sign(int value)
 // inside a character's bytes, and texts of which one begins the other.
 TEST(Big5Order, ShortcutAgreesWithTheFullComparison)
 {
-    const std::vector<std::string> texts = { "", "A", "AB", "a", "A1", "A10/24", "A100/24", "B", "Z9", "陳", "陳大文",
-        "陳大", "陳小文", "一", "乙", "丁", "七", "中", "丮", "中文A", "中文a", "中文", "A中", "A丮", "한", "한국", "😀",
-        "😁", "陳😀", "陳😁", "\xE4\xB8", "\xE4\xB8\xAD\xFF", "\x80", "A\x80", "\xC3\xA9", "é", "e\xCC\x81",
-        "餐", "𠀋" };
+    const std::vector<std::string> texts = { "", "A", "AB", "a", "A1", "A10/24", "A100/24", "B", "Z9", "陳",
+        "陳大文", "陳大", "陳小文", "一", "乙", "丁", "七", "中", "丮", "中文A", "中文a", "中文", "A中",
+        "A丮", "한", "한국", "😀", "😁", "陳😀", "陳😁", "\xE4\xB8", "\xE4\xB8\xAD\xFF", "\x80", "A\x80",
+        "\xC3\xA9", "é", "e\xCC\x81", "餐", "𠀋" };
     for (const std::string& a : texts) {
         for (const std::string& b : texts) {
             const int fast = big5Compare(a.data(), int(a.size()), b.data(), int(b.size()));
@@ -49,7 +49,9 @@ TEST(Big5Order, OrdersByBig5Bytes)
     };
     for (const Case& c : cases) {
         const std::string a = c.a, b = c.b;
-        EXPECT_EQ(sign(big5Compare(a.data(), int(a.size()), b.data(), int(b.size()))), c.order) << a << " " << b;
-        EXPECT_EQ(sign(big5Compare(b.data(), int(b.size()), a.data(), int(a.size()))), -c.order) << b << " " << a;
+        EXPECT_EQ(sign(big5Compare(a.data(), int(a.size()), b.data(), int(b.size()))), c.order)
+            << a << " " << b;
+        EXPECT_EQ(sign(big5Compare(b.data(), int(b.size()), a.data(), int(a.size()))), -c.order)
+            << b << " " << a;
     }
 }

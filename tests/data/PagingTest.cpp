@@ -49,7 +49,8 @@ protected:
     std::vector<Selection> selections()
     {
         return {
-            { "whole table", [](auto& c) { return c.select(); }, "SELECT _oid FROM TestPerson ORDER BY _oid", {} },
+            { "whole table", [](auto& c) { return c.select(); }, "SELECT _oid FROM TestPerson ORDER BY _oid",
+                {} },
             { "indexed order", [](auto& c) { return c.select("order by name"); },
                 "SELECT _oid FROM TestPerson ORDER BY name", {} },
             { "indexed range",

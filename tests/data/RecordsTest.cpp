@@ -442,16 +442,23 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
         std::string plan; // part of the plan's detail
     };
     std::vector<Case> cases;
-    for (const char* table : { "Sale", "ProductSale", "PackageBuy", "PackageUse", "DiscountUse", "BeautyUse" })
+    for (const char* table :
+        { "Sale", "ProductSale", "PackageBuy", "PackageUse", "DiscountUse", "BeautyUse" })
         cases.push_back({ std::string("SELECT _oid FROM ") + table
                 + " WHERE transDate>=?1 AND transDate<?2 ORDER BY transDate",
             std::string("INDEX idx_") + table + "_transDate (transDate>? AND transDate<?)" });
-    const std::string activePackages = "USING COVERING INDEX idx_PackageBuy_member_expireDate_priceLeft_minuteLeft";
+    const std::string activePackages
+        = "USING COVERING INDEX idx_PackageBuy_member_expireDate_priceLeft_minuteLeft";
     cases.push_back({ "SELECT 1 FROM PackageBuy WHERE member=?1 AND (priceLeft>0 OR minuteLeft>0) AND "
                       "expireDate>?2 LIMIT 1",
         activePackages + " (member=? AND expireDate>?)" });
     cases.push_back({ "SELECT sum(priceLeft) FROM PackageBuy", activePackages });
-    cases.push_back({ "SELECT _oid FROM Member ORDER BY id LIMIT ?1 OFFSET ?2", "USING COVERING INDEX idx_Member_id" });
+    cases.push_back(
+        { "SELECT _oid FROM Member ORDER BY id LIMIT ?1 OFFSET ?2", "USING COVERING INDEX idx_Member_id" });
+    // The member search's "contains" terms are tested on the index, in number order.
+    cases.push_back({ "SELECT _oid FROM Member WHERE instr(upper(english),?1)>0 AND (instr(mobile,?2)>0 OR "
+                      "instr(homeTel,?2)>0 OR instr(officeTel,?2)>0) ORDER BY id LIMIT ?3 OFFSET ?4",
+        "USING COVERING INDEX idx_Member_id_english_chinese_hkid_mobile_homeTel_officeTel" });
 
     auto planOf = [&](const std::string& sql) {
         std::string plan;
