@@ -288,11 +288,14 @@ void sums(KesraDatabase& db, int runs)
 void bulkInsert()
 {
     constexpr int rows = 400000;
-    QTemporaryDir plainFolder, programFolder;
-    KesraDatabase plainDb, programDb;
+    QTemporaryDir plainFolder, bareFolder, programFolder;
+    KesraDatabase plainDb, bareDb, programDb;
     plainDb.rootPath = plainFolder.path().toStdString();
+    bareDb.rootPath = bareFolder.path().toStdString();
     programDb.rootPath = programFolder.path().toStdString();
     plainDb.open("Orvalis"); // the same schema, made by the layer
+    bareDb.open("Orvalis");
+    bareDb.execute("DROP INDEX idx_PackageUse_transDate");
     programDb.open("Orvalis"); // opened last: insert() writes here
     const double program = medianMs(1, [&](int) {
         for (int i = 0; i < rows; ++i) {
@@ -307,29 +310,33 @@ void bulkInsert()
         }
         programDb.commit();
     });
-    sqlite3* h = plainDb.handle();
-    Plain add(h,
-        "INSERT INTO PackageUse (employee,transDate,id,price,minute,member,user,remark,service,priceValue)"
-        " VALUES (?,?,?,?,?,?,?,?,?,?)");
-    const double plain = medianMs(1, [&](int) {
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        for (int i = 0; i < rows; ++i) {
-            sqlite3_bind_int64(*add, 1, 0);
-            sqlite3_bind_int64(*add, 2, 1600000000 + i);
-            sqlite3_bind_text(*add, 3, "12", -1, SQLITE_STATIC);
-            sqlite3_bind_double(*add, 4, 100 + i % 300);
-            sqlite3_bind_int64(*add, 5, 60);
-            sqlite3_bind_int64(*add, 6, 1 + i % 50000);
-            sqlite3_bind_text(*add, 7, "A01234", -1, SQLITE_STATIC);
-            sqlite3_bind_text(*add, 8, "", -1, SQLITE_STATIC);
-            sqlite3_bind_int64(*add, 9, 0);
-            sqlite3_bind_double(*add, 10, 0);
-            add.row();
-            add.done();
-        }
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    });
+    auto plainInsert = [](sqlite3* h) {
+        Plain add(h,
+            "INSERT INTO PackageUse (employee,transDate,id,price,minute,member,user,remark,service,"
+            "priceValue) VALUES (?,?,?,?,?,?,?,?,?,?)");
+        return medianMs(1, [&](int) {
+            sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+            for (int i = 0; i < rows; ++i) {
+                sqlite3_bind_int64(*add, 1, 0);
+                sqlite3_bind_int64(*add, 2, 1600000000 + i);
+                sqlite3_bind_text(*add, 3, "12", -1, SQLITE_STATIC);
+                sqlite3_bind_double(*add, 4, 100 + i % 300);
+                sqlite3_bind_int64(*add, 5, 60);
+                sqlite3_bind_int64(*add, 6, 1 + i % 50000);
+                sqlite3_bind_text(*add, 7, "A01234", -1, SQLITE_STATIC);
+                sqlite3_bind_text(*add, 8, "", -1, SQLITE_STATIC);
+                sqlite3_bind_int64(*add, 9, 0);
+                sqlite3_bind_double(*add, 10, 0);
+                add.row();
+                add.done();
+            }
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    };
+    const double plain = plainInsert(plainDb.handle());
     print("bulk insert of 400,000 package uses", program, plain);
+    // What the transDate index costs an insert: plain SQLite on the same table without it.
+    print("  plain, with the transDate index beside without it", plain, plainInsert(bareDb.handle()));
 }
 
 } // namespace
