@@ -132,6 +132,7 @@ private:
     void createTable(const dbTableDescriptor& table);
     void requireRecord(dbTableStatements& table, oid_t oid);
     void removeExisting(dbTableStatements& table, oid_t oid);
+    sqlite3_stmt* fetchStatement(dbTableStatements& table);
     std::vector<oid_t> linkedRefs(dbTableStatements& table, size_t array, oid_t oid);
     void writeArrays(dbTableStatements& table, oid_t oid, const void* record, bool replace);
     oid_t ownerOf(dbTableStatements& table, size_t inverse, oid_t oid);

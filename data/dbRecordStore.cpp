@@ -27,24 +27,30 @@ void bindColumns(const dbTableStatements& table, sqlite3_stmt* stmt, const void*
 bool dbDatabase::fetch(const dbTableDescriptor& descriptor, oid_t oid, void* record, dbTextStore& texts)
 {
     dbTableStatements& table = statementsOf(descriptor);
-    if (!table.fetch)
-        table.fetch = prepare("SELECT " + (table.columns.empty() ? std::string("1") : columnNames(table))
-            + " FROM " + table.quotedName + " WHERE _oid=?");
+    sqlite3_stmt* stored = fetchStatement(table);
     {
-        dbStatementUse use(table.fetch);
-        sqlite3_bind_int64(table.fetch, 1, oid);
+        dbStatementUse use(stored);
+        sqlite3_bind_int64(stored, 1, oid);
         // A record that is gone leaves the buffer, and the texts it points to, as they were.
-        if (!step(table.fetch))
+        if (!step(stored))
             return false;
         texts.begin();
         int column = 0;
         for (const dbFieldDescriptor* f : table.columns)
-            f->fetch(table.fetch, column++, record, texts);
+            f->fetch(stored, column++, record, texts);
         texts.keep();
     }
     for (size_t i = 0; i < table.arrays.size(); ++i)
         table.arrays[i]->setRefs(record, linkedRefs(table, i, oid));
     return true;
+}
+
+sqlite3_stmt* dbDatabase::fetchStatement(dbTableStatements& table)
+{
+    if (!table.fetch)
+        table.fetch = prepare("SELECT " + (table.columns.empty() ? std::string("1") : columnNames(table))
+            + " FROM " + table.quotedName + " WHERE _oid=?");
+    return table.fetch;
 }
 
 std::vector<oid_t> dbDatabase::linkedRefs(dbTableStatements& table, size_t array, oid_t oid)
@@ -111,7 +117,23 @@ void dbDatabase::updateRecord(const dbTableDescriptor& descriptor, oid_t oid, vo
 {
     beforeChange();
     dbTableStatements& table = statementsOf(descriptor);
-    requireRecord(table, oid);
+    // Only the columns whose stored value differs are written, so that the indexes over the others
+    // are left alone and a commit writes less. Reading the stored row also tells a record that is gone.
+    std::string changed(table.columns.size(), '0');
+    bool anyChanged = false;
+    {
+        sqlite3_stmt* stored = fetchStatement(table);
+        dbStatementUse use(stored);
+        sqlite3_bind_int64(stored, 1, oid);
+        if (!step(stored))
+            throw dbException(0, "record no longer exists: " + table.table.name + " " + std::to_string(oid));
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            if (!table.columns[i]->holds(stored, int(i), record)) {
+                changed[i] = '1';
+                anyChanged = true;
+            }
+        }
+    }
     // A record that moves to another owner leaves the old owner's array and joins the new one.
     for (size_t i = 0; i < table.inverses.size(); ++i) {
         const oid_t before = ownerOf(table, i, oid);
@@ -123,17 +145,22 @@ void dbDatabase::updateRecord(const dbTableDescriptor& descriptor, oid_t oid, vo
                 appendToOwner(table, i, after, oid);
         }
     }
-    if (!table.columns.empty()) {
-        if (!table.update) {
+    if (anyChanged) {
+        sqlite3_stmt*& update = table.updates[changed];
+        if (!update) {
             std::string assignments;
-            for (const dbFieldDescriptor* f : table.columns)
-                assignments += (assignments.empty() ? "" : ",") + dbQuoted(f->name) + "=?";
-            table.update = prepare("UPDATE " + table.quotedName + " SET " + assignments + " WHERE _oid=?");
+            for (size_t i = 0; i < table.columns.size(); ++i)
+                if (changed[i] == '1')
+                    assignments += (assignments.empty() ? "" : ",") + dbQuoted(table.columns[i]->name) + "=?";
+            update = prepare("UPDATE " + table.quotedName + " SET " + assignments + " WHERE _oid=?");
         }
-        dbStatementUse use(table.update);
-        bindColumns(table, table.update, record);
-        sqlite3_bind_int64(table.update, int(table.columns.size()) + 1, oid);
-        step(table.update);
+        dbStatementUse use(update);
+        int index = 1;
+        for (size_t i = 0; i < table.columns.size(); ++i)
+            if (changed[i] == '1')
+                table.columns[i]->bind(update, index++, record);
+        sqlite3_bind_int64(update, index, oid);
+        step(update);
     }
     if (!table.arrays.empty())
         writeArrays(table, oid, record, true);

@@ -68,6 +68,8 @@ public:
     // Column fields: bind the field's value, or fetch the column into the field.
     virtual void bind(sqlite3_stmt* stmt, int index, const void* record) const = 0;
     virtual void fetch(sqlite3_stmt* stmt, int column, void* record, dbTextStore& texts) const = 0;
+    // Whether the column of a fetched row holds the field's value.
+    virtual bool holds(sqlite3_stmt* stmt, int column, const void* record) const = 0;
     // Reference fields and reference arrays: the identifiers they hold.
     virtual oid_t getRef(const void*) const { return 0; }
     virtual void setRef(void*, oid_t) const { }
@@ -117,6 +119,7 @@ struct FieldTraits<I> {
         = std::is_same_v<I, bool> ? dbFieldDescriptor::Boolean : dbFieldDescriptor::Integer;
     static void bind(sqlite3_stmt* s, int i, const I& v) { bindInt(s, i, int64_t(v)); }
     static void fetch(sqlite3_stmt* s, int c, I& v, dbTextStore&) { v = static_cast<I>(columnInt(s, c)); }
+    static bool holds(sqlite3_stmt* s, int c, const I& v) { return columnInt(s, c) == int64_t(v); }
 };
 
 template <class R>
@@ -125,6 +128,7 @@ struct FieldTraits<R> {
     static constexpr dbFieldDescriptor::Kind kind = dbFieldDescriptor::Real;
     static void bind(sqlite3_stmt* s, int i, const R& v) { bindReal(s, i, double(v)); }
     static void fetch(sqlite3_stmt* s, int c, R& v, dbTextStore&) { v = static_cast<R>(columnReal(s, c)); }
+    static bool holds(sqlite3_stmt* s, int c, const R& v) { return columnReal(s, c) == double(v); }
 };
 
 template <> struct FieldTraits<const char*> {
@@ -136,12 +140,20 @@ template <> struct FieldTraits<const char*> {
         const char* text = columnText(s, c, size);
         v = texts.add(text, size);
     }
+    static bool holds(sqlite3_stmt* s, int c, const char* v)
+    {
+        size_t size = 0;
+        const char* text = columnText(s, c, size);
+        const char* value = v ? v : "";
+        return std::strlen(value) == size && std::memcmp(text, value, size) == 0;
+    }
 };
 
 template <> struct FieldTraits<dbDateTime> {
     static constexpr dbFieldDescriptor::Kind kind = dbFieldDescriptor::Date;
     static void bind(sqlite3_stmt* s, int i, const dbDateTime& v) { bindInt(s, i, v.stamp); }
     static void fetch(sqlite3_stmt* s, int c, dbDateTime& v, dbTextStore&) { v.stamp = columnInt(s, c); }
+    static bool holds(sqlite3_stmt* s, int c, const dbDateTime& v) { return columnInt(s, c) == v.stamp; }
 };
 
 template <class T> struct FieldTraits<dbReference<T>> {
@@ -150,6 +162,10 @@ template <class T> struct FieldTraits<dbReference<T>> {
     static void fetch(sqlite3_stmt* s, int c, dbReference<T>& v, dbTextStore&)
     {
         v = dbReference<T>(columnInt(s, c));
+    }
+    static bool holds(sqlite3_stmt* s, int c, const dbReference<T>& v)
+    {
+        return columnInt(s, c) == v.getOid();
     }
 };
 
@@ -162,12 +178,19 @@ template <> struct FieldTraits<dbArray<int1>> {
         const void* data = columnBlob(s, c, size);
         v.assign(static_cast<const int1*>(data), size);
     }
+    static bool holds(sqlite3_stmt* s, int c, const dbArray<int1>& v)
+    {
+        size_t size = 0;
+        const void* data = columnBlob(s, c, size);
+        return size == v.length() && (size == 0 || std::memcmp(data, v.base(), size) == 0);
+    }
 };
 
 template <class T> struct FieldTraits<dbArray<dbReference<T>>> {
     static constexpr dbFieldDescriptor::Kind kind = dbFieldDescriptor::ReferenceArray;
     static void bind(sqlite3_stmt*, int, const dbArray<dbReference<T>>&) { }
     static void fetch(sqlite3_stmt*, int, dbArray<dbReference<T>>&, dbTextStore&) { }
+    static bool holds(sqlite3_stmt*, int, const dbArray<dbReference<T>>&) { return true; }
 };
 
 template <class F> struct RefTarget {
@@ -194,6 +217,10 @@ public:
     void fetch(sqlite3_stmt* s, int c, void* rec, dbTextStore& texts) const override
     {
         FieldTraits<F>::fetch(s, c, static_cast<R*>(rec)->*member, texts);
+    }
+    bool holds(sqlite3_stmt* s, int c, const void* rec) const override
+    {
+        return FieldTraits<F>::holds(s, c, static_cast<const R*>(rec)->*member);
     }
     oid_t getRef(const void* rec) const override
     {

@@ -22,7 +22,6 @@ struct dbTableStatements {
 
     sqlite3_stmt* fetch = nullptr;
     sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* update = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* exists = nullptr;
 
@@ -45,6 +44,8 @@ struct dbTableStatements {
     };
     std::vector<InverseStatements> inverseStatements; // by inverses
 
+    // Updates by the columns they write, each marked '1' in order.
+    std::unordered_map<std::string, sqlite3_stmt*> updates;
     // Selections by condition text ("\n" for the whole table).
     std::unordered_map<std::string, dbSelection> selections;
     // Existence checks by condition text.

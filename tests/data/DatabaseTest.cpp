@@ -100,6 +100,69 @@ TEST_F(DatabaseTest, UpdateRemoveAndIdentifiersNeverReused)
     EXPECT_THROW(readOnly.update(), dbException);
 }
 
+// An update writes the fields that differ from the stored record: each kind of field changed alone
+// reads back with every other field as it was, and the indexed name is found by its new value.
+TEST_F(DatabaseTest, UpdateOfSomeFieldsKeepsTheOthers)
+{
+    TestTag newTag;
+    auto tag = insert(newTag);
+    TestPerson original;
+    original.name = "a name longer than a short text";
+    original.small = 1;
+    original.middle = 2;
+    original.age = 3;
+    original.score = 4.25;
+    original.born = dbDateTime(1700000000);
+    original.photo = { 1, 2, 3 };
+    original.tags = { tag };
+    const auto ref = insert(original);
+    const std::function<void(TestPerson&)> changes[] = {
+        [](TestPerson&) {},
+        [](TestPerson& p) { p.name = ""; },
+        [](TestPerson& p) { p.name = "陳大文"; },
+        [](TestPerson& p) { p.small = -1; },
+        [](TestPerson& p) { p.middle = 30000; },
+        [](TestPerson& p) { p.age = 0; },
+        [](TestPerson& p) { p.score = -0.5; },
+        [](TestPerson& p) { p.vip = true; },
+        [](TestPerson& p) { p.born = dbDateTime(); },
+        [](TestPerson& p) {
+            p.photo = { 1, 2, 4 };
+        },
+        [](TestPerson& p) { p.photo = {}; },
+        [](TestPerson& p) { p.tags = {}; },
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(step++);
+        dbCursor<TestPerson> cursor(dbCursorForUpdate);
+        ASSERT_NE(cursor.at(ref), nullptr);
+        const std::string beforeName = cursor->name;
+        change(*cursor.get());
+        const TestPerson expected = *cursor.get();
+        const std::string expectedName = expected.name;
+        cursor.update();
+
+        dbCursor<TestPerson> reader;
+        dbQuery byName;
+        byName = "name=", expectedName;
+        ASSERT_EQ(reader.select(byName), 1);
+        EXPECT_EQ(reader->name, expectedName);
+        EXPECT_EQ(reader->small, expected.small);
+        EXPECT_EQ(reader->middle, expected.middle);
+        EXPECT_EQ(reader->age, expected.age);
+        EXPECT_EQ(reader->score, expected.score);
+        EXPECT_EQ(reader->vip, expected.vip);
+        EXPECT_EQ(reader->born, expected.born);
+        EXPECT_EQ(reader->photo, expected.photo);
+        EXPECT_EQ(reader->tags, expected.tags);
+        if (beforeName != expectedName) {
+            byName = "name=", beforeName;
+            EXPECT_EQ(reader.select(byName), 0);
+        }
+    }
+}
+
 TEST_F(DatabaseTest, CommitAndRollback)
 {
     addPerson("kept", 1);
