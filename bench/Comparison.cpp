@@ -7,17 +7,40 @@
 
 namespace Comparison {
 
+namespace {
+
+    double timeMs(const std::function<void(int)>& work, int run)
+    {
+        const auto began = std::chrono::steady_clock::now();
+        work(run);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    }
+
+    double median(std::vector<double> times)
+    {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+
+} // namespace
+
 double medianMs(int runs, const std::function<void(int)>& work)
 {
     std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(timeMs(work, run));
+    return median(times);
+}
+
+std::pair<double, double> medianMsInTurn(
+    int runs, const std::function<void(int)>& program, const std::function<void(int)>& plain)
+{
+    std::vector<double> programTimes, plainTimes;
     for (int run = 0; run < runs; ++run) {
-        const auto began = std::chrono::steady_clock::now();
-        work(run);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        programTimes.push_back(timeMs(program, run));
+        plainTimes.push_back(timeMs(plain, run));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return { median(programTimes), median(plainTimes) };
 }
 
 void print(const std::string& what, double programMs, double plainMs, double goalRatio)

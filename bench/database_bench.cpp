@@ -168,7 +168,7 @@ void booking(KesraDatabase& db, int runs)
     std::mt19937 random(3);
     const int64_t now = dbDateTime::current().stamp;
     auto someBuy = [&] { return oid_t(1 + random() % BusyYears::packageBuys); };
-    const double program = medianMs(runs, [&](int) {
+    auto program = [&](int) {
         dbCursor<PackageBuy> buy(dbCursorForUpdate);
         if (!buy.at(dbReference<PackageBuy>(someBuy())))
             return;
@@ -187,7 +187,7 @@ void booking(KesraDatabase& db, int runs)
         member->visitDate = dbDateTime(now);
         member.update();
         db.commit();
-    });
+    };
     sqlite3* h = db.handle();
     Plain readBuy(h, "SELECT member,id,priceLeft,priceValue FROM PackageBuy WHERE _oid=?");
     Plain addUse(h,
@@ -197,7 +197,7 @@ void booking(KesraDatabase& db, int runs)
     Plain readMember(h, std::string("SELECT ") + memberColumns + " FROM Member WHERE _oid=?");
     Plain changeMember(h, "UPDATE Member SET visitDate=? WHERE _oid=?");
     PlainMember m;
-    const double plain = medianMs(runs, [&](int) {
+    auto plain = [&](int) {
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         const oid_t buy = someBuy();
         sqlite3_bind_int64(*readBuy, 1, buy);
@@ -229,8 +229,9 @@ void booking(KesraDatabase& db, int runs)
         changeMember.row();
         changeMember.done();
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    });
-    print("booking: insert, two updates, durable commit", program, plain);
+    };
+    const auto [programMs, plainMs] = Comparison::medianMsInTurn(runs, program, plain);
+    print("booking: insert, two updates, durable commit", programMs, plainMs);
 }
 
 void sums(KesraDatabase& db, int runs)
