@@ -35,19 +35,13 @@ void renumberUses(dbReference<Member> member, const std::string& oldId, const st
     }
 }
 
-template <class T> bool anySelected(const dbQuery& query)
-{
-    dbCursor<T> records;
-    return records.select(query) > 0;
-}
-
 } // namespace
 
 bool packageNumberTaken(dbReference<Member> member, const QString& id, dbReference<PackageBuy> except)
 {
     dbQuery query;
     query = "member=", member, "and id=", id, "and _oid<>", except;
-    return anySelected<PackageBuy>(query);
+    return recordExists<PackageBuy>(query);
 }
 
 QString bookPackageBuy(dbReference<Member> member, const QString& id, const PackageBuyReader& read,
@@ -104,11 +98,11 @@ QString deletePackageBuy(dbReference<PackageBuy> purchase)
         return {};
     dbQuery uses;
     uses = "member=", record->member, "and id=", record->id;
-    if (anySelected<PackageUse>(uses))
+    if (recordExists<PackageUse>(uses))
         return QStringLiteral("套票已有使用, 不能刪除.");
     dbQuery sales;
     sales = "packageBuy=", purchase;
-    if (anySelected<ProductSale>(sales))
+    if (recordExists<ProductSale>(sales))
         return QStringLiteral("套票已有銷售貨品使用, 不能刪除.");
 
     reverseRecordPoints(*record);

@@ -1,11 +1,14 @@
 #include "shell/TMainForm.h"
 
 #include "controls/ALEdit.h"
+#include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/ColumnWidths.h"
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
+#include "packages/PackageBuys.h"
+#include "packages/TPackageBuyForm.h"
 #include "platform/StringGrid.h"
 #include "shell/MemberSearch.h"
 #include "shell/Startup.h"
@@ -41,9 +44,8 @@ const GridColumn memberColumns[] = {
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[]
-    = { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction", "productAction",
-          "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageUseAction", "saleAction",
+    "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -103,6 +105,7 @@ TMainForm::TMainForm(QWidget* owner)
         guarded(this, [this] { previousButtonClick(); }));
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
+    connect(ui->packageBuyAction, &QAction::triggered, this, &TMainForm::packageBuyActionExecute);
 
     StringGrid* grid = ui->grid;
     grid->setColCount(int(std::size(memberColumns)));
@@ -352,4 +355,40 @@ void TMainForm::closeEvent(QCloseEvent* event)
     for (QAction* each : findChildren<QAction*>())
         each->setEnabled(false);
     event->accept();
+}
+
+int TMainForm::selectedMemberRow() const
+{
+    return ui->grid->selection().top;
+}
+
+void TMainForm::packageBuyActionExecute()
+{
+    const int row = selectedMemberRow();
+    if (row < 1)
+        return;
+    if (ui->grid->cells(1, row).isEmpty()) {
+        infoBox("非會員不能使用這功能.", this);
+        return;
+    }
+    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
+    TPackageBuyForm form(this);
+    if (!runAction(this, [&] {
+            form.printButton()->setVisible(form.autoPrintCount == 0);
+            form.preparePackageBuy(member);
+        }))
+        return;
+    hide();
+    if (form.exec() == mrOk) {
+        runAction(this, [&] {
+            const QString refusal = bookPackageBuy(form.memberRef, form.packageNumber(),
+                [&form](PackageBuy& purchase) { form.readPackageBuy(purchase); });
+            if (!refusal.isEmpty()) {
+                infoBox(refusal, this);
+                return;
+            }
+            mainDatabase.commit();
+        });
+    }
+    show();
 }

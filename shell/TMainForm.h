@@ -54,6 +54,8 @@ public slots:
     void previousButtonClick();
     void nextButtonClick();
     void closeActionExecute();
+    // F3: a package purchase for the selected member, booked and committed on OK.
+    void packageBuyActionExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +69,8 @@ private:
     void showPage(int matches);
     void showBackgroundPicture();
     QList<TALEdit*> searchFields() const;
+    // The top row of the grid's selection; 0 when no member row is selected.
+    int selectedMemberRow() const;
 
     std::unique_ptr<Ui::TMainForm> ui;
     QLabel* totalPanel;
