@@ -278,7 +278,7 @@ void TPackageBuyForm::preparePackageBuy(dbReference<Member> member)
     }
 
     dbQuery newest;
-    newest = "member=", member, "order by transDate desc limit 1";
+    newest = "member=", member, "order by transDate desc";
     dbCursor<PackageBuy> purchases;
     if (purchases.select(newest) == 0) {
         ui->id->setText(QStringLiteral("1"));
@@ -289,10 +289,9 @@ void TPackageBuyForm::preparePackageBuy(dbReference<Member> member)
         while (packageNumberTaken(member, QString::number(n)));
         ui->id->setText(QString::number(n));
     }
-    dbQuery highestInvoice;
-    highestInvoice = "order by invoiceNo desc limit 1";
-    if (purchases.select(highestInvoice) > 0)
-        ui->invoiceNo->setText(QString::number(int64_t(purchases->invoiceNo) + 1));
+    const dbRow highestInvoice = dbCurrentDatabase().selectRow("SELECT max(invoiceNo) FROM PackageBuy");
+    if (!highestInvoice.isNull(0))
+        ui->invoiceNo->setText(QString::number(highestInvoice.integer(0) + 1));
 }
 
 void TPackageBuyForm::showPackageBuy(const PackageBuy& purchase)
@@ -478,7 +477,7 @@ void TPackageBuyForm::cashPackageStep()
 {
     const double price = valueOf(ui->price);
     dbQuery samePrice;
-    samePrice = "price=", price, "order by _oid limit 1";
+    samePrice = "price=", price, "order by _oid";
     dbCursor<Package> offers;
     if (offers.select(samePrice) > 0) {
         ui->priceFree->setText(plainNumber(offers->priceFree));

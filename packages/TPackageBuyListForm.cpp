@@ -136,13 +136,11 @@ void TPackageBuyListForm::updateRecord(int row, oid_t id)
         infoBox(refusal, this);
         return;
     }
-    mainDatabase.commit();
     // Columns 1 to 3 keep their texts: the row stays as it was listed until the next search.
     dbCursor<PackageBuy> purchase;
-    if (!purchase.at(ref))
-        return;
     PurchaseRows rows;
-    QStringList texts = rows(*purchase.get());
+    QStringList texts = rows(*purchase.at(ref));
+    mainDatabase.commit();
     for (int col = 1; col <= 3; ++col)
         texts[col - 1] = grid->cells(col, row);
     setRowTexts(row, texts);

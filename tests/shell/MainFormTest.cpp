@@ -5,6 +5,7 @@
 #include "data/ColumnWidths.h"
 #include "data/Dates.h"
 #include "data/Numbers.h"
+#include "packages/TPackageBuyForm.h"
 #include "platform/StringGrid.h"
 #include "shell/Startup.h"
 #include "shell/TMainForm.h"
@@ -143,12 +144,13 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
             { 7, 80 }, { 8, 80 }, { 9, 50 } }));
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 35);
 
-    for (const char* name :
-        { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction",
-            "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
+    for (const char* name : { "helpAction", "activityAction", "packageUseAction", "saleAction",
+             "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
         ASSERT_NE(form->action(name), nullptr) << name;
         EXPECT_FALSE(form->action(name)->isEnabled()) << name;
     }
+    EXPECT_TRUE(form->action("packageBuyAction")->isEnabled());
+    EXPECT_EQ(form->action("packageBuyAction")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(form->action("packageUseAction")->text(), "使用套票 F4");
     EXPECT_EQ(form->action("packageUseAction")->shortcut(), QKeySequence(Qt::Key_F4));
 
@@ -457,4 +459,48 @@ TEST_F(MainForm, BackgroundPictureShowsBehindTheGrid)
     start();
     QImage shown = form->grid()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(200, 30, 40));
+}
+
+TEST_F(MainForm, F3BooksAPackagePurchaseForTheSelectedMember)
+{
+    dbReference<Member> member;
+    stored([&member] {
+        member = addMember("A001");
+        addMember("");
+    });
+    start();
+    ASSERT_EQ(column(1), QStringList({ "", "A001" }));
+
+    form->grid()->selectRow(1);
+    dialogs.info("非會員不能使用這功能.");
+    {
+        NoOtherModal none;
+        form->action("packageBuyAction")->trigger();
+    }
+
+    form->grid()->selectRow(2);
+    bool mainWindowHidden = false;
+    auto purchase = onNextModal<TPackageBuyForm>([this, &mainWindowHidden](TPackageBuyForm* window) {
+        mainWindowHidden = !form->isVisible();
+        EXPECT_TRUE(window->printButton()->isVisibleTo(window)) << "no receipts printed by the save";
+        auto* price = window->findChild<TALEdit*>("price");
+        price->setText("1000");
+        ui::pressKey(price, Qt::Key_Return);
+        ui::pressKey(window->findChild<TALEdit*>("receive"), Qt::Key_Return);
+        window->findChild<QAction*>("saveAction")->trigger();
+    });
+    ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F3));
+    ASSERT_TRUE(purchase->done);
+    EXPECT_TRUE(mainWindowHidden);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(mainDatabase.inTransaction()) << "booked and committed";
+
+    const std::vector<PackageBuy> purchases = allRecords<PackageBuy>();
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases[0].member, member);
+    EXPECT_EQ(purchases[0].priceLeft, 1000);
+    EXPECT_EQ(purchases[0].priceValue, 1000);
+    const Member buyer = allRecords<Member>().at(0);
+    EXPECT_EQ(buyer.mark, 1000);
+    EXPECT_EQ(buyer.visitDate, now);
 }
