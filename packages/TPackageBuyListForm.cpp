@@ -12,40 +12,61 @@
 #include "ui/HelpPages.h"
 #include "ui_TPackageBuyListForm.h"
 
+#include <QHash>
+
 namespace {
 
-// The name of a record that has one, "" without the record; the cursor is kept across rows.
-template <class T> QString nameIn(dbCursor<T>& cursor, dbReference<T> ref)
-{
-    const T* record = cursor.at(ref);
-    return record ? QString::fromUtf8(record->name) : QString();
-}
-
-// The texts of a purchase's row, columns 1 to 12; the cursors are kept across rows.
+// The texts of a purchase's row, columns 1 to 12. The cursors are kept across rows, and the few
+// service and discount names are read once per list.
 class PurchaseRows {
 public:
     QStringList operator()(const PackageBuy& purchase)
     {
         const Member* member = members.at(purchase.member);
-        const Service* service = services.at(purchase.service);
-        const QString serviceName
-            = service ? nameIn(categories, service->category) : QStringLiteral("任何服務");
         const DiscountUse* use = uses.at(purchase.discountUse);
         return { QString::fromUtf8(toDateText(purchase.transDate)),
             member ? QString::fromUtf8(member->id) : QString(),
             member ? QString::fromUtf8(member->chinese) : QStringLiteral("非會員"),
-            QString::fromUtf8(purchase.id), serviceName, QString::fromUtf8(purchase.description),
-            use ? nameIn(discounts, use->discount) : QString(), QString::number(purchase.minute),
-            formatMoney(purchase.invoiceNo), formatMoney(purchase.price),
+            QString::fromUtf8(purchase.id), serviceName(purchase.service),
+            QString::fromUtf8(purchase.description), use ? discountName(use->discount) : QString(),
+            QString::number(purchase.minute), formatMoney(purchase.invoiceNo), formatMoney(purchase.price),
             QString::number(purchase.minuteLeft), formatMoney(purchase.priceLeft) };
     }
 
 private:
+    // The name of the service's category; "任何服務" without a service.
+    QString serviceName(dbReference<Service> service)
+    {
+        if (service.isNull())
+            return QStringLiteral("任何服務");
+        auto known = serviceNames.find(service.getOid());
+        if (known == serviceNames.end()) {
+            dbCursor<Service> services;
+            dbCursor<ServiceCategory> categories;
+            const Service* record = services.at(service);
+            const ServiceCategory* category = record ? categories.at(record->category) : nullptr;
+            known = serviceNames.insert(
+                service.getOid(), category ? QString::fromUtf8(category->name) : QString());
+        }
+        return *known;
+    }
+
+    QString discountName(dbReference<Discount> discount)
+    {
+        auto known = discountNames.find(discount.getOid());
+        if (known == discountNames.end()) {
+            dbCursor<Discount> discounts;
+            const Discount* record = discounts.at(discount);
+            known = discountNames.insert(
+                discount.getOid(), record ? QString::fromUtf8(record->name) : QString());
+        }
+        return *known;
+    }
+
     dbCursor<Member> members;
-    dbCursor<Service> services;
-    dbCursor<ServiceCategory> categories;
     dbCursor<DiscountUse> uses;
-    dbCursor<Discount> discounts;
+    QHash<oid_t, QString> serviceNames;
+    QHash<oid_t, QString> discountNames;
 };
 
 } // namespace
