@@ -236,7 +236,11 @@ void TListBaseForm::reject()
     const bool stored = runAction(this, [this] {
         if (isPicker() || setup.widthType == ListSetup::noStoredWidths)
             return;
-        if (storeColumnWidths(setup.widthType, grid->columnWidths()) > 0)
+        // A cancelled record dialog rolls back the rows the constructor inserted: put them back
+        // first, so that the widths of this session are stored all the same.
+        const QList<int> widths = grid->columnWidths();
+        restoreColumnWidths(setup.widthType, widths);
+        if (storeColumnWidths(setup.widthType, widths) > 0)
             mainDatabase.commit();
     });
     if (stored)
