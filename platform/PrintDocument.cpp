@@ -11,6 +11,17 @@ QFont PrintDocument::pointFont(QFont font, double points)
     return font;
 }
 
+namespace {
+
+// A font sized in points would be sized again by the device's resolution when printed, on top of
+// the page's own scaling; fixed in page pixels it prints at the size it has on screen.
+QFont inPagePixels(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font : PrintDocument::pointFont(font, font.pointSizeF());
+}
+
+} // namespace
+
 PrintDocument::PrintDocument() = default;
 
 void PrintDocument::setPageSize(const QPageSize& size)
@@ -50,18 +61,18 @@ PrintDocument::Page& PrintDocument::pageAt(int page)
 
 double PrintDocument::textWidth(const QString& text, const QFont& font)
 {
-    return QFontMetricsF(font).horizontalAdvance(text);
+    return QFontMetricsF(inPagePixels(font)).horizontalAdvance(text);
 }
 
 double PrintDocument::textHeight(const QFont& font)
 {
-    return QFontMetricsF(font).height();
+    return QFontMetricsF(inPagePixels(font)).height();
 }
 
 void PrintDocument::drawText(int page, QPointF topLeft, const QString& text, const QFont& font)
 {
     const QRectF box(topLeft, QSizeF(textWidth(text, font), textHeight(font)));
-    pageAt(page).texts.push_back({ box, text, font, Qt::AlignLeft | Qt::AlignTop, false });
+    pageAt(page).texts.push_back({ box, text, inPagePixels(font), Qt::AlignLeft | Qt::AlignTop, false });
 }
 
 void PrintDocument::drawCentredText(int page, double y, const QString& text, const QFont& font)
@@ -72,7 +83,7 @@ void PrintDocument::drawCentredText(int page, double y, const QString& text, con
 void PrintDocument::drawTextInBox(
     int page, const QRectF& box, const QString& text, const QFont& font, Qt::Alignment alignment)
 {
-    pageAt(page).texts.push_back({ box, text, font, alignment, true });
+    pageAt(page).texts.push_back({ box, text, inPagePixels(font), alignment, true });
 }
 
 void PrintDocument::drawLine(int page, QLineF line, const QPen& pen)
