@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 PrintGrid printGridOf(const StringGrid& grid)
 {
@@ -47,6 +48,16 @@ QString xlsInputFilter(int textColumns)
         .arg(formats.join(u'/'));
 }
 
+// The length of the longest cell that the exports write (column 0 is left out).
+qsizetype longestCell(const StringGrid& grid)
+{
+    qsizetype longest = 0;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        for (int col = 1; col < grid.colCount(); ++col)
+            longest = std::max(longest, grid.cells(col, row).size());
+    return longest;
+}
+
 bool convertGrid(const StringGrid& grid, const QString& fileName, const QString& source,
     const QString& inputFilter, const QString& target, bool html, QString* error)
 {
@@ -70,6 +81,10 @@ bool writeGridFile(
     case ExportType::Htm:
         return grid.exportHtml(fileName) || failWith(error, QStringLiteral("無法寫入檔案 ") + fileName);
     case ExportType::Xls: {
+        const QString breach
+            = sheetLimitBreach(xlsLimits, grid.rowCount(), grid.colCount() - 1, longestCell(grid));
+        if (!breach.isEmpty())
+            return failWith(error, breach + QStringLiteral(" 沒有輸出任何資料, 請改用 .csv 檔案."));
         const int textColumns = lastTextCol < 0 ? grid.colCount() - 1 : lastTextCol;
         return convertGrid(grid, fileName, QStringLiteral("table.csv"), xlsInputFilter(textColumns),
             QStringLiteral("xls:MS Excel 97"), false, error);

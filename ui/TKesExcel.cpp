@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +116,13 @@ bool TKesExcel::save(const QString& fileName, QString* error)
     if (!workbookOpen)
         return failWith(error, QStringLiteral("沒有開啟的活頁簿."));
 
+    const bool oldFormat = fileName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
+    const QString breach = sheetLimitBreach(
+        oldFormat ? xlsLimits : xlsxLimits, qsizetype(cells.size()), usedColumns(), longestCell());
+    if (!breach.isEmpty())
+        return failWith(
+            error, breach + QStringLiteral(" 沒有輸出任何資料, 請在列印預覽用「輸出」存成 .csv 檔案."));
+
     QTemporaryDir work;
     if (!work.isValid())
         return failWith(error, QStringLiteral("無法建立暫存資料夾."));
@@ -134,11 +142,27 @@ bool TKesExcel::save(const QString& fileName, QString* error)
             csv.write("\r\n");
     }
 
-    const bool oldFormat = fileName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
     const QString target
         = oldFormat ? QStringLiteral("xls:MS Excel 97") : QStringLiteral("xlsx:Calc MS Excel 2007 XML");
     if (!convertToFile(csvPath, typedTextFilter, target, fileName, error))
         return false;
     m_fileName = fileName;
     return true;
+}
+
+qsizetype TKesExcel::usedColumns() const
+{
+    qsizetype columns = 0;
+    for (const auto& row : cells)
+        columns = std::max(columns, qsizetype(row.size()));
+    return columns;
+}
+
+qsizetype TKesExcel::longestCell() const
+{
+    qsizetype longest = 0;
+    for (const auto& row : cells)
+        for (const QString& value : row)
+            longest = std::max(longest, value.size());
+    return longest;
 }

@@ -36,7 +36,8 @@ public:
     std::optional<QString> getCellText(int column, int row) const;
     // Writes the workbook: ".xls" (any case) the 97-2003 format, any other name the XML workbook
     // format. The file is written beside the target and renamed over it only when complete.
-    // Returns false with the reason in error when nothing was saved.
+    // Returns false with the reason in error when nothing was saved, also when the cells do not
+    // fit the format (rows, columns or the length of a cell), so that nothing is ever cut.
     bool save(const QString& fileName, QString* error = nullptr);
     // Drops the workbook without saving; a second call does nothing.
     void close();
@@ -47,6 +48,8 @@ public:
 private:
     void newWorkbook();
     bool readSheet(int n);
+    qsizetype usedColumns() const;
+    qsizetype longestCell() const;
 
     bool workbookOpen = false;
     QString m_fileName;

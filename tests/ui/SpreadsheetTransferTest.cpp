@@ -10,6 +10,7 @@
 #include "support/WindowTest.h"
 #include "ui/TKesExcel.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +85,13 @@ TEST_F(SheetExport, CaptionOnlyGridAndRefusals)
     dialogs.warning(false);
     exportTo(grid, SheetColumns::WithoutIdentifier, folder.file("gone/x.xls"));
     EXPECT_FALSE(dialogs.said().last().contains("成功"));
+
+    fillGrid(grid, 65536);
+    dialogs.warning(false,
+        "資料有 65,537 行, .xls 檔案最多只能存 65,536 行. 沒有輸出任何資料, 請在列印預覽用「輸出」存成 .csv "
+        "檔案.");
+    exportTo(grid, SheetColumns::WithoutIdentifier, folder.file("long.xls"));
+    EXPECT_FALSE(QFile::exists(folder.file("long.xls")));
 }
 
 // Imports rows whose column A is a code and column B a number into the paper table, which serves

@@ -172,6 +172,39 @@ TEST(TKesExcel, SaveChoosesFormatByExtensionWhateverItsCase)
     }
 }
 
+TEST(TKesExcel, SaveRefusesWhatTheFormatCannotHoldAndKeepsWhatFits)
+{
+    TempFolder folder;
+    struct Case {
+        int column, row, length;
+        QString name, message;
+    };
+    for (const Case& c :
+        { Case { 1, 65537, 1, "rows.xls", "資料有 65,537 行, .xls 檔案最多只能存 65,536 行." },
+            Case { 257, 1, 1, "columns.xls", "資料有 257 欄, .xls 檔案最多只能存 256 欄." },
+            Case { 1, 1, 32768, "cell.xls", "有一格資料長 32,768 字, .xls 檔案每格最多只能存 32,767 字." },
+            Case { 16385, 1, 1, "columns.xlsx", "資料有 16,385 欄, .xlsx 檔案最多只能存 16,384 欄." } }) {
+        TKesExcel excel { QString() };
+        excel.setCell(c.column, c.row, QString(c.length, u'字'));
+        QString error;
+        EXPECT_FALSE(excel.save(folder.file(c.name), &error)) << c.name.toStdString();
+        EXPECT_TRUE(error.startsWith(c.message)) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.file(c.name)));
+    }
+
+    const QString path = folder.file("full.xls");
+    {
+        TKesExcel excel { QString() };
+        excel.setCell(256, 1, "末");
+        excel.setCell(1, 2, QString(32767, u'字'));
+        QString error;
+        ASSERT_TRUE(excel.save(path, &error)) << error.toStdString();
+    }
+    TKesExcel back(path);
+    EXPECT_EQ(back.getCellText(256, 1), QString("末"));
+    EXPECT_EQ(back.getCellText(1, 2).value_or(QString()).size(), 32767);
+}
+
 // Runs a block with soffice out of reach.
 class WithoutOffice {
 public:

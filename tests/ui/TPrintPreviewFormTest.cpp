@@ -397,6 +397,34 @@ TEST_F(PreviewExport, XlsKeepsTextColumnsAsTextAndWritesNumbers)
     EXPECT_EQ(back.getCellText(2, 6), QString("客1"));
 }
 
+TEST_F(PrintPreviewWindow, XlsThatWouldCutDataIsRefusedBeforeAnythingIsWritten)
+{
+    TempFolder folder;
+    struct Case {
+        int rows, columns, cellLength;
+        QString message;
+    };
+    // The heading (title and subtitle) adds four rows to the sheet.
+    for (const Case& c : { Case { 65532, 3, 1, "資料有 65,537 行, .xls 檔案最多只能存 65,536 行." },
+             Case { 1, 257, 1, "資料有 257 欄, .xls 檔案最多只能存 256 欄." },
+             Case { 1, 3, 32768, "有一格資料長 32,768 字, .xls 檔案每格最多只能存 32,767 字." } }) {
+        StringGrid grid;
+        grid.setColCount(c.columns + 1);
+        grid.setRowCount(c.rows + 1);
+        grid.setColWidth(0, 1);
+        grid.setCell(1, 1, QString(c.cellLength, u'字'));
+        TPrintPreviewForm form(nullptr);
+        form.printReportHeading("公司", "會員列表", "");
+        form.printGridToPreview(50, 130, grid, -1);
+        const QString path = folder.file("big.xls");
+        dialogs.warning(false, c.message + " 沒有輸出任何資料, 請改用 .csv 檔案.");
+        ScriptedFileDialogs files;
+        files.pick(path);
+        form.exportButtonClick();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
 TEST_F(PreviewExport, DocIsAWordProcessorDocument)
 {
     const QString doc = folder.file("list.doc");
