@@ -170,12 +170,27 @@ TEST_F(SheetImport, ATakenNumberRollsBackEveryRow)
     EXPECT_EQ(refreshed, 0);
 }
 
-TEST_F(SheetImport, AnUnreadableFileIsReportedNotCountedAsEmpty)
+TEST_F(SheetImport, OnlySpreadsheetsAreRead)
 {
-    // A damaged workbook that Calc cannot load.
-    const QString path = folder.file("broken.xls");
-    ASSERT_TRUE(writeFileBytes(path, "PK\x03\x04garbage"));
-    dialogs.warning(false, "無法讀取檔案 " + path);
-    EXPECT_FALSE(importFrom(path));
-    EXPECT_EQ(storedRows(), 0);
+    const QByteArray workbook = readFileBytes(sheetWith({ { "編號", "數" }, { "A1", "3" }, { "A2", "4" } }));
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 7919 + 13) % 256);
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += "Line " + QByteArray::number(i) + ", of a letter, not a sheet\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : { Case { "noise.xls", noise }, Case { "letter.xls", text },
+             Case { "letter.txt", text }, Case { "cut.xls", workbook.left(workbook.size() / 2) },
+             Case { "broken.xlsx", "PK\x03\x04garbage" }, Case { "binary.csv", noise } }) {
+        const QString path = folder.file(c.name);
+        ASSERT_TRUE(writeFileBytes(path, c.bytes));
+        dialogs.warning(false, "無法讀取檔案 " + path);
+        EXPECT_FALSE(importFrom(path)) << c.name;
+        EXPECT_EQ(storedRows(), 0) << c.name;
+    }
+    EXPECT_EQ(refreshed, 0);
 }

@@ -104,9 +104,11 @@ TEST(TKesExcel, ReadsCellsAsTheSheetDisplaysThem)
     QTemporaryDir work;
     const QString xls
         = OfficeConverter::convert(fods, work.path(), QStringLiteral("xls:MS Excel 97"), {}, nullptr);
+    const QString ods = OfficeConverter::convert(fods, work.path(), QStringLiteral("ods"), {}, nullptr);
     ASSERT_FALSE(xls.isEmpty());
+    ASSERT_FALSE(ods.isEmpty());
 
-    for (const QString& path : { fods, xls }) {
+    for (const QString& path : { ods, xls }) {
         TKesExcel excel(path);
         EXPECT_EQ(excel.fileName(), path);
         EXPECT_EQ(excel.getCellText(1, 1), QString("編號"));
@@ -123,6 +125,33 @@ TEST(TKesExcel, ReadsCellsAsTheSheetDisplaysThem)
         EXPECT_EQ(excel.getCellText(1, 1), QString("second"))
             << "a sheet that does not exist changes nothing";
     }
+}
+
+TEST(TKesExcel, TheFilesOwnFirstBytesTellHowItIsRead)
+{
+    TempFolder folder;
+    const QString xlsx = folder.file("made.xlsx");
+    {
+        TKesExcel excel { QString() };
+        excel.setCell(1, 3, "甲2");
+        ASSERT_TRUE(excel.save(xlsx));
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : { Case { "utf8.csv", "編號,數\r\nA1,3\r\n甲2,4\r\n" },
+             Case { "big5.CSV", QByteArray::fromHex("bd73b8b92cbcc60d0a41312c330d0aa5d2322c340d0a") },
+             Case { "workbook.xls", readFileBytes(xlsx) } }) {
+        const QString path = folder.file(c.name);
+        ASSERT_TRUE(writeFileBytes(path, c.bytes));
+        TKesExcel excel(path);
+        EXPECT_EQ(excel.fileName(), path) << c.name;
+        EXPECT_EQ(excel.getCellText(1, 3), QString("甲2")) << c.name;
+    }
+    ASSERT_TRUE(writeFileBytes(folder.file("text.xls"), "甲2,4\r\n"));
+    EXPECT_TRUE(TKesExcel(folder.file("text.xls")).fileName().isEmpty())
+        << "text is read from .csv files only";
 }
 
 TEST(TKesExcel, SaveConvertsCellsAsTypedText)
