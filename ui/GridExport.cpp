@@ -65,7 +65,8 @@ bool convertGrid(const StringGrid& grid, const QString& fileName, const QString&
     if (!work.isValid())
         return failWith(error, QStringLiteral("無法建立暫存資料夾."));
     const QString input = work.filePath(source);
-    if (!(html ? grid.exportHtml(input) : grid.exportCsv(input)))
+    const auto formulas = StringGrid::FormulaCells::AsTheyStand;
+    if (!(html ? grid.exportHtml(input, formulas) : grid.exportCsv(input, formulas)))
         return failWith(error, QStringLiteral("無法寫入暫存檔案."));
     return convertToFile(input, inputFilter, target, fileName, error);
 }

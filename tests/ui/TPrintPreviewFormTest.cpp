@@ -369,6 +369,25 @@ TEST_F(PreviewExport, CsvAndHtmlCarryTheHeadingRowsAndLeaveOutTheHiddenColumn)
     EXPECT_FALSE(html.contains("1001"));
 }
 
+TEST_F(PreviewExport, CsvAndHtmlKeepTextThatLooksLikeAFormulaAsText)
+{
+    const QStringList cells { "=HYPERLINK(\"http://x\";\"y\")", "@SUM(1)", "-1,234.50", "+1+2", "\t=1+1",
+        "-3", "-1+2", "-", "+5" };
+    for (int i = 0; i < cells.size(); ++i)
+        grid.setCell(1 + i % 3, 1 + i / 3, cells[i]);
+    // As a spreadsheet opens them: UTF-8 comma-separated text with formulas evaluated, and HTML.
+    for (const auto& [name, filter] : { std::pair { QString("list.csv"), QString("CSV:44,34,76,1") },
+             std::pair { QString("list.htm"), QString("HTML (StarCalc)") } }) {
+        exportTo(folder.file(name));
+        const QString xml = flatXmlOf(folder.file(name), filter);
+        ASSERT_TRUE(xml.contains("HYPERLINK")) << name.toStdString();
+        EXPECT_FALSE(xml.contains("table:formula")) << name.toStdString();
+        for (const char* number : { "-1234.5", "-3", "5" })
+            EXPECT_TRUE(xml.contains(QString("office:value-type=\"float\" office:value=\"%1\"").arg(number)))
+                << name.toStdString() << " " << number;
+    }
+}
+
 TEST_F(PreviewExport, YesOpensTheExportedFile)
 {
     const QString csv = folder.file("open.csv");
