@@ -3,7 +3,9 @@
 #include "platform/GridPrint.h"
 #include "platform/StringGrid.h"
 #include "ui/ConvertedFile.h"
+#include "ui/GridDocument.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -58,16 +60,18 @@ qsizetype longestCell(const StringGrid& grid)
     return longest;
 }
 
-bool convertGrid(const StringGrid& grid, const QString& fileName, const QString& source,
-    const QString& inputFilter, const QString& target, bool html, QString* error)
+// Writes content as the named source file in a work folder and converts it into fileName.
+bool convertContent(const QByteArray& content, const QString& source, const QString& inputFilter,
+    const QString& target, const QString& fileName, QString* error)
 {
     QTemporaryDir work;
     if (!work.isValid())
         return failWith(error, QStringLiteral("無法建立暫存資料夾."));
     const QString input = work.filePath(source);
-    const auto formulas = StringGrid::FormulaCells::AsTheyStand;
-    if (!(html ? grid.exportHtml(input, formulas) : grid.exportCsv(input, formulas)))
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
         return failWith(error, QStringLiteral("無法寫入暫存檔案."));
+    file.close();
     return convertToFile(input, inputFilter, target, fileName, error);
 }
 
@@ -87,12 +91,14 @@ bool writeGridFile(
         if (!breach.isEmpty())
             return failWith(error, breach + QStringLiteral(" 沒有輸出任何資料, 請改用 .csv 檔案."));
         const int textColumns = lastTextCol < 0 ? grid.colCount() - 1 : lastTextCol;
-        return convertGrid(grid, fileName, QStringLiteral("table.csv"), xlsInputFilter(textColumns),
-            QStringLiteral("xls:MS Excel 97"), false, error);
+        // Calc is told the column types itself, so the cells go as they stand.
+        return convertContent(grid.toCsv(StringGrid::FormulaCells::AsTheyStand).toUtf8(),
+            QStringLiteral("table.csv"), xlsInputFilter(textColumns), QStringLiteral("xls:MS Excel 97"),
+            fileName, error);
     }
     case ExportType::Doc:
-        return convertGrid(grid, fileName, QStringLiteral("table.htm"), QStringLiteral("HTML (StarWriter)"),
-            QStringLiteral("doc:MS Word 97"), true, error);
+        return convertContent(gridAsFlatDocument(grid), QStringLiteral("table.fodt"), QString(),
+            QStringLiteral("doc:MS Word 97"), fileName, error);
     case ExportType::None:
         break;
     }

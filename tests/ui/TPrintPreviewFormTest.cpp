@@ -456,6 +456,36 @@ TEST_F(PreviewExport, DocIsAWordProcessorDocument)
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
 }
 
+TEST_F(PrintPreviewWindow, DocOfALongWideListHoldsEveryRow)
+{
+    TempFolder folder;
+    StringGrid grid;
+    grid.setColCount(11);
+    grid.setRowCount(5001);
+    grid.setColWidth(0, 1);
+    for (int row = 0; row <= 5000; ++row)
+        for (int col = 1; col <= 10; ++col)
+            grid.setCell(col, row,
+                row == 0 ? QStringLiteral("欄%1").arg(col) : QStringLiteral("客%1-%2").arg(row).arg(col));
+    TPrintPreviewForm form(nullptr);
+    form.printGridToPreview(50, 130, grid, -1);
+    const QString doc = folder.file("long.doc");
+    dialogs.confirm(false, "5000 個資料已成功輸出到" + doc + ", 開啟嗎?");
+    ScriptedFileDialogs files;
+    files.pick(doc);
+    // Laid out as one table, such a list took minutes.
+    OfficeConverter::setTimeout(60000);
+    form.exportButtonClick();
+    OfficeConverter::setTimeout(180000);
+
+    // A .doc holds its text as UTF-16.
+    const QByteArray bytes = readFileBytes(doc);
+    for (const QString part : { "欄1", "客1-1", "客2500-5", "客5000-10" }) {
+        const QByteArray utf16(reinterpret_cast<const char*>(part.utf16()), part.size() * 2);
+        EXPECT_TRUE(bytes.contains(utf16)) << part.toStdString();
+    }
+}
+
 TEST_F(PreviewExport, RefusalsKeepTheUsersFile)
 {
     const QString existing = folder.file("mine.csv");
