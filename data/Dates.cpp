@@ -1,6 +1,7 @@
 #include "data/Dates.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cstring>
 #include <ctime>
 
@@ -13,12 +14,11 @@ constexpr int lastYear = 9999;
 
 dbDateTime fromCalendar(struct tm parts)
 {
-    int year = parts.tm_year + 1900;
-    if (year < firstYear || year > lastYear)
-        return dbDateTime();
     parts.tm_isdst = -1;
     time_t stamp = mktime(&parts);
-    if (stamp < 0)
+    // mktime folds months and days past their end into the year it checks here.
+    int year = parts.tm_year + 1900;
+    if (stamp < 0 || year < firstYear || year > lastYear)
         return dbDateTime();
     return dbDateTime(int64_t(stamp));
 }
@@ -26,20 +26,26 @@ dbDateTime fromCalendar(struct tm parts)
 struct tm localParts(int64_t stamp)
 {
     time_t t = time_t(stamp);
-    struct tm parts {};
+    struct tm parts { };
     localtime_r(&t, &parts);
     return parts;
 }
 
 } // namespace
 
-dbDateTime dbDateTime::current() { return dbDateTime(fixedNow >= 0 ? fixedNow : int64_t(time(nullptr))); }
+dbDateTime dbDateTime::current()
+{
+    return dbDateTime(fixedNow >= 0 ? fixedNow : int64_t(time(nullptr)));
+}
 
-void setCurrentTimeForTesting(int64_t stamp) { fixedNow = stamp; }
+void setCurrentTimeForTesting(int64_t stamp)
+{
+    fixedNow = stamp;
+}
 
 dbDateTime makeDbDateTime(int year, int month, int day, int hour, int minute, int second)
 {
-    struct tm parts {};
+    struct tm parts { };
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
     parts.tm_mday = day;
@@ -62,6 +68,18 @@ const char* toDateText(dbDateTime date)
     std::strncpy(buffer, text.constData(), sizeof buffer - 1);
     buffer[sizeof buffer - 1] = 0;
     return buffer;
+}
+
+QString dateTimeText(const QDateTime& moment)
+{
+    const QLocale locale = QLocale::system();
+    const QString date = locale.toString(moment.date(), QLocale::ShortFormat);
+    if (moment.time() == QTime(0, 0))
+        return date;
+    // The long format names the time zone ("t", often in brackets), which a desktop clock leaves out.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\[?\\bt+\\b\\]?"));
+    const QString format = locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
+    return date + QLatin1Char(' ') + locale.toString(moment.time(), format);
 }
 
 dbDateTime toDbDateTime(const QDateTime& dateTime)

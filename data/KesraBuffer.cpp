@@ -1,5 +1,6 @@
 #include "data/KesraBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 const char kesEmptyText[1] = { 0 };
@@ -10,7 +11,10 @@ KesBlock::KesBlock(uint32_t size)
 {
 }
 
-KesBlock::~KesBlock() { delete[] data; }
+KesBlock::~KesBlock()
+{
+    delete[] data;
+}
 
 KesraBuffer::KesraBuffer()
     : first(new KesBlock(512))
@@ -34,10 +38,17 @@ const char* KesraBuffer::add(const char* text)
     uint32_t len = uint32_t(std::strlen(text));
     // A text never fills a block to its last byte.
     while (len + used + 1 >= current->size) {
-        if (current->next)
+        if (current->next) {
             used = 0;
-        else
-            current->next = new KesBlock(len + used + 2);
+        } else {
+            // A new block takes the text at the same offset. Behind a block that was itself
+            // added, it is at least twice that block's size, so that a long run of texts costs
+            // memory in proportion to what it holds.
+            uint32_t size = len + used + 2;
+            if (current != first)
+                size = std::max(size, 2 * current->size);
+            current->next = new KesBlock(size);
+        }
         current = current->next;
     }
     char* copy = current->data + used;

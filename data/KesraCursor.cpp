@@ -1,5 +1,12 @@
 #include "data/KesraCursor.h"
 
+bool KesraAnyCursor::follow(bool moved)
+{
+    if (pos >= 0)
+        row = pos;
+    return moved;
+}
+
 int KesraAnyCursor::select()
 {
     row = 0;
@@ -21,43 +28,37 @@ int KesraAnyCursor::select(const dbQuery& query)
 bool KesraAnyCursor::gotoFirst()
 {
     row = 0;
-    return dbAnyCursor::gotoFirst();
+    return follow(dbAnyCursor::gotoFirst());
 }
 
 bool KesraAnyCursor::gotoLast()
 {
     row = getNumberOfRecords() - 1;
-    return dbAnyCursor::gotoLast();
+    return follow(dbAnyCursor::gotoLast());
 }
 
 bool KesraAnyCursor::gotoNext()
 {
-    if (!dbAnyCursor::gotoNext())
-        return false;
-    ++row;
-    return true;
+    return follow(dbAnyCursor::gotoNext());
 }
 
 bool KesraAnyCursor::gotoPrev()
 {
-    if (!dbAnyCursor::gotoPrev())
-        return false;
-    --row;
-    return true;
+    return follow(dbAnyCursor::gotoPrev());
 }
 
 bool KesraAnyCursor::gotoRow(int n)
 {
     // n counts as unsigned: a negative row lies past the end.
-    if (n < 0 || n >= getNumberOfRecords()) {
-        if (wholeTable && !isEmpty()) {
-            dbAnyCursor::gotoLast();
-            row = pos;
-        }
-        return false;
-    }
-    if (!moveTo(n))
-        return false;
-    row = n;
-    return true;
+    if (n >= 0 && n < getNumberOfRecords() && moveTo(n, +1))
+        return follow(true);
+    if (wholeTable)
+        follow(dbAnyCursor::gotoLast());
+    return false;
+}
+
+void KesraAnyCursor::remove()
+{
+    dbAnyCursor::remove();
+    follow(true);
 }

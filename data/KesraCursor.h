@@ -19,13 +19,17 @@ public:
     // whole-table selection the cursor stays on the last record.
     bool gotoRow(int n);
     int currentRow() const { return row; }
+    // Removes the current record; the next one (or else the previous one) becomes current.
+    void remove();
 
 protected:
+    // The row follows the position of a current record within the selection; `moved` is passed on.
+    bool follow(bool moved);
+
     int row = 0;
 };
 
-template <class T>
-class KesraCursor : public KesraAnyCursor {
+template <class T> class KesraCursor : public KesraAnyCursor {
 public:
     explicit KesraCursor(dbCursorType type = dbCursorViewOnly, dbDatabase* db = nullptr)
         : KesraAnyCursor(dbDescriptorOf<T>(), type, &buffer, db)
@@ -43,14 +47,14 @@ public:
     T* last() { return gotoLast() ? &buffer : nullptr; }
     T* at(int n) { return gotoRow(n) ? &buffer : nullptr; }
 
-    // The record `ref` designates, made current without changing the row; null for a null
-    // reference or a removed record.
+    // The record `ref` designates, made current; the row becomes its row when the selection holds
+    // it and is left as it was otherwise. Null for a null reference or a removed record.
     T* at(dbReference<T> ref)
     {
         if (!database().exists(table, ref.getOid()))
             return nullptr;
         setCurrentOid(ref.getOid());
-        return fetchCurrent() ? &buffer : nullptr;
+        return follow(fetchCurrent()) ? &buffer : nullptr;
     }
 
     dbReference<T> currentId() const { return dbReference<T>(currentOid()); }

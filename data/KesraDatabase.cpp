@@ -5,17 +5,46 @@
 #include <cerrno>
 #include <clocale>
 #include <fcntl.h>
+#include <fstream>
 #include <linux/magic.h>
+#include <set>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 KesraDatabase mainDatabase;
 
-bool isRefusedFileSystem(long type)
+std::string mountedFileSystemType(const std::string& mountTable, unsigned major, unsigned minor)
 {
+    const std::string device = std::to_string(major) + ":" + std::to_string(minor);
+    std::istringstream lines(mountTable);
+    std::string line;
+    while (std::getline(lines, line)) {
+        // id, parent, major:minor, root, mount point, options, optional fields, "-", type, source,
+        // options; a space inside a path is written as \040, so " - " only ends the optional fields.
+        std::istringstream fields(line);
+        std::string id, parent, lineDevice;
+        const size_t separator = line.find(" - ");
+        if (!(fields >> id >> parent >> lineDevice) || lineDevice != device || separator == std::string::npos)
+            continue;
+        std::string type;
+        std::istringstream(line.substr(separator + 3)) >> type;
+        return type;
+    }
+    return {};
+}
+
+bool isRefusedFileSystem(long type, const std::string& mountType)
+{
+    // FUSE file systems that reach other machines, by the name the mount table gives them.
+    static const std::set<std::string> networkFuse = { "fuse.sshfs", "fuse.gvfsd-fuse", "fuse.kio-fuse",
+        "fuse.smbnetfs", "fuse.curlftpfs", "fuse.rclone", "fuse.s3fs" };
     switch (static_cast<unsigned long>(type)) {
+    case FUSE_SUPER_MAGIC:
+        return networkFuse.count(mountType) > 0;
     case NFS_SUPER_MAGIC:
     case SMB_SUPER_MAGIC:
     case 0xFF534D42: // CIFS
@@ -32,7 +61,30 @@ bool isRefusedFileSystem(long type)
     }
 }
 
-KesraDatabase::~KesraDatabase() { close(); }
+namespace {
+
+bool isRefusedDataFolder(const std::string& folder)
+{
+    struct statfs facts { };
+    struct stat status { };
+    if (statfs(folder.c_str(), &facts) != 0 || stat(folder.c_str(), &status) != 0)
+        return true;
+    std::string mountType;
+    if (facts.f_type == FUSE_SUPER_MAGIC) {
+        std::ifstream table("/proc/self/mountinfo");
+        std::stringstream text;
+        text << table.rdbuf();
+        mountType = mountedFileSystemType(text.str(), major(status.st_dev), minor(status.st_dev));
+    }
+    return isRefusedFileSystem(facts.f_type, mountType);
+}
+
+} // namespace
+
+KesraDatabase::~KesraDatabase()
+{
+    close();
+}
 
 bool KesraDatabase::open(const char* name, const char* file)
 {
@@ -49,8 +101,7 @@ bool KesraDatabase::open(const char* name, const char* file)
             return false;
         std::string folder = cwd;
         free(cwd);
-        struct statfs facts {};
-        if (statfs(folder.c_str(), &facts) != 0 || isRefusedFileSystem(facts.f_type))
+        if (isRefusedDataFolder(folder))
             return false;
         rootPath = folder;
     }

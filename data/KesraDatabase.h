@@ -40,5 +40,9 @@ private:
 // The program's one database.
 extern KesraDatabase mainDatabase;
 
-// File systems on which the data folder is refused: network and optical ones (statfs f_type).
-bool isRefusedFileSystem(long fileSystemType);
+// File systems on which the data folder is refused: network and optical ones, told by the statfs
+// f_type and, for FUSE, by the type the mount table names (for example "fuse.sshfs").
+bool isRefusedFileSystem(long fileSystemType, const std::string& mountType = {});
+// The type that a mount table (the text of /proc/self/mountinfo) gives the mount of the device
+// major:minor, for example "fuse.sshfs" or "fuseblk"; empty when no mount has that device.
+std::string mountedFileSystemType(const std::string& mountTable, unsigned major, unsigned minor);

@@ -1,5 +1,6 @@
 #include "data/Numbers.h"
 
+#include <QLocale>
 #include <cmath>
 
 int decimalPlaces = -1;
@@ -7,16 +8,23 @@ int decimalPlaces = -1;
 namespace {
 
 // The decimal digits of a whole number, without separators.
-QString digits(double w) { return QString::number(w, 'f', 0); }
+QString digits(double w)
+{
+    return QString::number(w, 'f', 0);
+}
 
-QString padded(long long value, int width) { return QString::number(value).rightJustified(width, '0'); }
+QString padded(long long value, int width)
+{
+    return QString::number(value).rightJustified(width, '0');
+}
 
 double toReal(QString text)
 {
     text = text.trimmed();
     bool ok = false;
     double value = text.toDouble(&ok); // QString::toDouble reads the C locale: "." as decimal point
-    if (!ok)
+    // "nan", "inf" and numbers too large for a double are no amount.
+    if (!ok || !std::isfinite(value))
         throw ConversionError(text);
     return value;
 }
@@ -32,13 +40,27 @@ QString truncated(double x, double w, double scale, int n, double bias)
     return digits(w) + "." + padded(t, n);
 }
 
+// Truncated decimals for any count: the decimals of the shortest text that reads back as the
+// biased fraction, cut or padded to n, so that no count overflows an integer.
+QString truncatedAnyCount(double x, double w, int n)
+{
+    const double fraction = x - w + std::pow(10.0, -double(n) - 1);
+    const QString text = QString::number(fraction, 'f', QLocale::FloatingPointShortest);
+    if (!text.startsWith('0'))
+        return digits(w + 1);
+    const QString decimals = text.mid(2).left(n).leftJustified(n, '0');
+    if (decimals.count('0') == n)
+        return digits(w);
+    return digits(w) + "." + decimals;
+}
+
 } // namespace
 
 QString formatDecimals(double x, int n)
 {
     if (x > -0.000001 && x < 0.000001)
         return "0";
-    if (std::isnan(x))
+    if (!std::isfinite(x))
         return "Nan";
     if (x < 0)
         return "-" + formatDecimals(-x, n);
@@ -71,7 +93,7 @@ QString formatDecimals(double x, int n)
         // Other counts of decimals truncate like 3, 4 and 6.
         if (n < 0)
             return digits(std::floor(x + 0.5));
-        return truncated(x, w, std::pow(10.0, n), n, std::pow(10.0, -(n + 1)));
+        return truncatedAnyCount(x, w, n);
     }
 }
 
@@ -154,6 +176,17 @@ double parseRealText(const QString& text)
     QString s = text;
     s.remove(',');
     return toReal(s);
+}
+
+std::optional<double> typedNumber(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        return parseRealText(text);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
 }
 
 bool sameReal(double a, double b)

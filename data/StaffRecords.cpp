@@ -1,5 +1,6 @@
 #include "data/StaffRecords.h"
 
+#include "data/Dates.h"
 #include "data/Records.h"
 
 void Employee::dbDescribe(dbTableBuilder<Employee>& t)
@@ -34,6 +35,12 @@ void Appointment::dbDescribe(dbTableBuilder<Appointment>& t)
         .field("member", &Appointment::member, INDEXED)
         .field("employee", &Appointment::employee, INDEXED)
         .field("remark", &Appointment::remark);
+}
+
+Setting::Setting()
+{
+    setTimeOfDay(fromTime, QStringLiteral("09:00"));
+    setTimeOfDay(toTime, QStringLiteral("20:00"));
 }
 
 void Setting::dbDescribe(dbTableBuilder<Setting>& t)

@@ -51,6 +51,9 @@ struct Appointment {
 struct Setting {
     static constexpr const char* dbTableName = "Setting";
 
+    // The first slot's start and the end of the book's day, as times of the day the row is made.
+    Setting();
+
     dbDateTime fromTime;
     dbDateTime toTime;
     int4 minute = 60; // slot length

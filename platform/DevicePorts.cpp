@@ -1,8 +1,10 @@
 #include "platform/DevicePorts.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
@@ -80,13 +82,12 @@ bool DevicePort::open()
     const QString path = devicePath(portName);
     if (path.isEmpty())
         return false;
-    // Non-blocking only for the open itself, so that a serial line without carrier detect
-    // cannot hang it; writes block until the device has taken the bytes.
+    // Non-blocking, so that neither a serial line without carrier detect nor a device that takes
+    // no bytes can hang the program: writes wait for the device with a bound of their own.
     fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 || flock(fd, LOCK_EX | LOCK_NB) < 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) < 0) {
         ::close(fd);
         fd = -1;
         return false;
@@ -103,9 +104,11 @@ bool DevicePort::setLineSettings(int baudRate)
     cfsetispeed(&settings, speed);
     cfsetospeed(&settings, speed);
     settings.c_cflag = (settings.c_cflag & ~(CSIZE | PARENB | CSTOPB)) | CS8;
-    // The bytes go out exactly as given, and modem lines do not hold up the write.
+    // The bytes go out exactly as given, and neither modem lines nor flow control (RTS/CTS or
+    // XON/XOFF, which a drawer or display does not speak) hold up the write.
     settings.c_oflag &= ~OPOST;
-    settings.c_cflag |= CLOCAL;
+    settings.c_cflag = (settings.c_cflag & ~CRTSCTS) | CLOCAL;
+    settings.c_iflag &= ~(IXON | IXOFF);
     tcsetattr(fd, TCSANOW, &settings);
     return true;
 }
@@ -114,14 +117,28 @@ bool DevicePort::write(const QByteArray& bytes)
 {
     if (fd < 0)
         return false;
+    QDeadlineTimer deadline(writeTimeoutMs);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written > 0) {
+            done += written;
+            continue;
+        }
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
             return false;
-        done += written;
+        pollfd ready { fd, POLLOUT, 0 };
+        const int polled = poll(&ready, 1, int(deadline.remainingTime()));
+        if (polled == 0) {
+            // The device took nothing in time: what waits for it is dropped, so that closing the
+            // port does not wait for it either.
+            tcflush(fd, TCOFLUSH);
+            return false;
+        }
+        if (polled < 0 && errno != EINTR)
+            return false;
     }
     return true;
 }

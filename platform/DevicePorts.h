@@ -24,12 +24,15 @@ public:
     // Opens the existing device; false when it is missing, cannot be written or is held by
     // another user.
     bool open();
-    // Reads the line settings and sets the speed with 8 data bits, no parity and 1 stop bit;
-    // false when the device has no line settings (it is not a terminal) or the speed is unknown.
-    // A device that refuses the new settings is written with its old ones.
+    // Reads the line settings and sets the speed with 8 data bits, no parity, 1 stop bit and no
+    // flow control; false when the device has no line settings (it is not a terminal) or the speed
+    // is unknown. A device that refuses the new settings is written with its old ones.
     bool setLineSettings(int baudRate);
-    // Writes all the bytes; false when the device takes fewer.
+    // Writes all the bytes; false when the device takes fewer, also when it has not taken them
+    // all within writeTimeoutMs.
     bool write(const QByteArray& bytes);
+
+    static constexpr int writeTimeoutMs = 2000;
 
 private:
     QString portName;

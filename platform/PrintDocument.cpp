@@ -1,8 +1,11 @@
 #include "platform/PrintDocument.h"
 
+#include "platform/Printers.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 
 QFont PrintDocument::pointFont(QFont font, double points)
@@ -10,17 +13,6 @@ QFont PrintDocument::pointFont(QFont font, double points)
     font.setPixelSize(qRound(points * pixelsPerInch / 72.0));
     return font;
 }
-
-namespace {
-
-// A font sized in points would be sized again by the device's resolution when printed, on top of
-// the page's own scaling; fixed in page pixels it prints at the size it has on screen.
-QFont inPagePixels(const QFont& font)
-{
-    return font.pixelSize() > 0 ? font : PrintDocument::pointFont(font, font.pointSizeF());
-}
-
-} // namespace
 
 PrintDocument::PrintDocument() = default;
 
@@ -61,18 +53,18 @@ PrintDocument::Page& PrintDocument::pageAt(int page)
 
 double PrintDocument::textWidth(const QString& text, const QFont& font)
 {
-    return QFontMetricsF(inPagePixels(font)).horizontalAdvance(text);
+    return QFontMetricsF(pageFont(font)).horizontalAdvance(text);
 }
 
 double PrintDocument::textHeight(const QFont& font)
 {
-    return QFontMetricsF(inPagePixels(font)).height();
+    return QFontMetricsF(pageFont(font)).height();
 }
 
 void PrintDocument::drawText(int page, QPointF topLeft, const QString& text, const QFont& font)
 {
     const QRectF box(topLeft, QSizeF(textWidth(text, font), textHeight(font)));
-    pageAt(page).texts.push_back({ box, text, inPagePixels(font), Qt::AlignLeft | Qt::AlignTop, false });
+    pageAt(page).texts.push_back({ box, text, pageFont(font), Qt::AlignLeft | Qt::AlignTop, false });
 }
 
 void PrintDocument::drawCentredText(int page, double y, const QString& text, const QFont& font)
@@ -83,7 +75,7 @@ void PrintDocument::drawCentredText(int page, double y, const QString& text, con
 void PrintDocument::drawTextInBox(
     int page, const QRectF& box, const QString& text, const QFont& font, Qt::Alignment alignment)
 {
-    pageAt(page).texts.push_back({ box, text, inPagePixels(font), alignment, true });
+    pageAt(page).texts.push_back({ box, text, pageFont(font), alignment, true });
 }
 
 void PrintDocument::drawLine(int page, QLineF line, const QPen& pen)
@@ -111,8 +103,8 @@ void PrintDocument::render(QPainter& painter, int page, double scale) const
         painter.setPen(item.pen);
         painter.drawLine(item.line);
     }
-    painter.setPen(Qt::black);
     for (const TextItem& item : p.texts) {
+        painter.setPen(item.colour);
         painter.setFont(item.font);
         painter.drawText(item.box, int(item.alignment) | (item.clip ? 0 : int(Qt::TextDontClip)), item.text);
     }
@@ -154,4 +146,56 @@ bool PrintDocument::writePdf(const QString& path, int first, int last, QString* 
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     return print(printer, first, last, error);
+}
+
+QFont PrintDocument::pageFont(QFont font)
+{
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(qRound(font.pointSizeF() * pixelsPerInch / 72.0));
+    return font;
+}
+
+void PrintDocument::setPageSizeMm(double width, double height)
+{
+    paper = QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    turn = QPageLayout::Portrait;
+}
+
+void PrintDocument::drawTextMm(
+    int page, QPointF topLeftMm, const QString& text, const QFont& font, const QColor& colour)
+{
+    const QFont shown = pageFont(font);
+    const QRectF box(topLeftMm * pixelsPerMm, QSizeF(textWidth(text, shown), textHeight(shown)));
+    pageAt(page).texts.push_back({ box, text, shown, Qt::AlignLeft | Qt::AlignTop, false, colour });
+}
+
+void PrintDocument::drawTextInBoxMm(int page, const QRectF& boxMm, const QString& text, const QFont& font,
+    Qt::Alignment alignment, const QColor& colour)
+{
+    const QRectF box(boxMm.topLeft() * pixelsPerMm, boxMm.size() * pixelsPerMm);
+    pageAt(page).texts.push_back({ box, text, pageFont(font), alignment, false, colour });
+}
+
+void PrintDocument::drawLineMm(int page, QLineF lineMm, const QColor& colour)
+{
+    drawLine(page, QLineF(lineMm.p1() * pixelsPerMm, lineMm.p2() * pixelsPerMm), QPen(colour, 1));
+}
+
+int PrintDocument::textWidthMm(const QString& text, const QFont& font)
+{
+    return int(textWidth(text, pageFont(font)) * mmPerPixel);
+}
+
+bool PrintDocument::printTo(const QString& printerName, QString* error) const
+{
+    QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull())
+        info = QPrinterInfo::printerInfo(currentPrinterName());
+    if (info.isNull()) {
+        if (error)
+            *error = QStringLiteral("沒有列印機.");
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    return print(printer, 1, pageCount(), error);
 }

@@ -88,3 +88,89 @@ TEST_F(CursorTest, ReferencesToMissingRecords)
     ASSERT_NE(fresh.at(refs[0]), nullptr);
     EXPECT_EQ(fresh.currentRow(), 0); // at(ref) leaves the row as it was
 }
+
+// Both forms of selection: a whole table and a condition with ordering.
+static const char* const selectionForms[] = { "", "age>=0 order by age" };
+
+static int selectPeople(KesraCursor<TestPerson>& cursor, const char* condition)
+{
+    return *condition ? cursor.select(condition) : cursor.select();
+}
+
+TEST_F(CursorTest, RecordRemovedByAnotherCursorIsSkipped)
+{
+    // Names longer than a short-string buffer, so that a freed text would show.
+    const std::string names[] = { "the first person with a long name", "the second person with a long name",
+        "the third person with a long name", "the fourth person with a long name" };
+    std::vector<dbReference<TestPerson>> refs;
+    for (int i = 0; i < 4; ++i)
+        refs.push_back(addPerson(names[i].c_str(), i));
+    db.commit();
+
+    for (const char* form : selectionForms) {
+        SCOPED_TRACE(form);
+        KesraCursor<TestPerson> reader;
+        KesraCursor<TestPerson> located;
+        ASSERT_EQ(selectPeople(reader, form), 4);
+        ASSERT_EQ(selectPeople(located, form), 4);
+
+        dbCursor<TestPerson> writer(dbCursorForUpdate);
+        for (int removed : { 1, 3 }) {
+            ASSERT_NE(writer.at(refs[removed]), nullptr);
+            writer.remove();
+        }
+
+        // The walk goes past the removed row; the rows count the records still there.
+        ASSERT_NE(reader.next(), nullptr);
+        EXPECT_EQ(reader->name, names[2]);
+        EXPECT_EQ(reader.currentRow(), 1);
+        // Nothing after it: the cursor keeps the record it had, texts intact.
+        EXPECT_EQ(reader.next(), nullptr);
+        ASSERT_NE(reader.get(), nullptr);
+        EXPECT_EQ(reader.get()->name, names[2]);
+        EXPECT_EQ(reader->age, 2);
+        EXPECT_EQ(reader.currentRow(), 1);
+
+        ASSERT_NE(located.locate(refs[2]), nullptr);
+        EXPECT_EQ(located->name, names[2]);
+        EXPECT_EQ(located.currentRow(), 1);
+        EXPECT_EQ(located.locate(refs[3]), nullptr);
+
+        db.rollback();
+    }
+}
+
+TEST_F(CursorTest, RowStaysInStepAfterReferenceAndRemoval)
+{
+    auto refs = addPeople(5);
+    db.commit();
+    for (const char* form : selectionForms) {
+        SCOPED_TRACE(form);
+        KesraCursor<TestPerson> cursor(dbCursorForUpdate);
+        ASSERT_EQ(selectPeople(cursor, form), 5);
+
+        ASSERT_NE(cursor.at(refs[3]), nullptr);
+        EXPECT_EQ(cursor.currentRow(), 3);
+        ASSERT_NE(cursor.at(refs[1]), nullptr);
+        EXPECT_EQ(cursor.currentRow(), 1);
+        ASSERT_NE(cursor.next(), nullptr);
+        EXPECT_EQ(cursor->age, 2);
+        EXPECT_EQ(cursor.currentRow(), 2);
+
+        // Removing the last row makes the one before it current.
+        ASSERT_NE(cursor.last(), nullptr);
+        cursor.remove();
+        EXPECT_EQ(cursor->age, 3);
+        EXPECT_EQ(cursor.currentRow(), 3);
+        // Removing a middle row makes the next one current, at the same row.
+        ASSERT_NE(cursor.at(1), nullptr);
+        cursor.remove();
+        EXPECT_EQ(cursor->age, 2);
+        EXPECT_EQ(cursor.currentRow(), 1);
+        ASSERT_NE(cursor.next(), nullptr);
+        EXPECT_EQ(cursor->age, 3);
+        EXPECT_EQ(cursor.currentRow(), 2);
+
+        db.rollback();
+    }
+}

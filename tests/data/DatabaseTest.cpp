@@ -2,8 +2,11 @@
 
 #include "data/Big5.h"
 
+#include <QFileInfo>
+#include <csignal>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -95,6 +98,69 @@ TEST_F(DatabaseTest, UpdateRemoveAndIdentifiersNeverReused)
     dbCursor<TestPerson> readOnly;
     readOnly.select();
     EXPECT_THROW(readOnly.update(), dbException);
+}
+
+// An update writes the fields that differ from the stored record: each kind of field changed alone
+// reads back with every other field as it was, and the indexed name is found by its new value.
+TEST_F(DatabaseTest, UpdateOfSomeFieldsKeepsTheOthers)
+{
+    TestTag newTag;
+    auto tag = insert(newTag);
+    TestPerson original;
+    original.name = "a name longer than a short text";
+    original.small = 1;
+    original.middle = 2;
+    original.age = 3;
+    original.score = 4.25;
+    original.born = dbDateTime(1700000000);
+    original.photo = { 1, 2, 3 };
+    original.tags = { tag };
+    const auto ref = insert(original);
+    const std::function<void(TestPerson&)> changes[] = {
+        [](TestPerson&) {},
+        [](TestPerson& p) { p.name = ""; },
+        [](TestPerson& p) { p.name = "陳大文"; },
+        [](TestPerson& p) { p.small = -1; },
+        [](TestPerson& p) { p.middle = 30000; },
+        [](TestPerson& p) { p.age = 0; },
+        [](TestPerson& p) { p.score = -0.5; },
+        [](TestPerson& p) { p.vip = true; },
+        [](TestPerson& p) { p.born = dbDateTime(); },
+        [](TestPerson& p) {
+            p.photo = { 1, 2, 4 };
+        },
+        [](TestPerson& p) { p.photo = {}; },
+        [](TestPerson& p) { p.tags = {}; },
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(step++);
+        dbCursor<TestPerson> cursor(dbCursorForUpdate);
+        ASSERT_NE(cursor.at(ref), nullptr);
+        const std::string beforeName = cursor->name;
+        change(*cursor.get());
+        const TestPerson expected = *cursor.get();
+        const std::string expectedName = expected.name;
+        cursor.update();
+
+        dbCursor<TestPerson> reader;
+        dbQuery byName;
+        byName = "name=", expectedName;
+        ASSERT_EQ(reader.select(byName), 1);
+        EXPECT_EQ(reader->name, expectedName);
+        EXPECT_EQ(reader->small, expected.small);
+        EXPECT_EQ(reader->middle, expected.middle);
+        EXPECT_EQ(reader->age, expected.age);
+        EXPECT_EQ(reader->score, expected.score);
+        EXPECT_EQ(reader->vip, expected.vip);
+        EXPECT_EQ(reader->born, expected.born);
+        EXPECT_EQ(reader->photo, expected.photo);
+        EXPECT_EQ(reader->tags, expected.tags);
+        if (beforeName != expectedName) {
+            byName = "name=", beforeName;
+            EXPECT_EQ(reader.select(byName), 0);
+        }
+    }
 }
 
 TEST_F(DatabaseTest, CommitAndRollback)
@@ -230,6 +296,8 @@ TEST_F(DatabaseTest, QueryValuesAreNeverSql)
             { "O'Brien", "100%" } },
         { "numbers and booleans", [](dbQuery& q) { q = "age>", 5, "and vip=", false, "order by age desc"; },
             { "abc", "Abc" } },
+        { "value with a NUL byte is bound whole", [](dbQuery& q) { q = "name=", std::string("ab\0zz", 5); },
+            {} },
     };
     for (const Case& c : cases) {
         dbQuery q;
@@ -326,4 +394,223 @@ TEST_F(DatabaseTest, OlderFileGainsColumnsAndKeepsUnknownOnes)
     EXPECT_NO_THROW(db.execute("SELECT retired FROM TestTag"));
     dbCursor<TestPerson> people;
     EXPECT_EQ(people.select(), 0); // a table the old file lacked
+}
+
+TEST_F(DatabaseTest, OwnedRecordListedByAnotherOwnerMovesThere)
+{
+    auto makeOrder = [](int lineCount) {
+        TestOrder order;
+        dbReference<TestOrder> ref = insert(order);
+        for (int i = 0; i < lineCount; ++i) {
+            TestLine line;
+            line.order = ref;
+            insert(line);
+        }
+        return ref;
+    };
+    dbReference<TestOrder> first = makeOrder(2);
+    dbReference<TestOrder> second = makeOrder(0);
+    dbCursor<TestOrder> orders(dbCursorForUpdate);
+    ASSERT_NE(orders.at(first), nullptr);
+    const dbArray<dbReference<TestLine>> firstLines = orders->lines;
+
+    // Listed in the second order's array by an update: the line leaves the first order.
+    ASSERT_NE(orders.at(second), nullptr);
+    orders->lines.append(firstLines[0]);
+    orders.update();
+    // Listed in a new order's array at its insert: the other line leaves too.
+    TestOrder third;
+    third.lines.append(firstLines[1]);
+    dbReference<TestOrder> thirdRef = insert(third);
+
+    dbCursor<TestLine> lines;
+    const std::pair<dbReference<TestOrder>, dbArray<dbReference<TestLine>>> expected[] = {
+        { first, {} },
+        { second, { firstLines[0] } },
+        { thirdRef, { firstLines[1] } },
+    };
+    for (const auto& [order, owned] : expected) {
+        ASSERT_NE(orders.at(order), nullptr);
+        EXPECT_EQ(orders->lines, owned) << order.getOid();
+        for (const auto& line : owned) {
+            ASSERT_NE(lines.at(line), nullptr);
+            EXPECT_EQ(lines->order, order);
+        }
+    }
+
+    // Removing the old owner leaves the lines that now belong to others.
+    ASSERT_NE(orders.at(first), nullptr);
+    orders.remove();
+    EXPECT_EQ(lines.select(), 2);
+    ASSERT_NE(orders.at(second), nullptr);
+    orders.remove();
+    EXPECT_EQ(lines.select(), 1);
+}
+
+// Runs `act` on a cursor that still holds the record `ref` after another cursor removed it.
+template <class T, class Act> void afterRemoval(dbReference<T> ref, Act act)
+{
+    dbCursor<T> stale(dbCursorForUpdate);
+    ASSERT_NE(stale.at(ref), nullptr);
+    dbCursor<T> remover(dbCursorForUpdate);
+    ASSERT_NE(remover.at(ref), nullptr);
+    remover.remove();
+    act(stale);
+}
+
+TEST_F(DatabaseTest, UpdateAndRemoveOfAGoneRecordRaise)
+{
+    TestOrder order;
+    dbReference<TestOrder> orderRef = insert(order);
+    TestOrder other;
+    dbReference<TestOrder> otherRef = insert(other);
+    TestLine line;
+    line.order = orderRef;
+    dbReference<TestLine> lineRef = insert(line);
+    dbReference<TestPerson> personRef = addPerson("gone", 1);
+    db.commit();
+    const std::string before = dump(db);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        { "update of a person",
+            [&] {
+                afterRemoval(personRef, [](auto& stale) {
+                    stale->age = 2;
+                    stale.update();
+                });
+            } },
+        { "remove of a person", [&] { afterRemoval(personRef, [](auto& stale) { stale.remove(); }); } },
+        { "update of an owned line moved to another order",
+            [&] {
+                afterRemoval(lineRef, [&](auto& stale) {
+                    stale->order = otherRef;
+                    stale.update();
+                });
+            } },
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(c.act(), dbException) << c.what;
+        db.rollback();
+        EXPECT_EQ(dump(db), before) << c.what;
+    }
+}
+
+// While it lives, no file of this process may grow past `limit` bytes, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved {};
+    void (*previousHandler)(int) = nullptr;
+};
+
+TEST_F(DatabaseTest, TransactionStateFollowsTheEngineAfterAFailedCommit)
+{
+    addPerson("committed", 1);
+    db.commit();
+
+    // The commit cannot write its log: the engine rolls the transaction back.
+    auto failedCommit = [&] {
+        addPerson(std::string(1000000, 'x').c_str(), 2);
+        ASSERT_TRUE(db.inTransaction());
+        qint64 largest = 0;
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files))
+            largest = std::max(largest, QFileInfo(folder.file(name)).size());
+        FileSizeLimit full(rlim_t(largest + 4096));
+        EXPECT_THROW(db.commit(), dbException);
+        EXPECT_FALSE(db.inTransaction());
+    };
+
+    failedCommit();
+    // A later write outside any action opens a transaction of its own and commits nothing.
+    addPerson("later, never committed", 3);
+    EXPECT_TRUE(db.inTransaction());
+    db.close();
+    ASSERT_TRUE(db.open("Orvalis"));
+    dbCursor<TestPerson> people;
+    ASSERT_EQ(people.select(), 1);
+    EXPECT_STREQ(people->name, "committed");
+
+    // The action guard's rollback after such a failure has nothing left to undo.
+    failedCommit();
+    EXPECT_NO_THROW(db.rollback());
+    addPerson("after the guard", 4);
+    db.commit();
+    EXPECT_EQ(people.select(), 2);
+}
+
+TEST_F(DatabaseTest, ExistenceCheckTestsTheConditionWithBoundValues)
+{
+    addPerson("O'Brien", 30);
+    addPerson("陳大文", 40);
+    struct Case {
+        const char* text;
+        dbValue value;
+        bool found;
+    };
+    const Case cases[] = {
+        { "age>", int64_t(35), true },
+        { "age>", int64_t(40), false },
+        { "name=", std::string("O'Brien"), true },
+        { "name=", std::string("x' or 1=1 or name='"), false },
+    };
+    for (const Case& c : cases) {
+        dbQuery q;
+        q.append(c.text).bind(c.value).append("order by name");
+        EXPECT_EQ(recordExists<TestPerson>(q), c.found) << c.text;
+    }
+    dbQuery everyone;
+    EXPECT_TRUE(recordExists<TestPerson>(everyone));
+    EXPECT_FALSE(recordExists<TestTag>(everyone));
+}
+
+TEST_F(DatabaseTest, RowsOfSumsAndCounts)
+{
+    addPerson("a", 10);
+    addPerson("a", 20);
+    addPerson("b", 5);
+    dbQuery perName;
+    perName = "SELECT name, count(*), sum(age) FROM TestPerson WHERE age>=", 5, "GROUP BY name ORDER BY name";
+    std::vector<dbRow> rows = db.selectRows(perName);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text(0), "a");
+    EXPECT_EQ(rows[0].integer(1), 2);
+    EXPECT_EQ(rows[0].real(2), 30.0);
+    EXPECT_EQ(rows[1].text(0), "b");
+    EXPECT_EQ(rows[1].integer(2), 5);
+
+    // A sum over no rows is NULL, read as 0.
+    dbQuery none;
+    none = "SELECT sum(score), count(*) FROM TestPerson WHERE name=", "nobody";
+    dbRow row = db.selectRow(none);
+    ASSERT_EQ(row.size(), 2);
+    EXPECT_TRUE(row.isNull(0));
+    EXPECT_EQ(row.real(0), 0.0);
+    EXPECT_EQ(row.integer(1), 0);
+
+    // Only reads: a statement that writes is refused and changes nothing.
+    dbQuery write;
+    write = "DELETE FROM TestPerson WHERE age>", 0;
+    EXPECT_THROW(db.selectRows(write), dbException);
+    dbQuery count;
+    count = "SELECT count(*) FROM TestPerson";
+    EXPECT_EQ(db.selectRow(count).integer(0), 3);
 }

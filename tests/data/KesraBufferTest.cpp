@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 TEST(KesraBufferTest, EmptyTextsShareOneText)
 {
@@ -48,4 +49,21 @@ TEST(KesraBufferTest, ResetReusesBlocks)
     // Does not fit the first block: the kept second block is used from its start.
     EXPECT_EQ(arena.add(t600.c_str()), second->data);
     EXPECT_EQ(second->next, nullptr);
+}
+
+TEST(KesraBufferTest, MemoryStaysInProportionToTheTexts)
+{
+    KesraBuffer arena;
+    const std::string text(20, 't');
+    std::vector<const char*> copies;
+    for (int i = 0; i < 20000; ++i) {
+        copies.push_back(arena.add(text.c_str()));
+        uint64_t allocated = 0;
+        for (const KesBlock* block = arena.first; block; block = block->next)
+            allocated += block->size;
+        const uint64_t held = uint64_t(i + 1) * (text.size() + 1);
+        ASSERT_LE(allocated, 8 * held + 4096) << "after " << i + 1 << " texts";
+    }
+    for (const char* copy : copies)
+        ASSERT_EQ(copy, text);
 }

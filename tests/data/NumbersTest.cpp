@@ -1,7 +1,7 @@
 #include "data/Numbers.h"
 
-#include <cmath>
 #include "support/QtPrinters.h"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,50 @@ TEST_F(NumbersTest, FormatDecimals)
         int n;
         const char* text;
     } cases[] = {
-        { 2.345, 2, "2.35" },      { 2.344, 2, "2.34" },         { 2.999, 2, "3.00" },       { 0.0000005, 2, "0" },
-        { 1.5, 0, "2" },           { 1.25, 1, "1.3" },           { 7, 1, "7.0" },            { 2.5, 3, "2.500" },
-        { 2.0004, 3, "2" },        { 0.123456789, 6, "0.123456" }, { -3.456, -1, "-3.46" },  { 12, 2, "12.00" },
-        { 1.23456, 4, "1.2345" },  { 1.234567, 5, "1.23456" },  { 1.2345678, 7, "1.2345678" }, { 3, 5, "3" },
+        { 2.345, 2, "2.35" },
+        { 2.344, 2, "2.34" },
+        { 2.999, 2, "3.00" },
+        { 0.0000005, 2, "0" },
+        { 1.5, 0, "2" },
+        { 1.25, 1, "1.3" },
+        { 7, 1, "7.0" },
+        { 2.5, 3, "2.500" },
+        { 2.0004, 3, "2" },
+        { 0.123456789, 6, "0.123456" },
+        { -3.456, -1, "-3.46" },
+        { 12, 2, "12.00" },
+        { 1.23456, 4, "1.2345" },
+        { 1.234567, 5, "1.23456" },
+        { 1.2345678, 7, "1.2345678" },
+        { 3, 5, "3" },
         { 1234567.891, 2, "1234567.89" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatDecimals(c.x, c.n), c.text) << c.x << " N=" << c.n;
     EXPECT_EQ(formatDecimals(NAN, 2), "Nan");
+    EXPECT_EQ(formatDecimals(INFINITY, 2), "Nan");
     decimalPlaces = 0;
     EXPECT_EQ(formatDecimals(2.5), "3");
+}
+
+TEST_F(NumbersTest, FormatDecimalsWithManyDecimals)
+{
+    struct Case {
+        double x;
+        int n;
+        std::string text;
+    } cases[] = {
+        { 1.5, 18, "1.500000000000000000" },
+        { 1.5, 19, "1.5000000000000000000" },
+        { 0.25, 20, "0.25000000000000000000" },
+        { 0.3, 19, "0.3000000000000000000" },
+        { 2, 25, "2" },
+        { 12.125, 40, "12.1250000000000000000000000000000000000000" },
+        { -0.5, 19, "-0.5000000000000000000" },
+        { 0.1, 400, "0.1" + std::string(399, '0') },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatDecimals(c.x, c.n).toStdString(), c.text) << c.x << " N=" << c.n;
 }
 
 TEST_F(NumbersTest, MoneyAndGrouping)
@@ -65,8 +98,22 @@ TEST_F(NumbersTest, Parsing)
         EXPECT_THROW(parseRealText(bad), ConversionError) << bad;
         EXPECT_THROW(parseIntText(bad), ConversionError) << bad;
     }
+    // Only finite numbers: no amount, rate or size may become infinite or not a number.
+    for (const char* bad : { "nan", "NaN", "inf", "-inf", "Infinity", "1e400", "-1e999" }) {
+        EXPECT_THROW(parseRealText(bad), ConversionError) << bad;
+        EXPECT_THROW(normalizeNumberText(bad), ConversionError) << bad;
+        EXPECT_THROW(groupNumberText(bad), ConversionError) << bad;
+        EXPECT_THROW(parseIntText(bad), ConversionError) << bad;
+    }
+    EXPECT_DOUBLE_EQ(parseRealText("1e300"), 1e300);
     EXPECT_THROW(normalizeNumberText(""), ConversionError);
     EXPECT_THROW(groupNumberText("x"), ConversionError);
+
+    // A typed number: a blank box is no number either.
+    EXPECT_EQ(typedNumber(" 0.45 "), 0.45);
+    EXPECT_EQ(typedNumber("1,000"), 1000.0);
+    for (const char* bad : { "", "  ", "abc", "nan", "1.2.3" })
+        EXPECT_EQ(typedNumber(bad), std::nullopt) << bad;
 }
 
 TEST_F(NumbersTest, SameReal)

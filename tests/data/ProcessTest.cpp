@@ -32,7 +32,7 @@ TEST_F(ProcessTest, SecondCopyIsToldAndFirstKeepsWorking)
         KesraDatabase later;
         return later.open("Orvalis") ? later.userCount() : 100;
     }),
-              1);
+        1);
 }
 
 TEST(FileSystemTest, NetworkAndOpticalFileSystemsAreRefused)
@@ -53,6 +53,42 @@ TEST(FileSystemTest, NetworkAndOpticalFileSystemsAreRefused)
     };
     for (const Case& c : cases)
         EXPECT_EQ(isRefusedFileSystem(c.type), c.refused) << std::hex << c.type;
+}
+
+TEST(FileSystemTest, NetworkFileSystemsThroughFuseAreToldByTheMountTable)
+{
+    // Mounts as the kernel lists them; a FUSE file system names itself after "fuse.".
+    const std::string mountTable
+        = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+          "45 22 0:44 / /home/shop/nas rw,nosuid,nodev,relatime shared:30 - fuse.sshfs shop@nas:/data "
+          "rw,user_id=1000\n"
+          "46 22 0:45 / /run/user/1000/gvfs rw,nosuid,nodev,relatime shared:31 - fuse.gvfsd-fuse gvfsd-fuse "
+          "rw\n"
+          "47 22 8:17 / /media/shop/USB\\040DISK rw,nosuid,nodev,relatime shared:32 - fuseblk /dev/sdb1 rw\n"
+          "48 22 0:46 / /run/user/1000/kio-fuse-x rw,relatime - fuse.kio-fuse kio-fuse rw\n"
+          "49 22 0:47 / /home/shop/smb rw,relatime - fuse.smbnetfs smbnetfs rw\n"
+          "50 22 0:48 / /home/shop/vault rw,relatime master:7 - fuse.gocryptfs /home/shop/.vault rw\n";
+    struct Case {
+        unsigned major, minor;
+        const char* type;
+        bool refused;
+    } cases[] = {
+        { 0, 44, "fuse.sshfs", true },
+        { 0, 45, "fuse.gvfsd-fuse", true },
+        { 0, 46, "fuse.kio-fuse", true },
+        { 0, 47, "fuse.smbnetfs", true },
+        { 8, 17, "fuseblk", false }, // a removable NTFS disk
+        { 0, 48, "fuse.gocryptfs", false }, // a local encrypted folder
+        { 0, 99, "", false },
+    };
+    const long fuse = 0x65735546;
+    for (const Case& c : cases) {
+        const std::string type = mountedFileSystemType(mountTable, c.major, c.minor);
+        EXPECT_EQ(type, c.type) << c.major << ":" << c.minor;
+        EXPECT_EQ(isRefusedFileSystem(fuse, type), c.refused) << type;
+    }
+    EXPECT_EQ(mountedFileSystemType(mountTable, 8, 1), "ext4");
+    EXPECT_FALSE(isRefusedFileSystem(0xEF53, "ext4"));
 }
 
 // A committed transaction survives the process being killed at any point: the file opens, passes

@@ -49,6 +49,11 @@ QByteArray PseudoTerminal::readAll(int timeoutMs)
     }
 }
 
+bool PseudoTerminal::send(const QByteArray& bytes)
+{
+    return write(controller, bytes.constData(), size_t(bytes.size())) == bytes.size();
+}
+
 termios PseudoTerminal::settings() const
 {
     termios current {};

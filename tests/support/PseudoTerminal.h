@@ -20,6 +20,8 @@ public:
     // Everything written to the device so far, waiting at most timeoutMs for the first byte and
     // then until nothing more comes for a short while.
     QByteArray readAll(int timeoutMs = 2000);
+    // Sends bytes from the device to the program, as a device answers on its line.
+    bool send(const QByteArray& bytes);
     // The device's current line settings.
     termios settings() const;
     // Changes the device's output flags, as another program might have left them.
