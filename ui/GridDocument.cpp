@@ -38,11 +38,15 @@ QString paragraphText(const QString& text)
     return out;
 }
 
+// Text is 10 points, in Hong Kong Chinese for every script: with one language, Writer keeps its line
+// breaking rules at hand instead of loading them again at every change between Latin and Chinese
+// text, which took a quarter of the conversion.
 QString styles(const StringGrid& grid)
 {
     QString xml = QStringLiteral(
         "<office:styles><style:default-style style:family=\"paragraph\"><style:text-properties "
-        "fo:font-size=\"10pt\" style:font-size-asian=\"10pt\"/></style:default-style></office:styles>\n"
+        "fo:font-size=\"10pt\" style:font-size-asian=\"10pt\" fo:language=\"zh\" fo:country=\"HK\" "
+        "style:language-asian=\"zh\" style:country-asian=\"HK\"/></style:default-style></office:styles>\n"
         "<office:automatic-styles>\n"
         "<style:page-layout style:name=\"Page\"><style:page-layout-properties fo:page-width=\"21cm\" "
         "fo:page-height=\"29.7cm\" fo:margin-top=\"1cm\" fo:margin-bottom=\"1cm\" fo:margin-left=\"1cm\" "
