@@ -170,20 +170,57 @@ TEST_F(BackupArchiveTest, VolumesSplitBeforeMaxSizeAndRestoreAcrossVolumes)
 TEST_F(BackupArchiveTest, DecliningTheNextDiskStopsWithoutEndMarkOrMessage)
 {
     QString source = work.file("big.kes");
-    writeFileBytes(source, noise(3 * 16384));
-    // Below one block's room every volume stays empty: the writer asks before every chunk.
-    archive.MaxSize = 1000;
-    int asked = 0;
-    archive.OnNeedDisk = [&](TBackupFile&, uint16_t, bool& go) { go = ++asked < 3; };
+    writeFileBytes(source, noise(5 * 16384));
+    archive.MaxSize = 40000;
+    events.answerDisk = false;
     EXPECT_FALSE(backUp("/big.kes", source, work.file("x.ovb")));
-    EXPECT_EQ(asked, 3);
-    EXPECT_TRUE(QFileInfo::exists(work.file("x.003")));
+    EXPECT_EQ(events.disksAsked, std::vector<int> { 2 });
     EXPECT_TRUE(events.errors.empty());
-    EXPECT_EQ(readFileBytes(work.file("x.003")),
-        ArchiveBytes().raw(QByteArray("EC2", 4)).int32(0).text("NEXT:DISK004").bytes);
+    // The first volume was complete when the next disk was asked for; nothing of the second.
+    EXPECT_TRUE(readFileBytes(work.file("x.ovb")).endsWith(ArchiveBytes().text("NEXT:DISK002").bytes));
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), (QStringList { "big.kes", "x.ovb" }));
 
-    // Restoring what the stopped backup left ends at the missing end mark.
+    // Restoring what the stopped backup left ends where the second volume is missing.
     EXPECT_FALSE(restoreInto(work.file("x.ovb"), out.path()));
+}
+
+// A volume without room for one block would be followed by another as empty: the backup fails
+// instead of asking for disk after disk, and leaves no volume of its own behind.
+TEST_F(BackupArchiveTest, AVolumeWithoutRoomForABlockFailsTheBackup)
+{
+    QString source = work.file("big.kes");
+    writeFileBytes(source, noise(5 * 16384));
+    struct Case {
+        const char* what;
+        int32_t firstVolume;
+        int32_t nextVolume; // the limit measured on the disk put in for volume 2
+        std::vector<int> disksAsked;
+    } cases[] = {
+        { "first volume", 1000, 0, {} },
+        { "no room at all", -5000, 0, {} },
+        { "second volume", 40000, 1000, { 2 } },
+    };
+    for (const Case& c : cases) {
+        writeFileBytes(work.file("x.ovb"), "an older archive");
+        QFile::remove(work.file("x.002"));
+        events = ArchiveEvents();
+        events.attach(archive);
+        archive.MaxSize = c.firstVolume;
+        archive.OnNeedDisk = [&](TBackupFile& sender, uint16_t disk, bool& go) {
+            events.disksAsked.push_back(disk);
+            sender.MaxSize = c.nextVolume;
+            go = true;
+        };
+        EXPECT_FALSE(backUp("/big.kes", source, work.file("x.ovb"))) << c.what;
+        EXPECT_EQ(events.errors, std::vector<int> { 4 }) << c.what;
+        EXPECT_EQ(events.disksAsked, c.disksAsked) << c.what;
+        EXPECT_EQ(
+            QDir(work.path()).entryList(QDir::Files | QDir::Hidden), (QStringList { "big.kes", "x.ovb" }))
+            << c.what;
+        if (c.disksAsked.empty()) {
+            EXPECT_EQ(readFileBytes(work.file("x.ovb")), "an older archive") << c.what;
+        }
+    }
 }
 
 TEST_F(BackupArchiveTest, VolumeNames)

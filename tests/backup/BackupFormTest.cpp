@@ -603,12 +603,24 @@ TEST_F(BackupFormTest, AutomaticCopiesFallBackToTheDataFolderAndReportFailedCopi
     }
     QDir(one.path()).mkpath("Orvalis1T.ovb/taken");
     QString errorShown;
-    auto errorBox = onNextModal<QMessageBox>([&errorShown](QMessageBox* box) {
-        errorShown = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
+    std::shared_ptr<ModalHandle> errorBox;
     dialogs.info("備份失敗.");
-    TBackupForm().runExitBackup();
+    {
+        // The window is the modal one while it writes: the error box comes over it.
+        TBackupForm exitForm;
+        TBackupFile::TProgressEvent showProgress = exitForm.BackupFile1.OnProgress;
+        exitForm.BackupFile1.OnProgress
+            = [&](TBackupFile& sender, const std::string& name, int percent, bool& go) {
+                  if (!errorBox)
+                      errorBox = onNextModal<QMessageBox>([&errorShown](QMessageBox* box) {
+                          errorShown = box->text();
+                          box->button(QMessageBox::Ok)->click();
+                      });
+                  showProgress(sender, name, percent, go);
+              };
+        exitForm.runExitBackup();
+    }
+    ASSERT_TRUE(errorBox);
     EXPECT_TRUE(errorBox->done);
     EXPECT_EQ(errorShown, "Cannot write to archive");
     EXPECT_EQ(filesIn(two), QStringList { "Orvalis1T.ovb" });
