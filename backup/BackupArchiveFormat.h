@@ -148,11 +148,19 @@ public:
     // The source has no bytes left to read.
     bool ended() const { return sourceEnded; }
 
-    // The oldest chunk not yet taken, once deflated; it stays valid until pop.
+    // The oldest chunk not yet taken, once deflated; it stays valid until pop. Rather than wait,
+    // this thread deflates chunks that no worker has taken yet: on a busy machine a thread that
+    // sleeps is slow to run again.
     const Chunk& front()
     {
         std::unique_lock<std::mutex> hold(mutex);
-        done.wait(hold, [this] { return state[head] == Deflated; });
+        while (state[head] != Deflated) {
+            if (waiting.empty()) {
+                done.wait(hold);
+                continue;
+            }
+            deflateNext(hold, ownDeflater);
+        }
         return *ring[head];
     }
     void pop()
@@ -184,7 +192,7 @@ private:
         if (!workers.empty())
             return;
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
-        for (unsigned i = 0; i < 4 * threads; ++i)
+        for (unsigned i = 0; i < 8 * threads; ++i)
             ring.push_back(std::make_unique<Chunk>());
         state.assign(ring.size(), Free);
         for (unsigned i = 0; i < threads; ++i)
@@ -199,23 +207,30 @@ private:
             queued.wait(hold, [this] { return stopping || !waiting.empty(); });
             if (stopping)
                 return;
-            const size_t index = waiting.front();
-            waiting.pop_front();
-            state[index] = Working;
-            const int chunkLevel = level;
-            hold.unlock();
-            Chunk& chunk = *ring[index];
-            chunk.packedSize = deflater.deflateChunk(chunk.raw, chunk.rawSize, chunk.packed, chunkLevel);
-            hold.lock();
-            state[index] = Deflated;
-            done.notify_all();
+            deflateNext(hold, deflater);
         }
+    }
+
+    // Deflates the oldest chunk that waits for it, with the lock released meanwhile.
+    void deflateNext(std::unique_lock<std::mutex>& hold, archiveDetail::ChunkDeflater& deflater)
+    {
+        const size_t index = waiting.front();
+        waiting.pop_front();
+        state[index] = Working;
+        const int chunkLevel = level;
+        hold.unlock();
+        Chunk& chunk = *ring[index];
+        chunk.packedSize = deflater.deflateChunk(chunk.raw, chunk.rawSize, chunk.packed, chunkLevel);
+        hold.lock();
+        state[index] = Deflated;
+        done.notify_all();
     }
 
     std::vector<std::unique_ptr<Chunk>> ring;
     std::vector<int> state;
     std::deque<size_t> waiting;
     std::vector<std::thread> workers;
+    archiveDetail::ChunkDeflater ownDeflater;
     std::mutex mutex;
     std::condition_variable queued;
     std::condition_variable done;

@@ -758,6 +758,7 @@ TEST_F(BackupFormTest, AFullDiskKeepsThePreviousCopy)
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         (QStringList { "Orvalis0.ovb", "filler", "shop.ovb" }));
     TBackupFile reader;
+    reader.OnError = [&errors](TBackupFile&, int code, const std::string&) { errors.push_back(code); };
     ASSERT_TRUE(reader.Restore(disk.file("Orvalis0.ovb").toStdString(), archives.str()));
     EXPECT_TRUE(isUsableDatabaseFile(archives.file("Orvalis.kes").toStdString()));
     EXPECT_EQ(stored().row.lastBackupDate, makeDbDateTime(2024, 6, 1)) << "not counted as made";

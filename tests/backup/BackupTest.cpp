@@ -547,6 +547,7 @@ TEST_F(BackupTest, KilledBackupsNeverLeaveThePreviousArchiveUnreadable)
 
         TempFolder unpacked;
         TBackupFile reader;
+        events.attach(reader);
         ASSERT_TRUE(reader.Restore(path, unpacked.str())) << "round " << round;
         EXPECT_TRUE(isUsableDatabaseFile(unpacked.file("Orvalis.kes").toStdString())) << "round " << round;
     }
