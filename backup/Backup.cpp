@@ -125,10 +125,10 @@ bool isSameFile(const std::string& one, const std::string& other)
     };
     if (resolved(one) == resolved(other))
         return true;
-    struct stat a {
-    }, b {};
-    return stat(one.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev
-        && a.st_ino == b.st_ino;
+    struct stat oneFacts { };
+    struct stat otherFacts { };
+    return stat(one.c_str(), &oneFacts) == 0 && stat(other.c_str(), &otherFacts) == 0
+        && oneFacts.st_dev == otherFacts.st_dev && oneFacts.st_ino == otherFacts.st_ino;
 }
 
 bool hasSqliteHeader(const std::string& path)
