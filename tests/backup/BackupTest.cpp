@@ -508,6 +508,7 @@ TEST_F(BackupTest, KilledBackupsNeverLeaveThePreviousArchiveUnreadable)
     db.close();
 
     std::mt19937 random(2024);
+    int killedWhileWriting = 0;
     for (int round = 0; round < 12; ++round) {
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
@@ -544,6 +545,8 @@ TEST_F(BackupTest, KilledBackupsNeverLeaveThePreviousArchiveUnreadable)
         waitpid(pid, &status, 0);
         close(pipeFds[0]);
         ASSERT_EQ(seen, wanted) << "the child ended early with " << status;
+        killedWhileWriting
+            += !QDir(data.path()).entryList({ ".Orvalis0.ovb.tmp-*" }, QDir::Files | QDir::Hidden).isEmpty();
 
         TempFolder unpacked;
         TBackupFile reader;
@@ -552,6 +555,7 @@ TEST_F(BackupTest, KilledBackupsNeverLeaveThePreviousArchiveUnreadable)
         EXPECT_TRUE(isUsableDatabaseFile(unpacked.file("Orvalis.kes").toStdString())) << "round " << round;
     }
 
+    EXPECT_GT(killedWhileWriting, 0) << "no kill came while an archive was written";
     removeLeftoverTemporaryFiles(db.rootPath, "Orvalis");
     QStringList left = dataFolderFiles();
     left.removeAll("Orvalis.kes-wal");
