@@ -6,6 +6,7 @@
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
+#include "members/Members.h"
 #include "platform/StringGrid.h"
 #include "shell/Startup.h"
 #include "ui/ActionGuard.h"
@@ -43,15 +44,6 @@ const GridColumn memberColumns[] = {
 const char* const frontDeskActions[]
     = { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction", "productAction",
           "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
-
-// Adds a search term on `field` (an SQL expression) holding `text`, joined to earlier terms by "and".
-void addContainsTerm(dbQuery& query, bool& first, const char* field, const std::string& text)
-{
-    if (!first)
-        query.append("and");
-    query.contains(field, text);
-    first = false;
-}
 
 } // namespace
 
@@ -246,33 +238,11 @@ void TMainForm::showBackgroundPicture()
 
 void TMainForm::searchMembers()
 {
-    dbQuery query;
-    bool first = true;
-    const std::string idText = ui->id->text().trimmed().toStdString();
-    const std::string hkidText = ui->hkid->text().trimmed().toStdString();
-    const std::string englishText = ui->english->text().trimmed().toStdString();
-    const std::string chineseText = ui->chinese->text().trimmed().toStdString();
-    const std::string telText = ui->tel->text().trimmed().toStdString();
-    if (!idText.empty())
-        addContainsTerm(query, first, "id", idText);
-    if (!hkidText.empty())
-        addContainsTerm(query, first, "hkid", hkidText);
-    if (!englishText.empty())
-        addContainsTerm(query, first, "upper(english)", englishText);
-    if (!chineseText.empty())
-        addContainsTerm(query, first, "chinese", chineseText);
-    if (!telText.empty()) {
-        if (!first)
-            query.append("and");
-        query.append("(");
-        query.contains("mobile", telText);
-        query.append("or");
-        query.contains("homeTel", telText);
-        query.append("or");
-        query.contains("officeTel", telText);
-        query.append(")");
-    }
-    query.append("order by id");
+    const dbQuery query = memberSearchQuery({ .id = ui->id->text(),
+        .hkid = ui->hkid->text(),
+        .english = ui->english->text(),
+        .chinese = ui->chinese->text(),
+        .tel = ui->tel->text() });
 
     StringGrid* grid = ui->grid;
     grid->clearRows();

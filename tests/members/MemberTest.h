@@ -1,13 +1,16 @@
 #pragma once
 
+#include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
+#include "data/dbCursor.h"
 #include "support/TempFolder.h"
 #include "support/WindowTest.h"
 
 #include <string>
 
-// A window test over a fresh database in the test's own folder, with a builder of members.
+// A window test over a fresh database in the test's own folder, with a builder of members. Tests
+// that set the clock get the real one back at the end.
 class MemberTest : public WindowTest {
 protected:
     void SetUp() override
@@ -18,6 +21,7 @@ protected:
     }
     void TearDown() override
     {
+        setCurrentTimeForTesting(-1);
         mainDatabase.close();
         mainDatabase.rootPath.clear();
         WindowTest::TearDown();
