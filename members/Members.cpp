@@ -9,26 +9,11 @@
 
 namespace {
 
-// Adds `term` to a condition, after "and" when it holds a term already.
-void addTerm(dbQuery& query, const dbQuery& term)
-{
-    if (!query.text().empty())
-        query.append("and");
-    query.append(term);
-}
-
-dbQuery containsTerm(const char* field, const QString& text)
-{
-    dbQuery term;
-    return term.contains(field, text.toStdString());
-}
-
 template <class T> bool hasRecordOf(dbReference<Member> member)
 {
-    dbCursor<T> records;
     dbQuery query;
     query = "member=", member;
-    return records.select(query) > 0;
+    return recordExists<T>(query);
 }
 
 // A decimal number text plus one, without bound.
@@ -45,39 +30,6 @@ QString incremented(QString digits)
 }
 
 } // namespace
-
-dbQuery memberSearchQuery(const MemberSearch& search)
-{
-    dbQuery query;
-    const QString id = search.id.trimmed();
-    const QString hkid = search.hkid.trimmed();
-    const QString english = search.english.trimmed();
-    const QString chinese = search.chinese.trimmed();
-    const QString tel = search.tel.trimmed();
-    if (!id.isEmpty())
-        addTerm(query, containsTerm("id", id));
-    if (!hkid.isEmpty()) {
-        dbQuery term;
-        addTerm(query,
-            search.hkidPrefix ? term.startsWith("hkid", hkid.toStdString()) : containsTerm("hkid", hkid));
-    }
-    if (!english.isEmpty())
-        addTerm(query, containsTerm("upper(english)", english));
-    if (!chinese.isEmpty())
-        addTerm(query, containsTerm("chinese", chinese));
-    if (!tel.isEmpty()) {
-        dbQuery any = "(";
-        any.append(containsTerm("mobile", tel));
-        any.append("or");
-        any.append(containsTerm("homeTel", tel));
-        any.append("or");
-        any.append(containsTerm("officeTel", tel));
-        any.append(")");
-        addTerm(query, any);
-    }
-    query.append("order by id");
-    return query;
-}
 
 QString deleteMember(dbReference<Member> member)
 {
@@ -185,16 +137,14 @@ std::optional<int> ageAt(int year, int month, int day, dbDateTime now)
 
 bool memberNumberExists(const QString& id)
 {
-    dbCursor<Member> members;
     dbQuery query;
     query = "id=", id;
-    return members.select(query) > 0;
+    return recordExists<Member>(query);
 }
 
 bool memberEmailExists(const QString& email)
 {
-    dbCursor<Member> members;
     dbQuery query;
     query = "email=", email;
-    return members.select(query) > 0;
+    return recordExists<Member>(query);
 }

@@ -7,25 +7,8 @@
 #include <QStringList>
 #include <optional>
 
-// The members' bookkeeping: finding, deleting, numbering and importing members, and their ages.
+// The members' bookkeeping: deleting, numbering and importing members, and their ages.
 // Nothing here commits.
-
-// The texts of a member search. Each is trimmed; an empty one adds no condition.
-struct MemberSearch {
-    QString id = {};
-    QString hkid = {};
-    QString english = {};
-    QString chinese = {};
-    // Any of the three telephone numbers.
-    QString tel = {};
-    // HKIDs that begin with the text; otherwise HKIDs that contain it.
-    bool hkidPrefix = false;
-};
-
-// The condition on Member of a search, ordered by member number: the number, the HKID, the
-// upper-cased English name, the Chinese name and a telephone number hold their texts
-// (case-sensitively; % and _ match themselves).
-dbQuery memberSearchQuery(const MemberSearch& search);
 
 // Deletes the member together with the member's appointments. Refused, with nothing changed, when
 // other records point to the member: returns the message of the first of discount uses, sales,

@@ -1,5 +1,6 @@
 #include "members/TMemberForm.h"
 
+#include "controls/DatePicker.h"
 #include "controls/ModalResult.h"
 #include "data/Dates.h"
 #include "data/Numbers.h"
@@ -8,33 +9,29 @@
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
+#include "ui/WindowPlacement.h"
 #include "ui_TMemberForm.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
 
 namespace {
 
-// Pickers show a record's "no date" as an empty field at their earliest date.
-const QDateTime noDate(QDate(1900, 1, 1), QTime(0, 0));
-
-void setUpDatePicker(QDateTimeEdit* picker)
+// A picker shows a record's "no date" as an empty field at its earliest moment, which no stored
+// date has.
+void setUpDatePicker(TDatePicker* picker)
 {
-    picker->setMinimumDateTime(noDate);
     picker->setSpecialValueText(QStringLiteral(" "));
-    picker->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm"));
 }
 
-void showDate(QDateTimeEdit* picker, dbDateTime date)
+void showDate(TDatePicker* picker, dbDateTime date)
 {
-    picker->setDateTime(date.isValid() ? toDateTime(date) : noDate);
+    picker->setDateTime(date.isValid() ? toDateTime(date) : picker->minimumDateTime());
 }
 
-dbDateTime readDate(const QDateTimeEdit* picker)
+dbDateTime readDate(const TDatePicker* picker)
 {
-    return picker->dateTime() == noDate ? dbDateTime() : toDbDateTime(picker->dateTime());
+    return picker->dateTime() == picker->minimumDateTime() ? dbDateTime() : toDbDateTime(picker->dateTime());
 }
 
 // The integer typed in a birth-date field; nothing for an empty one. Throws ConversionError.
@@ -62,8 +59,7 @@ TMemberForm::TMemberForm(QWidget* owner)
     , ui(std::make_unique<Ui::TMemberForm>())
 {
     ui->setupUi(this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size() == QSize(800, 600))
-        setWindowState(Qt::WindowMaximized);
+    maximiseOnSmallScreen(this);
     ui->uSave->setAction(ui->saveAction);
     ui->uCancel->setAction(ui->cancelAction);
     ui->helpButton->setAction(ui->helpAction);
@@ -84,7 +80,7 @@ TMemberForm::TMemberForm(QWidget* owner)
         dateText->installEventFilter(this);
 
     const dbDateTime now = dbDateTime::current();
-    for (QDateTimeEdit* picker : { ui->applyDate, ui->upgradeDate, ui->renewDate, ui->visitDate })
+    for (TDatePicker* picker : { ui->applyDate, ui->upgradeDate, ui->renewDate, ui->visitDate })
         setUpDatePicker(picker);
     ui->sex->setCurrentIndex(1);
     showDate(ui->applyDate, now);

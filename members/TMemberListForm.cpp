@@ -2,6 +2,7 @@
 
 #include "controls/ALEdit.h"
 #include "controls/XiButton.h"
+#include "members/MemberSearch.h"
 #include "members/Members.h"
 #include "members/TMemberForm.h"
 #include "ui/ActionGuard.h"
@@ -97,10 +98,11 @@ QLabel* TMemberListForm::displayRecord() const
 
 void TMemberListForm::refreshList()
 {
-    const MemberSearch search { .id = ui->id->text(),
-        .hkid = ui->hkid->text(),
-        .english = ui->english->text(),
-        .chinese = ui->chinese->text(),
+    auto text = [](const TALEdit* field) { return field->text().trimmed().toStdString(); };
+    const MemberSearchTexts search { .id = text(ui->id),
+        .hkid = text(ui->hkid),
+        .english = text(ui->english),
+        .chinese = text(ui->chinese),
         .hkidPrefix = true };
     listPage<Member>(memberSearchQuery(search), memberRow);
 }

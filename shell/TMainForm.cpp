@@ -6,7 +6,7 @@
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
-#include "members/Members.h"
+#include "members/MemberSearch.h"
 #include "platform/StringGrid.h"
 #include "shell/Startup.h"
 #include "ui/ActionGuard.h"
@@ -238,11 +238,9 @@ void TMainForm::showBackgroundPicture()
 
 void TMainForm::searchMembers()
 {
-    const dbQuery query = memberSearchQuery({ .id = ui->id->text(),
-        .hkid = ui->hkid->text(),
-        .english = ui->english->text(),
-        .chinese = ui->chinese->text(),
-        .tel = ui->tel->text() });
+    auto text = [](const TALEdit* field) { return field->text().trimmed().toStdString(); };
+    const dbQuery query = memberSearchQuery(
+        { text(ui->id), text(ui->hkid), text(ui->english), text(ui->chinese), text(ui->tel) });
 
     StringGrid* grid = ui->grid;
     grid->clearRows();
@@ -252,19 +250,16 @@ void TMainForm::searchMembers()
     if (matches > 0) {
         members.gotoRow(pageOffset);
         dbQuery usablePackages;
-        dbReference<Member> member;
         const dbDateTime now = dbDateTime::current();
-        dbCursor<PackageBuy> packages;
         const int rows = std::min(pageSize, matches - pageOffset);
         grid->setRowCount(rows + 1);
         for (int row = 1; row <= rows; ++row) {
             const Member* m = members.get();
-            usablePackages = "member=", members.currentId(),
-            "and (priceLeft>0 or minuteLeft>0) and expireDate>", now;
+            setUsablePackagesQuery(usablePackages, members.currentId(), now);
             const QString cells[] = { QString::number(members.currentOid()), QString::fromUtf8(m->id),
                 QString::fromUtf8(m->english), QString::fromUtf8(m->chinese), QString::fromUtf8(m->hkid),
                 QString::fromUtf8(m->homeTel), QString::fromUtf8(m->officeTel), QString::fromUtf8(m->mobile),
-                m->vip ? "是" : "否", packages.select(usablePackages) > 0 ? "有" : "無" };
+                m->vip ? "是" : "否", recordExists<PackageBuy>(usablePackages) ? "有" : "無" };
             for (int col = 0; col < int(std::size(cells)); ++col)
                 grid->setCell(col, row, cells[col]);
             if (!members.gotoNext())

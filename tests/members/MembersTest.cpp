@@ -1,5 +1,7 @@
 #include "members/Members.h"
 
+#include "members/MemberSearch.h"
+
 #include "MemberTest.h"
 #include "support/StoredRecords.h"
 
@@ -9,7 +11,7 @@ namespace {
 
 using MemberBook = MemberTest;
 
-QStringList numbersFound(const MemberSearch& search)
+QStringList numbersFound(const MemberSearchTexts& search)
 {
     QStringList numbers;
     dbCursor<Member> members;
@@ -33,12 +35,12 @@ TEST_F(MemberBook, SearchConditions)
     addMember({ .id = "C100/17", .english = "WONGA", .homeTel = "21234567" });
     struct Case {
         const char* what;
-        MemberSearch search;
+        MemberSearchTexts search;
         QStringList found;
     };
     const Case cases[] = {
         { "nothing typed: everyone by number", {}, { "A001/17", "A012/17", "B120/16", "C100/17" } },
-        { "number contains", { .id = " 12 " }, { "A012/17", "B120/16" } },
+        { "number contains", { .id = "12" }, { "A012/17", "B120/16" } },
         { "HKID prefix", { .hkid = "K12", .hkidPrefix = true }, { "B120/16" } },
         { "HKID contains", { .hkid = "K12" }, { "A012/17", "B120/16" } },
         { "English name of any case", { .english = "CHAN" }, { "B120/16" } },
