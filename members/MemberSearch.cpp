@@ -23,9 +23,8 @@ dbQuery memberSearchQuery(const MemberSearchTexts& texts)
             query.append("and");
         query.startsWith("hkid", texts.hkid);
         first = false;
-    } else if (!texts.hkid.empty()) {
+    } else if (!texts.hkid.empty())
         addContainsTerm(query, first, "hkid", texts.hkid);
-    }
     if (!texts.english.empty())
         addContainsTerm(query, first, "upper(english)", texts.english);
     if (!texts.chinese.empty())

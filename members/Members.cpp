@@ -102,7 +102,7 @@ QString importMemberRow(const QStringList& cells, Member member)
     for (int i = 0; i < 12 && i < cells.size(); ++i)
         texts[i] = cells[i].toStdString();
     if (memberNumberExists(cells.value(0)))
-        return "會員編號 '" + QString::fromStdString(texts[0]) + "' 己存在, 不能輸入.";
+        return "會員編號 '" + cells.value(0) + "' 己存在, 不能輸入.";
     member.id = texts[0].c_str();
     member.english = texts[1].c_str();
     member.chinese = texts[2].c_str();

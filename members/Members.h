@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/Records.h"
-#include "data/dbQuery.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,9 +27,9 @@ dbDateTime firstOfNextMonth(dbDateTime date);
 // The record every row of a member import starts from: the record's defaults, with the apply and
 // upgrade dates `start` and the renewal date the first of the next month.
 Member importedMemberDefaults(dbDateTime start);
-// Inserts a member from the cells of one sheet row, on `member` (importedMemberDefaults): number, English
-// name, Chinese name, HKID, sex ("男" male, else female), e-mail, address lines 1-3, home, office and mobile
-// telephone. A number already taken inserts nothing and returns the refusal.
+// Inserts a member from the cells of one sheet row on `member` (importedMemberDefaults): number,
+// English name, Chinese name, HKID, sex ("男" male, else female), e-mail, address lines 1-3, home,
+// office and mobile telephone. A number already taken inserts nothing and returns the refusal.
 QString importMemberRow(const QStringList& cells, Member member);
 
 // Whether the parts of a typed birth date form a date; a missing day or month counts as 1 and a

@@ -242,17 +242,19 @@ void TMemberForm::birthDayKeyPress(QChar& key)
     key = QChar();
     if (ui->birthYear->text().trimmed().isEmpty()) {
         ui->age->clear();
-    } else {
-        try {
-            const int year = *typedNumber(ui->birthYear);
-            const int month = typedNumber(ui->birthMonth).value_or(1);
-            const int day = typedNumber(ui->birthDay).value_or(1);
-            if (!ageAt(year, month, day, dbDateTime::current()))
-                throw ConversionError(QStringLiteral("%1/%2/%3").arg(day).arg(month).arg(year));
+        focusNextChild();
+        return;
+    }
+    try {
+        const int year = *typedNumber(ui->birthYear);
+        const int month = typedNumber(ui->birthMonth).value_or(1);
+        const int day = typedNumber(ui->birthDay).value_or(1);
+        if (ageAt(year, month, day, dbDateTime::current()))
             showAge(year, month, day);
-        } catch (const ConversionError& error) {
-            warningBox(QString::fromStdString(error.what()), this);
-        }
+        else
+            warningBox(QStringLiteral("'%1/%2/%3' is not a valid date").arg(day).arg(month).arg(year), this);
+    } catch (const ConversionError& error) {
+        warningBox(QString::fromStdString(error.what()), this);
     }
     focusNextChild();
 }
