@@ -9,8 +9,6 @@
 #include "devices/PosDevices.h"
 #include "shell/DataUpgrade.h"
 
-QString companyName;
-
 DatabaseStart startDatabase(KesraDatabase& db)
 {
     if (!db.open(programDatabaseName))
