@@ -97,7 +97,9 @@ void PackageBuy::dbDescribe(dbTableBuilder<PackageBuy>& t)
         .field("receive", &PackageBuy::receive)
         .field("employee", &PackageBuy::employee, INDEXED)
         .field("employee2", &PackageBuy::employee2, INDEXED)
-        .index({ "member", "id" });
+        .index({ "member", "id" })
+        // A service's members (its member report) are read from this index alone.
+        .index({ "service", "member" });
 }
 
 void PackageUse::dbDescribe(dbTableBuilder<PackageUse>& t)
@@ -111,7 +113,8 @@ void PackageUse::dbDescribe(dbTableBuilder<PackageUse>& t)
         .field("user", &PackageUse::user)
         .field("remark", &PackageUse::remark)
         .field("service", &PackageUse::service, INDEXED)
-        .field("priceValue", &PackageUse::priceValue);
+        .field("priceValue", &PackageUse::priceValue)
+        .index({ "service", "member" });
 }
 
 void Discount::dbDescribe(dbTableBuilder<Discount>& t)

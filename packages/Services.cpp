@@ -104,15 +104,6 @@ QString serviceDeleteRefusal(dbReference<Service> service)
     return {};
 }
 
-int selectServiceMembers(dbCursor<Member>& members, dbReference<Service> service)
-{
-    dbQuery query;
-    query = "_oid IN (SELECT member FROM \"Sale\" WHERE service=", service,
-    "UNION SELECT member FROM \"PackageUse\" WHERE service=", service,
-    "UNION SELECT member FROM \"PackageBuy\" WHERE service=", service, ") order by id";
-    return members.select(query);
-}
-
 QString importServiceRow(const ServiceSheetRow& sheetRow)
 {
     const std::string id = sheetRow.id.toStdString();

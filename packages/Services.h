@@ -8,8 +8,8 @@
 #include <string>
 
 // Services with their categories and periods: the id a new service is offered, the checks before
-// a category, period or service is deleted, the members who used a service and one row of the
-// service sheet. Everything works in the open transaction and commits nothing.
+// a category, period or service is deleted and one row of the service sheet. Everything works in the open
+// transaction and commits nothing.
 
 // The category or period (any record with a `name`) of exactly that name; null when none.
 template <class T> dbReference<T> recordNamed(const std::string& name)
@@ -34,10 +34,6 @@ bool serviceIdTaken(const std::string& id);
 QString categoryDeleteRefusal(dbReference<ServiceCategory> category);
 QString periodDeleteRefusal(dbReference<ServicePeriod> period);
 QString serviceDeleteRefusal(dbReference<Service> service);
-
-// Selects, in order of member number, every member sold the service, using it from a package or
-// holding a package of it, each once. Returns how many.
-int selectServiceMembers(dbCursor<Member>& members, dbReference<Service> service);
 
 // One row of the service sheet, its cells trimmed.
 struct ServiceSheetRow {

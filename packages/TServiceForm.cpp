@@ -3,6 +3,7 @@
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
+#include "members/TMemberReportForm.h"
 #include "packages/Services.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
@@ -93,6 +94,8 @@ TServiceForm::TServiceForm(QWidget* owner)
     for (const auto& [button, handler] : buttons)
         connect(
             button, &QAbstractButton::clicked, this, guarded(this, [this, handler] { (this->*handler)(); }));
+    connect(
+        ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { searchButtonClick(); }));
     // Only a choice of the user's proposes an id, not a selection made by the program.
     connect(ui->category, &QComboBox::activated, this,
         [this](int index) { runAction(this, [this, index] { categoryChange(index); }); });
@@ -216,6 +219,17 @@ void TServiceForm::categoryChange(int index)
         return;
     if (const std::optional<QString> proposal = proposedServiceId(chosenCategory()))
         ui->id->setText(*proposal);
+}
+
+void TServiceForm::searchButtonClick()
+{
+    if (editedService.isNull())
+        return;
+    dbQuery serviceIs;
+    serviceIs = "service=", editedService;
+    TMemberReportForm report(this, "服務編號: '" + ui->id->text() + "' 會員報表.",
+        TMemberReportForm::membersWith<Sale, PackageUse, PackageBuy>(serviceIs));
+    report.exec();
 }
 
 void TServiceForm::addCatClick()

@@ -58,6 +58,7 @@ public slots:
     void editPeriodClick();
     void deletePeriodClick();
     void categoryChange(int index);
+    void searchButtonClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -135,46 +135,6 @@ TEST_F(ServiceBookkeeping, PeriodsAndServicesInUseAreRefused)
     }
 }
 
-TEST_F(ServiceBookkeeping, MembersOfAServiceOnceEachInNumberOrder)
-{
-    const auto category = records::category("facial");
-    const auto period = records::period("day");
-    const auto used = records::service(category, period, "1001");
-    const auto unused = records::service(category, period, "1002");
-    const auto other = records::service(category, period, "1003");
-    const auto c3 = records::member("C3");
-    const auto a1 = records::member("A1");
-    const auto b2 = records::member("B2");
-    const auto d4 = records::member("D4");
-    Sale sale;
-    sale.member = c3;
-    sale.service = used;
-    insert(sale);
-    insert(sale); // twice, listed once
-    PackageUse use;
-    use.member = a1;
-    use.service = used;
-    insert(use);
-    PackageBuy buy;
-    buy.member = b2;
-    buy.service = used;
-    insert(buy);
-    buy.member = c3;
-    insert(buy);
-    buy.member = d4;
-    buy.service = other;
-    insert(buy);
-
-    dbCursor<Member> members;
-    ASSERT_EQ(selectServiceMembers(members, used), 3);
-    std::vector<dbReference<Member>> listed;
-    do
-        listed.push_back(members.currentId());
-    while (members.gotoNext());
-    EXPECT_EQ(listed, (std::vector { a1, b2, c3 }));
-    EXPECT_EQ(selectServiceMembers(members, unused), 0);
-}
-
 TEST_F(ServiceBookkeeping, ImportRowsMakeMissingCategoriesAndPeriodsOnce)
 {
     EXPECT_EQ(importServiceRow({ 2, "面部", "日間", "F01", "60", "380.5" }), "");

@@ -2,6 +2,7 @@
 #include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
+#include "members/TMemberReportForm.h"
 #include "packages/Services.h"
 #include "support/QtPrinters.h"
 #include "support/StoredRecords.h"
@@ -258,6 +259,56 @@ TEST_F(ServiceDialog, ChoosingACategoryProposesTheNextIdOfIt)
 
     ui::pressKey(form.category(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), form.period()) << "Enter moves on";
+}
+
+TEST_F(ServiceDialog, MemberReportOfTheServiceBeingEdited)
+{
+    const auto used = records::service(facial, day, "F01");
+    const auto unused = records::service(facial, day, "F02");
+    const auto other = records::service(body, day, "B01");
+    const auto c3 = records::member("C3", "CHAN");
+    const auto a1 = records::member("A1", "LEE");
+    const auto b2 = records::member("B2", "WONG");
+    records::member("D4", "HO");
+    Sale sale;
+    sale.member = c3;
+    sale.service = used;
+    insert(sale);
+    insert(sale);
+    PackageUse use;
+    use.member = a1;
+    use.service = used;
+    insert(use);
+    PackageBuy buy;
+    buy.member = b2;
+    buy.service = used;
+    insert(buy);
+    buy.service = other;
+    buy.member = records::member("E5");
+    insert(buy);
+
+    TServiceForm form;
+    form.searchButtonClick(); // a new service has no report
+    form.editedService = used;
+    form.id()->setText("F01");
+    auto report = onNextModal<TMemberReportForm>([&](TMemberReportForm* shown) {
+        EXPECT_EQ(shown->windowTitle(), "服務編號: 'F01' 會員報表.");
+        EXPECT_EQ(ui::gridRows(*shown->grid),
+            (QList<QStringList> { { QString::number(a1.getOid()), "A1", "LEE", "", "", "", "" },
+                { QString::number(b2.getOid()), "B2", "WONG", "", "", "", "" },
+                { QString::number(c3.getOid()), "C3", "CHAN", "", "", "", "" } }));
+        shown->closeAction->trigger();
+    });
+    form.searchButtonClick();
+    EXPECT_TRUE(report->done);
+
+    form.editedService = unused;
+    auto empty = onNextModal<TMemberReportForm>([](TMemberReportForm* shown) {
+        EXPECT_EQ(shown->grid->rowCount(), 1) << "the caption row only";
+        shown->closeAction->trigger();
+    });
+    form.searchButtonClick();
+    EXPECT_TRUE(empty->done);
 }
 
 } // namespace
