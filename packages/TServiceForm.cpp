@@ -57,6 +57,49 @@ template <class T> void removeRecord(dbReference<T> ref)
     cursor.remove();
 }
 
+// The record chosen in the list; null, after telling the user `noneChosen`, when there is none.
+template <class T>
+dbReference<T> chosenOrTell(QWidget* owner, const QComboBox* box, const QString& noneChosen)
+{
+    const dbReference<T> chosen = chosenRecord<T>(box);
+    if (chosen.isNull())
+        infoBox(noneChosen, owner);
+    return chosen;
+}
+
+// A name for a record of T that no other record has, asked starting from `current`; nothing after
+// a cancel or after telling the user that the name is `taken`.
+template <class T>
+std::optional<std::string> askFreeName(
+    QWidget* owner, const QString& prompt, const QString& current, const QString& taken)
+{
+    QString typed = current;
+    if (!askText(prompt, typed, owner))
+        return std::nullopt;
+    const std::string name = typed.toStdString();
+    if (typed != current && !recordNamed<T>(name).isNull()) {
+        infoBox(taken, owner);
+        return std::nullopt;
+    }
+    return name;
+}
+
+// The record chosen in the list once the user confirmed its removal and `refusal` has nothing
+// against it; null otherwise, after telling the user why.
+template <class T>
+dbReference<T> removableChoice(QWidget* owner, const QComboBox* box, const QString& noneChosen,
+    const QString& kind, QString (*refusal)(dbReference<T>))
+{
+    const dbReference<T> chosen = chosenOrTell<T>(owner, box, noneChosen);
+    if (chosen.isNull() || !confirmBox("刪除" + kind + " '" + box->currentText() + "' 嗎?", owner))
+        return {};
+    if (const QString refused = refusal(chosen); !refused.isEmpty()) {
+        infoBox(refused, owner);
+        return {};
+    }
+    return chosen;
+}
+
 QStringList itemsOf(const QComboBox* box)
 {
     QStringList items;
@@ -234,16 +277,12 @@ void TServiceForm::searchButtonClick()
 
 void TServiceForm::addCatClick()
 {
-    QString typed;
-    if (!askText(QStringLiteral("請輸入服務類型:"), typed, this))
+    const auto name = askFreeName<ServiceCategory>(
+        this, QStringLiteral("請輸入服務類型:"), {}, QStringLiteral("這類別已存在."));
+    if (!name)
         return;
-    const std::string name = typed.toStdString();
-    if (!recordNamed<ServiceCategory>(name).isNull()) {
-        infoBox(QStringLiteral("這類別已存在."), this);
-        return;
-    }
     ServiceCategory category;
-    category.name = name.c_str();
+    category.name = name->c_str();
     fillCategories(insert(category));
     if (const std::optional<QString> proposal = proposedIdAfterNewCategory())
         ui->id->setText(*proposal);
@@ -252,38 +291,25 @@ void TServiceForm::addCatClick()
 
 void TServiceForm::editCatClick()
 {
-    const dbReference<ServiceCategory> chosen = chosenCategory();
-    if (chosen.isNull()) {
-        infoBox(QStringLiteral("請先選擇要更改的服務."), this);
+    const auto chosen
+        = chosenOrTell<ServiceCategory>(this, ui->category, QStringLiteral("請先選擇要更改的服務."));
+    if (chosen.isNull())
         return;
-    }
-    const QString current = ui->category->currentText();
-    QString typed = current;
-    if (!askText(QStringLiteral("請輸入服務類型:"), typed, this))
+    const auto name = askFreeName<ServiceCategory>(this, QStringLiteral("請輸入服務類型:"),
+        ui->category->currentText(), QStringLiteral("這服務已存在."));
+    if (!name)
         return;
-    const std::string name = typed.toStdString();
-    if (typed != current && !recordNamed<ServiceCategory>(name).isNull()) {
-        infoBox(QStringLiteral("這服務已存在."), this);
-        return;
-    }
-    rename(chosen, name);
+    rename(chosen, *name);
     fillCategories(chosen);
     categoriesChanged = true;
 }
 
 void TServiceForm::deleteCatClick()
 {
-    const dbReference<ServiceCategory> chosen = chosenCategory();
-    if (chosen.isNull()) {
-        infoBox(QStringLiteral("請先選擇要刪除的服務."), this);
+    const auto chosen = removableChoice<ServiceCategory>(this, ui->category,
+        QStringLiteral("請先選擇要刪除的服務."), QStringLiteral("服務"), categoryDeleteRefusal);
+    if (chosen.isNull())
         return;
-    }
-    if (!confirmBox("刪除服務 '" + ui->category->currentText() + "' 嗎?", this))
-        return;
-    if (const QString refusal = categoryDeleteRefusal(chosen); !refusal.isEmpty()) {
-        infoBox(refusal, this);
-        return;
-    }
     removeRecord(chosen);
     fillCategories({});
     if (ui->category->count() > 0)
@@ -293,54 +319,37 @@ void TServiceForm::deleteCatClick()
 
 void TServiceForm::addPeriodClick()
 {
-    QString typed;
-    if (!askText(QStringLiteral("請輸入時段:"), typed, this))
+    const auto name = askFreeName<ServicePeriod>(
+        this, QStringLiteral("請輸入時段:"), {}, QStringLiteral("這時段已存在."));
+    if (!name)
         return;
-    const std::string name = typed.toStdString();
-    if (!recordNamed<ServicePeriod>(name).isNull()) {
-        infoBox(QStringLiteral("這時段已存在."), this);
-        return;
-    }
     ServicePeriod period;
-    period.name = name.c_str();
+    period.name = name->c_str();
     fillPeriods(insert(period));
     periodsChanged = true;
 }
 
 void TServiceForm::editPeriodClick()
 {
-    const dbReference<ServicePeriod> chosen = chosenPeriod();
-    if (chosen.isNull()) {
-        infoBox(QStringLiteral("請先選擇要更改的時段."), this);
+    const auto chosen
+        = chosenOrTell<ServicePeriod>(this, ui->period, QStringLiteral("請先選擇要更改的時段."));
+    if (chosen.isNull())
         return;
-    }
-    const QString current = ui->period->currentText();
-    QString typed = current;
-    if (!askText(QStringLiteral("請輸入服務時段:"), typed, this))
+    const auto name = askFreeName<ServicePeriod>(
+        this, QStringLiteral("請輸入服務時段:"), ui->period->currentText(), QStringLiteral("這時段已存在."));
+    if (!name)
         return;
-    const std::string name = typed.toStdString();
-    if (typed != current && !recordNamed<ServicePeriod>(name).isNull()) {
-        infoBox(QStringLiteral("這時段已存在."), this);
-        return;
-    }
-    rename(chosen, name);
-    ui->period->setItemText(ui->period->currentIndex(), typed);
+    rename(chosen, *name);
+    ui->period->setItemText(ui->period->currentIndex(), QString::fromStdString(*name));
     periodsChanged = true;
 }
 
 void TServiceForm::deletePeriodClick()
 {
-    const dbReference<ServicePeriod> chosen = chosenPeriod();
-    if (chosen.isNull()) {
-        infoBox(QStringLiteral("請先選擇要刪除的時段."), this);
+    const auto chosen = removableChoice<ServicePeriod>(this, ui->period,
+        QStringLiteral("請先選擇要刪除的時段."), QStringLiteral("時段"), periodDeleteRefusal);
+    if (chosen.isNull())
         return;
-    }
-    if (!confirmBox("刪除時段 '" + ui->period->currentText() + "' 嗎?", this))
-        return;
-    if (const QString refusal = periodDeleteRefusal(chosen); !refusal.isEmpty()) {
-        infoBox(refusal, this);
-        return;
-    }
     removeRecord(chosen);
     ui->period->removeItem(ui->period->currentIndex());
     ui->period->setCurrentIndex(ui->period->count() > 0 ? 0 : -1);
