@@ -74,6 +74,8 @@ void PackageBuy::dbDescribe(dbTableBuilder<PackageBuy>& t)
         .field("transDate", &PackageBuy::transDate)
         .field("id", &PackageBuy::id)
         .field("service", &PackageBuy::service, INDEXED)
+        // A service's members (its member report) are read from this index alone.
+        .index({ "service", "member" })
         .field("description", &PackageBuy::description)
         .field("isShare", &PackageBuy::isShare)
         .field("shareUser1", &PackageBuy::shareUser1)
@@ -97,9 +99,7 @@ void PackageBuy::dbDescribe(dbTableBuilder<PackageBuy>& t)
         .field("receive", &PackageBuy::receive)
         .field("employee", &PackageBuy::employee, INDEXED)
         .field("employee2", &PackageBuy::employee2, INDEXED)
-        .index({ "member", "id" })
-        // A service's members (its member report) are read from this index alone.
-        .index({ "service", "member" });
+        .index({ "member", "id" });
 }
 
 void PackageUse::dbDescribe(dbTableBuilder<PackageUse>& t)
