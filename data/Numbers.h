@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 // The number of decimals of amounts, program-wide; -1 reads as 2.
@@ -32,5 +33,7 @@ QString normalizeNumberText(const QString& text);
 int parseIntText(const QString& text);
 // The value of a number text; "" gives 0.
 double parseRealText(const QString& text);
+// The value of a number typed into a box; nullopt for a blank text or one that is no number.
+std::optional<double> typedNumber(const QString& text);
 // Whether two amounts are equal within the tolerance of the current decimals.
 bool sameReal(double a, double b);

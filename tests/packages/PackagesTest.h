@@ -1,0 +1,107 @@
+#pragma once
+
+#include "data/Dates.h"
+#include "data/KesraDatabase.h"
+#include "data/Records.h"
+#include "support/StoredRecords.h"
+#include "support/TempFolder.h"
+#include "support/WindowTest.h"
+
+#include <QObject>
+#include <string>
+
+// A fresh database in a temporary folder with the clock at 15 May 2024 10:30, and builders of the
+// records the discount and beauty tests need (each committed).
+class PackagesTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // Local dates are built here, once the test program has set its time zone.
+        now = makeDbDateTime(2024, 5, 15, 10, 30);
+        setCurrentTimeForTesting(now.stamp);
+        mainDatabase.rootPath = folder.str();
+        ASSERT_TRUE(mainDatabase.open("Orvalis"));
+    }
+    void TearDown() override
+    {
+        mainDatabase.close();
+        mainDatabase.rootPath.clear();
+        setCurrentTimeForTesting(-1);
+        WindowTest::TearDown();
+    }
+
+    static dbReference<Member> addMember(const std::string& id, const std::string& chinese, double mark = 0)
+    {
+        Member member;
+        member.id = id.c_str();
+        member.chinese = chinese.c_str();
+        member.mark = mark;
+        const dbReference<Member> ref = insert(member);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    struct DiscountSpec {
+        std::string name;
+        double markUse = 0;
+        bool oneOnly = false;
+        dbDateTime startDate { 0 };
+        dbDateTime endDate { 0 };
+        double fixed = 0;
+        int ratio = 0;
+    };
+    static dbReference<Discount> addDiscount(const DiscountSpec& spec)
+    {
+        Discount discount;
+        discount.name = spec.name.c_str();
+        discount.markUse = spec.markUse;
+        discount.oneOnly = spec.oneOnly;
+        discount.startDate = spec.startDate;
+        discount.endDate = spec.endDate;
+        discount.fixed = spec.fixed;
+        discount.ratio = int1(spec.ratio);
+        const dbReference<Discount> ref = insert(discount);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    static dbReference<DiscountUse> addUse(dbReference<Member> member, dbReference<Discount> discount,
+        dbDateTime when, const std::string& description = {})
+    {
+        DiscountUse use;
+        use.member = member;
+        use.discount = discount;
+        use.transDate = when;
+        use.description = description.c_str();
+        const dbReference<DiscountUse> ref = insert(use);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    // A copy of a stored record, for its numbers and references (its texts die with the cursor).
+    template <class T> static T fetch(dbReference<T> ref)
+    {
+        dbCursor<T> cursor;
+        const T* record = cursor.at(ref);
+        EXPECT_NE(record, nullptr);
+        return record ? *record : T {};
+    }
+
+    template <class T> static bool exists(dbReference<T> ref)
+    {
+        dbCursor<T> cursor;
+        return cursor.at(ref) != nullptr;
+    }
+
+    dbDateTime now;
+    TempFolder folder;
+};
+
+// The widget named `name` in a window's tree.
+template <class W> W* child(const QObject* window, const char* name)
+{
+    W* widget = window->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
