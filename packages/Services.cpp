@@ -113,15 +113,9 @@ QString importServiceRow(const ServiceSheetRow& sheetRow)
     const int2 minute = sheetRow.minute.toShort(&whole);
     if (!whole)
         return QStringLiteral("第%1行的時間 '%2' 不是整數, 不能輸入.").arg(sheetRow.row).arg(sheetRow.minute);
-    double price = 0;
-    try {
-        // A blank cell is no price, although a blank amount reads as 0 elsewhere.
-        if (sheetRow.price.isEmpty())
-            throw ConversionError(sheetRow.price);
-        price = parseRealText(sheetRow.price);
-    } catch (const ConversionError&) {
+    const std::optional<double> price = typedNumber(sheetRow.price);
+    if (!price)
         return QStringLiteral("第%1行的價錢 '%2' 不是數字, 不能輸入.").arg(sheetRow.row).arg(sheetRow.price);
-    }
 
     Service service;
     const std::string categoryName = sheetRow.category.toStdString();
@@ -140,7 +134,7 @@ QString importServiceRow(const ServiceSheetRow& sheetRow)
     }
     service.id = id.c_str();
     service.minute = minute;
-    service.price = price;
+    service.price = *price;
     insert(service);
     return {};
 }

@@ -9,9 +9,8 @@
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui/TListForm.h"
+#include "ui/WindowPlacement.h"
 #include "ui_TPackageForm.h"
-
-#include <QScreen>
 
 namespace {
 
@@ -23,15 +22,6 @@ std::optional<int2> shortNumber(const QString& text)
     bool fits = false;
     const int2 value = text.toShort(&fits);
     return fits ? std::optional<int2>(value) : std::nullopt;
-}
-
-std::optional<double> realNumber(const QString& text)
-{
-    try {
-        return parseRealText(text);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
 }
 
 void removeGridRow(StringGrid& grid, int row)
@@ -49,8 +39,7 @@ TPackageForm::TPackageForm(QWidget* owner)
     , ui(std::make_unique<Ui::TPackageForm>())
 {
     ui->setupUi(this);
-    if (const QScreen* shown = screen(); shown && shown->size() == QSize(800, 600))
-        setWindowState(Qt::WindowMaximized);
+    maximiseOnSmallScreen(this);
     ui->grid->setColCount(2);
     ui->grid->setCell(0, 0, QStringLiteral("ID"));
     ui->grid->setColWidth(0, 1);
@@ -132,8 +121,8 @@ void TPackageForm::readPackage(Package& offer)
     offer.count = shortNumber(ui->count->text()).value_or(0);
     offer.countFree = shortNumber(ui->countFree->text()).value_or(0);
     offer.day = shortNumber(ui->day->text()).value_or(0);
-    offer.price = realNumber(ui->price->text()).value_or(0);
-    offer.priceFree = realNumber(ui->priceFree->text()).value_or(0);
+    offer.price = typedNumber(ui->price->text()).value_or(0);
+    offer.priceFree = typedNumber(ui->priceFree->text()).value_or(0);
     offer.description = arena.add(ui->description->text().toUtf8().constData());
     offer.services.clear();
     for (int row = 1; row < ui->grid->rowCount(); ++row)
@@ -144,7 +133,8 @@ void TPackageForm::saveActionExecute()
 {
     // Numbers that do not convert keep the dialog open without a word.
     const bool converts = shortNumber(ui->count->text()) && shortNumber(ui->countFree->text())
-        && shortNumber(ui->day->text()) && realNumber(ui->price->text()) && realNumber(ui->priceFree->text());
+        && shortNumber(ui->day->text()) && typedNumber(ui->price->text())
+        && typedNumber(ui->priceFree->text());
     if (converts)
         done(mrOk);
 }

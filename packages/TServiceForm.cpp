@@ -236,12 +236,7 @@ void TServiceForm::saveActionExecute()
         return refuse("價錢錯誤");
     bool minuteFits = false;
     ui->minute->text().toShort(&minuteFits);
-    try {
-        parseRealText(ui->price->text());
-    } catch (const ConversionError&) {
-        minuteFits = false;
-    }
-    if (!minuteFits)
+    if (!minuteFits || !typedNumber(ui->price->text()))
         return refuse("數值錯誤");
     done(mrOk);
 }

@@ -3,6 +3,7 @@
 #include "controls/ModalResult.h"
 #include "packages/TPackageForm.h"
 #include "packages/TPackageListForm.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/QtPrinters.h"
 #include "support/StoredRecords.h"
 #include "ui/TListForm.h"
@@ -11,11 +12,11 @@
 
 namespace {
 
-class PackageOffers : public PackagesTest {
+class PackageOffers : public DatabaseWindowTest {
 protected:
     void SetUp() override
     {
-        PackagesTest::SetUp();
+        DatabaseWindowTest::SetUp();
         facial = records::category("面部");
         body = records::category("身體");
         hands = records::category("手部");

@@ -2,8 +2,6 @@
 
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
-#include "support/TempFolder.h"
-#include "support/WindowTest.h"
 
 #include <QString>
 #include <string>
@@ -59,22 +57,3 @@ inline dbReference<Package> offer(
 }
 
 } // namespace records
-
-// A window test on a fresh database in its own folder.
-class PackagesTest : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        mainDatabase.rootPath = folder.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    }
-    void TearDown() override
-    {
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
-        WindowTest::TearDown();
-    }
-
-    TempFolder folder;
-};

@@ -1,6 +1,7 @@
 #include "packages/Services.h"
 #include "ServiceRecords.h"
 #include "packages/PackageOffers.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/QtPrinters.h"
 #include "support/StoredRecords.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-using ServiceBookkeeping = PackagesTest;
+using ServiceBookkeeping = DatabaseWindowTest;
 
 TEST_F(ServiceBookkeeping, IdProposalsFollowTheGreatestWholeNumber)
 {

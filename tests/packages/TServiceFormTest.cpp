@@ -4,6 +4,7 @@
 #include "controls/ModalResult.h"
 #include "members/TMemberReportForm.h"
 #include "packages/Services.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/QtPrinters.h"
 #include "support/StoredRecords.h"
 
@@ -12,11 +13,11 @@
 
 namespace {
 
-class ServiceDialog : public PackagesTest {
+class ServiceDialog : public DatabaseWindowTest {
 protected:
     void SetUp() override
     {
-        PackagesTest::SetUp();
+        DatabaseWindowTest::SetUp();
         facial = records::category("面部");
         body = records::category("身體");
         day = records::period("日間");

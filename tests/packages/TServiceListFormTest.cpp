@@ -5,6 +5,7 @@
 #include "controls/XiButton.h"
 #include "packages/Services.h"
 #include "packages/TServiceForm.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/PdfText.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedFileDialogs.h"
@@ -18,11 +19,11 @@
 
 namespace {
 
-class ServiceList : public PackagesTest {
+class ServiceList : public DatabaseWindowTest {
 protected:
     void SetUp() override
     {
-        PackagesTest::SetUp();
+        DatabaseWindowTest::SetUp();
         TServiceListForm::lastPeriodRow = 1;
         facial = records::category("面部");
         body = records::category("身體");
