@@ -210,9 +210,19 @@ const char* const serviceRows
     = "SELECT s._oid, c.name, p.name, s.id, s.minute, s.price FROM Service s "
       "LEFT JOIN ServiceCategory c ON c._oid=s.category LEFT JOIN ServicePeriod p ON p._oid=s.period "
       "ORDER BY s._oid";
-const char* const mostUsedService
+// The services by how often they were sold, bought as a package or used, most used first.
+const char* const servicesByUse
     = "SELECT service FROM (SELECT service FROM Sale UNION ALL SELECT service FROM PackageUse "
-      "UNION ALL SELECT service FROM PackageBuy) GROUP BY service ORDER BY count(*) DESC LIMIT 1";
+      "UNION ALL SELECT service FROM PackageBuy) GROUP BY service ORDER BY count(*) DESC";
+
+struct ReportFigures {
+    const char* what;
+    std::int64_t service = 0;
+    double plainMs = 0;
+    size_t plainRows = 0;
+    double programMs = 0;
+    size_t programRows = 0;
+};
 
 } // namespace
 
@@ -228,36 +238,45 @@ int main(int argc, char** argv)
         TenBusyYears::makeIn(path);
     }
 
-    std::int64_t favourite = 0;
-    double plainReportMs = 0;
+    // The favourite service, and one of ordinary use (the median of the 300).
+    ReportFigures reports[] = { { "member report of the most used service (query to grid)" },
+        { "member report of a service of median use (query to grid)" } };
     double plainListMs = 0;
-    size_t reportRows = 0;
     {
         PlainDatabase plain(path + "/Orvalis.kes");
-        favourite = std::stoll(plain.rows(0, mostUsedService)[0][0]);
-        reportRows = plain.rows(1, membersOfService, favourite).size();
-        plainReportMs = medianMs(11, [&] { plain.rows(1, membersOfService, favourite); });
+        const auto byUse = plain.rows(0, servicesByUse);
+        reports[0].service = std::stoll(byUse.front()[0]);
+        reports[1].service = std::stoll(byUse[byUse.size() / 2][0]);
+        for (ReportFigures& report : reports) {
+            report.plainRows = plain.rows(1, membersOfService, report.service).size();
+            report.plainMs = medianMs(11, [&] { plain.rows(1, membersOfService, report.service); });
+        }
         plainListMs = medianMs(31, [&] { plain.rows(2, serviceRows); });
     }
 
     mainDatabase.rootPath = path;
     mainDatabase.open("Orvalis");
-    dbQuery serviceIs;
-    serviceIs = "service=", dbReference<Service>(favourite);
-    const dbQuery members = TMemberReportForm::membersWith<Sale, PackageUse, PackageBuy>(serviceIs);
-    size_t listed = 0;
-    const double reportMs = medianMs(11, [&] {
-        TMemberReportForm report(nullptr, QStringLiteral("服務編號: '1001' 會員報表."), members);
-        listed = size_t(report.grid->rowCount() - 1);
-    });
+    for (ReportFigures& report : reports) {
+        // As the service dialog's "會員報表" opens it.
+        dbQuery serviceIs;
+        serviceIs = "service=", dbReference<Service>(report.service);
+        const dbQuery members = TMemberReportForm::membersWith<Sale, PackageUse, PackageBuy>(serviceIs);
+        report.programMs = medianMs(11, [&] {
+            TMemberReportForm window(nullptr, QStringLiteral("服務編號: '1001' 會員報表."), members);
+            report.programRows = size_t(window.grid->rowCount() - 1);
+        });
+    }
     TServiceListForm list;
     const double openListMs = medianMs(31, [] { TServiceListForm opened; });
     const double refreshListMs = medianMs(31, [&] { list.refreshList(); });
     mainDatabase.close();
 
-    std::printf("most used service: %zu members (plain SQLite %zu), %d services listed\n", listed, reportRows,
-        list.grid->rowCount() - 1);
-    print("member report of the most used service (query to grid)", reportMs, plainReportMs, 200);
+    for (const ReportFigures& report : reports) {
+        std::printf(
+            "%s: %zu members (plain SQLite %zu)\n", report.what, report.programRows, report.plainRows);
+        print(report.what, report.programMs, report.plainMs, 200);
+    }
+    std::printf("services listed: %d\n", list.grid->rowCount() - 1);
     print("service list refresh, 300 services (query to grid)", refreshListMs, plainListMs, 50);
     print("service list opened, 300 services (window, filters, grid)", openListMs, plainListMs, 50);
     return 0;
