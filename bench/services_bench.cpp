@@ -1,7 +1,8 @@
-// The member report of the most used service and the service list, on ten busy years of a salon
-// (50,000 members, 150,000 package purchases, 500,000 package uses, 300,000 single sales over
-// 300 services), each timed from its query to the filled grid beside plain SQLite reading the
-// same rows from the same file. Run by hand: build/bench/services_bench [data folder to keep].
+// The member report of the most used service and of one of median use, and the service list, on
+// ten busy years of a salon (50,000 members, 150,000 package purchases, 500,000 package uses,
+// 300,000 single sales over 300 services), each timed from its query to the filled grid beside
+// plain SQLite reading the same rows from the same file. Run by hand:
+// build/bench/services_bench [data folder to keep].
 #include "data/Big5.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
