@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <algorithm>
@@ -319,7 +320,10 @@ bool TListBaseForm::columnsWiderThan(int pixels) const
 
 void TListBaseForm::gridClick(int col, int row)
 {
-    if (isPicker() && setup.pickOnClick && col >= 1 && row >= 1 && chosenRow() >= 1)
+    // A click with Ctrl or Shift marks rows in a list that takes several; it picks none yet.
+    const bool marking = setup.marking != RowMarking::OneRow
+        && (QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    if (isPicker() && setup.pickOnClick && !marking && col >= 1 && row >= 1 && chosenRow() >= 1)
         done(mrOk);
 }
 
