@@ -8,8 +8,6 @@
 #include "devices/PosDevices.h"
 #include "shell/DataUpgrade.h"
 
-QString companyName;
-
 DatabaseStart startDatabase(KesraDatabase& db)
 {
     if (!db.open(programDatabaseName))

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "data/CompanyName.h"
+
 #include <QString>
 
 class KesraDatabase;
-
-// The shop's name: empty until the start-up reads it from AboutConfig.regName.
-extern QString companyName;
 
 // The database name; its file is "Orvalis.kes" in the data folder.
 inline const char* const programDatabaseName = "Orvalis";

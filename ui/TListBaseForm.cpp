@@ -184,10 +184,10 @@ void TListBaseForm::exportActionExecute()
     if (!canRun(exportAction))
         return;
     if (setup.refuseEmptyExport && grid->rowCount() < 2) {
-        infoBox(QStringLiteral("沒有資料."), this);
+        infoBox(setup.exportTexts.noRows, this);
         return;
     }
-    exportGridToSheet(*grid, SheetColumns::WithoutIdentifier, this);
+    exportGridToSheet(*grid, SheetColumns::WithoutIdentifier, this, setup.exportTexts);
 }
 
 void TListBaseForm::importActionExecute()

@@ -123,8 +123,8 @@ struct ListSetup {
     QList<ListColumn> columns;
     // The standard actions it has; the others stay disabled, also by key.
     ListActions actions;
-    // Its page for helpAction, one of HelpPage::...
-    QString helpPage;
+    // Its page for helpAction, one of HelpPage::...; none: F1 does nothing.
+    QString helpPage = {};
     // The ColWidth type of its column widths, or noStoredWidths.
     int widthType = noStoredWidths;
     int rowHeight = 32;
@@ -134,8 +134,11 @@ struct ListSetup {
     // A list without a change action that serves to choose a row: a double click or Enter picks in
     // list mode too.
     bool listModePicks = false;
-    // Export says "沒有資料." for a grid without data rows (else it writes the caption row alone).
+    // Export refuses a grid without data rows with exportTexts.noRows ("沒有資料.") instead of
+    // writing the caption row alone.
     bool refuseEmptyExport = false;
+    // The messages of the export: Chinese, or englishExportTexts.
+    SheetExportTexts exportTexts = chineseExportTexts;
 };
 
 // How printAction lays out the list: the preview's heading, orientation and grid position.
