@@ -178,6 +178,20 @@ double parseRealText(const QString& text)
     return toReal(s);
 }
 
+double parsePlainReal(const QString& text)
+{
+    return toReal(text);
+}
+
+int parsePlainInt(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw ConversionError(text);
+    return value;
+}
+
 bool sameReal(double a, double b)
 {
     if (decimalPlaces <= 2)

@@ -32,5 +32,11 @@ QString normalizeNumberText(const QString& text);
 int parseIntText(const QString& text);
 // The value of a number text; "" gives 0.
 double parseRealText(const QString& text);
+// A number exactly as typed: blanks around it, a sign, digits, a "." and an exponent; no thousands
+// separators. "" and anything else throw ConversionError.
+double parsePlainReal(const QString& text);
+// A whole number exactly as typed: blanks around it, a sign and digits, within the int range; ""
+// and anything else throw ConversionError.
+int parsePlainInt(const QString& text);
 // Whether two amounts are equal within the tolerance of the current decimals.
 bool sameReal(double a, double b);

@@ -236,7 +236,11 @@ void TListBaseForm::reject()
     const bool stored = runAction(this, [this] {
         if (isPicker() || setup.widthType == ListSetup::noStoredWidths)
             return;
-        if (storeColumnWidths(setup.widthType, grid->columnWidths()) > 0)
+        // The rows inserted at opening go with any rollback since (a cancelled dialog, a refused
+        // import); they are put back before the widths are written.
+        const QList<int> widths = grid->columnWidths();
+        restoreColumnWidths(setup.widthType, widths);
+        if (storeColumnWidths(setup.widthType, widths) > 0)
             mainDatabase.commit();
     });
     if (stored)
