@@ -6,6 +6,8 @@
 // ($ORVALIS_BENCH_CACHE, else /tmp/orvalis-bench); each run works on a copy. Only the tables these
 // queries read are filled: members, product categories and units, products, product sales and
 // their items.
+#include "PlainSqlite.h"
+
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "members/TMemberReportForm.h"
@@ -216,25 +218,6 @@ BENCHMARK(BuyersReportOfTheBestSeller)->Unit(benchmark::kMillisecond);
 const char* const productRows
     = "SELECT p._oid, p.id, c.name, p.name, u.name, p.averagePrice, p.salePrice, p.quantity FROM Product p "
       "LEFT JOIN ProductCategory c ON c._oid=p.category LEFT JOIN ProductUnit u ON u._oid=p.unit ";
-
-int readRows(sqlite3_stmt* statement)
-{
-    int rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int col = 0; col < sqlite3_column_count(statement); ++col)
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, col));
-        ++rows;
-    }
-    sqlite3_reset(statement);
-    return rows;
-}
-
-sqlite3_stmt* prepared(const std::string& sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(mainDatabase.handle(), sql.c_str(), -1, &statement, nullptr);
-    return statement;
-}
 
 void PlainSqliteProductList(benchmark::State& state)
 {

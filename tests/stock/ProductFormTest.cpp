@@ -208,7 +208,7 @@ TEST_F(ProductForm, CategoriesAreAddedRenamedAndDeletedAtOnceWithTheirRefusals)
     form.editCatClick();
     EXPECT_EQ(entries(list), (QStringList { "面部", "身體護理", "頭髮" }));
     EXPECT_EQ(list->currentIndex(), 1);
-    EXPECT_EQ(QString::fromUtf8(fetch(body).name), "身體護理");
+    EXPECT_EQ(QString::fromUtf8(storedRecord(body).name), "身體護理");
 
     list->setCurrentIndex(0);
     dialogs.confirm(false, "刪除類別 '面部' 嗎?");
@@ -224,7 +224,7 @@ TEST_F(ProductForm, CategoriesAreAddedRenamedAndDeletedAtOnceWithTheirRefusals)
     EXPECT_EQ(countOf<ProductCategory>(), 2);
     EXPECT_TRUE(mainDatabase.inTransaction()) << "nothing committed";
     mainDatabase.rollback();
-    EXPECT_EQ(QString::fromUtf8(fetch(body).name), "身體");
+    EXPECT_EQ(QString::fromUtf8(storedRecord(body).name), "身體");
 }
 
 TEST_F(ProductForm, UnitsKeepTheirOwnTextsAndLeaveTheCategoriesUnchanged)

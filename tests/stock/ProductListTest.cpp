@@ -212,7 +212,7 @@ TEST_F(ProductList, InsertCostsThePurchasePriceAndShowsTheDialogAgainForATakenNu
     ASSERT_TRUE(again && again->done);
     mainDatabase.rollback();
     EXPECT_EQ(listedNumbers(list), (QStringList { "B1", "P1", "P2", "P3" }));
-    const Product stored = fetch(dbReference<Product>(list.objectId(rowOf(list, "P3"))));
+    const Product stored = storedRecord(dbReference<Product>(list.objectId(rowOf(list, "P3"))));
     EXPECT_DOUBLE_EQ(stored.purchasePrice, 35.5);
     EXPECT_DOUBLE_EQ(stored.averagePrice, 35.5);
     EXPECT_EQ(stored.quantity, 4);
@@ -283,7 +283,7 @@ TEST_F(ProductList, UpdateRewritesTheProductButNotItsStockOrCostAndRefusesAnothe
     EXPECT_TRUE(first->done);
     ASSERT_TRUE(again && again->done);
     mainDatabase.rollback();
-    const Product stored = fetch(p1);
+    const Product stored = storedRecord(p1);
     EXPECT_DOUBLE_EQ(stored.purchasePrice, 10.13) << "saved as shown";
     EXPECT_DOUBLE_EQ(stored.salePrice, 130);
     EXPECT_EQ(stored.quantity, 3);
@@ -310,7 +310,7 @@ TEST_F(ProductList, DeleteAsksThenRefusesASoldProductAndRemovesOneOnlyPurchaseLi
     list.deleteAction->trigger();
     mainDatabase.rollback();
     EXPECT_EQ(listedNumbers(list), (QStringList { "B1", "P1" }));
-    EXPECT_FALSE(exists(p2)) << "committed";
+    EXPECT_FALSE(isStored(p2)) << "committed";
 }
 
 TEST_F(ProductList, ImportTakesRowsUpToTheFirstEmptyNumberAndCostsThePurchasePrice)
@@ -329,7 +329,7 @@ TEST_F(ProductList, ImportTakesRowsUpToTheFirstEmptyNumberAndCostsThePurchasePri
     EXPECT_EQ(listedNumbers(list), (QStringList { "B1", "C1", "C2", "P1", "P2" }));
     EXPECT_EQ(ui::gridRow(*list.grid, 2).mid(1),
         (QStringList { "C1", "面部", "爽膚水", "樽", "20.50", "60", "5", "102.50" }));
-    const Product c2 = fetch(dbReference<Product>(list.objectId(3)));
+    const Product c2 = storedRecord(dbReference<Product>(list.objectId(3)));
     EXPECT_DOUBLE_EQ(c2.averagePrice, 30);
     EXPECT_DOUBLE_EQ(c2.memberPrice, 1200);
     EXPECT_DOUBLE_EQ(c2.packagePrice, 1200);

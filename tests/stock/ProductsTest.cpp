@@ -44,11 +44,11 @@ TEST_F(Products, DeleteIsRefusedForASaleLineAndAllowedWhenOnlyPurchaseLinesNameT
     mainDatabase.commit();
 
     EXPECT_EQ(deleteProduct(sold), "這銷售有使用這貨品, 不能刪除.");
-    EXPECT_TRUE(exists(sold));
+    EXPECT_TRUE(isStored(sold));
     EXPECT_EQ(deleteProduct(bought), "");
-    EXPECT_FALSE(exists(bought));
+    EXPECT_FALSE(isStored(bought));
     mainDatabase.rollback();
-    EXPECT_TRUE(exists(bought)) << "the caller commits";
+    EXPECT_TRUE(isStored(bought)) << "the caller commits";
 }
 
 TEST_F(Products, TotalsCountTheStockAndItsValueAtAverageCost)
