@@ -1,6 +1,7 @@
 #include "data/Dates.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cstring>
 #include <ctime>
 
@@ -67,6 +68,18 @@ const char* toDateText(dbDateTime date)
     std::strncpy(buffer, text.constData(), sizeof buffer - 1);
     buffer[sizeof buffer - 1] = 0;
     return buffer;
+}
+
+QString dateTimeText(const QDateTime& moment)
+{
+    const QLocale locale = QLocale::system();
+    const QString date = locale.toString(moment.date(), QLocale::ShortFormat);
+    if (moment.time() == QTime(0, 0))
+        return date;
+    // The long format names the time zone ("t", often in brackets), which a desktop clock leaves out.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\[?\\bt+\\b\\]?"));
+    const QString format = locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
+    return date + QLatin1Char(' ') + locale.toString(moment.time(), format);
 }
 
 dbDateTime toDbDateTime(const QDateTime& dateTime)

@@ -13,6 +13,9 @@ QDateTime toDateTime(dbDateTime date);
 // The date of the stamp in the short date format of the user's locale. The text lies in one
 // shared buffer, overwritten by the next call.
 const char* toDateText(dbDateTime date);
+// A moment as receipts show it: the locale's short date, a space and its long time format without
+// the time zone; the date alone when the time is exactly midnight.
+QString dateTimeText(const QDateTime& moment);
 // The stamp of a local date and time (milliseconds dropped).
 dbDateTime toDbDateTime(const QDateTime& dateTime);
 // The stamp of local calendar parts (month 1-12); -1 outside the accepted years.

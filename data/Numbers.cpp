@@ -178,6 +178,17 @@ double parseRealText(const QString& text)
     return toReal(s);
 }
 
+std::optional<double> typedNumber(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        return parseRealText(text);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
 double parsePlainReal(const QString& text)
 {
     return toReal(text);

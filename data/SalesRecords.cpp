@@ -5,7 +5,7 @@
 void Sale::dbDescribe(dbTableBuilder<Sale>& t)
 {
     t.field("member", &Sale::member, INDEXED)
-        .field("transDate", &Sale::transDate)
+        .field("transDate", &Sale::transDate, INDEXED)
         .field("description", &Sale::description)
         .field("price", &Sale::price)
         .field("payment", &Sale::payment)
@@ -24,7 +24,7 @@ void Sale::dbDescribe(dbTableBuilder<Sale>& t)
 void ProductSale::dbDescribe(dbTableBuilder<ProductSale>& t)
 {
     t.field("member", &ProductSale::member, INDEXED)
-        .field("transDate", &ProductSale::transDate)
+        .field("transDate", &ProductSale::transDate, INDEXED)
         .field("quantity", &ProductSale::quantity)
         .field("price", &ProductSale::price)
         .field("payment", &ProductSale::payment)

@@ -1,8 +1,11 @@
 #include "platform/PrintDocument.h"
 
+#include "platform/Printers.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 
 QFont PrintDocument::pointFont(QFont font, double points)
@@ -100,8 +103,8 @@ void PrintDocument::render(QPainter& painter, int page, double scale) const
         painter.setPen(item.pen);
         painter.drawLine(item.line);
     }
-    painter.setPen(Qt::black);
     for (const TextItem& item : p.texts) {
+        painter.setPen(item.colour);
         painter.setFont(item.font);
         painter.drawText(item.box, int(item.alignment) | (item.clip ? 0 : int(Qt::TextDontClip)), item.text);
     }
@@ -143,4 +146,56 @@ bool PrintDocument::writePdf(const QString& path, int first, int last, QString* 
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     return print(printer, first, last, error);
+}
+
+QFont PrintDocument::pageFont(QFont font)
+{
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(qRound(font.pointSizeF() * pixelsPerInch / 72.0));
+    return font;
+}
+
+void PrintDocument::setPageSizeMm(double width, double height)
+{
+    paper = QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    turn = QPageLayout::Portrait;
+}
+
+void PrintDocument::drawTextMm(
+    int page, QPointF topLeftMm, const QString& text, const QFont& font, const QColor& colour)
+{
+    const QFont shown = pageFont(font);
+    const QRectF box(topLeftMm * pixelsPerMm, QSizeF(textWidth(text, shown), textHeight(shown)));
+    pageAt(page).texts.push_back({ box, text, shown, Qt::AlignLeft | Qt::AlignTop, false, colour });
+}
+
+void PrintDocument::drawTextInBoxMm(int page, const QRectF& boxMm, const QString& text, const QFont& font,
+    Qt::Alignment alignment, const QColor& colour)
+{
+    const QRectF box(boxMm.topLeft() * pixelsPerMm, boxMm.size() * pixelsPerMm);
+    pageAt(page).texts.push_back({ box, text, pageFont(font), alignment, false, colour });
+}
+
+void PrintDocument::drawLineMm(int page, QLineF lineMm, const QColor& colour)
+{
+    drawLine(page, QLineF(lineMm.p1() * pixelsPerMm, lineMm.p2() * pixelsPerMm), QPen(colour, 1));
+}
+
+int PrintDocument::textWidthMm(const QString& text, const QFont& font)
+{
+    return int(textWidth(text, pageFont(font)) * mmPerPixel);
+}
+
+bool PrintDocument::printTo(const QString& printerName, QString* error) const
+{
+    QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull())
+        info = QPrinterInfo::printerInfo(currentPrinterName());
+    if (info.isNull()) {
+        if (error)
+            *error = QStringLiteral("沒有列印機.");
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    return print(printer, 1, pageCount(), error);
 }

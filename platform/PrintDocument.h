@@ -67,6 +67,30 @@ public:
     // Writes pages first to last (1-based) as a PDF file.
     bool writePdf(const QString& path, int first, int last, QString* error = nullptr) const;
 
+    // Millimetre placement, for printouts laid out in millimetres (receipts, order forms). Every
+    // position is measured from the paper's top-left corner; the page keeps no margin of its own.
+    static constexpr double mmPerPixel = 25.4 / pixelsPerInch;
+    // The font with its size fixed in page pixels: a size in points becomes pixels at 96 per inch,
+    // so that it prints the size it shows.
+    static QFont pageFont(QFont font);
+    // A custom paper of exactly width x height millimetres, portrait.
+    void setPageSizeMm(double width, double height);
+    // Text with its top-left corner at (x, y) mm, in the font (see pageFont) and colour; never
+    // clipped, so a text too wide for the paper runs past its edge.
+    void drawTextMm(int page, QPointF topLeftMm, const QString& text, const QFont& font,
+        const QColor& colour = Qt::black);
+    // Text aligned in a box of millimetres, not clipped to it.
+    void drawTextInBoxMm(int page, const QRectF& boxMm, const QString& text, const QFont& font,
+        Qt::Alignment alignment, const QColor& colour = Qt::black);
+    // A solid line between two points in millimetres, one page pixel wide.
+    void drawLineMm(int page, QLineF lineMm, const QColor& colour = Qt::black);
+    // The text's width in the font in whole millimetres, the fraction dropped.
+    static int textWidthMm(const QString& text, const QFont& font);
+    // Prints every page to the named printer, without a dialog, on the document's paper; an empty
+    // name, or one the system no longer has, prints to currentPrinterName(). False with the reason
+    // in error when nothing could be printed.
+    bool printTo(const QString& printerName, QString* error = nullptr) const;
+
 private:
     struct TextItem {
         QRectF box;
@@ -74,6 +98,7 @@ private:
         QFont font;
         Qt::Alignment alignment;
         bool clip;
+        QColor colour = Qt::black;
     };
     struct LineItem {
         QLineF line;

@@ -1,5 +1,6 @@
 #include "platform/Printers.h"
 
+#include <QPrinterInfo>
 #include <cups/cups.h>
 
 namespace {
@@ -32,6 +33,11 @@ bool isPrinterName(const QString& name)
 }
 
 } // namespace
+
+QStringList printerNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
 
 QString currentPrinterName()
 {

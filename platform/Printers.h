@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+// The names of the system's printers, in the system's order.
+QStringList printerNames();
 
 // The printer chosen in the program's printer settings: the one set with setCurrentPrinterName,
 // else the system's default printer; empty when there is neither.

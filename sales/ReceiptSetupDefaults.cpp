@@ -2,6 +2,7 @@
 
 #include "data/SingleRow.h"
 #include "platform/Printers.h"
+#include "sales/ReceiptLayout.h"
 
 #include <QColor>
 #include <QFont>
@@ -17,7 +18,7 @@ dbArray<int1> designedFont(const char* family, int pixels, bool bold)
     QFont font(family);
     font.setPixelSize(pixels);
     font.setBold(bold);
-    return fontBytes(font.toString());
+    return layoutFontBytes(font);
 }
 
 } // namespace

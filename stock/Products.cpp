@@ -22,19 +22,9 @@ template <> struct KindOf<ProductUnit> {
     static constexpr const char* inUse = "還有貨品使用這單位, 不能刪除.";
 };
 
-std::optional<double> sheetNumber(const QString& cell)
-{
-    try {
-        if (!cell.isEmpty())
-            return parseRealText(cell);
-    } catch (const ConversionError&) {
-    }
-    return std::nullopt;
-}
-
 std::optional<int> sheetWholeNumber(const QString& cell)
 {
-    const std::optional<double> value = sheetNumber(cell);
+    const std::optional<double> value = typedNumber(cell);
     if (!value || std::trunc(*value) != *value || *value < std::numeric_limits<int>::min()
         || *value > std::numeric_limits<int>::max())
         return std::nullopt;
@@ -157,8 +147,8 @@ QString importProductRow(const QStringList& cells, int sheetRow)
     const QString number = cell(1);
     if (productNumberTaken(number))
         return "貨品編號 '" + number + "' 己存在, 不能輸入.";
-    const std::optional<double> purchasePrice = sheetNumber(cell(5));
-    const std::optional<double> salePrice = sheetNumber(cell(6));
+    const std::optional<double> purchasePrice = typedNumber(cell(5));
+    const std::optional<double> salePrice = typedNumber(cell(6));
     const std::optional<int> quantity = sheetWholeNumber(cell(7));
     if (!purchasePrice || !salePrice || !quantity)
         return QStringLiteral("第%1行數值錯誤, 不能輸入.").arg(sheetRow);

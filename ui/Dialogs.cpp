@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include "controls/ModalResult.h"
+#include "data/TextWidth.h"
 
 #include "ui/TInputForm.h"
 #include "ui/TWarningForm.h"
@@ -19,20 +20,6 @@ DialogResponder& responder()
 {
     static DialogResponder installed;
     return installed;
-}
-
-// Display width: a CJK (wide) character counts two columns, as it took two bytes in the shop's
-// old 8-bit encoding.
-int displayWidth(const QString& text)
-{
-    int width = 0;
-    for (char32_t c : text.toUcs4()) {
-        bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF)
-            || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
-            || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
-        width += wide ? 2 : 1;
-    }
-    return width;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -155,7 +156,21 @@ TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     for (int length : { 0, 10, 40, int(good.size()) - 4 })
         cases.push_back({ "truncated to " + std::to_string(length), good.left(length), 3 });
     cases.push_back({ "truncated in the database", good.left(good.size() / 3), 1 });
-    for (int at : { int(good.size()) / 5, int(good.size()) / 2, int(good.size()) - 10 }) {
+    // A flipped bit inside a block's deflate data can leave the inflated chunk as it was (a bit of
+    // the code table of unused codes); one in the block's checksum always damages it. The blocks
+    // follow the segment's magic, each after its length.
+    std::vector<int> checksums;
+    for (int at = int(good.indexOf(QByteArray("EC2", 4))) + 4;;) {
+        int32_t length = 0;
+        std::memcpy(&length, good.constData() + at, 4);
+        if (length == 0)
+            break;
+        at += 4 + std::abs(length);
+        if (length > 0) // a block stored uncompressed has no checksum
+            checksums.push_back(at - 1);
+    }
+    ASSERT_GE(checksums.size(), 3u);
+    for (int at : { checksums.front(), checksums[checksums.size() / 2], checksums.back() }) {
         QByteArray flipped = good;
         flipped[at] = char(flipped[at] ^ 0x10);
         cases.push_back({ "bit flipped at " + std::to_string(at), flipped, 6 });

@@ -91,3 +91,19 @@ TEST_F(DatesTest, TimeOfDayTextAndSharedDateBuffer)
     EXPECT_STREQ(
         second, QLocale::system().toString(QDate(2027, 3, 4), QLocale::ShortFormat).toUtf8().constData());
 }
+
+TEST_F(DatesTest, DateAndTimeText)
+{
+    // The locale's short date and long time (here zh_HK), without the time zone of that format;
+    // exactly midnight shows the date alone.
+    struct Case {
+        QTime time;
+        const char* text;
+    } cases[] = {
+        { QTime(13, 59, 7), "20/12/2002 下午1:59:07" },
+        { QTime(0, 0, 1), "20/12/2002 上午12:00:01" },
+        { QTime(0, 0), "20/12/2002" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dateTimeText(QDateTime(QDate(2002, 12, 20), c.time)).toStdString(), c.text);
+}

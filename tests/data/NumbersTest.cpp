@@ -108,6 +108,12 @@ TEST_F(NumbersTest, Parsing)
     EXPECT_DOUBLE_EQ(parseRealText("1e300"), 1e300);
     EXPECT_THROW(normalizeNumberText(""), ConversionError);
     EXPECT_THROW(groupNumberText("x"), ConversionError);
+
+    // A typed number: a blank box is no number either.
+    EXPECT_EQ(typedNumber(" 0.45 "), 0.45);
+    EXPECT_EQ(typedNumber("1,000"), 1000.0);
+    for (const char* bad : { "", "  ", "abc", "nan", "1.2.3" })
+        EXPECT_EQ(typedNumber(bad), std::nullopt) << bad;
 }
 
 TEST_F(NumbersTest, PlainParsingTakesOnlyWhatWasTypedAsANumber)

@@ -214,3 +214,50 @@ TEST(GridPrint, BordersOnlyWhenAsked)
         EXPECT_EQ(qGray(image.pixel(50, 112)) < 128, lines);
     }
 }
+
+TEST(PrintDocument, MillimetrePlacementOnACustomPage)
+{
+    TempFolder folder;
+    PrintDocument doc;
+    doc.setPageSizeMm(70, 123.5);
+    // A font sized in points (as the font dialog gives it) prints at that size: 12 pt = 16 px.
+    QFont points(QStringLiteral("Noto Sans CJK HK"));
+    points.setPointSize(12);
+    EXPECT_EQ(PrintDocument::pageFont(points).pixelSize(), 16);
+    doc.drawTextMm(0, QPointF(10, 20), QStringLiteral("LEFT"), points, Qt::red);
+    const int width = PrintDocument::textWidthMm(QStringLiteral("RIGHT"), points);
+    EXPECT_EQ(width,
+        int(PrintDocument::textWidth(QStringLiteral("RIGHT"), PrintDocument::pageFont(points)) * 25.4 / 96));
+    doc.drawTextMm(0, QPointF(60 - width, 30), QStringLiteral("RIGHT"), points);
+    doc.drawLineMm(0, QLineF(5, 40, 65, 40));
+
+    const QString pdf = folder.file("mm.pdf");
+    ASSERT_TRUE(doc.writePdf(pdf, 1, 1));
+    const QSizeF paper = PdfText::pageSizeMm(pdf);
+    EXPECT_NEAR(paper.width(), 70, 0.2);
+    EXPECT_NEAR(paper.height(), 123.5, 0.2);
+    const auto words = PdfText::words(pdf, 1);
+    const PdfText::Word* left = PdfText::findWord(words, "LEFT");
+    const PdfText::Word* right = PdfText::findWord(words, "RIGHT");
+    ASSERT_TRUE(left && right);
+    EXPECT_NEAR(left->xMin, PrintDocument::mmToPixels(10), 2);
+    EXPECT_NEAR(left->yMin, PrintDocument::mmToPixels(20), 4);
+    EXPECT_NEAR(right->xMax, PrintDocument::mmToPixels(60), PrintDocument::pixelsPerMm + 1);
+    EXPECT_NEAR(left->yMax - left->yMin, 16 * 1.2, 6) << "the point size in page pixels";
+
+    QImage image(doc.pagePixels().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    doc.render(painter, 0, 1.0);
+    painter.end();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+        }
+    EXPECT_GT(red, 20) << "text in its colour";
+    EXPECT_LT(
+        qGray(image.pixel(qRound(PrintDocument::mmToPixels(30)), qRound(PrintDocument::mmToPixels(40)))),
+        128);
+}

@@ -284,6 +284,10 @@ TEST_F(MainForm, SearchFieldsNarrowTheMembers)
         addMember("M001", "", "", "22223333");
         addMember("X001", "99998888");
         addMember("M100%", "", "", "22223333");
+        // Numbers whose Big5 order (一 乙 丁) differs from their code points' (一 丁 乙).
+        addMember("丁01", "55556666");
+        addMember("乙01", "55556666");
+        addMember("一01", "55556666");
         Member named;
         named.id = "N001";
         named.english = "WONG SIU MING";
@@ -308,6 +312,8 @@ TEST_F(MainForm, SearchFieldsNarrowTheMembers)
     EXPECT_EQ(column(1), QStringList({ "N001" }));
     search(form->hkid(), "z765");
     EXPECT_EQ(column(1), QStringList({ "N001" }));
+    search(form->tel(), "5555");
+    EXPECT_EQ(column(1), QStringList({ "一01", "乙01", "丁01" }));
 }
 
 TEST_F(MainForm, EnterSearchesThenEmptiesTheFields)

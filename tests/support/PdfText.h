@@ -9,6 +9,19 @@
 // Reads PDF output back with poppler's tools.
 namespace PdfText {
 
+// A PDF names each glyph by one character: where a radical and its ideograph share a glyph (日
+// and ⽇) it names the radical, and a ligature glyph gets the ligature character (ﬁ). Reads them
+// back as the characters drawn.
+inline QString plainCharacters(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if ((c >= 0x2E80 && c <= 0x2FDF) || (c >= 0xFB00 && c <= 0xFB06))
+            text.replace(i, 1, text.mid(i, 1).normalized(QString::NormalizationForm_KC));
+    }
+    return text;
+}
+
 inline QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -40,7 +53,7 @@ inline QSizeF pageSizeMm(const QString& pdf)
 inline QString pageText(const QString& pdf, int page)
 {
     const QString n = QString::number(page);
-    return run(QStringLiteral("pdftotext"), { "-layout", "-f", n, "-l", n, pdf, "-" });
+    return plainCharacters(run(QStringLiteral("pdftotext"), { "-layout", "-f", n, "-l", n, pdf, "-" }));
 }
 
 // A word of a page with its box in page pixels (1/96 inch).
@@ -59,8 +72,8 @@ inline std::vector<Word> words(const QString& pdf, int page)
     const double px = 96.0 / 72.0;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        found.push_back({ m.captured(5), m.captured(1).toDouble() * px, m.captured(2).toDouble() * px,
-            m.captured(3).toDouble() * px, m.captured(4).toDouble() * px });
+        found.push_back({ plainCharacters(m.captured(5)), m.captured(1).toDouble() * px,
+            m.captured(2).toDouble() * px, m.captured(3).toDouble() * px, m.captured(4).toDouble() * px });
     }
     return found;
 }

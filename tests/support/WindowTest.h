@@ -28,6 +28,7 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -85,6 +86,29 @@ template <class W> std::shared_ptr<ModalHandle> onNextModal(std::function<void(W
     return onNextModalWidget([drive](QWidget* w) { drive(dynamic_cast<W*>(w)); }, typeid(W).name(),
         [](QWidget* w) { return dynamic_cast<W*>(w) != nullptr; });
 }
+
+// Fails the test for any modal window other than `allowed` that opens while it lives, and closes
+// it, so that an action that should do nothing (or open nothing) cannot hang the run.
+class NoOtherModal {
+public:
+    explicit NoOtherModal(QWidget* allowed = nullptr)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [allowed] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == allowed)
+                return;
+            ADD_FAILURE() << "unexpected window " << modal->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        timer.start(20);
+    }
+
+private:
+    QTimer timer;
+};
 
 class WindowTest : public ::testing::Test {
 protected:

@@ -6,66 +6,27 @@
 #include "data/ColumnWidths.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/PdfText.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/StoredRecords.h"
-#include "support/TempFolder.h"
-#include "support/WindowTest.h"
 #include "ui/TInputForm.h"
 #include "ui/TKesExcel.h"
 #include "ui/TPrintPreviewForm.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 #include <map>
 
 namespace {
 
-// Fails the test for any modal window other than `allowed` that opens while it lives, and closes
-// it, so that an action that should do nothing cannot hang the run.
-class NoOtherModal {
-public:
-    explicit NoOtherModal(QWidget* allowed = nullptr)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [allowed] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == allowed)
-                return;
-            ADD_FAILURE() << "unexpected window " << modal->metaObject()->className();
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        timer.start(20);
-    }
-
-private:
-    QTimer timer;
-};
-
-class ListBase : public WindowTest {
+class ListBase : public DatabaseWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        mainDatabase.rootPath = folder.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    }
-    void TearDown() override
-    {
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
-        WindowTest::TearDown();
-    }
-
     // Goods named prefix + 001, 002, ..., committed.
     static void addGoods(const char* prefix, int count)
     {
@@ -100,8 +61,6 @@ protected:
         list.name()->setText(text);
         ui::pressKey(list.name(), Qt::Key_Return);
     }
-
-    TempFolder folder;
 };
 
 TEST_F(ListBase, StandardActionsAndGridOfAList)

@@ -4,6 +4,7 @@
 #include "data/Records.h"
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/FileContents.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TempFolder.h"
@@ -88,20 +89,8 @@ TEST_F(SheetExport, CaptionOnlyGridAndRefusals)
 
 // Imports rows whose column A is a code and column B a number into the paper table, which serves
 // here as any table; the code "DUP" stands for a number already taken.
-class SheetImport : public WindowTest {
+class SheetImport : public DatabaseWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        mainDatabase.rootPath = folder.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    }
-    void TearDown() override
-    {
-        mainDatabase.close();
-        WindowTest::TearDown();
-    }
-
     QString sheetWith(const QList<QStringList>& rows)
     {
         const QString path = folder.file("import.xls");
@@ -138,7 +127,6 @@ protected:
         return rows.select();
     }
 
-    TempFolder folder;
     int refreshed = 0;
 };
 

@@ -1,0 +1,45 @@
+#include "sales/PaymentMethods.h"
+
+#include "data/Records.h"
+#include "data/dbCursor.h"
+
+namespace {
+
+template <class T> bool namesPayment(dbReference<Payment> payment)
+{
+    dbCursor<T> records;
+    dbQuery query;
+    query = "payment=", payment, "limit 1";
+    return records.select(query) > 0;
+}
+
+} // namespace
+
+double paymentCost(dbReference<Payment> payment, double amount)
+{
+    if (payment.isNull())
+        return 0;
+    dbCursor<Payment> method;
+    const Payment* stored = method.at(payment);
+    return stored ? stored->fixed + stored->ratio * amount * 0.01 : 0;
+}
+
+QList<PaymentChoice> paymentMethods()
+{
+    QList<PaymentChoice> choices;
+    dbCursor<Payment> methods;
+    if (methods.select() > 0) {
+        do
+            choices.append({ methods.currentId(), QString::fromUtf8(methods->method) });
+        while (methods.gotoNext());
+    }
+    return choices;
+}
+
+QString paymentDeleteRefusal(dbReference<Payment> payment)
+{
+    if (namesPayment<PackageBuy>(payment) || namesPayment<Sale>(payment)
+        || namesPayment<ProductSale>(payment))
+        return QStringLiteral("不能刪除.");
+    return {};
+}

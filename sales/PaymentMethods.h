@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/SalesRecords.h"
+
+#include <QList>
+#include <QString>
+
+// Payment methods: the fee a sale costs the shop and the checks of their list.
+
+// The fee of a sale of `amount` paid by `payment`: its fixed fee + its ratio (per cent) x amount x
+// 0.01. 0 without a method (a null reference, or a method no longer stored). The sale, product-sale
+// and package-purchase windows store it in the record's paymentCost when they fill the record.
+double paymentCost(dbReference<Payment> payment, double amount);
+
+struct PaymentChoice {
+    dbReference<Payment> ref;
+    QString method;
+};
+
+// Every payment method in table order, as the drop-down lists of the sale windows offer them (a
+// list's item index is the method's position here).
+QList<PaymentChoice> paymentMethods();
+
+// Why the method may not be deleted: "不能刪除." while a package purchase, a single sale or a product
+// sale names it; "" when it may go.
+QString paymentDeleteRefusal(dbReference<Payment> payment);

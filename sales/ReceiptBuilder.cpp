@@ -1,0 +1,299 @@
+#include "sales/ReceiptBuilder.h"
+
+#include "data/TextWidth.h"
+#include "platform/StringGrid.h"
+
+#include <QPageSize>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// The item table's columns and the grid columns they are read from.
+const char* const tableHeader[] = { "貨號", "貨名", "量", "總額" };
+constexpr int lastItemColumn = 3;
+
+// A cell narrower than this (6 mm, a column under 23 pixels) is left off the receipt.
+constexpr double narrowestCellMm = 6.0;
+constexpr double cellInsetMm = 1.0;
+
+constexpr int linePoints = 10;
+constexpr int dateLineAbove = 12;
+constexpr int secondLineAbove = 8;
+constexpr int totalLabelFromRight = 26;
+constexpr int wideTotalLabelFromRight = 40;
+constexpr int wrapMarginFromRight = 5;
+constexpr int wrappedLineStep = 5;
+constexpr int afterLines = 10;
+constexpr int footLineStep = 4;
+constexpr int pageEndBelowLastLine = 5;
+
+double pixelsToMm(double pixels)
+{
+    return pixels * PrintDocument::mmPerPixel;
+}
+
+} // namespace
+
+std::vector<ReceiptItem> receiptItemsOf(const StringGrid& grid)
+{
+    std::vector<ReceiptItem> items;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        items.push_back({ grid.cells(1, row), grid.cells(2, row), grid.cells(5, row), grid.cells(6, row) });
+    return items;
+}
+
+QStringList itemNameLines(const QString& name, int charCount)
+{
+    QStringList lines;
+    QString rest = name;
+    while (displayWidth(rest) > charCount) {
+        const qsizetype fits = charactersWithin(rest, charCount);
+        const QString head = rest.left(fits);
+        const qsizetype space = head.lastIndexOf(QLatin1Char(' '));
+        if (displayWidth(head) == charCount && rest.at(fits) == QLatin1Char(' ')) {
+            lines << head;
+            rest = rest.mid(fits + 1);
+        } else if (space >= 0) {
+            lines << head.left(space);
+            rest = rest.mid(space + 1);
+        } else {
+            lines << head;
+            rest = rest.mid(fits);
+        }
+    }
+    lines << rest;
+    return lines;
+}
+
+ReceiptBuilder::ReceiptBuilder(ReceiptLayout layout)
+    : shape(std::move(layout))
+    , font(shape.tableFont)
+    , bottom(shape.tableTop * 100)
+    , line(shape.tableTop)
+{
+}
+
+int ReceiptBuilder::right() const
+{
+    const int pixels = std::accumulate(shape.columnWidths.begin(), shape.columnWidths.end(), 0);
+    return tableX() + int(pixelsToMm(pixels));
+}
+
+std::array<int, 4> ReceiptBuilder::columnStarts() const
+{
+    std::array<int, 4> starts {};
+    double x = tableX();
+    for (int col = 0; col < 4; ++col) {
+        starts[col] = int(x);
+        x = starts[col] + pixelsToMm(shape.columnWidths[col]);
+    }
+    return starts;
+}
+
+void ReceiptBuilder::buildReceipt(const std::optional<std::vector<ReceiptItem>>& items,
+    const QString& dateText, const QString& secondLine, const QString& titleOverride)
+{
+    page.clear();
+    page.addPage();
+    page.setPageSizeMm(shape.pageWidth, workingHeightMm);
+    drawHeadText(shape.chinese, shape.chinese.text);
+    drawHeadText(shape.english, shape.english.text);
+    drawHeadText(shape.title, titleOverride.isEmpty() ? shape.title.text : titleOverride);
+
+    font = shape.tableFont;
+    bottom = tableY() * 100;
+    if (items)
+        drawItemTable(*items);
+
+    font = PrintDocument::pointFont(shape.tableFont, linePoints);
+    textAt(tableX(), tableY() - dateLineAbove, QStringLiteral("日期: ") + dateText);
+    textAt(tableX(), tableY() - secondLineAbove, secondLine);
+    line = bottom / 100;
+}
+
+void ReceiptBuilder::drawHeadText(const ReceiptHeadText& head, const QString& text)
+{
+    if (head.top > 0)
+        page.drawTextMm(0, QPointF(head.left, head.top), text, head.font, head.colour);
+}
+
+void ReceiptBuilder::drawItemTable(const std::vector<ReceiptItem>& items)
+{
+    QList<QStringList> rows { { tableHeader[0], tableHeader[1], tableHeader[2], tableHeader[3] } };
+    for (const ReceiptItem& item : items) {
+        const QStringList names = itemNameLines(item.name, shape.charCount);
+        rows.append({ item.number, names.first(), item.quantity, item.amount });
+        for (qsizetype i = 1; i < names.size(); ++i)
+            rows.append({ QString(), names[i], QString(), QString() });
+    }
+
+    const double rowMm = pixelsToMm(shape.tableHeight);
+    const int lastRow = int(rows.size()) - 1;
+    for (int row = 0; row <= lastRow; ++row) {
+        double left = tableX();
+        const double top = tableY() + row * rowMm;
+        for (int col = 0; col <= lastItemColumn; ++col) {
+            const double width = pixelsToMm(shape.columnWidths[col]);
+            drawCell(QRectF(left, top, width, rowMm), col, row, lastRow, rows[row][col]);
+            left += width;
+        }
+    }
+    bottom = int(std::lround((tableY() + rows.size() * rowMm) * 100));
+}
+
+void ReceiptBuilder::drawCell(const QRectF& boxMm, int col, int row, int lastRow, const QString& text)
+{
+    if (boxMm.width() < narrowestCellMm)
+        return;
+    const QRectF inner = boxMm.adjusted(cellInsetMm, cellInsetMm, -cellInsetMm, -cellInsetMm);
+    const Qt::Alignment alignment
+        = col < 2 ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignRight | Qt::AlignVCenter;
+    page.drawTextInBoxMm(0, inner, text, font, alignment, shape.tableColour);
+    if (row == 0)
+        page.drawLineMm(0, QLineF(boxMm.topLeft(), boxMm.topRight()));
+    if (row == lastRow)
+        page.drawLineMm(0, QLineF(boxMm.bottomLeft(), boxMm.bottomRight()));
+}
+
+void ReceiptBuilder::beginLines()
+{
+    font = PrintDocument::pointFont(shape.tableFont, linePoints);
+    font.setBold(true);
+    line = bottom / 100;
+}
+
+void ReceiptBuilder::leftLine(const QString& text)
+{
+    textAt(tableX(), line, text);
+}
+
+void ReceiptBuilder::totalLabel(const QString& text)
+{
+    textAt(right() - totalLabelFromRight, line, text);
+}
+
+void ReceiptBuilder::wideTotalLabel(const QString& text)
+{
+    textAt(right() - wideTotalLabelFromRight, line, text);
+}
+
+void ReceiptBuilder::amount(const QString& text)
+{
+    textEndingAt(right(), line, text);
+}
+
+void ReceiptBuilder::rule(int offset)
+{
+    page.drawLineMm(0, QLineF(tableX(), line + offset, right(), line + offset));
+}
+
+void ReceiptBuilder::wrappedLine(const QString& text)
+{
+    const int limit = right() - wrapMarginFromRight;
+    auto fits
+        = [this, limit](const QString& piece) { return PrintDocument::textWidthMm(piece, font) <= limit; };
+    auto drawLine = [this](const QString& piece) {
+        leftLine(piece);
+        moveDown(wrappedLineStep);
+    };
+    QString current = text;
+    // Each round draws the longest head of the text that fits (or its first piece without a space,
+    // which fits nowhere) and carries the words cut off to the next round.
+    while (true) {
+        QString rest;
+        while (!fits(current)) {
+            const qsizetype space = current.lastIndexOf(QLatin1Char(' '));
+            if (space < 0)
+                break;
+            rest = current.mid(space + 1) + QLatin1Char(' ') + rest;
+            current.truncate(space);
+        }
+        drawLine(current);
+        if (rest.trimmed().isEmpty())
+            return;
+        current = rest;
+    }
+}
+
+void ReceiptBuilder::textAt(int x, int y, const QString& text)
+{
+    page.drawTextMm(0, QPointF(x, y), text, font, shape.tableColour);
+}
+
+void ReceiptBuilder::textEndingAt(int x, int y, const QString& text)
+{
+    textAt(x - PrintDocument::textWidthMm(text, font), y, text);
+}
+
+void ReceiptBuilder::endLines()
+{
+    font.setBold(false);
+    moveDown(afterLines);
+}
+
+void ReceiptBuilder::foot()
+{
+    if (shape.footLeft <= 0)
+        return;
+    for (const QString& footLine : shape.footLines) {
+        page.drawTextMm(0, QPointF(shape.footLeft, line), footLine, shape.footFont, shape.footColour);
+        moveDown(footLineStep);
+    }
+}
+
+void ReceiptBuilder::finish()
+{
+    page.setPageSizeMm(shape.pageWidth, line + pageEndBelowLastLine);
+}
+
+PrintDocument ReceiptBuilder::printedPage() const
+{
+    PrintDocument printed = page;
+    if (shape.a4)
+        printed.setPageSize(QPageSize(QPageSize::A4));
+    return printed;
+}
+
+bool ReceiptBuilder::print(QString* error) const
+{
+    return printedPage().printTo(shape.printer, error);
+}
+
+bool ReceiptBuilder::writePdf(const QString& path, QString* error) const
+{
+    return printedPage().writePdf(path, 1, 1, error);
+}
+
+bool printReceiptCopies(int copies, const std::function<void(ReceiptBuilder&)>& draw, QString* error)
+{
+    for (int copy = 0; copy < copies; ++copy) {
+        ReceiptBuilder receipt(loadReceiptLayout());
+        draw(receipt);
+        if (!receipt.print(error))
+            return false;
+    }
+    return true;
+}
+
+void drawSampleReceipt(ReceiptBuilder& receipt)
+{
+    receipt.buildReceipt(
+        std::vector<ReceiptItem> { { "0001", "123456789012345678901234567890", "1", "4000" } },
+        QStringLiteral("20/12/2002 13:59"), QStringLiteral("銷售編號: 123456"), QString());
+    receipt.beginLines();
+    receipt.moveDown(5);
+    auto totalsLine = [&receipt](const QString& left, const QString& label, const QString& amount) {
+        receipt.leftLine(left);
+        receipt.totalLabel(label);
+        receipt.amount(amount);
+    };
+    totalsLine(QStringLiteral("客戶: 陳美玲"), QStringLiteral("應收:"), QStringLiteral("4000.00"));
+    receipt.moveDown(5);
+    totalsLine(QStringLiteral("付款方式: 現金"), QStringLiteral("收取:"), QStringLiteral("5000.00"));
+    receipt.moveDown(5);
+    totalsLine(QStringLiteral("經手人: 李小芬"), QStringLiteral("找贖:"), QStringLiteral("1000.00"));
+    receipt.endLines();
+    receipt.foot();
+    receipt.finish();
+}

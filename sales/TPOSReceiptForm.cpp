@@ -1,0 +1,339 @@
+#include "sales/TPOSReceiptForm.h"
+
+#include "ui_TPOSReceiptForm.h"
+
+#include "data/KesraDatabase.h"
+#include "data/SettingRecords.h"
+#include "data/dbCursor.h"
+#include "platform/Printers.h"
+#include "sales/ReceiptBuilder.h"
+#include "sales/ReceiptSetupDefaults.h"
+#include "ui/ActionGuard.h"
+#include "ui/Dialogs.h"
+#include "ui/FontDialogs.h"
+#include "ui/HelpPages.h"
+#include "ui/WindowPlacement.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString numberError = QStringLiteral("數值錯誤.");
+
+constexpr int zoomStep = 10;
+constexpr int largestZoom = 200;
+
+// The ranges of the row's integer fields: a number outside them is refused, never wrapped.
+constexpr int shortMin = std::numeric_limits<int2>::min();
+constexpr int shortMax = std::numeric_limits<int2>::max();
+constexpr int byteMin = std::numeric_limits<int1>::min();
+constexpr int byteMax = std::numeric_limits<int1>::max();
+constexpr int intMin = std::numeric_limits<int>::min();
+constexpr int intMax = std::numeric_limits<int>::max();
+
+// A memo keeps its lines apart with LF, the stored text with CR LF.
+QString storedLines(const QString& memo)
+{
+    return QString(memo).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+QString memoLines(const QString& stored)
+{
+    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+TPOSReceiptForm::TPOSReceiptForm(QWidget* owner)
+    : QDialog(owner)
+    , ui(std::make_unique<Ui::TPOSReceiptForm>())
+{
+    ui->setupUi(this);
+    maximiseOnSmallScreen(this);
+    samplePage = new QLabel;
+    samplePage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    ui->GmPreview1->setWidget(samplePage);
+
+    ui->refresh->setAction(ui->updateAction);
+    ui->printButton->setAction(ui->printAction);
+    ui->helpButton->setAction(ui->helpAction);
+    ui->cCancel->setAction(ui->exitAction);
+    connect(ui->updateAction, &QAction::triggered, this, &TPOSReceiptForm::updateActionExecute);
+    connect(ui->printAction, &QAction::triggered, this, &TPOSReceiptForm::printActionExecute);
+    connect(ui->helpAction, &QAction::triggered, this, &TPOSReceiptForm::helpButtonClick);
+    connect(ui->exitAction, &QAction::triggered, this, &TPOSReceiptForm::exitActionExecute);
+    connect(ui->zoomIn, &QAbstractButton::clicked, this, &TPOSReceiptForm::zoomInActionExecute);
+    connect(ui->zoomOut, &QAbstractButton::clicked, this, &TPOSReceiptForm::zoomOutActionExecute);
+    connect(ui->chineseFont, &QAbstractButton::clicked, this, &TPOSReceiptForm::chineseFontClick);
+    connect(ui->englishFont, &QAbstractButton::clicked, this, &TPOSReceiptForm::englishFontClick);
+    connect(ui->titleFont, &QAbstractButton::clicked, this, &TPOSReceiptForm::titleFontClick);
+    connect(ui->footFont, &QAbstractButton::clicked, this, &TPOSReceiptForm::footFontClick);
+    connect(ui->tableFont, &QAbstractButton::clicked, this, &TPOSReceiptForm::tableFontClick);
+
+    ui->printer->addItems(printerNames());
+    selectPrinter(currentPrinterName());
+    ui->dec_len->setCurrentIndex(1);
+
+    insertDefaultReceiptSetup();
+    dbCursor<POSReceiptSetup> setup;
+    setup.select();
+    showSetup(*setup.get());
+}
+
+TPOSReceiptForm::~TPOSReceiptForm() = default;
+
+QComboBox* TPOSReceiptForm::dec_len() const
+{
+    return ui->dec_len;
+}
+
+void TPOSReceiptForm::selectPrinter(const QString& name)
+{
+    ui->printer->setCurrentIndex(ui->printer->findText(name));
+}
+
+void TPOSReceiptForm::setPartFont(FontPart part, const QFont& font, const QColor& colour)
+{
+    fonts[part] = { font, colour };
+    QWidget* shownIn[] = { ui->chinese, ui->english, ui->title, ui->foot, nullptr };
+    if (QWidget* field = shownIn[part]) {
+        field->setFont(font);
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Text, colour);
+        field->setPalette(palette);
+    }
+}
+
+void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
+{
+    ui->pageWidth->setText(QString::number(setup.pageWidth));
+    ui->chineseLeft->setText(QString::number(setup.chineseLeft));
+    ui->chineseTop->setText(QString::number(setup.chineseTop));
+    ui->englishLeft->setText(QString::number(setup.englishLeft));
+    ui->englishTop->setText(QString::number(setup.englishTop));
+    ui->titleLeft->setText(QString::number(setup.titleLeft));
+    ui->titleTop->setText(QString::number(setup.titleTop));
+    ui->chinese->setText(QString::fromUtf8(setup.chinese));
+    ui->english->setText(QString::fromUtf8(setup.english));
+    ui->title->setText(QString::fromUtf8(setup.title));
+    ui->foot->setPlainText(memoLines(QString::fromUtf8(setup.foot)));
+    ui->footLeft->setText(QString::number(setup.footLeft));
+    ui->tableLeft->setText(QString::number(setup.tableLeft));
+    ui->tableTop->setText(QString::number(setup.tableTop));
+    ui->tableHeight->setText(QString::number(setup.tableHeight));
+    ui->idWidth->setText(QString::number(setup.idWidth));
+    ui->productWidth->setText(QString::number(setup.productWidth));
+    ui->quantityWidth->setText(QString::number(setup.quantityWidth));
+    ui->priceWidth->setText(QString::number(setup.priceWidth));
+
+    setPartFont(chinesePart, layoutFont(setup.chineseFont), QColor::fromRgb(QRgb(setup.chineseColor)));
+    setPartFont(englishPart, layoutFont(setup.englishFont), QColor::fromRgb(QRgb(setup.englishColor)));
+    setPartFont(titlePart, layoutFont(setup.titleFont), QColor::fromRgb(QRgb(setup.titleColor)));
+    setPartFont(footPart, layoutFont(setup.footFont), QColor::fromRgb(QRgb(setup.footColor)));
+    setPartFont(tablePart, layoutFont(setup.tableFont), QColor::fromRgb(QRgb(setup.tableColor)));
+
+    ui->charCount->setText(QString::number(std::max(int(setup.charCount), minimumCharCount)));
+    selectPrinter(QString::fromUtf8(setup.printer));
+    ui->autoPrintCount->setText(QString::number(setup.autoPrintCount));
+    ui->dec_len->setCurrentIndex(std::clamp(int(setup.dec_len), 0, 2));
+    ui->a4->setChecked(setup.a4);
+}
+
+bool TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
+{
+    bool widthOk = false;
+    const double pageWidth = ui->pageWidth->text().trimmed().toDouble(&widthOk);
+    bool valid = widthOk && pageWidth > 0;
+    auto number = [&valid](const QLineEdit* field, int low, int high) {
+        bool ok = false;
+        const int n = field->text().trimmed().toInt(&ok);
+        valid = valid && ok && n >= low && n <= high;
+        return n;
+    };
+    const int chineseLeft = number(ui->chineseLeft, shortMin, shortMax);
+    const int chineseTop = number(ui->chineseTop, shortMin, shortMax);
+    const int englishLeft = number(ui->englishLeft, shortMin, shortMax);
+    const int englishTop = number(ui->englishTop, shortMin, shortMax);
+    const int titleLeft = number(ui->titleLeft, shortMin, shortMax);
+    const int titleTop = number(ui->titleTop, shortMin, shortMax);
+    const int footLeft = number(ui->footLeft, shortMin, shortMax);
+    const int tableLeft = number(ui->tableLeft, intMin, intMax);
+    const int tableTop = number(ui->tableTop, shortMin, shortMax);
+    const int tableHeight = number(ui->tableHeight, shortMin, shortMax);
+    const int idWidth = number(ui->idWidth, shortMin, shortMax);
+    const int productWidth = number(ui->productWidth, shortMin, shortMax);
+    const int quantityWidth = number(ui->quantityWidth, shortMin, shortMax);
+    const int priceWidth = number(ui->priceWidth, shortMin, shortMax);
+    const int charCount = number(ui->charCount, byteMin, byteMax);
+    const int autoPrintCount = number(ui->autoPrintCount, byteMin, byteMax);
+    if (!valid)
+        return false;
+
+    setup.chinese = texts.add(ui->chinese->text().toUtf8().constData());
+    setup.english = texts.add(ui->english->text().toUtf8().constData());
+    setup.title = texts.add(ui->title->text().toUtf8().constData());
+    setup.foot = texts.add(storedLines(ui->foot->toPlainText()).toUtf8().constData());
+    setup.pageWidth = pageWidth;
+    setup.chineseLeft = int2(chineseLeft);
+    setup.chineseTop = int2(chineseTop);
+    setup.englishLeft = int2(englishLeft);
+    setup.englishTop = int2(englishTop);
+    setup.titleLeft = int2(titleLeft);
+    setup.titleTop = int2(titleTop);
+    setup.footLeft = int2(footLeft);
+    setup.tableLeft = tableLeft;
+    setup.tableTop = int2(tableTop);
+    setup.tableHeight = int2(tableHeight);
+    setup.idWidth = int2(idWidth);
+    setup.productWidth = int2(productWidth);
+    setup.quantityWidth = int2(quantityWidth);
+    setup.priceWidth = int2(priceWidth);
+
+    setup.chineseFont = layoutFontBytes(fonts[chinesePart].font);
+    setup.chineseColor = int4(fonts[chinesePart].colour.rgb());
+    setup.englishFont = layoutFontBytes(fonts[englishPart].font);
+    setup.englishColor = int4(fonts[englishPart].colour.rgb());
+    setup.titleFont = layoutFontBytes(fonts[titlePart].font);
+    setup.titleColor = int4(fonts[titlePart].colour.rgb());
+    setup.footFont = layoutFontBytes(fonts[footPart].font);
+    setup.footColor = int4(fonts[footPart].colour.rgb());
+    setup.tableFont = layoutFontBytes(fonts[tablePart].font);
+    setup.tableColor = int4(fonts[tablePart].colour.rgb());
+
+    setup.charCount = int1(std::max(charCount, minimumCharCount));
+    setup.printer
+        = texts.add(ui->printer->currentIndex() >= 0 ? ui->printer->currentText().toUtf8().constData() : "");
+    setup.autoPrintCount = int1(autoPrintCount);
+    setup.dec_len = int1(ui->dec_len->currentIndex());
+    setup.a4 = ui->a4->isChecked();
+    return true;
+}
+
+bool TPOSReceiptForm::refreshClick()
+{
+    bool converts = false;
+    const int charCount = ui->charCount->text().trimmed().toInt(&converts);
+    if (converts && charCount < minimumCharCount)
+        ui->charCount->setText(QString::number(minimumCharCount));
+    POSReceiptSetup shown;
+    if (!readSetup(shown)) {
+        infoBox(numberError, this);
+        return false;
+    }
+    sample = std::make_unique<ReceiptBuilder>(receiptLayoutOf(shown));
+    drawSampleReceipt(*sample);
+    showSample();
+    return true;
+}
+
+void TPOSReceiptForm::showSample()
+{
+    if (!sample)
+        return;
+    const PrintDocument& page = sample->document();
+    const double scale = zoomPercent / 100.0;
+    QImage image((page.pagePixels() * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    page.render(painter, 0, scale);
+    painter.end();
+    samplePage->setPixmap(QPixmap::fromImage(image));
+    samplePage->resize(image.size());
+}
+
+void TPOSReceiptForm::updateActionExecute()
+{
+    refreshClick();
+}
+
+void TPOSReceiptForm::zoomInActionExecute()
+{
+    zoomPercent = std::min(zoomPercent + zoomStep, largestZoom);
+    showSample();
+}
+
+void TPOSReceiptForm::zoomOutActionExecute()
+{
+    if (zoomPercent > zoomStep)
+        zoomPercent -= zoomStep;
+    showSample();
+}
+
+void TPOSReceiptForm::helpButtonClick()
+{
+    openHelpPage(HelpPage::pos);
+}
+
+void TPOSReceiptForm::printActionExecute()
+{
+    if (!refreshClick())
+        return;
+    QString error;
+    if (!sample->print(&error))
+        warningBox(error, this);
+}
+
+void TPOSReceiptForm::exitActionExecute()
+{
+    reject();
+}
+
+void TPOSReceiptForm::chooseFont(FontPart part)
+{
+    const std::optional<ChosenFont> chosen = askFont({ fonts[part].font, fonts[part].colour }, this);
+    if (chosen)
+        setPartFont(part, chosen->font, chosen->colour.value_or(fonts[part].colour));
+    refreshClick();
+}
+
+void TPOSReceiptForm::chineseFontClick()
+{
+    chooseFont(chinesePart);
+}
+
+void TPOSReceiptForm::englishFontClick()
+{
+    chooseFont(englishPart);
+}
+
+void TPOSReceiptForm::titleFontClick()
+{
+    chooseFont(titlePart);
+}
+
+void TPOSReceiptForm::footFontClick()
+{
+    chooseFont(footPart);
+}
+
+void TPOSReceiptForm::tableFontClick()
+{
+    chooseFont(tablePart);
+}
+
+bool TPOSReceiptForm::FormClose()
+{
+    dbCursor<POSReceiptSetup> setup(dbCursorForUpdate);
+    if (setup.select() > 0) {
+        if (!readSetup(*setup.get())) {
+            infoBox(numberError, this);
+            return false;
+        }
+        setup.update();
+    }
+    mainDatabase.commit();
+    return true;
+}
+
+void TPOSReceiptForm::done(int result)
+{
+    bool mayClose = false;
+    runAction(this, [this, &mayClose] { mayClose = FormClose(); });
+    if (mayClose)
+        QDialog::done(result);
+}

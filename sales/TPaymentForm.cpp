@@ -1,0 +1,89 @@
+#include "sales/TPaymentForm.h"
+
+#include "controls/ModalResult.h"
+#include "data/Numbers.h"
+#include "data/Records.h"
+#include "ui/Dialogs.h"
+#include "ui/HelpPages.h"
+#include "ui_TPaymentForm.h"
+
+#include <optional>
+
+namespace {
+
+// The fixed fee is a signed 16-bit field: a whole number outside its range is no fee either.
+std::optional<int2> fixedFee(const QString& text)
+{
+    bool ok = false;
+    const short fee = text.trimmed().toShort(&ok);
+    return ok ? std::optional<int2>(fee) : std::nullopt;
+}
+
+} // namespace
+
+TPaymentForm::TPaymentForm(QWidget* owner)
+    : QDialog(owner)
+    , ui(std::make_unique<Ui::TPaymentForm>())
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    ui->saveButton->setAction(ui->saveAction);
+    ui->cancelButton->setAction(ui->cancelAction);
+    ui->helpButton->setAction(ui->helpAction);
+    connect(ui->saveAction, &QAction::triggered, this, &TPaymentForm::saveActionExecute);
+    connect(ui->cancelAction, &QAction::triggered, this, &TPaymentForm::cancelActionExecute);
+    connect(ui->helpAction, &QAction::triggered, this, &TPaymentForm::helpActionExecute);
+    ui->method->setFocus();
+}
+
+TPaymentForm::~TPaymentForm() = default;
+
+TALEdit* TPaymentForm::method() const
+{
+    return ui->method;
+}
+TALEdit* TPaymentForm::fixed() const
+{
+    return ui->fixed;
+}
+TALEdit* TPaymentForm::ratio() const
+{
+    return ui->ratio;
+}
+
+void TPaymentForm::showPayment(const Payment& payment)
+{
+    ui->method->setText(QString::fromUtf8(payment.method));
+    ui->fixed->setText(QString::number(payment.fixed));
+    ui->ratio->setText(formatMoney(payment.ratio));
+}
+
+void TPaymentForm::readPayment(Payment& payment)
+{
+    payment.method = texts.add(ui->method->text().toUtf8().constData());
+    payment.fixed = fixedFee(ui->fixed->text()).value_or(0);
+    payment.ratio = typedNumber(ui->ratio->text()).value_or(0);
+}
+
+void TPaymentForm::saveActionExecute()
+{
+    if (ui->method->text().trimmed().isEmpty()) {
+        infoBox(QStringLiteral("請輸入付款方式."), this);
+        return;
+    }
+    if (!fixedFee(ui->fixed->text()) || !typedNumber(ui->ratio->text())) {
+        infoBox(QStringLiteral("數值錯誤."), this);
+        return;
+    }
+    done(mrOk);
+}
+
+void TPaymentForm::cancelActionExecute()
+{
+    done(mrCancel);
+}
+
+void TPaymentForm::helpActionExecute()
+{
+    openHelpPage(HelpPage::other);
+}

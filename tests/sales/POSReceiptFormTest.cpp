@@ -1,0 +1,344 @@
+#include "sales/TPOSReceiptForm.h"
+
+#include "data/KesraDatabase.h"
+#include "data/SettingRecords.h"
+#include "data/dbCursor.h"
+#include "sales/ReceiptBuilder.h"
+#include "sales/ReceiptSetupDefaults.h"
+#include "support/MainDatabaseFolder.h"
+#include "support/PdfText.h"
+#include "support/PrivateCupsServer.h"
+#include "support/QtPrinters.h"
+#include "support/StoredRecords.h"
+#include "support/WindowTest.h"
+#include "ui/FontDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class POSReceiptFormTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(data.isOpen());
+    }
+    void TearDown() override
+    {
+        setFontDialogResponder({});
+        form.reset();
+        WindowTest::TearDown();
+    }
+
+    TPOSReceiptForm* open()
+    {
+        form = std::make_unique<TPOSReceiptForm>();
+        ui::showWindow(form.get());
+        return form.get();
+    }
+    QLineEdit* field(const char* name) const
+    {
+        auto* found = form->findChild<QLineEdit*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // Types into a cleared field; Chinese text arrives as an input method commits it.
+    void type(const char* name, const QString& text) const
+    {
+        QLineEdit* edit = field(name);
+        edit->clear();
+        edit->setFocus();
+        QInputMethodEvent chinese;
+        chinese.setCommitString(text);
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            ui::typeText(edit, text);
+        else
+            QApplication::sendEvent(edit, &chinese);
+    }
+    void press(Qt::Key key) const { ui::pressShortcut(form.get(), QKeySequence(key)); }
+
+    // The one stored layout row, read after the open transaction is rolled back: what was committed.
+    template <class Check> void committedRow(Check check) const
+    {
+        mainDatabase.rollback();
+        ASSERT_EQ(countOf<POSReceiptSetup>(), 1);
+        forEachRecord<POSReceiptSetup>(check);
+    }
+    static void storeRow(const std::function<void(POSReceiptSetup&)>& change)
+    {
+        KesraBuffer texts;
+        POSReceiptSetup row = designedReceiptSetup(texts);
+        change(row);
+        insert(row);
+        mainDatabase.commit();
+    }
+    QString samplePdf() const
+    {
+        const QString pdf = data.file("sample.pdf");
+        EXPECT_TRUE(form->sampleReceipt() && form->sampleReceipt()->writePdf(pdf));
+        return pdf;
+    }
+
+    MainDatabaseFolder data;
+    std::unique_ptr<TPOSReceiptForm> form;
+};
+
+} // namespace
+
+TEST_F(POSReceiptFormTest, ConstructionInsertsTheDesignedRowOnceWithoutCommitting)
+{
+    open();
+    EXPECT_EQ(form->windowTitle(), "零售列印機收據設定");
+    EXPECT_EQ(countOf<POSReceiptSetup>(), 1);
+    TPOSReceiptForm second;
+    EXPECT_EQ(countOf<POSReceiptSetup>(), 1);
+    const QList<std::pair<const char*, QString>> shown
+        = { { "chineseTop", "1" }, { "englishTop", "7" }, { "titleTop", "13" }, { "tableTop", "33" },
+              { "tableLeft", "2" }, { "tableHeight", "15" }, { "idWidth", "50" }, { "productWidth", "100" },
+              { "quantityWidth", "40" }, { "priceWidth", "60" }, { "charCount", "16" }, { "footLeft", "13" },
+              { "pageWidth", "70" }, { "title", "收據" }, { "autoPrintCount", "0" } };
+    for (const auto& [name, text] : shown)
+        EXPECT_EQ(field(name)->text(), text) << name;
+    EXPECT_EQ(form->findChild<QPlainTextEdit*>("foot")->toPlainText(),
+        "       歡迎再次光臨\n** THANK YOU - COME AGAIN **");
+    EXPECT_EQ(form->dec_len()->currentIndex(), 1);
+    EXPECT_FALSE(form->findChild<QCheckBox*>("a4")->isChecked());
+    mainDatabase.rollback();
+    EXPECT_EQ(countOf<POSReceiptSetup>(), 0);
+}
+
+TEST_F(POSReceiptFormTest, ClosingRewritesTheRowAndCommits)
+{
+    storeRow([](POSReceiptSetup& row) {
+        row.title = "發票";
+        row.tableTop = 40;
+        row.charCount = 20;
+        row.dec_len = 2;
+        row.autoPrintCount = 3;
+        row.autoPrint = true;
+        row.a4 = true;
+        row.printer = "Vanished";
+    });
+    open();
+    EXPECT_EQ(field("title")->text(), "發票");
+    EXPECT_EQ(field("charCount")->text(), "20");
+    EXPECT_EQ(form->dec_len()->currentIndex(), 2);
+    EXPECT_EQ(form->findChild<QComboBox*>("printer")->currentIndex(), -1) << "a printer the system lost";
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    committedRow([](const POSReceiptSetup& row) {
+        EXPECT_STREQ(row.title, "發票");
+        EXPECT_EQ(row.tableTop, 40);
+        EXPECT_EQ(row.charCount, 20);
+        EXPECT_EQ(row.dec_len, 2);
+        EXPECT_EQ(row.autoPrintCount, 3);
+        EXPECT_TRUE(row.autoPrint) << "left as it was";
+        EXPECT_TRUE(row.a4);
+        EXPECT_STREQ(row.printer, "") << "no printer chosen: the default";
+        EXPECT_STREQ(row.foot, "       歡迎再次光臨\r\n** THANK YOU - COME AGAIN **");
+        EXPECT_EQ(layoutFont(row.titleFont).pixelSize(), 24);
+    });
+}
+
+TEST_F(POSReceiptFormTest, NumberFieldsThatDoNotFitKeepTheWindowOpen)
+{
+    struct Case {
+        const char* field;
+        QString typed;
+    };
+    // Each number field holds what its column can: a number outside it is refused, never wrapped.
+    const Case refused[] = {
+        { "tableTop", "abc" },
+        { "pageWidth", "7O" },
+        { "pageWidth", "0" },
+        { "idWidth", "40000" },
+        { "charCount", "300" },
+        { "charCount", "128" },
+        { "autoPrintCount", "200" },
+        { "autoPrintCount", "-129" },
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.typed.toStdString());
+        open();
+        type(c.field, c.typed);
+        dialogs.info("數值錯誤.");
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(form->isVisible()) << "stays open";
+        EXPECT_EQ(field(c.field)->text(), c.typed) << "as typed";
+        form.reset();
+        mainDatabase.rollback();
+        EXPECT_EQ(countOf<POSReceiptSetup>(), 0) << "nothing committed";
+    }
+}
+
+TEST_F(POSReceiptFormTest, NumberFieldsStoredOnClosing)
+{
+    struct Case {
+        const char* field;
+        QString typed;
+        int stored;
+        int1 POSReceiptSetup::*column;
+    };
+    const Case cases[] = {
+        { "charCount", "9", 10, &POSReceiptSetup::charCount },
+        { "charCount", "-5", 10, &POSReceiptSetup::charCount },
+        { "charCount", "127", 127, &POSReceiptSetup::charCount },
+        { "autoPrintCount", "-1", -1, &POSReceiptSetup::autoPrintCount },
+        { "autoPrintCount", "127", 127, &POSReceiptSetup::autoPrintCount },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.typed.toStdString());
+        open();
+        type(c.field, c.typed);
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        committedRow([&c](const POSReceiptSetup& row) { EXPECT_EQ(row.*c.column, c.stored); });
+    }
+    open();
+    type("tableTop", " 45 ");
+    form->dec_len()->setCurrentIndex(0);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(form->dec_len()->currentIndex(), 0) << "read by the opener after the close";
+    committedRow([](const POSReceiptSetup& row) {
+        EXPECT_EQ(row.tableTop, 45);
+        EXPECT_EQ(row.dec_len, 0);
+    });
+}
+
+TEST_F(POSReceiptFormTest, SampleShowsTheFieldsAsTyped)
+{
+    storeRow([](POSReceiptSetup&) {});
+    open();
+    type("charCount", "9");
+    type("title", "發票");
+    press(Qt::Key_F5);
+    EXPECT_EQ(field("charCount")->text(), "10") << "the sample raises the line length";
+
+    const QString pdf = samplePdf();
+    const QString text = PdfText::pageText(pdf, 1);
+    for (const char* expected : { "發票", "日期: 20/12/2002 13:59", "銷售編號: 123456", "1234567890",
+             "應收:", "4000.00", "收取:", "5000.00", "找贖:", "1000.00" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("收據"));
+    EXPECT_NEAR(PdfText::pageSizeMm(pdf).width(), 70, 0.5);
+
+    // Not stored until the window closes.
+    committedRow([](const POSReceiptSetup& row) { EXPECT_STREQ(row.title, "收據"); });
+
+    const ReceiptBuilder* before = form->sampleReceipt();
+    type("tableHeight", "x");
+    dialogs.info("數值錯誤.");
+    press(Qt::Key_F5);
+    EXPECT_EQ(form->sampleReceipt(), before) << "the sample stays as it was";
+    type("tableHeight", "15");
+}
+
+TEST_F(POSReceiptFormTest, FontButtonsChangeTheSampleAndTheStoredFont)
+{
+    QList<ChosenFont> asked;
+    std::optional<ChosenFont> answer;
+    setFontDialogResponder([&](const ChosenFont& start) {
+        asked << start;
+        return answer;
+    });
+    open();
+    press(Qt::Key_F5);
+    const ReceiptBuilder* first = form->sampleReceipt();
+
+    QFont serif(QStringLiteral("Noto Serif CJK HK"));
+    serif.setPointSize(30);
+    serif.setItalic(true);
+    answer = ChosenFont { serif, QColor(Qt::red) };
+    form->titleFontClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].font.pixelSize(), 24) << "starts from the title's font";
+    ASSERT_TRUE(asked[0].colour.has_value());
+    EXPECT_NE(form->sampleReceipt(), first) << "redrawn after the choice";
+    EXPECT_TRUE(field("title")->font().italic()) << "the field shows its font";
+
+    const ReceiptBuilder* second = form->sampleReceipt();
+    answer = std::nullopt;
+    form->footFontClick();
+    EXPECT_NE(form->sampleReceipt(), second) << "redrawn after a cancel too";
+
+    press(Qt::Key_Escape);
+    committedRow([](const POSReceiptSetup& row) {
+        QFont title;
+        ASSERT_TRUE(title.fromString(fontDescription(row.titleFont)));
+        EXPECT_EQ(title.family(), "Noto Serif CJK HK");
+        EXPECT_EQ(title.pointSize(), 30);
+        EXPECT_TRUE(title.italic());
+        EXPECT_EQ(QColor::fromRgb(QRgb(row.titleColor)), QColor(Qt::red));
+        QFont foot;
+        ASSERT_TRUE(foot.fromString(fontDescription(row.footFont)));
+        EXPECT_EQ(foot.pixelSize(), 11) << "kept after the cancel";
+    });
+}
+
+TEST_F(POSReceiptFormTest, ZoomAndHelp)
+{
+    QDir(data.path()).mkpath("help");
+    QFile page(data.file("help/pos.htm"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    open();
+    form->helpButtonClick();
+    ASSERT_EQ(openedUrls.size(), 1);
+    EXPECT_TRUE(openedUrls[0].toLocalFile().endsWith("help/pos.htm"));
+
+    EXPECT_EQ(form->zoom(), 100);
+    for (int i = 0; i < 12; ++i)
+        form->zoomInActionExecute();
+    EXPECT_EQ(form->zoom(), 200);
+    for (int i = 0; i < 25; ++i)
+        form->zoomOutActionExecute();
+    EXPECT_EQ(form->zoom(), 10);
+}
+
+TEST_F(POSReceiptFormTest, PrintingTheSampleReachesTheChosenPrinter)
+{
+    SocketPrinter printer;
+    PrivateCupsServer server(
+        { { "Office", printer.deviceUri() }, { "Receipt", printer.deviceUri() } }, "Office");
+    ASSERT_TRUE(server.isRunning()) << server.failure().toStdString();
+    struct Case {
+        bool a4;
+        double width;
+        double height;
+    };
+    // The sample: table at 33 mm with three rows, its lines from 49 mm, foot to 77 mm, 5 mm below.
+    for (const Case& c : { Case { false, 70, 82 }, Case { true, 210, 297 } }) {
+        open();
+        auto* printers = form->findChild<QComboBox*>("printer");
+        EXPECT_EQ(printers->currentText(), "Office") << "the current printer is proposed";
+        printers->setCurrentIndex(printers->findText("Receipt"));
+        form->findChild<QCheckBox*>("a4")->setChecked(c.a4);
+        press(Qt::Key_F11);
+
+        const QByteArray job = printer.receiveJob();
+        ASSERT_TRUE(job.startsWith("%PDF"));
+        const QString pdf = data.file("job.pdf");
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(job);
+        file.close();
+        const QSizeF paper = PdfText::pageSizeMm(pdf);
+        EXPECT_NEAR(paper.width(), c.width, 0.5);
+        EXPECT_NEAR(paper.height(), c.height, 0.5);
+        EXPECT_TRUE(PdfText::pageText(pdf, 1).contains("找贖:"));
+        const QList<PrivateCupsServer::Job> jobs = server.jobs();
+        ASSERT_FALSE(jobs.isEmpty());
+        EXPECT_EQ(jobs.last().printer, "Receipt");
+        form.reset();
+        mainDatabase.rollback();
+    }
+}
