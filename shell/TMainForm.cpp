@@ -11,6 +11,8 @@
 #include "packages/PackageBuys.h"
 #include "packages/TPackageBuyForm.h"
 #include "platform/StringGrid.h"
+#include "sales/ProductSales.h"
+#include "sales/TProductSaleForm.h"
 #include "shell/Startup.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
@@ -45,7 +47,7 @@ const GridColumn memberColumns[] = {
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
 const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageUseAction", "saleAction",
-    "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
+    "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -106,6 +108,7 @@ TMainForm::TMainForm(QWidget* owner)
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
     connect(ui->packageBuyAction, &QAction::triggered, this, &TMainForm::packageBuyActionExecute);
+    connect(ui->productAction, &QAction::triggered, this, &TMainForm::productActionExecute);
 
     StringGrid* grid = ui->grid;
     grid->setColCount(int(std::size(memberColumns)));
@@ -387,6 +390,29 @@ void TMainForm::packageBuyActionExecute()
                 infoBox(refusal, this);
                 return;
             }
+            mainDatabase.commit();
+        });
+    }
+    show();
+}
+
+void TMainForm::productActionExecute()
+{
+    const int row = selectedMemberRow();
+    if (row < 1)
+        return;
+    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
+    TProductSaleForm form(this);
+    if (!runAction(this, [&] {
+            form.printButton()->setVisible(form.autoPrintCount == 0);
+            form.isMember = sellsAtMemberPrices(ui->grid->cells(1, row));
+            form.prepareProductSale(member);
+        }))
+        return;
+    hide();
+    if (form.exec() == mrOk) {
+        runAction(this, [&] {
+            bookProductSale([&form](ProductSale& sale) { form.readProductSale(sale); }, form.saleLines());
             mainDatabase.commit();
         });
     }

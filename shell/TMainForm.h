@@ -56,6 +56,8 @@ public slots:
     void closeActionExecute();
     // F3: a package purchase for the selected member, booked and committed on OK.
     void packageBuyActionExecute();
+    // F6: a product sale for the selected member, booked and committed on OK.
+    void productActionExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;
