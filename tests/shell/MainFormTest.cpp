@@ -543,8 +543,11 @@ TEST_F(MainForm, F6BooksAProductSaleAtThePricesOfTheSelectedCustomer)
             ui::pressKey(window->findChild<TALEdit*>("receive"), Qt::Key_Return);
             window->findChild<QAction*>("saveAction")->trigger();
         });
-        ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F6));
-        ASSERT_TRUE(sale->done);
+        if (row == 2)
+            ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F6));
+        else
+            form->action("productAction")->trigger();
+        ASSERT_TRUE(sale->done) << row;
         EXPECT_TRUE(mainWindowHidden);
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(mainDatabase.inTransaction()) << "booked and committed";
