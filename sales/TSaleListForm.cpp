@@ -1,0 +1,156 @@
+#include "sales/TSaleListForm.h"
+
+#include "controls/ALEdit.h"
+#include "data/Dates.h"
+#include "data/KesraDatabase.h"
+#include "data/Numbers.h"
+#include "data/Records.h"
+#include "sales/Sales.h"
+#include "sales/TSaleForm.h"
+#include "ui/ActionGuard.h"
+#include "ui/HelpPages.h"
+#include "ui_TSaleListForm.h"
+
+namespace {
+
+// The cursors that a list's rows read their member, discount, payment method and employee through.
+struct SaleRowReaders {
+    dbCursor<Member> members;
+    dbCursor<DiscountUse> uses;
+    dbCursor<Discount> discounts;
+    dbCursor<Payment> payments;
+    dbCursor<Employee> employees;
+};
+
+// Columns 1 to 10 of a sale's row.
+QStringList saleTexts(const Sale& sale, SaleRowReaders& read)
+{
+    const Member* member = read.members.at(sale.member);
+    const DiscountUse* use = read.uses.at(sale.discountUse);
+    const Discount* discount = use ? read.discounts.at(use->discount) : nullptr;
+    const Payment* payment = read.payments.at(sale.payment);
+    const Employee* employee = read.employees.at(sale.employee);
+    return { QString::fromUtf8(toDateText(sale.transDate)),
+        member ? QString::fromUtf8(member->id) : QStringLiteral("非會員"),
+        member ? QString::fromUtf8(member->chinese) : QString(), QString::fromUtf8(sale.description),
+        discount ? QString::fromUtf8(discount->name) : QString(), QString::number(sale.minute),
+        QString::number(sale.invoiceNo), payment ? QString::fromUtf8(payment->method) : QString(),
+        employee ? QString::fromUtf8(employee->name) : QString(), formatDecimals(sale.price) };
+}
+
+} // namespace
+
+TSaleListForm::TSaleListForm(QWidget* owner)
+    : TListBaseForm(owner)
+    , ui(std::make_unique<Ui::TSaleListForm>())
+{
+    ui->setupUi(this);
+    setUpList(ui->grid, ui->actionPanel,
+        { .columns = { { "日期", 90 }, { "會員編號", 60 }, { "會員名稱", 100 }, { "消費類型", 200 },
+              { "優惠", 150 }, { "分鐘/次", 70 }, { "發票編號", 100 }, { "付款方式", 80 }, { "經手人", 80 },
+              { "金額", 80, Qt::AlignRight } },
+            .actions = ListAction::Update | ListAction::Delete | ListAction::Export | ListAction::Print,
+            .helpPage = HelpPage::sale,
+            .widthType = widthType,
+            .rowHeight = 32 });
+    const QDate today = toDateTime(dbDateTime::current()).date();
+    ui->fromDate->setDateTime(QDateTime(today, QTime(0, 0)));
+    dbDateTime dayEnd = toDbDateTime(QDateTime(today, QTime(0, 0)));
+    setTimeOfDay(dayEnd, QStringLiteral("23:59"));
+    ui->toDate->setDateTime(toDateTime(dayEnd));
+    ui->member->SetCharCase(ecUpperCase);
+    connect(ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { refreshList(); }));
+    ui->member->setOnKeyPress([this](QChar& key) {
+        if (key != QChar(13))
+            return;
+        key = QChar();
+        runAction(this, [this] { refreshList(); });
+    });
+    setWindowState(windowState() | Qt::WindowMaximized);
+    refreshList();
+}
+
+TSaleListForm::~TSaleListForm() = default;
+
+TDatePicker* TSaleListForm::fromDate() const
+{
+    return ui->fromDate;
+}
+TDatePicker* TSaleListForm::toDate() const
+{
+    return ui->toDate;
+}
+TALEdit* TSaleListForm::member() const
+{
+    return ui->member;
+}
+TXiButton* TSaleListForm::searchButton() const
+{
+    return ui->searchButton;
+}
+
+void TSaleListForm::refreshList()
+{
+    dbQuery query;
+    const std::string number = ui->member->text().toStdString();
+    if (number.empty()) {
+        query = "transDate>=", toDbDateTime(ui->fromDate->dateTime()),
+        "and transDate<=", toDbDateTime(ui->toDate->dateTime()), "order by transDate desc";
+    } else {
+        // Every date; a sale without a member has no number to match.
+        dbQuery numberHolds;
+        numberHolds.contains("id", number);
+        query.through("member", "Member", numberHolds).append("order by _oid");
+    }
+    SaleRowReaders read;
+    listRecords<Sale>(
+        query, [&read](const Sale& sale) { return saleTexts(sale, read); }, askAbove);
+}
+
+void TSaleListForm::updateRecord(int row, oid_t id)
+{
+    const dbReference<Sale> ref(id);
+    TSaleForm form(this);
+    form.autoPrintCount = 0;
+    {
+        dbCursor<Sale> sale;
+        if (!sale.at(ref))
+            return;
+        form.showSale(*sale.get());
+    }
+    mainDatabase.commit();
+    const bool changed = runRecordDialog(form, [&] {
+        changeSale(ref, [&form](Sale& sale) { form.readSale(sale); });
+        return true;
+    });
+    if (!changed)
+        return;
+    // Only what the window changes is rewritten: the date, member number and name stay until the
+    // list is filled again.
+    dbCursor<Sale> sale;
+    if (!sale.at(ref))
+        return;
+    SaleRowReaders read;
+    QStringList texts = saleTexts(*sale.get(), read);
+    for (int col = 1; col <= 3; ++col)
+        texts[col - 1] = grid->cells(col, row);
+    setRowTexts(row, texts);
+}
+
+QString TSaleListForm::deleteQuestion(int row, oid_t)
+{
+    return "刪除單次銷售 '" + grid->cells(3, row) + "' 嗎?";
+}
+
+bool TSaleListForm::deleteRecord(int, oid_t id)
+{
+    return deleteSale(dbReference<Sale>(id));
+}
+
+PrintLayout TSaleListForm::printLayout() const
+{
+    PrintLayout layout = TListBaseForm::printLayout();
+    layout.landscape = true;
+    layout.lastTextColumn = 9;
+    return layout;
+}
