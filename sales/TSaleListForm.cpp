@@ -11,31 +11,66 @@
 #include "ui/HelpPages.h"
 #include "ui_TSaleListForm.h"
 
+#include <QHash>
+
 namespace {
 
-// The cursors that a list's rows read their member, discount, payment method and employee through.
-struct SaleRowReaders {
-    dbCursor<Member> members;
-    dbCursor<DiscountUse> uses;
-    dbCursor<Discount> discounts;
-    dbCursor<Payment> payments;
-    dbCursor<Employee> employees;
+// The texts of the records a list's rows refer to, each record read once per filling.
+class ReferredTexts {
+public:
+    // The member's number and name: "非會員" and "" for a sale without a member.
+    const QStringList& member(dbReference<Member> ref)
+    {
+        return cached(members, ref,
+            [](const Member& m) {
+                return QStringList { QString::fromUtf8(m.id), QString::fromUtf8(m.chinese) };
+            },
+            { QStringLiteral("非會員"), QString() });
+    }
+    // The name of the discount of a discount use; "" without one.
+    QString discount(dbReference<DiscountUse> ref)
+    {
+        dbCursor<DiscountUse> use;
+        if (!use.at(ref))
+            return {};
+        return cached(discounts, use->discount,
+            [](const Discount& d) { return QStringList { QString::fromUtf8(d.name) }; }, { QString() })[0];
+    }
+    QString payment(dbReference<Payment> ref)
+    {
+        return cached(payments, ref,
+            [](const Payment& p) { return QStringList { QString::fromUtf8(p.method) }; }, { QString() })[0];
+    }
+    QString employee(dbReference<Employee> ref)
+    {
+        return cached(employees, ref,
+            [](const Employee& e) { return QStringList { QString::fromUtf8(e.name) }; }, { QString() })[0];
+    }
+
+private:
+    template <class T, class Texts>
+    const QStringList& cached(
+        QHash<oid_t, QStringList>& cache, dbReference<T> ref, Texts texts, const QStringList& none)
+    {
+        auto found = cache.find(ref.getOid());
+        if (found == cache.end()) {
+            dbCursor<T> record;
+            found = cache.insert(ref.getOid(), record.at(ref) ? texts(*record.get()) : none);
+        }
+        return *found;
+    }
+
+    QHash<oid_t, QStringList> members, discounts, payments, employees;
 };
 
 // Columns 1 to 10 of a sale's row.
-QStringList saleTexts(const Sale& sale, SaleRowReaders& read)
+QStringList saleTexts(const Sale& sale, ReferredTexts& referred)
 {
-    const Member* member = read.members.at(sale.member);
-    const DiscountUse* use = read.uses.at(sale.discountUse);
-    const Discount* discount = use ? read.discounts.at(use->discount) : nullptr;
-    const Payment* payment = read.payments.at(sale.payment);
-    const Employee* employee = read.employees.at(sale.employee);
-    return { QString::fromUtf8(toDateText(sale.transDate)),
-        member ? QString::fromUtf8(member->id) : QStringLiteral("非會員"),
-        member ? QString::fromUtf8(member->chinese) : QString(), QString::fromUtf8(sale.description),
-        discount ? QString::fromUtf8(discount->name) : QString(), QString::number(sale.minute),
-        QString::number(sale.invoiceNo), payment ? QString::fromUtf8(payment->method) : QString(),
-        employee ? QString::fromUtf8(employee->name) : QString(), formatDecimals(sale.price) };
+    const QStringList& member = referred.member(sale.member);
+    return { QString::fromUtf8(toDateText(sale.transDate)), member[0], member[1],
+        QString::fromUtf8(sale.description), referred.discount(sale.discountUse),
+        QString::number(sale.minute), QString::number(sale.invoiceNo), referred.payment(sale.payment),
+        referred.employee(sale.employee), formatDecimals(sale.price) };
 }
 
 } // namespace
@@ -102,9 +137,9 @@ void TSaleListForm::refreshList()
         numberHolds.contains("id", number);
         query.through("member", "Member", numberHolds).append("order by _oid");
     }
-    SaleRowReaders read;
+    ReferredTexts referred;
     listRecords<Sale>(
-        query, [&read](const Sale& sale) { return saleTexts(sale, read); }, askAbove);
+        query, [&referred](const Sale& sale) { return saleTexts(sale, referred); }, askAbove);
 }
 
 void TSaleListForm::updateRecord(int row, oid_t id)
@@ -130,8 +165,8 @@ void TSaleListForm::updateRecord(int row, oid_t id)
     dbCursor<Sale> sale;
     if (!sale.at(ref))
         return;
-    SaleRowReaders read;
-    QStringList texts = saleTexts(*sale.get(), read);
+    ReferredTexts referred;
+    QStringList texts = saleTexts(*sale.get(), referred);
     for (int col = 1; col <= 3; ++col)
         texts[col - 1] = grid->cells(col, row);
     setRowTexts(row, texts);
