@@ -5,6 +5,7 @@
 // each beside plain SQLite (C API, prepared statements, the same connection) doing the same work.
 #include "BusyYears.h"
 #include "Comparison.h"
+#include "PlainStatement.h"
 #include "controls/ALEdit.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
@@ -26,36 +27,6 @@ using Comparison::medianMsInTurn;
 using Comparison::print;
 
 namespace {
-
-// A prepared statement of the plain side.
-class Plain {
-public:
-    Plain(sqlite3* db, const std::string& sql)
-    {
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
-            std::exit(1);
-        }
-    }
-    ~Plain() { sqlite3_finalize(stmt); }
-    Plain(const Plain&) = delete;
-    Plain& operator=(const Plain&) = delete;
-    sqlite3_stmt* operator*() const { return stmt; }
-    bool row() { return sqlite3_step(stmt) == SQLITE_ROW; }
-    void done()
-    {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-    QString text(int column) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-            sqlite3_column_bytes(stmt, column));
-    }
-
-private:
-    sqlite3_stmt* stmt = nullptr;
-};
 
 // The grid rows the list shows, read with one joined statement.
 const char* const listedSales

@@ -7,7 +7,6 @@
 #include "data/Records.h"
 #include "sales/Sales.h"
 #include "sales/TSaleForm.h"
-#include "ui/ActionGuard.h"
 #include "ui/HelpPages.h"
 #include "ui_TSaleListForm.h"
 
@@ -88,19 +87,8 @@ TSaleListForm::TSaleListForm(QWidget* owner)
             .helpPage = HelpPage::sale,
             .widthType = widthType,
             .rowHeight = 32 });
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    ui->fromDate->setDateTime(QDateTime(today, QTime(0, 0)));
-    dbDateTime dayEnd = toDbDateTime(QDateTime(today, QTime(0, 0)));
-    setTimeOfDay(dayEnd, QStringLiteral("23:59"));
-    ui->toDate->setDateTime(toDateTime(dayEnd));
-    ui->member->SetCharCase(ecUpperCase);
-    connect(ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { refreshList(); }));
-    ui->member->setOnKeyPress([this](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(this, [this] { refreshList(); });
-    });
+    filter = { ui->fromDate, ui->toDate, ui->member };
+    filter.setUp(this, ui->searchButton, [this] { refreshList(); });
     setWindowState(windowState() | Qt::WindowMaximized);
     refreshList();
 }
@@ -126,17 +114,7 @@ TXiButton* TSaleListForm::searchButton() const
 
 void TSaleListForm::refreshList()
 {
-    dbQuery query;
-    const std::string number = ui->member->text().toStdString();
-    if (number.empty()) {
-        query = "transDate>=", toDbDateTime(ui->fromDate->dateTime()),
-        "and transDate<=", toDbDateTime(ui->toDate->dateTime()), "order by transDate desc";
-    } else {
-        // Every date; a sale without a member has no number to match.
-        dbQuery numberHolds;
-        numberHolds.contains("id", number);
-        query.through("member", "Member", numberHolds).append("order by _oid");
-    }
+    const dbQuery query = filter.condition();
     ReferredTexts referred;
     listRecords<Sale>(
         query, [&referred](const Sale& sale) { return saleTexts(sale, referred); }, askAbove);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/DatedListFilter.h"
 #include "ui/TListBaseForm.h"
 
 #include <memory>
@@ -42,4 +43,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::TSaleListForm> ui;
+    DatedListFilter filter;
 };
