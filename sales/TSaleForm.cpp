@@ -12,6 +12,7 @@
 #include "packages/DiscountUses.h"
 #include "packages/Discounts.h"
 #include "packages/TDiscountListForm.h"
+#include "packages/TServiceListForm.h"
 #include "sales/ReceiptBuilder.h"
 #include "sales/ReceiptLayout.h"
 #include "sales/SaleReceipt.h"
@@ -83,6 +84,8 @@ TSaleForm::TSaleForm(QWidget* owner)
     connect(ui->cancelAction, &QAction::triggered, this, &TSaleForm::cancelActionExecute);
     connect(ui->printAction, &QAction::triggered, this, guarded(this, [this] { printActionExecute(); }));
     connect(ui->helpAction, &QAction::triggered, this, &TSaleForm::helpActionExecute);
+    connect(ui->selectServiceButton, &QAbstractButton::clicked, this,
+        guarded(this, [this] { selectServiceButtonClick(); }));
     connect(ui->halfButton, &QAbstractButton::clicked, this, guarded(this, [this] { halfButtonClick(); }));
     connect(ui->discountButton, &QAbstractButton::clicked, this,
         guarded(this, [this] { discountButtonClick(); }));
@@ -257,6 +260,14 @@ void TSaleForm::applyService(dbReference<Service> service)
     ui->transTime->setText(startTimeText(chosen->minute));
     ui->minute->selectAll();
     ui->minute->setFocus();
+}
+
+void TSaleForm::selectServiceButtonClick()
+{
+    TServiceListForm list(this);
+    list.actionPanel->hide();
+    if (list.exec() == mrOk)
+        applyService(dbReference<Service>(list.chosenId()));
 }
 
 void TSaleForm::serviceIdEnter()

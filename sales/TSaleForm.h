@@ -67,6 +67,7 @@ public slots:
     void cancelActionExecute();
     void printActionExecute();
     void helpActionExecute();
+    void selectServiceButtonClick();
     void halfButtonClick();
     void discountButtonClick();
     void selectEmployeeButtonClick();

@@ -7,6 +7,7 @@
 #include "controls/XiButton.h"
 #include "devices/PosDevices.h"
 #include "packages/TDiscountListForm.h"
+#include "packages/TServiceListForm.h"
 #include "platform/DevicePorts.h"
 #include "sales/TSaleForm.h"
 #include "staff/TEmployeeListForm.h"
@@ -176,6 +177,29 @@ TEST_F(SaleWindow, MinutesNeedAServiceFirst)
     click("halfButton");
     EXPECT_EQ(text("minute"), "45");
     EXPECT_EQ(text("price"), "0");
+}
+
+TEST_F(SaleWindow, TheServicePickerChoosesTheServiceAndItsCancelChangesNothing)
+{
+    addService("BX01", 30, 250, "身體", "夜間");
+    auto pick = onNextModal<TServiceListForm>([](TServiceListForm* list) {
+        EXPECT_TRUE(list->actionPanel->isHidden());
+        for (int row = 1; row < list->grid->rowCount(); ++row)
+            if (list->grid->cells(3, row) == "BX01")
+                ui::clickCell(*list->grid, 3, row);
+    });
+    click("selectServiceButton");
+    ASSERT_TRUE(pick->done);
+    EXPECT_EQ(text("serviceId"), "BX01");
+    EXPECT_EQ(text("description"), "身體 夜間");
+    EXPECT_EQ(text("price"), "250.00");
+    EXPECT_EQ(text("minute"), "30");
+
+    pick = onNextModal<TServiceListForm>([](TServiceListForm* list) { list->reject(); });
+    click("selectServiceButton");
+    ASSERT_TRUE(pick->done);
+    EXPECT_EQ(text("serviceId"), "BX01");
+    EXPECT_EQ(text("price"), "250.00");
 }
 
 TEST_F(SaleWindow, EnterInTheNumberInvoiceOrDiscountFieldLooksTheServiceUpAgain)
