@@ -159,7 +159,7 @@ TProductSaleForm::TProductSaleForm(QWidget* owner)
     ui->payment->setCurrentIndex(payments.isEmpty() ? -1 : 0);
     ui->transDate->setDateTime(toDateTime(dbDateTime::current()));
     ui->pages->setCurrentIndex(0);
-    autoPrintCount = receiptAutoPrintCount();
+    autoPrintCount = storedAutoPrintCount();
 }
 
 TProductSaleForm::~TProductSaleForm() = default;
