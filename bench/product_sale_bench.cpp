@@ -3,6 +3,7 @@
 // and a member number; each beside plain SQLite doing the same work on the same connection.
 #include "BusyYears.h"
 #include "Comparison.h"
+#include "PlainStatement.h"
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
 #include "data/Dates.h"
@@ -17,42 +18,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <random>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
 
+using Comparison::median;
 using Comparison::print;
 
 namespace {
 
 constexpr int lineCount = 5;
-
-// A prepared statement of the plain side.
-class Plain {
-public:
-    Plain(sqlite3* db, const std::string& sql)
-    {
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
-            std::exit(1);
-        }
-    }
-    ~Plain() { sqlite3_finalize(stmt); }
-    Plain(const Plain&) = delete;
-    Plain& operator=(const Plain&) = delete;
-    sqlite3_stmt* operator*() const { return stmt; }
-    bool row() { return sqlite3_step(stmt) == SQLITE_ROW; }
-    void done()
-    {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-
-private:
-    sqlite3_stmt* stmt = nullptr;
-};
 
 void pressEnter(QWidget* field)
 {
@@ -207,12 +183,6 @@ private:
         dropLinks, changeSale;
 };
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void bookingAndEdit(KesraDatabase& db, int runs)
 {
     std::mt19937 random(11);
@@ -292,10 +262,6 @@ const char* const listRows = "SELECT s._oid, s.transDate, m.id, m.chinese, s.inv
 
 int fillGrid(StringGrid& grid, Plain& rows)
 {
-    auto text = [&rows](int col) {
-        const unsigned char* t = sqlite3_column_text(*rows, col);
-        return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
-    };
     grid.clearRows();
     int row = 0;
     while (rows.row()) {
@@ -303,8 +269,8 @@ int fillGrid(StringGrid& grid, Plain& rows)
         grid.setRowCount(row + 1);
         const bool member = sqlite3_column_type(*rows, 2) != SQLITE_NULL;
         const QString cells[]
-            = { text(0), QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(*rows, 1)))), text(2),
-                  member ? text(3) : QStringLiteral("非會員"), text(4), text(5),
+            = { rows.text(0), QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(*rows, 1)))),
+                  rows.text(2), member ? rows.text(3) : QStringLiteral("非會員"), rows.text(4), rows.text(5),
                   formatDecimals(sqlite3_column_double(*rows, 6)) };
         for (int col = 0; col < int(std::size(cells)); ++col)
             grid.setCell(col, row, cells[col]);

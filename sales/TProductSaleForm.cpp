@@ -55,16 +55,6 @@ const int lineWidths[] = { 1, 150, 220, 80, 80, 80, 100 };
 const char* const packageHeaders[] = { "ID", "日期", "套票編號", "共用", "剩金額" };
 const int packageWidths[] = { 1, 75, 80, 40, 70 };
 
-// A whole number typed into a field, within [lowest, highest]; nothing for any other text.
-std::optional<int> typedWhole(const QString& text, int lowest, int highest)
-{
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < lowest || value > highest)
-        return std::nullopt;
-    return int(value);
-}
-
 int wholeIn(const QString& text, int lowest, int highest)
 {
     const std::optional<int> value = typedWhole(text, lowest, highest);
@@ -143,15 +133,15 @@ TProductSaleForm::TProductSaleForm(QWidget* owner)
     for (TALEdit* field : { ui->invoiceNo, ui->id })
         field->SetCharCase(ecUpperCase);
     for (TALEdit* field : { ui->id, ui->name, ui->discount })
-        onEnter(field, [this] { idEnter(); });
+        guardedOnEnter(this, field, [this] { idEnter(); });
     for (TALEdit* field :
         { ui->refNo, ui->change, ui->member, ui->memberName, ui->quantityLeft, ui->english, ui->chinese })
-        onEnter(field, [this] { focusNextChild(); });
-    onEnter(ui->price, [this] { ui->quantity->setFocus(); });
-    onEnter(ui->quantity, [this] { addItemButtonClick(); });
-    onEnter(ui->receive, [this] { receiveEnter(); });
-    onEnter(ui->employeeId, [this] { employeeIdEnter(firstEmployee()); });
-    onEnter(ui->employeeId2, [this] { employeeIdEnter(secondEmployee()); });
+        guardedOnEnter(this, field, [this] { focusNextChild(); });
+    guardedOnEnter(this, ui->price, [this] { ui->quantity->setFocus(); });
+    guardedOnEnter(this, ui->quantity, [this] { addItemButtonClick(); });
+    guardedOnEnter(this, ui->receive, [this] { receiveEnter(); });
+    guardedOnEnter(this, ui->employeeId, [this] { employeeIdEnter(firstEmployee()); });
+    guardedOnEnter(this, ui->employeeId2, [this] { employeeIdEnter(secondEmployee()); });
 
     payments = paymentMethods();
     for (const PaymentChoice& choice : payments)
@@ -171,16 +161,6 @@ TXiButton* TProductSaleForm::saveButton() const
 TXiButton* TProductSaleForm::printButton() const
 {
     return ui->printButton;
-}
-
-void TProductSaleForm::onEnter(TALEdit* field, const std::function<void()>& handler)
-{
-    field->setOnKeyPress([this, handler](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(this, handler);
-    });
 }
 
 bool TProductSaleForm::eventFilter(QObject* watched, QEvent* event)

@@ -130,8 +130,6 @@ private:
     void printReceipts(int copies);
     // Shows the message and selects the field's text for typing it again.
     void refuse(const QString& message, QLineEdit* field);
-    // Runs `handler` through the action guard when Enter is typed in the field.
-    void onEnter(TALEdit* field, const std::function<void()>& handler);
 
     std::unique_ptr<Ui::TProductSaleForm> ui;
     KesraBuffer buffer;

@@ -9,7 +9,6 @@
 #include "data/Records.h"
 #include "sales/ProductSales.h"
 #include "sales/TProductSaleForm.h"
-#include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui_TProductSaleListForm.h"
@@ -33,19 +32,8 @@ TProductSaleListForm::TProductSaleListForm(QWidget* owner)
             .helpPage = HelpPage::productSale,
             .widthType = widthType,
             .rowHeight = 32 });
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    ui->fromDate->setDateTime(QDateTime(today, QTime(0, 0)));
-    dbDateTime dayEnd = toDbDateTime(QDateTime(today, QTime(0, 0)));
-    setTimeOfDay(dayEnd, QStringLiteral("23:59"));
-    ui->toDate->setDateTime(toDateTime(dayEnd));
-    ui->member->SetCharCase(ecUpperCase);
-    connect(ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { refreshList(); }));
-    ui->member->setOnKeyPress([this](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(this, [this] { refreshList(); });
-    });
+    filter = { ui->fromDate, ui->toDate, ui->member };
+    filter.setUp(this, ui->searchButton, [this] { refreshList(); });
     refreshList();
 }
 
@@ -70,16 +58,7 @@ TXiButton* TProductSaleListForm::searchButton() const
 
 void TProductSaleListForm::refreshList()
 {
-    dbQuery query;
-    const std::string number = ui->member->text().toStdString();
-    if (number.empty()) {
-        query = "transDate>=", toDbDateTime(ui->fromDate->dateTime()),
-        "and transDate<=", toDbDateTime(ui->toDate->dateTime()), "order by transDate desc";
-    } else {
-        dbQuery numberHolds;
-        numberHolds.contains("id", number);
-        query.through("member", "Member", numberHolds);
-    }
+    const dbQuery query = filter.condition();
     dbCursor<Member> members;
     listRecords<ProductSale>(
         query,
@@ -90,7 +69,7 @@ void TProductSaleListForm::refreshList()
                 member ? QString::fromUtf8(member->chinese) : QStringLiteral("非會員"),
                 QString::number(sale.invoiceNo), QString::number(sale.quantity), formatDecimals(sale.price) };
         },
-        5000);
+        askAbove);
 }
 
 void TProductSaleListForm::updateRecord(int row, oid_t id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/DatedListFilter.h"
 #include "ui/TListBaseForm.h"
 
 #include <memory>
@@ -21,6 +22,8 @@ class TProductSaleListForm : public TListBaseForm {
 
 public:
     static constexpr int widthType = 12;
+    // Above this many sales the user is asked before they are listed.
+    static constexpr int askAbove = 5000;
 
     explicit TProductSaleListForm(QWidget* owner = nullptr);
     ~TProductSaleListForm() override;
@@ -40,4 +43,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::TProductSaleListForm> ui;
+    DatedListFilter filter;
 };

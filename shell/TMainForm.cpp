@@ -339,17 +339,12 @@ void TMainForm::nextButtonClick()
     searchMembers();
 }
 
-dbReference<Member> TMainForm::selectedMember() const
-{
-    const int row = ui->grid->selection().top;
-    return row < 1 ? dbReference<Member>() : dbReference<Member>(ui->grid->cells(0, row).toLongLong());
-}
-
 void TMainForm::saleActionExecute()
 {
-    const dbReference<Member> member = selectedMember();
-    if (member.isNull())
+    const int row = selectedMemberRow();
+    if (row < 1)
         return;
+    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
     TSaleForm form(this);
     form.printButton()->setVisible(form.autoPrintCount == 0);
     form.prepareSale(member);

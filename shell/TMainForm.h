@@ -1,11 +1,8 @@
 #pragma once
 
-#include "data/dbTypes.h"
-
 #include <QMainWindow>
 #include <memory>
 
-struct Member;
 class QAction;
 class QLabel;
 class StringGrid;
@@ -69,8 +66,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The member of the top row of the grid's selection; none while no member row is selected.
-    dbReference<Member> selectedMember() const;
     void startUp();
     void failStartUp(const char* message);
     void idKeyPress(QChar& key);

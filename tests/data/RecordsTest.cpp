@@ -466,6 +466,8 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
         "USING COVERING INDEX idx_Member_id_english_chinese_hkid_mobile_homeTel_officeTel" });
 
     cases.push_back({ "SELECT max(invoiceNo) FROM Sale", "USING COVERING INDEX idx_Sale_invoiceNo" });
+    cases.push_back(
+        { "SELECT max(invoiceNo) FROM ProductSale", "USING COVERING INDEX idx_ProductSale_invoiceNo" });
 
     auto planOf = [&](const std::string& sql) {
         std::string plan;
