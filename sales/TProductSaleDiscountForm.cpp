@@ -35,12 +35,9 @@ TProductSaleDiscountForm::TProductSaleDiscountForm(QWidget* owner)
 
     // Enter in any box moves on and recalculates.
     for (TALEdit* box : { ui->name, ui->quantity, ui->price, ui->discount, ui->discountPrice, ui->amount })
-        box->setOnKeyPress([this](QChar& key) {
-            if (key != QChar(13))
-                return;
-            key = QChar();
+        guardedOnEnter(this, box, [this] {
             focusNextChild();
-            runAction(this, [this] { recalculate(); });
+            recalculate();
         });
 }
 
