@@ -7,7 +7,7 @@
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
-#include "shell/MemberSearch.h"
+#include "members/MemberSearch.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

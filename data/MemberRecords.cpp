@@ -79,6 +79,8 @@ void PackageBuy::dbDescribe(dbTableBuilder<PackageBuy>& t)
         .field("transDate", &PackageBuy::transDate, INDEXED)
         .field("id", &PackageBuy::id)
         .field("service", &PackageBuy::service, INDEXED)
+        // A service's members (its member report) are read from this index alone.
+        .index({ "service", "member" })
         .field("description", &PackageBuy::description)
         .field("isShare", &PackageBuy::isShare)
         .field("shareUser1", &PackageBuy::shareUser1)
@@ -117,7 +119,8 @@ void PackageUse::dbDescribe(dbTableBuilder<PackageUse>& t)
         .field("user", &PackageUse::user)
         .field("remark", &PackageUse::remark)
         .field("service", &PackageUse::service, INDEXED)
-        .field("priceValue", &PackageUse::priceValue);
+        .field("priceValue", &PackageUse::priceValue)
+        .index({ "service", "member" });
 }
 
 void Discount::dbDescribe(dbTableBuilder<Discount>& t)

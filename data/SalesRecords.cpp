@@ -18,7 +18,8 @@ void Sale::dbDescribe(dbTableBuilder<Sale>& t)
         .field("invoiceNo", &Sale::invoiceNo)
         .field("discountUse", &Sale::discountUse, INDEXED)
         .field("markRate", &Sale::markRate)
-        .field("receive", &Sale::receive);
+        .field("receive", &Sale::receive)
+        .index({ "service", "member" });
 }
 
 void ProductSale::dbDescribe(dbTableBuilder<ProductSale>& t)

@@ -490,44 +490,54 @@ void StringGrid::setCellPainter(CellPainter painter)
     header->viewport()->update();
 }
 
-QString StringGrid::toHtml() const
+QString StringGrid::toHtml(FormulaCells formulas) const
 {
+    // A text number format, as each of the common spreadsheets reads it.
+    const QString asText = QStringLiteral(" sdnum=\"1033;0;@\" style=\"mso-number-format:'\\@'\"");
     QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
     for (int row = 0; row < rowCount(); ++row) {
         html += QStringLiteral("<tr>");
         for (int col = 1; col < colCount(); ++col) {
+            const QString& text = model->rows[row][col];
             QString tag = row == 0 ? QStringLiteral("th") : QStringLiteral("td");
-            QString align;
+            QString attributes;
             if (row > 0 && alignments[col] & Qt::AlignRight)
-                align = QStringLiteral(" align=\"right\"");
+                attributes = QStringLiteral(" align=\"right\"");
             else if (row > 0 && alignments[col] & Qt::AlignHCenter)
-                align = QStringLiteral(" align=\"center\"");
-            html += QStringLiteral("<%1%2>%3</%1>").arg(tag, align, model->rows[row][col].toHtmlEscaped());
+                attributes = QStringLiteral(" align=\"center\"");
+            if (formulas == FormulaCells::MarkedAsText && couldBeTakenForFormula(text))
+                attributes += asText;
+            html += QStringLiteral("<%1%2>%3</%1>").arg(tag, attributes, text.toHtmlEscaped());
         }
         html += QStringLiteral("</tr>\n");
     }
     return html + QStringLiteral("</table>\n");
 }
 
-QString StringGrid::toCsv() const
+QString StringGrid::toCsv(FormulaCells formulas) const
 {
     QString csv;
     for (int row = 0; row < rowCount(); ++row) {
-        csv += csvLine(model->rows[row].mid(1)) + QStringLiteral("\r\n");
+        QStringList fields = model->rows[row].mid(1);
+        if (formulas == FormulaCells::MarkedAsText)
+            for (QString& field : fields)
+                if (couldBeTakenForFormula(field))
+                    field.prepend(u'\'');
+        csv += csvLine(fields) + QStringLiteral("\r\n");
     }
     return csv;
 }
 
-bool StringGrid::exportHtml(const QString& path) const
+bool StringGrid::exportHtml(const QString& path, FormulaCells formulas) const
 {
     return writeUtf8(path,
-        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n") + toHtml()
-            + QStringLiteral("</body></html>\n"));
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n")
+            + toHtml(formulas) + QStringLiteral("</body></html>\n"));
 }
 
-bool StringGrid::exportCsv(const QString& path) const
+bool StringGrid::exportCsv(const QString& path, FormulaCells formulas) const
 {
-    return writeUtf8(path, toCsv());
+    return writeUtf8(path, toCsv(formulas));
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)

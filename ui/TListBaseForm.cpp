@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <algorithm>
@@ -236,8 +237,8 @@ void TListBaseForm::reject()
     const bool stored = runAction(this, [this] {
         if (isPicker() || setup.widthType == ListSetup::noStoredWidths)
             return;
-        // The rows inserted at opening go with any rollback since (a cancelled dialog, a refused
-        // import); they are put back before the widths are written.
+        // A cancelled record dialog rolls back the rows the constructor inserted: put them back
+        // first, so that the widths of this session are stored all the same.
         const QList<int> widths = grid->columnWidths();
         restoreColumnWidths(setup.widthType, widths);
         if (storeColumnWidths(setup.widthType, widths) > 0)
@@ -319,7 +320,10 @@ bool TListBaseForm::columnsWiderThan(int pixels) const
 
 void TListBaseForm::gridClick(int col, int row)
 {
-    if (isPicker() && setup.pickOnClick && col >= 1 && row >= 1 && chosenRow() >= 1)
+    // A click with Ctrl or Shift marks rows in a list that takes several; it picks none yet.
+    const bool marking = setup.marking != RowMarking::OneRow
+        && (QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    if (isPicker() && setup.pickOnClick && !marking && col >= 1 && row >= 1 && chosenRow() >= 1)
         done(mrOk);
 }
 

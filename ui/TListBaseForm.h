@@ -25,7 +25,8 @@ class QLabel;
 // showing the window. In picker mode add, change, delete, export, import and print do nothing,
 // by key or otherwise; filters and paging work; a click or double click on a data cell, or Enter
 // in the grid, closes the window with mrOk while a data row is selected (a list may pick on a
-// double click and Enter only); Esc closes with mrCancel. The caller then reads chosenId().
+// double click and Enter only; in a list that marks several rows a click with Ctrl or Shift only
+// marks); Esc closes with mrCancel. The caller then reads chosenId().
 // In list mode a click only selects; a double click on a data cell or Enter runs updateAction.
 //
 // Grid. Column 0 holds each record's object identifier as decimal text and is hidden (width 1);

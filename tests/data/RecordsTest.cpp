@@ -398,6 +398,9 @@ TEST_F(RecordSchema, ComparedColumnsAreIndexed)
         { "Supplier", { "id" } },
         { "Appointment", { "transDate" } },
         { "PackageBuy", { "member", "id" } },
+        { "PackageBuy", { "service", "member" } },
+        { "PackageUse", { "service", "member" } },
+        { "Sale", { "service", "member" } },
         { "ColWidth", { "type", "col" } },
     };
     for (const auto& [table, columns] : named)

@@ -1,26 +1,20 @@
 #pragma once
 
-#include "data/KesraDatabase.h"
+#include "data/Dates.h"
 #include "data/Records.h"
-#include "support/TempFolder.h"
-#include "support/WindowTest.h"
+#include "data/dbCursor.h"
+#include "support/DatabaseWindowTest.h"
 
 #include <string>
 
-// A window test over a fresh database in the test's own folder, with a builder of members.
-class MemberTest : public WindowTest {
+// A window test on the program's database with a builder of members. Tests that set the clock get
+// the real one back at the end.
+class MemberTest : public DatabaseWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        mainDatabase.rootPath = folder.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    }
     void TearDown() override
     {
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
-        WindowTest::TearDown();
+        setCurrentTimeForTesting(-1);
+        DatabaseWindowTest::TearDown();
     }
 
     struct NewMember {
@@ -50,6 +44,4 @@ protected:
         query = "id=", id;
         return members.select(query) > 0 ? members.currentId() : dbReference<Member>();
     }
-
-    TempFolder folder;
 };

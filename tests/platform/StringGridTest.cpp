@@ -1,5 +1,7 @@
 #include "platform/StringGrid.h"
 
+#include "platform/CsvText.h"
+
 #include "support/TempFolder.h"
 #include "support/UiActions.h"
 
@@ -232,6 +234,31 @@ TEST_F(GridFixture, ExportsCaptionAndDataRowsWithoutTheIdColumnEscaped)
     EXPECT_TRUE(page.contains(html));
     EXPECT_EQ(QString::fromUtf8(csvFile.readAll()), grid.toCsv());
     EXPECT_FALSE(grid.exportCsv(folder.file("missing/list.csv")));
+}
+
+TEST_F(GridFixture, ExportsMarkTextThatASpreadsheetCouldTakeForAFormula)
+{
+    struct Case {
+        QString cell;
+        bool marked;
+    };
+    const QList<Case> cases { { "=1+1", true }, { "+1+2", true }, { "-1+2", true }, { "@SUM(A1)", true },
+        { "\tx", true }, { "\rx", true }, { "  =x", true }, { "-", true }, { "+5", false }, { "-3", false },
+        { "-1,234.50", false }, { "-.5", false }, { "1-2", false }, { "a=b", false }, { "", false } };
+    QList<QStringList> rows;
+    for (const Case& c : cases)
+        rows.append({ "1", c.cell, "0" });
+    fill(rows);
+    const QString marked = grid.toCsv();
+    const QString html = grid.toHtml();
+    for (const Case& c : cases) {
+        const QString line = csvLine({ c.cell, "0" });
+        EXPECT_EQ(marked.contains("\n" + csvLine({ "'" + c.cell, "0" })), c.marked) << c.cell.toStdString();
+        EXPECT_EQ(html.contains("@'\"" + QString(">%1</td>").arg(c.cell.toHtmlEscaped())), c.marked)
+            << c.cell.toStdString();
+        EXPECT_TRUE(grid.toCsv(StringGrid::FormulaCells::AsTheyStand).contains("\n" + line))
+            << c.cell.toStdString();
+    }
 }
 
 TEST_F(GridFixture, TheCellPainterPaintsTheCellsItClaims)

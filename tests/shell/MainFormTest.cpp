@@ -192,6 +192,12 @@ struct PagingCase {
     const char* secondRange;
 };
 
+// How a failure names the case.
+void PrintTo(const PagingCase& c, std::ostream* out)
+{
+    *out << c.members << " members";
+}
+
 class MainFormPaging : public MainForm, public ::testing::WithParamInterface<PagingCase> { };
 
 TEST_P(MainFormPaging, PagesOfAHundred)
@@ -224,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Matches, MainFormPaging,
     ::testing::Values(PagingCase { 100, "顯示: 1-100", false, "" },
         PagingCase { 101, "顯示: 1-100", true, "顯示: 101-101" },
         PagingCase { 150, "顯示: 1-100", true, "顯示: 101-150" }),
-    [](const auto& info) { return std::to_string(info.param.members); });
+    [](const auto& info) { return std::to_string(info.param.members) + "Members"; });
 
 TEST_F(MainForm, GridRowShowsTheMember)
 {

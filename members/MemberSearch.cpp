@@ -1,4 +1,4 @@
-#include "shell/MemberSearch.h"
+#include "members/MemberSearch.h"
 
 namespace {
 
@@ -18,7 +18,12 @@ dbQuery memberSearchQuery(const MemberSearchTexts& texts)
     bool first = true;
     if (!texts.id.empty())
         addContainsTerm(query, first, "id", texts.id);
-    if (!texts.hkid.empty())
+    if (!texts.hkid.empty() && texts.hkidPrefix) {
+        if (!first)
+            query.append("and");
+        query.startsWith("hkid", texts.hkid);
+        first = false;
+    } else if (!texts.hkid.empty())
         addContainsTerm(query, first, "hkid", texts.hkid);
     if (!texts.english.empty())
         addContainsTerm(query, first, "upper(english)", texts.english);
