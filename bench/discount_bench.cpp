@@ -1,8 +1,6 @@
 // The discount-use list for one day and for a member-number search, and a member's points spent
 // on discounts, over 50,000 members and 60,000 discount uses spread over ten years; each beside
 // plain SQLite running the same query on the same file.
-#include "PlainSqlite.h"
-
 #include "controls/ALEdit.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
@@ -121,6 +119,25 @@ const char* const useRows
     = "SELECT u._oid, u.transDate, m.id, m.chinese, d.name, d.fixed, d.ratio, d.markUse, "
       "u.description FROM DiscountUse u LEFT JOIN Member m ON m._oid=u.member "
       "LEFT JOIN Discount d ON d._oid=u.discount ";
+
+int readRows(sqlite3_stmt* statement)
+{
+    int rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int col = 0; col < sqlite3_column_count(statement); ++col)
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, col));
+        ++rows;
+    }
+    sqlite3_reset(statement);
+    return rows;
+}
+
+sqlite3_stmt* prepared(const std::string& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(mainDatabase.handle(), sql.c_str(), -1, &statement, nullptr);
+    return statement;
+}
 
 void PlainSqliteListOfOneDay(benchmark::State& state)
 {

@@ -37,16 +37,14 @@ bool productNumberTaken(const QString& id)
 {
     dbQuery query;
     query = "id=", id;
-    dbCursor<Product> products;
-    return products.select(query) > 0;
+    return recordExists<Product>(query);
 }
 
 QString deleteProduct(dbReference<Product> product)
 {
     dbQuery query;
     query = "product=", product;
-    dbCursor<ProductSaleItem> items;
-    if (items.select(query) > 0)
+    if (recordExists<ProductSaleItem>(query))
         return QStringLiteral("這銷售有使用這貨品, 不能刪除.");
     dbCursor<Product> record(dbCursorForUpdate);
     if (record.at(product))
@@ -69,8 +67,7 @@ template <class Kind> bool nameTaken(const QString& name)
 {
     dbQuery query;
     query = "name=", name;
-    dbCursor<Kind> records;
-    return records.select(query) > 0;
+    return recordExists<Kind>(query);
 }
 
 template <class Kind> dbReference<Kind> addNamed(const QString& name)
@@ -106,8 +103,7 @@ template <class Kind> QString deleteNamed(dbReference<Kind> ref)
     const std::string field = std::string(KindOf<Kind>::productField) + "=";
     dbQuery query;
     query = field.c_str(), ref;
-    dbCursor<Product> products;
-    if (products.select(query) > 0)
+    if (recordExists<Product>(query))
         return QString::fromUtf8(KindOf<Kind>::inUse);
     dbCursor<Kind> record(dbCursorForUpdate);
     if (record.at(ref))

@@ -237,8 +237,8 @@ void TListBaseForm::reject()
     const bool stored = runAction(this, [this] {
         if (isPicker() || setup.widthType == ListSetup::noStoredWidths)
             return;
-        // The rows inserted at opening go with any rollback since (a cancelled dialog, a refused
-        // import); they are put back before the widths are written.
+        // A cancelled record dialog rolls back the rows the constructor inserted: put them back
+        // first, so that the widths of this session are stored all the same.
         const QList<int> widths = grid->columnWidths();
         restoreColumnWidths(setup.widthType, widths);
         if (storeColumnWidths(setup.widthType, widths) > 0)

@@ -498,7 +498,8 @@ TEST_F(SaleWindow, AStoredSaleIsShownAsSavedAndAViewCannotBeSaved)
     TSaleForm view;
     view.printButton()->hide();
     view.autoPrintCount = 0;
-    view.showSale(storedRecord(stored));
+    dbCursor<Sale> storedSales; // keeps the shown record's texts alive
+    view.showSale(*storedSales.at(stored));
     view.saveButton()->hide();
     auto shown = [&view](const char* name) { return child<TALEdit>(&view, name)->text(); };
     EXPECT_EQ(shown("member"), "A001");
@@ -524,7 +525,7 @@ TEST_F(SaleWindow, AStoredSaleIsShownAsSavedAndAViewCannotBeSaved)
 
     const dbReference<Sale> walkIn = addSale({ .member = {}, .transDate = now, .price = 80 });
     TSaleForm other;
-    other.showSale(storedRecord(walkIn));
+    other.showSale(*storedSales.at(walkIn));
     EXPECT_EQ(child<TALEdit>(&other, "member")->text(), "非會員");
     EXPECT_EQ(child<TALEdit>(&other, "memberName")->text(), "");
     EXPECT_EQ(child<QComboBox>(&other, "payment")->currentIndex(), -1);

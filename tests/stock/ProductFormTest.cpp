@@ -27,10 +27,10 @@ protected:
     void SetUp() override
     {
         StockTest::SetUp();
-        face = addNamed<ProductCategory>("面部");
-        body = addNamed<ProductCategory>("身體");
-        bottle = addNamed<ProductUnit>("支");
-        box = addNamed<ProductUnit>("盒");
+        face = storedName<ProductCategory>("面部");
+        body = storedName<ProductCategory>("身體");
+        bottle = storedName<ProductUnit>("支");
+        box = storedName<ProductUnit>("盒");
     }
 
     static QStringList entries(const QComboBox* list)
@@ -39,6 +39,15 @@ protected:
         for (int i = 0; i < list->count(); ++i)
             texts << list->itemText(i);
         return texts;
+    }
+
+    // The stored name, read while its cursor lives.
+    static QString nameOf(dbReference<ProductCategory> category)
+    {
+        dbCursor<ProductCategory> cursor;
+        const ProductCategory* record = cursor.at(category);
+        EXPECT_NE(record, nullptr);
+        return record ? QString::fromUtf8(record->name) : QString();
     }
 
     dbReference<ProductCategory> face, body;
@@ -208,7 +217,7 @@ TEST_F(ProductForm, CategoriesAreAddedRenamedAndDeletedAtOnceWithTheirRefusals)
     form.editCatClick();
     EXPECT_EQ(entries(list), (QStringList { "面部", "身體護理", "頭髮" }));
     EXPECT_EQ(list->currentIndex(), 1);
-    EXPECT_EQ(QString::fromUtf8(storedRecord(body).name), "身體護理");
+    EXPECT_EQ(nameOf(body), "身體護理");
 
     list->setCurrentIndex(0);
     dialogs.confirm(false, "刪除類別 '面部' 嗎?");
@@ -224,7 +233,7 @@ TEST_F(ProductForm, CategoriesAreAddedRenamedAndDeletedAtOnceWithTheirRefusals)
     EXPECT_EQ(countOf<ProductCategory>(), 2);
     EXPECT_TRUE(mainDatabase.inTransaction()) << "nothing committed";
     mainDatabase.rollback();
-    EXPECT_EQ(QString::fromUtf8(storedRecord(body).name), "身體");
+    EXPECT_EQ(nameOf(body), "身體");
 }
 
 TEST_F(ProductForm, UnitsKeepTheirOwnTextsAndLeaveTheCategoriesUnchanged)

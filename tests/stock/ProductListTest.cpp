@@ -21,27 +21,6 @@
 
 namespace {
 
-// Fails the test for any modal window other than `allowed` that opens while it lives, and closes
-// it, so that an action that should do nothing cannot hang the run.
-class NoOtherModal {
-public:
-    explicit NoOtherModal(QWidget* allowed)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [allowed] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == allowed)
-                return;
-            ADD_FAILURE() << "unexpected window " << modal->metaObject()->className();
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-        });
-        timer.start(20);
-    }
-
-private:
-    QTimer timer;
-};
-
 class ProductList : public StockTest {
 protected:
     void TearDown() override
@@ -53,10 +32,10 @@ protected:
     // Two categories and units with three products: the totals of P1 and P2 are 5 and 9.00.
     void addProducts()
     {
-        face = addNamed<ProductCategory>("面部");
-        body = addNamed<ProductCategory>("身體");
-        bottle = addNamed<ProductUnit>("支");
-        box = addNamed<ProductUnit>("盒");
+        face = storedName<ProductCategory>("面部");
+        body = storedName<ProductCategory>("身體");
+        bottle = storedName<ProductUnit>("支");
+        box = storedName<ProductUnit>("盒");
         p2 = addProduct({ .id = "P2",
             .name = "面膜 50%",
             .category = face,

@@ -85,7 +85,7 @@ TEST_F(Products, BuyersAreTheMembersWithASaleItemOfTheProductEachOnceByNumber)
 
 TEST_F(Products, AnImportRowFindsOrAddsItsCategoryAndUnitAndCostsThePurchasePrice)
 {
-    const dbReference<ProductCategory> face = addNamed<ProductCategory>("面部");
+    const dbReference<ProductCategory> face = storedName<ProductCategory>("面部");
     EXPECT_EQ(importProductRow({ "P1", "面部", "潔面乳", "支", "12.5", "1,200", "7" }, 2), "");
     EXPECT_EQ(importProductRow({ "P2", "身體", "沐浴露", "支", "30", "80", "0" }, 3), "");
 

@@ -1,36 +1,20 @@
 #pragma once
 
-#include "data/KesraDatabase.h"
 #include "data/Records.h"
+#include "stock/Products.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/StoredRecords.h"
-#include "support/TempFolder.h"
-#include "support/WindowTest.h"
 
 #include <QObject>
 #include <string>
 
-// A window test over a fresh database in the test's own folder, with builders of products and
-// their sales (each committed).
-class StockTest : public WindowTest {
+// A window test on the program's database with builders of products and their sales (each committed).
+class StockTest : public DatabaseWindowTest {
 protected:
-    void SetUp() override
+    // A category or unit, committed.
+    template <class Kind> static dbReference<Kind> storedName(const QString& name)
     {
-        WindowTest::SetUp();
-        mainDatabase.rootPath = folder.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    }
-    void TearDown() override
-    {
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
-        WindowTest::TearDown();
-    }
-
-    template <class Kind> static dbReference<Kind> addNamed(const std::string& name)
-    {
-        Kind record;
-        record.name = name.c_str();
-        const dbReference<Kind> ref = insert(record);
+        const dbReference<Kind> ref = addNamed<Kind>(name);
         mainDatabase.commit();
         return ref;
     }
@@ -84,6 +68,4 @@ protected:
         mainDatabase.commit();
         return ref;
     }
-
-    TempFolder folder;
 };
