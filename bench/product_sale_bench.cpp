@@ -347,6 +347,12 @@ int main(int argc, char** argv)
     mainDatabase.rootPath = folder.path().toStdString();
     if (!mainDatabase.open("Orvalis"))
         return 1;
+    // The data end on the day they were made: that day is "today".
+    {
+        dbQuery last;
+        last = "SELECT max(transDate) FROM ProductSale";
+        setCurrentTimeForTesting(mainDatabase.selectRow(last).integer(0));
+    }
     // Both sides run on a warm cache: the sales are read once.
     {
         dbQuery everything;

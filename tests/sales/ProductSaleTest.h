@@ -1,32 +1,27 @@
 #pragma once
 
 #include "data/Dates.h"
-#include "data/KesraDatabase.h"
 #include "data/Records.h"
+#include "support/DatabaseWindowTest.h"
 #include "support/StoredRecords.h"
-#include "support/TempFolder.h"
-#include "support/WindowTest.h"
 
 #include <string>
 
 // A fresh database in a temporary folder with the clock at 15 May 2024 10:30, and builders of the
 // members, products, cash packages and discounts that product sales need (each committed).
-class ProductSaleTest : public WindowTest {
+class ProductSaleTest : public DatabaseWindowTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
+        // Local dates are built here, once the test program has set its time zone.
         now = makeDbDateTime(2024, 5, 15, 10, 30);
         setCurrentTimeForTesting(now.stamp);
-        mainDatabase.rootPath = folder.str();
-        ASSERT_TRUE(mainDatabase.open("Orvalis"));
+        DatabaseWindowTest::SetUp();
     }
     void TearDown() override
     {
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
+        DatabaseWindowTest::TearDown();
         setCurrentTimeForTesting(-1);
-        WindowTest::TearDown();
     }
 
     static dbReference<Member> addMember(
@@ -119,5 +114,4 @@ protected:
     }
 
     dbDateTime now;
-    TempFolder folder;
 };
