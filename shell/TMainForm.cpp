@@ -8,6 +8,7 @@
 #include "data/Records.h"
 #include "platform/StringGrid.h"
 #include "shell/Startup.h"
+#include "staff/TAppointMainForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui_TMainForm.h"
@@ -42,7 +43,7 @@ const GridColumn memberColumns[] = {
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
 const char* const frontDeskActions[]
     = { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction", "productAction",
-          "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
+          "discountAction", "beautyAction", "addAction", "settingAction" };
 
 // Adds a search term on `field` (an SQL expression) holding `text`, joined to earlier terms by "and".
 void addContainsTerm(dbQuery& query, bool& first, const char* field, const std::string& text)
@@ -111,6 +112,7 @@ TMainForm::TMainForm(QWidget* owner)
         guarded(this, [this] { previousButtonClick(); }));
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
+    connect(ui->appAction, &QAction::triggered, this, guarded(this, [this] { appActionExecute(); }));
 
     StringGrid* grid = ui->grid;
     grid->setColCount(int(std::size(memberColumns)));
@@ -363,6 +365,14 @@ void TMainForm::nextButtonClick()
 {
     pageOffset += pageSize;
     searchMembers();
+}
+
+void TMainForm::appActionExecute()
+{
+    TAppointMainForm book(this);
+    hide();
+    book.exec();
+    show();
 }
 
 void TMainForm::closeActionExecute()

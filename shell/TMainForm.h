@@ -53,6 +53,7 @@ public slots:
     void clearButtonClick();
     void previousButtonClick();
     void nextButtonClick();
+    void appActionExecute();
     void closeActionExecute();
 
 protected:
