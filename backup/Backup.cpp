@@ -1,11 +1,14 @@
 #include "backup/Backup.h"
 
+#include "backup/TemporaryFiles.h"
+
 #include "data/Big5.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <set>
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -56,17 +60,6 @@ bool isFolder(const std::string& path)
     return QFileInfo(QString::fromStdString(path)).isDir();
 }
 
-// A new empty file in `folder` whose name begins with `prefix`; empty when it cannot be made.
-std::string makeTemporaryFile(const std::string& folder, const std::string& prefix)
-{
-    std::string pattern = folder + "/" + prefix + "XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return std::string();
-    ::close(fd);
-    return pattern;
-}
-
 // Removes an SQLite file with the side files a connection may have left beside it.
 void removeDatabaseFile(const std::string& path)
 {
@@ -74,34 +67,68 @@ void removeDatabaseFile(const std::string& path)
         std::remove((path + suffix).c_str());
 }
 
-bool syncPath(const std::string& path, int flags)
+bool syncFileNamed(const std::string& path)
 {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool synced = fsync(fd) == 0;
-    ::close(fd);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool synced = syncFile(fd);
+    if (fd >= 0)
+        ::close(fd);
     return synced;
 }
 
-// Copies the committed state of `source` page by page into a new database file. The copy comes
-// from the connection itself, which holds the database exclusively, so it sees every commit.
-bool snapshotDatabase(sqlite3* source, const std::string& target)
-{
-    sqlite3* copy = nullptr;
-    bool copied = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            == SQLITE_OK
-        && sqlite3_exec(copy,
-               "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr,
-               nullptr, nullptr)
-            == SQLITE_OK;
-    if (copied) {
-        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
-        copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
-        copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+// The database file, read through the connection's own handle of it: closing a second handle of
+// the file would drop the locks the connection holds on it.
+class DatabaseFileReader : public QIODevice {
+public:
+    explicit DatabaseFileReader(sqlite3* db)
+    {
+        sqlite3_int64 bytes = 0;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+            || !file->pMethods || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
+            file = nullptr;
+        fileSize = bytes;
     }
-    sqlite3_close_v2(copy);
-    return copied;
+    bool open() { return file && QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    qint64 size() const override { return fileSize; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, fileSize - pos());
+        if (count <= 0)
+            return 0;
+        return file->pMethods->xRead(file, data, int(count), pos()) == SQLITE_OK ? count : -1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    sqlite3_file* file = nullptr;
+    qint64 fileSize = 0;
+};
+
+// Moves every committed page from the log into the database file and empties the log.
+bool checkpointFully(sqlite3* db)
+{
+    int logFrames = 0, checkpointed = 0;
+    return sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &checkpointed)
+        == SQLITE_OK
+        && logFrames == checkpointed;
+}
+
+// The same file: the same path once links and ".." are resolved, or the same inode.
+bool isSameFile(const std::string& one, const std::string& other)
+{
+    auto resolved = [](const std::string& path) {
+        std::error_code ec;
+        fs::path full = fs::weakly_canonical(fs::absolute(path), ec);
+        return ec ? fs::absolute(path).lexically_normal() : full;
+    };
+    if (resolved(one) == resolved(other))
+        return true;
+    struct stat oneFacts { };
+    struct stat otherFacts { };
+    return stat(one.c_str(), &oneFacts) == 0 && stat(other.c_str(), &otherFacts) == 0
+        && oneFacts.st_dev == otherFacts.st_dev && oneFacts.st_ino == otherFacts.st_ino;
 }
 
 bool hasSqliteHeader(const std::string& path)
@@ -116,16 +143,46 @@ bool hasSqliteHeader(const std::string& path)
     return complete && std::memcmp(bytes, header, sizeof bytes) == 0;
 }
 
-std::set<std::string> tableNames(sqlite3* db)
+// The tables of the program: one for every registered record type and one for each of its arrays.
+std::set<std::string> programTables()
 {
     std::set<std::string> names;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &stmt, nullptr)
-        == SQLITE_OK)
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            names.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
+    for (const dbTableDescriptor* table : dbTableDescriptor::registry()) {
+        names.insert(table->name);
+        for (const auto& field : table->fields)
+            if (field->isArrayTable())
+                names.insert(table->arrayTable(*field));
+    }
     return names;
+}
+
+// True when the database holds every table of the program and no schema object of another kind:
+// only those tables, SQLite's own sequence and statistics tables, and indexes on them. A trigger,
+// a view or a virtual table would run or show what the program never wrote.
+bool hasProgramSchema(sqlite3* db)
+{
+    std::set<std::string> missing = programTables();
+    std::set<std::string> known = missing;
+    known.insert({ "sqlite_sequence", "sqlite_stat1", "sqlite_stat4" });
+    auto text = [](sqlite3_stmt* stmt, int column) {
+        const unsigned char* value = sqlite3_column_text(stmt, column);
+        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+    };
+    sqlite3_stmt* stmt = nullptr;
+    bool allowed
+        = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", -1, &stmt, nullptr)
+        == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (allowed && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const std::string type = text(stmt, 0), name = text(stmt, 1), sql = text(stmt, 3);
+        if (type == "table")
+            allowed = known.count(name) && strncasecmp(sql.c_str(), "CREATE TABLE ", 13) == 0;
+        else
+            allowed = type == "index" && known.count(text(stmt, 2));
+        missing.erase(name);
+    }
+    sqlite3_finalize(stmt);
+    return allowed && rc == SQLITE_DONE && missing.empty();
 }
 
 bool passesIntegrityCheck(sqlite3* db)
@@ -259,25 +316,39 @@ std::optional<BackupSettingsProblem> checkBackupSettings(const BackupSettingsInp
     return std::nullopt;
 }
 
+bool isDatabaseFile(const KesraDatabase& db, const std::string& path)
+{
+    std::error_code ec;
+    const std::string live = db.databaseFile();
+    const std::string linked = fs::canonical(live, ec).string();
+    std::vector<std::string> files { db.lockFile() };
+    for (const std::string& base : { live, linked })
+        for (const char* suffix : { "", "-wal", "-shm", "-journal" })
+            if (!base.empty())
+                files.push_back(base + suffix);
+    return std::any_of(
+        files.begin(), files.end(), [&](const std::string& file) { return isSameFile(file, path); });
+}
+
 bool archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath)
 {
-    if (!db.isOpen() || !db.handle())
+    if (!db.isOpen() || !db.handle() || isDatabaseFile(db, archivePath))
         return false;
     db.commit();
     db.touchFile();
-    std::string snapshot = makeTemporaryFile(db.rootPath, "." + db.dbName + ".backup-");
-    if (snapshot.empty())
+    // The file alone then holds the database. Only a checkpoint writes to it, and none runs while
+    // the exclusive transaction is open: no commit ends it before the caller's after the backup.
+    if (!checkpointFully(db.handle()))
         return false;
-    bool archived = snapshotDatabase(db.handle(), snapshot)
-        && archive.BackupEntries({ { db.databaseFile(), snapshot } }, archivePath);
-    removeDatabaseFile(snapshot);
-    return archived;
+    db.lock();
+    DatabaseFileReader file(db.handle());
+    return file.open()
+        && archive.BackupEntries({ { db.databaseFile(), db.databaseFile(), &file } }, archivePath);
 }
 
 bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath)
 {
     archive.MaxSize = INT32_MAX;
-    std::remove(archivePath.c_str());
     return archiveDatabase(db, archive, archivePath);
 }
 
@@ -289,16 +360,7 @@ bool isUsableDatabaseFile(const std::string& path)
     bool usable = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
         && registerBig5Collation(db) == SQLITE_OK
         && sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
-        && passesIntegrityCheck(db);
-    if (usable) {
-        std::set<std::string> names = tableNames(db);
-        for (const dbTableDescriptor* table : dbTableDescriptor::registry()) {
-            usable = usable && names.count(table->name);
-            for (const auto& field : table->fields)
-                if (field->isArrayTable())
-                    usable = usable && names.count(table->arrayTable(*field));
-        }
-    }
+        && hasProgramSchema(db) && passesIntegrityCheck(db);
     sqlite3_close_v2(db);
     return usable;
 }
@@ -308,10 +370,18 @@ bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::str
     if (!db.isOpen() || !db.handle() || !QFileInfo::exists(QString::fromStdString(archivePath)))
         return false;
     const std::string live = db.databaseFile();
-    const std::string entryName = fs::path(live).filename().string();
-    const std::string unpacked = makeTemporaryFile(db.rootPath, "." + entryName + ".restore-");
-    if (unpacked.empty())
+    // Through a symbolic link the database is the file the link names: that file is replaced.
+    std::error_code ec;
+    const std::string target = fs::canonical(live, ec).string();
+    struct stat liveFacts { };
+    if (ec || stat(target.c_str(), &liveFacts) != 0)
         return false;
+    const std::string entryName = fs::path(live).filename().string();
+    std::string unpacked;
+    int fd = createTemporaryFileFor(target, unpacked);
+    if (fd < 0)
+        return false;
+    ::close(fd);
 
     // Only the database entry is written, and only into the temporary file.
     bool found = false;
@@ -330,11 +400,13 @@ bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::str
         archive.OnNeedDisk = [&](TBackupFile&, uint16_t volume, bool& go) {
             go = QFileInfo::exists(QString::fromStdString(TBackupFile::VolumeName(archivePath, volume)));
         };
-    bool restored = archive.Restore(archivePath, db.rootPath);
+    bool restored = archive.Restore(archivePath, fs::path(unpacked).parent_path().string());
     archive.OnRestoreFile = callerRestoreFile;
     archive.OnNeedDisk = callerNeedDisk;
 
-    restored = restored && found && isUsableDatabaseFile(unpacked) && syncPath(unpacked, O_RDONLY);
+    // It takes the live file's mode, so that every account that could open the database still can.
+    restored = restored && found && isUsableDatabaseFile(unpacked)
+        && chmod(unpacked.c_str(), liveFacts.st_mode & 07777) == 0 && syncFileNamed(unpacked);
     if (!restored) {
         removeDatabaseFile(unpacked);
         return false;
@@ -347,12 +419,13 @@ bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::str
 
     // A log of the old database must not be replayed into the new one.
     db.close();
-    std::remove((live + "-wal").c_str());
-    std::remove((live + "-shm").c_str());
-    if (std::rename(unpacked.c_str(), live.c_str()) != 0) {
+    for (const std::string& base : { live, target }) {
+        std::remove((base + "-wal").c_str());
+        std::remove((base + "-shm").c_str());
+    }
+    if (!replaceFile(unpacked, target)) {
         removeDatabaseFile(unpacked);
         return false;
     }
-    syncPath(db.rootPath, O_RDONLY | O_DIRECTORY);
     return true;
 }

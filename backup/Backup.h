@@ -62,26 +62,35 @@ struct BackupSettingsProblem {
 };
 std::optional<BackupSettingsProblem> checkBackupSettings(const BackupSettingsInput& input);
 
-// Archives one consistent snapshot of the open database into `archivePath`, under the database
-// file's own path. Commits the open transaction first. The archive's volume limit, title and
-// events are the caller's.
+// True when `path` is a file of the open database that no archive may take the place of: the
+// database file, its -wal, -shm or -journal file or its lock file, named directly, through a
+// symbolic link or "..", or by another hard link.
+bool isDatabaseFile(const KesraDatabase& db, const std::string& path);
+// Archives the open database into `archivePath`, under the database file's own path. Commits the
+// open transaction, moves every committed page into the database file and archives that file
+// itself inside an exclusive transaction, which the caller commits when the archive is done.
+// Nothing may write to the database meanwhile. Refuses (false, nothing touched) a path that
+// isDatabaseFile accepts. The archive's volume limit, title and events are the caller's.
 bool archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
-// A copy of the automatic backups: one volume of any size, replacing a file of that name.
+// A copy of the automatic backups: one volume of any size, taking the place of a file of that
+// name once it is complete.
 bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
 
-// Replaces the database file with the archive's database entry. The entry is unpacked into a
-// temporary file in the data folder and checked (whole archive read, every block complete, an
-// SQLite database passing its integrity check with every table of the program) before the
-// database is closed and the file takes the live file's place in one rename. True on success,
+// Replaces the database file (through a symbolic link, the file it names) with the archive's
+// database entry. The entry is unpacked into a temporary file beside it and checked (whole archive
+// read, every block complete, an SQLite database passing its integrity check with every table of
+// the program and nothing but its tables and their indexes) before the database is closed and the
+// file, given the live file's mode, takes the live file's place in one rename. True on success,
 // with the database closed; on failure the live file is untouched.
 bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
 
-// True when `path` is an SQLite database that passes its integrity check and holds a table for
-// every registered record type.
+// True when `path` is an SQLite database that passes its integrity check, holds a table for every
+// registered record type and no schema object but the program's tables and indexes on them.
 bool isUsableDatabaseFile(const std::string& path);
 
 // The messages of backup and restore.
 inline const char* const backupDoneMessage = "備份完成.";
 inline const char* const backupFailedMessage = "備份失敗.";
+inline const char* const backupOverDatabaseMessage = "備份檔案不能取代資料庫檔案.";
 inline const char* const restoreDoneMessage = "修復完成. 請重新執行程式.";
 inline const char* const restoreFailedMessage = "修復失敗. 請重新執行程式.";

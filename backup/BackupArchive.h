@@ -13,10 +13,12 @@ enum TBackupMode { bmAll, bmIncremental };
 enum TCompressionLevel { clFastest, clNone, clDefault, clMax };
 enum TRestoreMode { rmAll, rmNoOverwrite, rmNewer, rmExisting, rmExistingNewer };
 
-// One file to archive: the name stored in the archive and the file its bytes are read from.
+// One file to archive: the name stored in the archive and the file its date and bytes are read
+// from; when `device` is given (open for reading, at its start), the bytes come from it instead.
 struct TArchiveEntry {
     std::string name;
     std::string source;
+    QIODevice* device = nullptr;
 };
 
 // Packs files into a backup archive, split into volumes when a size limit is set, and unpacks it.
@@ -48,6 +50,7 @@ public:
     // Reader bounds: longer texts are not written by any writer and mark a corrupt archive.
     static constexpr int MaxNameLength = 4096;
     static constexpr int MaxTitleLength = 65536;
+    static constexpr int MaxFileListSize = 4 << 20;
     static constexpr const char* StreamName = ":STREAM";
     static constexpr const char* FileListName = "FILE:LIST";
 
@@ -76,7 +79,9 @@ public:
     TBackupErrorEvent OnError;
 
     // Archives the files matching the masks ("folder/pattern", with " /s" for subfolders too).
-    // True only when the archive was completed with its end mark.
+    // True only when the archive was completed with its end mark. Each volume is written to a
+    // temporary file beside it, flushed to disk and renamed over a file of its name only when it
+    // is complete; a volume that fails is removed and the file of its name kept.
     bool Backup(const std::vector<std::string>& files, const std::string& archiveName);
     // Archives the given files, each under its own entry name.
     bool BackupEntries(const std::vector<TArchiveEntry>& entries, const std::string& archiveName);
@@ -86,6 +91,7 @@ public:
     bool Restore(const std::string& archiveName, const std::string& targetFolder);
     bool RestoreFromStream(QIODevice* stream, const std::string& targetFolder);
     // The archive's title; fills fileList from a file list entry when the archive begins with one.
+    // A file list longer than MaxFileListSize is an unreadable archive (error 5).
     std::string GetArchiveTitle(const std::string& archiveName, std::vector<std::string>* fileList = nullptr);
     std::string GetArchiveTitleFromStream(QIODevice* stream, std::vector<std::string>* fileList = nullptr);
     // Reads one segment: writes its bytes to target when write is set, else passes over it.
@@ -115,7 +121,13 @@ private:
     struct Codec;
 
     void AddFiles(const std::string& mask, std::vector<std::string>& names, const std::string& archivePath);
-    bool CompressSegment(QFile& source, const std::string& archiveName);
+    bool CompressSegment(QIODevice& source, const std::string& archiveName);
+    // Creates the volume `path` as a new temporary file beside it.
+    bool openVolume(const std::string& path);
+    // Flushes the volume to disk and renames it to its name; false, with it removed, on failure.
+    bool finishVolume();
+    // Closes the volume being written and removes its temporary file.
+    void dropVolume();
     bool writeArchive(const std::vector<TArchiveEntry>& entries, const std::string& archiveName);
     bool restoreArchive(const std::string& archiveName, const std::string& targetFolder);
     bool restoreEntry(const std::string& name, const std::string& folder);
@@ -134,6 +146,13 @@ private:
     std::unique_ptr<Codec> codec;
     QIODevice* archive = nullptr; // the open archive volume or the given stream
     std::unique_ptr<QFile> volumeFile;
+    // The name of the volume being written and the temporary file it is written to.
+    std::string volumePath;
+    std::string volumeTemporary;
+    // Blocks written to the current volume: a volume must hold one before the next is asked for.
+    int volumeBlocks = 0;
+    // The most bytes DeCompress writes to its target; -1 for no limit.
+    int64_t decodeLimit = -1;
     std::unique_ptr<QFile> target;
     QIODevice* sourceStream = nullptr;
     QIODevice* targetStream = nullptr;

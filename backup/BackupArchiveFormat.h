@@ -8,8 +8,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,82 +84,176 @@ private:
 
 } // namespace archiveDetail
 
-// The chunk buffers and zlib streams of one operation. Chunks are independent streams, so the
-// writer reads several ahead and deflates them on several threads; they are written in order.
-struct TBackupFile::Codec {
+// Deflates the chunks of one file on a pool of threads while the calling thread reads the next
+// chunks and writes the finished ones: a ring of chunk slots, filled in file order and taken in
+// file order. Chunks are independent zlib streams, so the bytes do not depend on the thread.
+class ChunkPipeline {
+public:
     struct Chunk {
         int rawSize = 0;
         int packedSize = 0; // > 0 deflated, 0 stored raw, -1 zlib error
-        unsigned char raw[ChunkSize];
-        unsigned char packed[ChunkSize];
+        unsigned char raw[TBackupFile::ChunkSize];
+        unsigned char packed[TBackupFile::ChunkSize];
     };
 
-    std::vector<std::unique_ptr<archiveDetail::ChunkDeflater>> deflaters;
-    std::vector<std::unique_ptr<Chunk>> chunks;
-    size_t nextChunk = 0;
-    size_t chunkCount = 0;
-    z_stream inflater {};
-    bool inflaterReady = false;
-    unsigned char in[ChunkSize];
-    unsigned char out[ChunkSize];
-
-    Codec()
+    ChunkPipeline() = default;
+    ChunkPipeline(const ChunkPipeline&) = delete;
+    ChunkPipeline& operator=(const ChunkPipeline&) = delete;
+    ~ChunkPipeline()
     {
-        unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        for (unsigned i = 0; i < workers; ++i)
-            deflaters.push_back(std::make_unique<archiveDetail::ChunkDeflater>());
-        for (unsigned i = 0; i < 4 * workers; ++i)
-            chunks.push_back(std::make_unique<Chunk>());
-    }
-    ~Codec()
-    {
-        if (inflaterReady)
-            inflateEnd(&inflater);
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            stopping = true;
+        }
+        queued.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
     }
 
-    bool hasReadAhead() const { return nextChunk < chunkCount; }
-    void dropReadAhead() { nextChunk = chunkCount = 0; }
-    Chunk& takeChunk() { return *chunks[nextChunk++]; }
-
-    // Reads the next chunks of `source` and deflates them; false when reading fails. Every chunk
-    // but a file's last is full.
-    bool readAhead(QFile& source, int level)
+    // Reads chunks of `source` into the free slots and hands them to the workers, until the ring
+    // are full or the source ends (every chunk but a file's last is full). False when reading fails.
+    bool fill(QIODevice& source, int wantedLevel)
     {
-        dropReadAhead();
-        while (chunkCount < chunks.size()) {
-            Chunk& chunk = *chunks[chunkCount];
+        start();
+        while (count < ring.size() && !sourceEnded) {
+            const size_t index = (head + count) % ring.size();
+            Chunk& chunk = *ring[index];
             chunk.rawSize = 0;
-            while (chunk.rawSize < ChunkSize) {
-                qint64 got = source.read(
-                    reinterpret_cast<char*>(chunk.raw) + chunk.rawSize, ChunkSize - chunk.rawSize);
+            while (chunk.rawSize < TBackupFile::ChunkSize) {
+                qint64 got = source.read(reinterpret_cast<char*>(chunk.raw) + chunk.rawSize,
+                    TBackupFile::ChunkSize - chunk.rawSize);
                 if (got < 0)
                     return false;
                 if (got == 0)
                     break;
                 chunk.rawSize += int(got);
             }
+            sourceEnded = chunk.rawSize < TBackupFile::ChunkSize || source.atEnd();
             if (chunk.rawSize == 0)
                 break;
-            ++chunkCount;
-            if (chunk.rawSize < ChunkSize)
-                break;
-        }
-        const size_t workers = std::min(chunkCount, deflaters.size());
-        auto deflateShare = [&](size_t worker) {
-            for (size_t i = worker; i < chunkCount; i += workers) {
-                Chunk& chunk = *chunks[i];
-                chunk.packedSize
-                    = deflaters[worker]->deflateChunk(chunk.raw, chunk.rawSize, chunk.packed, level);
+            {
+                std::lock_guard<std::mutex> hold(mutex);
+                level = wantedLevel;
+                state[index] = Queued;
+                waiting.push_back(index);
+                ++count;
             }
-        };
-        std::vector<std::thread> helpers;
-        for (size_t worker = 1; worker < workers; ++worker)
-            helpers.emplace_back(deflateShare, worker);
-        if (workers > 0)
-            deflateShare(0);
-        for (std::thread& helper : helpers)
-            helper.join();
+            queued.notify_one();
+        }
         return true;
+    }
+
+    // A chunk was read and not yet taken.
+    bool hasPending() const { return count > 0; }
+    // The source has no bytes left to read.
+    bool ended() const { return sourceEnded; }
+
+    // The oldest chunk not yet taken, once deflated; it stays valid until pop. Rather than wait,
+    // this thread deflates chunks that no worker has taken yet: on a busy machine a thread that
+    // sleeps is slow to run again.
+    const Chunk& front()
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        while (state[head] != Deflated) {
+            if (waiting.empty()) {
+                done.wait(hold);
+                continue;
+            }
+            deflateNext(hold, ownDeflater);
+        }
+        return *ring[head];
+    }
+    void pop()
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        state[head] = Free;
+        head = (head + 1) % ring.size();
+        --count;
+    }
+
+    // Forgets the chunks not taken, once the workers are through with them, for the next file.
+    void clear()
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        done.wait(hold, [this] {
+            return std::none_of(
+                state.begin(), state.end(), [](int s) { return s == Queued || s == Working; });
+        });
+        std::fill(state.begin(), state.end(), int(Free));
+        head = count = 0;
+        sourceEnded = false;
+    }
+
+private:
+    enum SlotState { Free, Queued, Working, Deflated };
+
+    void start()
+    {
+        if (!workers.empty())
+            return;
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+        for (unsigned i = 0; i < 8 * threads; ++i)
+            ring.push_back(std::make_unique<Chunk>());
+        state.assign(ring.size(), Free);
+        for (unsigned i = 0; i < threads; ++i)
+            workers.emplace_back([this] { work(); });
+    }
+
+    void work()
+    {
+        archiveDetail::ChunkDeflater deflater;
+        std::unique_lock<std::mutex> hold(mutex);
+        for (;;) {
+            queued.wait(hold, [this] { return stopping || !waiting.empty(); });
+            if (stopping)
+                return;
+            deflateNext(hold, deflater);
+        }
+    }
+
+    // Deflates the oldest chunk that waits for it, with the lock released meanwhile.
+    void deflateNext(std::unique_lock<std::mutex>& hold, archiveDetail::ChunkDeflater& deflater)
+    {
+        const size_t index = waiting.front();
+        waiting.pop_front();
+        state[index] = Working;
+        const int chunkLevel = level;
+        hold.unlock();
+        Chunk& chunk = *ring[index];
+        chunk.packedSize = deflater.deflateChunk(chunk.raw, chunk.rawSize, chunk.packed, chunkLevel);
+        hold.lock();
+        state[index] = Deflated;
+        done.notify_all();
+    }
+
+    std::vector<std::unique_ptr<Chunk>> ring;
+    std::vector<int> state;
+    std::deque<size_t> waiting;
+    std::vector<std::thread> workers;
+    archiveDetail::ChunkDeflater ownDeflater;
+    std::mutex mutex;
+    std::condition_variable queued;
+    std::condition_variable done;
+    size_t head = 0;
+    size_t count = 0;
+    int level = 1;
+    bool sourceEnded = false;
+    bool stopping = false;
+};
+
+// The chunk pipeline of the writer and the buffers and zlib stream of the reader.
+struct TBackupFile::Codec {
+    ChunkPipeline pipeline;
+    z_stream inflater {};
+    bool inflaterReady = false;
+    unsigned char in[ChunkSize];
+    unsigned char out[ChunkSize];
+
+    Codec() = default;
+    ~Codec()
+    {
+        if (inflaterReady)
+            inflateEnd(&inflater);
     }
 
     // Inflates `size` bytes of `in`, which must be exactly one complete zlib stream of at most one

@@ -285,6 +285,7 @@ bool TBackupFile::DeCompress(QIODevice& from, QIODevice* to, bool write)
     if (std::strncmp(magic, SegmentMagic, 4) != 0)
         return failed(5, 1);
     const bool toFile = qobject_cast<QFile*>(to) != nullptr;
+    int64_t decoded = 0;
     int32_t length = 1;
     while (length != 0 && continueFlag) {
         if (!readInt(from, length))
@@ -310,6 +311,9 @@ bool TBackupFile::DeCompress(QIODevice& from, QIODevice* to, bool write)
                 return failed(6, 6);
             data = codec->out;
         }
+        decoded += produced;
+        if (decodeLimit >= 0 && decoded > decodeLimit)
+            return failed(5, 5);
         if (!writeBytes(*to, data, produced))
             return failed(1, 1);
         processPendingEvents();
@@ -359,7 +363,11 @@ std::string TBackupFile::GetArchiveTitle(const std::string& archiveName, std::ve
             QBuffer text;
             text.open(QIODevice::WriteOnly);
             continueFlag = true;
+            // A list is a line per file: a larger one is a damaged or hostile archive, and would
+            // only fill the memory.
+            decodeLimit = MaxFileListSize;
             readable = readInt(*archive, date) && DeCompress(*archive, &text, true);
+            decodeLimit = -1;
             if (readable) {
                 fileList->clear();
                 for (const QByteArray& line : text.data().split('\n'))

@@ -1,12 +1,14 @@
 #include "backup/BackupArchive.h"
 
 #include "backup/BackupArchiveFormat.h"
+#include "backup/TemporaryFiles.h"
 
 #include <QDir>
 #include <QTemporaryFile>
 
 #include <filesystem>
 #include <fnmatch.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace archiveDetail;
@@ -122,20 +124,26 @@ bool TBackupFile::writeArchive(const std::vector<TArchiveEntry>& entries, const 
     std::vector<TArchiveEntry> files;
     std::string fileList;
     for (const TArchiveEntry& entry : entries) {
-        QFile file(qPath(entry.source));
-        if (!file.exists())
-            continue;
-        if (!file.open(QIODevice::ReadOnly)) {
-            fail(1);
-            break;
+        qint64 size = 0;
+        if (entry.device) {
+            size = entry.device->size();
+        } else {
+            QFile file(qPath(entry.source));
+            if (!file.exists())
+                continue;
+            if (!file.open(QIODevice::ReadOnly)) {
+                fail(1);
+                break;
+            }
+            size = file.size();
         }
-        headerTotal += static_cast<uint32_t>(file.size());
-        totalBytes += file.size();
+        headerTotal += static_cast<uint32_t>(size);
+        totalBytes += size;
         if (SaveFileID) {
             if (!files.empty())
                 fileList += "\r\n";
-            fileList += entry.name + "\t" + std::to_string(FileDosDate(entry.source)) + "="
-                + std::to_string(file.size());
+            fileList
+                += entry.name + "\t" + std::to_string(FileDosDate(entry.source)) + "=" + std::to_string(size);
         }
         files.push_back(entry);
     }
@@ -155,20 +163,17 @@ bool TBackupFile::writeArchive(const std::vector<TArchiveEntry>& entries, const 
     }
 
     if (error == 0) {
-        if (archiveName == StreamName) {
+        if (archiveName == StreamName)
             archive = targetStream;
-        } else {
-            volumeFile = std::make_unique<QFile>(qPath(archiveName));
-            if (volumeFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
-                archive = volumeFile.get();
-        }
+        else if (openVolume(archiveName))
+            archive = volumeFile.get();
         fileCount = int(files.size()) - (SaveFileID ? 1 : 0);
         if (!archive || !writeString(*archive, BackupTitle)
             || !writeInt(*archive, static_cast<int32_t>(headerTotal)) || !writeInt(*archive, fileCount))
             fail(4);
     }
 
-    bool ended = false;
+    ChunkPipeline& chunks = codec->pipeline;
     for (size_t i = 0; i < files.size() && continueFlag; ++i) {
         const bool isFileList = SaveFileID && i == 0;
         currentFile = files[i].name;
@@ -176,33 +181,40 @@ bool TBackupFile::writeArchive(const std::vector<TArchiveEntry>& entries, const 
             fail(4);
             break;
         }
-        QFile source(qPath(files[i].source));
-        if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-            || !writeInt(*archive, FileDosDate(files[i].source))) {
+        QFile file;
+        QIODevice* source = files[i].device;
+        if (!source) {
+            file.setFileName(qPath(files[i].source));
+            if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                source = &file;
+        }
+        if (!source || !writeInt(*archive, FileDosDate(files[i].source))) {
             fail(1);
             break;
         }
-        codec->dropReadAhead();
+        chunks.clear();
         do {
-            if (!CompressSegment(source, archiveName))
+            if (!CompressSegment(*source, archiveName))
                 break;
-        } while ((codec->hasReadAhead() || !source.atEnd()) && continueFlag);
+        } while ((chunks.hasPending() || !chunks.ended()) && continueFlag);
         if (continueFlag && !isFileList)
             ++filesDone;
     }
+    chunks.clear();
+    bool ended = false;
     if (archive && continueFlag) {
         if (writeInt(*archive, 0))
             ended = true;
         else
             fail(4);
     }
-    if (volumeFile) {
-        if (volumeFile->isOpen() && !volumeFile->flush())
-            fail(4);
-        volumeFile->close();
-        volumeFile.reset();
-    }
     archive = nullptr;
+    if (volumeFile) {
+        if (!ended)
+            dropVolume();
+        else if (!finishVolume())
+            fail(4);
+    }
     fileListFile.reset();
     fireProgress(std::string(), 100);
     busy = false;
@@ -211,26 +223,66 @@ bool TBackupFile::writeArchive(const std::vector<TArchiveEntry>& entries, const 
     return ended && error == 0;
 }
 
-bool TBackupFile::CompressSegment(QFile& source, const std::string& archiveName)
+bool TBackupFile::openVolume(const std::string& path)
 {
+    volumeBlocks = 0;
+    volumePath = path;
+    int fd = createTemporaryFileFor(path, volumeTemporary);
+    if (fd < 0)
+        return false;
+    volumeFile = std::make_unique<QFile>();
+    if (!volumeFile->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        dropVolume();
+        return false;
+    }
+    return true;
+}
+
+bool TBackupFile::finishVolume()
+{
+    bool finished = volumeFile->flush() && syncFile(volumeFile->handle());
+    volumeFile->close();
+    volumeFile.reset();
+    finished = finished && replaceFile(volumeTemporary, volumePath);
+    if (finished)
+        volumeTemporary.clear();
+    else
+        dropVolume();
+    return finished;
+}
+
+void TBackupFile::dropVolume()
+{
+    volumeFile.reset();
+    if (!volumeTemporary.empty())
+        std::remove(volumeTemporary.c_str());
+    volumeTemporary.clear();
+}
+
+bool TBackupFile::CompressSegment(QIODevice& source, const std::string& archiveName)
+{
+    ChunkPipeline& chunks = codec->pipeline;
     if (!writeBytes(*archive, SegmentMagic, 4)) {
         fail(4);
         return false;
     }
     bytesWritten += 4;
     const int level = zlibLevel(CompressionLevel);
-    while ((codec->hasReadAhead() || !source.atEnd()) && continueFlag) {
+    auto readMore = [&] {
+        if (chunks.ended() || chunks.fill(source, level))
+            return true;
+        fail(1);
+        return false;
+    };
+    while (continueFlag) {
         if (MaxSize != 0 && archive->pos() >= int64_t(MaxSize) - VolumeReserve)
             break;
-        if (!codec->hasReadAhead()) {
-            if (!codec->readAhead(source, level)) {
-                fail(1);
-                return false;
-            }
-            if (!codec->hasReadAhead())
-                break;
-        }
-        const Codec::Chunk& chunk = codec->takeChunk();
+        if (!chunks.hasPending() && !readMore())
+            return false;
+        if (!chunks.hasPending())
+            break;
+        const ChunkPipeline::Chunk& chunk = chunks.front();
         if (chunk.packedSize < 0) {
             fail(6);
             return false;
@@ -244,33 +296,41 @@ bool TBackupFile::CompressSegment(QFile& source, const std::string& archiveName)
             return false;
         }
         bytesWritten += 4 + (chunk.packedSize > 0 ? chunk.packedSize : chunk.rawSize);
+        ++volumeBlocks;
+        chunks.pop();
+        // The freed slot is filled at once, so that the workers never wait for this thread.
+        if (!readMore())
+            return false;
         progress(currentFile);
     }
     if (!writeInt(*archive, 0)) {
         fail(4);
         return false;
     }
-    if ((!codec->hasReadAhead() && source.atEnd()) || !continueFlag)
+    // Whether the file has bytes left is known only once they are asked for.
+    if (continueFlag && !chunks.hasPending() && !readMore())
+        return false;
+    if ((!chunks.hasPending() && chunks.ended()) || !continueFlag)
         return true;
 
-    // The file goes on in the next volume.
-    if (!volumeFile || volume >= MaxVolume) {
+    // The file goes on in the next volume. A volume that took no block means a disk too full to
+    // hold one: asking for more disks would only write more empty volumes.
+    if (!volumeFile || volume >= MaxVolume || volumeBlocks == 0) {
         fail(4);
         return false;
     }
     ++volume;
-    if (!writeString(*archive, VolumeChangeName + volumeDigits(volume)) || !volumeFile->flush()) {
+    bool handedOver = writeString(*archive, VolumeChangeName + volumeDigits(volume));
+    archive = nullptr;
+    if (!handedOver || !finishVolume()) {
         fail(4);
         return false;
     }
-    volumeFile->close();
-    archive = nullptr;
     if (!askForDisk(volume)) {
         continueFlag = false;
         return false;
     }
-    volumeFile->setFileName(qPath(VolumeName(archiveName, volume)));
-    if (!volumeFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!openVolume(VolumeName(archiveName, volume))) {
         fail(4);
         return false;
     }

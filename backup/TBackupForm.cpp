@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 
 namespace {
 
@@ -39,6 +40,44 @@ BackupRecord* selectBackupRecord(KesraCursor<BackupRecord>& cursor)
 {
     return selectSingleRow(cursor, newBackupSettings(mainDatabase.rootPath));
 }
+
+// Swallows the user's input to every window that is open when it begins, for as long as it lives.
+// An archive lets the application process its events after every block; a click or key let
+// through could start an action that writes to the database while its file is being read.
+// Windows opened meanwhile (the disk prompt, an error box) take input as usual.
+class UserInputBlock : public QObject {
+public:
+    UserInputBlock()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            blocked.insert(window);
+        qApp->installEventFilter(this);
+    }
+    ~UserInputBlock() override { qApp->removeEventFilter(this); }
+    UserInputBlock(const UserInputBlock&) = delete;
+    UserInputBlock& operator=(const UserInputBlock&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const bool input
+            = event->isInputEvent() || event->type() == QEvent::Shortcut || event->type() == QEvent::Close;
+        if (!input)
+            return false;
+        // A shortcut goes to its action or shortcut object, which belongs to a widget.
+        QObject* owner = receiver;
+        while (owner && !owner->isWidgetType())
+            owner = owner->parent();
+        if (!owner || !blocked.contains(static_cast<QWidget*>(owner)->window()))
+            return false;
+        if (event->type() == QEvent::Close)
+            event->ignore(); // the window stays open
+        return true;
+    }
+
+private:
+    QSet<QWidget*> blocked;
+};
 
 } // namespace
 
@@ -132,14 +171,17 @@ void TBackupForm::backupClick()
             this);
     if (!chosen)
         return;
-    if (QFileInfo::exists(*chosen)) {
-        if (!confirmBox(*chosen + "已存在, 取代它嗎?", this))
-            return;
-        QFile::remove(*chosen);
+    if (isDatabaseFile(mainDatabase, chosen->toStdString())) {
+        infoBox(backupOverDatabaseMessage, this);
+        return;
     }
+    // The file is replaced only once the new archive is complete.
+    if (QFileInfo::exists(*chosen) && !confirmBox(*chosen + "已存在, 取代它嗎?", this))
+        return;
     bool done = false;
     {
         WaitCursor wait;
+        UserInputBlock block;
         writingArchive = chosen->toStdString();
         BackupFile1.MaxSize = volumeLimit(writingArchive);
         ui->ProgressBar1->show();
@@ -158,11 +200,9 @@ void TBackupForm::BackupFile1NeedDisk(TBackupFile&, uint16_t DiskID, bool& Conti
     ask.NoAction()->setText(QStringLiteral("取消"));
     ask.YesAction()->setText(QStringLiteral("確定"));
     Continue = ask.exec() == mrOk;
-    // Only a backup makes room for its next volume; a restore reads the volume it asks for.
-    if (Continue && !writingArchive.empty()) {
-        QFile::remove(QString::fromStdString(TBackupFile::VolumeName(writingArchive, DiskID)));
+    // A backup measures the new disk; a restore reads the volume it asks for.
+    if (Continue && !writingArchive.empty())
         BackupFile1.MaxSize = volumeLimit(writingArchive);
-    }
 }
 
 void TBackupForm::BackupFile1Progress(TBackupFile&, const std::string&, int Percent, bool&)
@@ -174,7 +214,11 @@ bool TBackupForm::backupDatabaseTo(const QString& path)
 {
     writingArchive = path.toStdString();
     ui->ProgressBar1->show();
-    bool done = ::backupDatabaseTo(mainDatabase, BackupFile1, writingArchive);
+    bool done = false;
+    {
+        UserInputBlock block;
+        done = ::backupDatabaseTo(mainDatabase, BackupFile1, writingArchive);
+    }
     writingArchive.clear();
     if (!done)
         infoBox(backupFailedMessage, this);
@@ -193,35 +237,44 @@ void TBackupForm::showAutoBackup()
     show();
 }
 
-void TBackupForm::writeCopies(const std::string& fileName)
+bool TBackupForm::writeCopies(const std::string& fileName)
 {
     BackupRecord shown = shownSettings();
+    bool allWritten = true;
     for (const std::string& folder : backupFolders(shown, mainDatabase.rootPath))
-        backupDatabaseTo(QString::fromStdString(folder + "/" + fileName));
+        allWritten = backupDatabaseTo(QString::fromStdString(folder + "/" + fileName)) && allWritten;
     texts.reset();
+    return allWritten;
 }
 
-void TBackupForm::runAutomaticBackup(TakeBackup take)
+void TBackupForm::runAutomaticBackup(TakeBackup take, bool retryWhenFailed)
 {
     KesraCursor<BackupRecord> cursor(dbCursorForUpdate);
     BackupRecord* row = selectBackupRecord(cursor);
+    const BackupRecord before = *row;
     if (std::optional<std::string> fileName = take(*row, mainDatabase.dbName)) {
         cursor.update();
         mainDatabase.commit();
         showAutoBackup();
-        writeCopies(*fileName);
+        if (!writeCopies(*fileName) && retryWhenFailed) {
+            // Not counted as made: the next start tries again.
+            row->lastBackupDate = before.lastBackupDate;
+            row->lastBackup = before.lastBackup;
+            row->isEveryTime = before.isEveryTime;
+            cursor.update();
+        }
     }
     mainDatabase.commit();
 }
 
 void TBackupForm::runDailyBackup()
 {
-    runAutomaticBackup(takeDailyBackup);
+    runAutomaticBackup(takeDailyBackup, true);
 }
 
 void TBackupForm::runExitBackup()
 {
-    runAutomaticBackup(takeExitBackup);
+    runAutomaticBackup(takeExitBackup, false);
 }
 
 void TBackupForm::restoreClick()
@@ -244,6 +297,7 @@ void TBackupForm::restoreClick()
     bool restored = false;
     {
         WaitCursor wait;
+        UserInputBlock block;
         BackupFile1.MaxSize = 0;
         ui->ProgressBar1->show();
         // The live database is replaced only by a checked copy; on failure it stays as it was.

@@ -32,7 +32,8 @@ public:
     void runDailyBackup();
     // The on-exit backup when it is enabled; ends with a commit either way.
     void runExitBackup();
-    // Archives the database into one file at `path`, replacing it; "備份失敗." when that fails.
+    // Archives the database into one file at `path`, which takes the place of a file of that name
+    // once complete; "備份失敗." when that fails.
     bool backupDatabaseTo(const QString& path);
 
     TBackupFile BackupFile1;
@@ -62,10 +63,12 @@ private:
     // The first location when it is ticked, else the second, as the file dialogs' starting folder.
     QString startingFolder() const;
     using TakeBackup = std::optional<std::string> (*)(BackupRecord&, const std::string&);
-    // Stores the settings `take` advanced and writes the copy it names, when one is due.
-    void runAutomaticBackup(TakeBackup take);
+    // Stores the settings `take` advanced and writes the copy it names, when one is due. With
+    // retryWhenFailed, a copy that fails puts the settings back as they were.
+    void runAutomaticBackup(TakeBackup take, bool retryWhenFailed);
     void showAutoBackup();
-    void writeCopies(const std::string& fileName);
+    // Writes the copy into every usable location; false when one of them failed.
+    bool writeCopies(const std::string& fileName);
     void chooseFolder(QLineEdit* pathEdit);
 
     std::unique_ptr<Ui::TBackupForm> ui;

@@ -81,7 +81,7 @@ int big5Collation(void*, int lengthA, const void* a, int lengthB, const void* b)
 
 } // namespace
 
-int big5Compare(const char* a, int lengthA, const char* b, int lengthB)
+int big5CompareByCharacter(const char* a, int lengthA, const char* b, int lengthB)
 {
     auto pa = reinterpret_cast<const unsigned char*>(a), ea = pa + lengthA;
     auto pb = reinterpret_cast<const unsigned char*>(b), eb = pb + lengthB;
@@ -103,6 +103,30 @@ int big5Compare(const char* a, int lengthA, const char* b, int lengthB)
     if (c != 0)
         return c;
     return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+}
+
+int big5Compare(const char* a, int lengthA, const char* b, int lengthB)
+{
+    auto pa = reinterpret_cast<const unsigned char*>(a);
+    auto pb = reinterpret_cast<const unsigned char*>(b);
+    const int common = std::min(lengthA, lengthB);
+    int i = 0;
+    while (i < common && pa[i] == pb[i])
+        ++i;
+    if (i == lengthA && i == lengthB)
+        return 0;
+    // Both texts are the same up to i: the order is that of what follows, from the start of the
+    // character in which they differ.
+    const bool endA = i == lengthA;
+    const bool endB = i == lengthB;
+    if ((endA || pa[i] < 0x80) && (endB || pb[i] < 0x80))
+        return endA ? -1 : endB ? 1 : (pa[i] < pb[i] ? -1 : 1);
+    // A byte that continues a character in neither text starts a character in both.
+    auto continues
+        = [](const unsigned char* p, int length, int at) { return at < length && (p[at] & 0xC0) == 0x80; };
+    while (i > 0 && (continues(pa, lengthA, i) || continues(pb, lengthB, i)))
+        --i;
+    return big5CompareByCharacter(a + i, lengthA - i, b + i, lengthB - i);
 }
 
 int registerBig5Collation(sqlite3* db)

@@ -109,8 +109,8 @@ bool KesraDatabase::open(const char* name, const char* file)
     fileName = file ? file : dbName + ".kes";
 
     // One running copy per data folder: the lock lives as long as this process holds the database.
-    std::string lockName = rootPath + "/" + dbName + ".lock";
-    lockFd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // The files it creates hold customers' details: owner read and write only.
+    lockFd = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd < 0)
         return false;
     if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
@@ -122,6 +122,9 @@ bool KesraDatabase::open(const char* name, const char* file)
         return true;
     }
     users = 1;
+    // SQLite gives the -wal and -shm files the database file's mode.
+    if (int fd = ::open(databaseFile().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
+        ::close(fd);
     if (!openFile(databaseFile())) {
         close();
         return false;

@@ -30,6 +30,8 @@ public:
 
     // The file name of the database under its data folder.
     std::string databaseFile() const { return rootPath + "/" + fileName; }
+    // The file whose lock marks the data folder as held by a running copy.
+    std::string lockFile() const { return rootPath + "/" + dbName + ".lock"; }
 
 private:
     std::string fileName;

@@ -35,7 +35,10 @@ void Member::dbDescribe(dbTableBuilder<Member>& t)
         .field("mark", &Member::mark)
         .field("visitDate", &Member::visitDate)
         .field("pbExpireDate", &Member::pbExpireDate)
-        .field("priceLeft", &Member::priceLeft);
+        .field("priceLeft", &Member::priceLeft)
+        // The main window's search tests these fields of every member: read from this index, in
+        // number order, it touches neither the wide records nor a sort.
+        .index({ "id", "english", "chinese", "hkid", "mobile", "homeTel", "officeTel" });
 }
 
 void ServiceCategory::dbDescribe(dbTableBuilder<ServiceCategory>& t)
@@ -70,10 +73,14 @@ void Package::dbDescribe(dbTableBuilder<Package>& t)
 
 void PackageBuy::dbDescribe(dbTableBuilder<PackageBuy>& t)
 {
-    t.field("member", &PackageBuy::member, INDEXED)
-        .field("transDate", &PackageBuy::transDate)
+    // The member's packages are found through the two indexes that begin with the member; the second
+    // answers the "has a usable package" check from the index alone.
+    t.field("member", &PackageBuy::member)
+        .field("transDate", &PackageBuy::transDate, INDEXED)
         .field("id", &PackageBuy::id)
         .field("service", &PackageBuy::service, INDEXED)
+        // A service's members (its member report) are read from this index alone.
+        .index({ "service", "member" })
         .field("description", &PackageBuy::description)
         .field("isShare", &PackageBuy::isShare)
         .field("shareUser1", &PackageBuy::shareUser1)
@@ -97,13 +104,14 @@ void PackageBuy::dbDescribe(dbTableBuilder<PackageBuy>& t)
         .field("receive", &PackageBuy::receive)
         .field("employee", &PackageBuy::employee, INDEXED)
         .field("employee2", &PackageBuy::employee2, INDEXED)
-        .index({ "member", "id" });
+        .index({ "member", "id" })
+        .index({ "member", "expireDate", "priceLeft", "minuteLeft" });
 }
 
 void PackageUse::dbDescribe(dbTableBuilder<PackageUse>& t)
 {
     t.field("employee", &PackageUse::employee, INDEXED)
-        .field("transDate", &PackageUse::transDate)
+        .field("transDate", &PackageUse::transDate, INDEXED)
         .field("id", &PackageUse::id)
         .field("price", &PackageUse::price)
         .field("minute", &PackageUse::minute)
@@ -111,7 +119,8 @@ void PackageUse::dbDescribe(dbTableBuilder<PackageUse>& t)
         .field("user", &PackageUse::user)
         .field("remark", &PackageUse::remark)
         .field("service", &PackageUse::service, INDEXED)
-        .field("priceValue", &PackageUse::priceValue);
+        .field("priceValue", &PackageUse::priceValue)
+        .index({ "service", "member" });
 }
 
 void Discount::dbDescribe(dbTableBuilder<Discount>& t)
@@ -133,7 +142,7 @@ void Discount::dbDescribe(dbTableBuilder<Discount>& t)
 void DiscountUse::dbDescribe(dbTableBuilder<DiscountUse>& t)
 {
     t.field("member", &DiscountUse::member, INDEXED)
-        .field("transDate", &DiscountUse::transDate)
+        .field("transDate", &DiscountUse::transDate, INDEXED)
         .field("description", &DiscountUse::description)
         .field("discount", &DiscountUse::discount, INDEXED);
 }
@@ -147,6 +156,6 @@ void BeautyUse::dbDescribe(dbTableBuilder<BeautyUse>& t)
 {
     t.field("member", &BeautyUse::member, INDEXED)
         .field("beauty", &BeautyUse::beauty)
-        .field("transDate", &BeautyUse::transDate)
+        .field("transDate", &BeautyUse::transDate, INDEXED)
         .field("complete", &BeautyUse::complete);
 }

@@ -5,7 +5,7 @@
 void Sale::dbDescribe(dbTableBuilder<Sale>& t)
 {
     t.field("member", &Sale::member, INDEXED)
-        .field("transDate", &Sale::transDate)
+        .field("transDate", &Sale::transDate, INDEXED)
         .field("description", &Sale::description)
         .field("price", &Sale::price)
         .field("payment", &Sale::payment)
@@ -18,13 +18,14 @@ void Sale::dbDescribe(dbTableBuilder<Sale>& t)
         .field("invoiceNo", &Sale::invoiceNo)
         .field("discountUse", &Sale::discountUse, INDEXED)
         .field("markRate", &Sale::markRate)
-        .field("receive", &Sale::receive);
+        .field("receive", &Sale::receive)
+        .index({ "service", "member" });
 }
 
 void ProductSale::dbDescribe(dbTableBuilder<ProductSale>& t)
 {
     t.field("member", &ProductSale::member, INDEXED)
-        .field("transDate", &ProductSale::transDate)
+        .field("transDate", &ProductSale::transDate, INDEXED)
         .field("quantity", &ProductSale::quantity)
         .field("price", &ProductSale::price)
         .field("payment", &ProductSale::payment)

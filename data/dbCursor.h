@@ -5,11 +5,18 @@
 enum dbCursorType { dbCursorViewOnly = 0, dbCursorForUpdate = 1 };
 
 // A selection of records of one table and a current record among them. The selection is the
-// records' identifiers in the order of the select; the current record is fetched into the
-// cursor's record buffer, whose texts stay valid until the next fetch.
+// records' identifiers in the order of the select, as they were when selected; the current record
+// is fetched into the cursor's record buffer, whose texts stay valid until the next fetch.
+//
+// A select reads its count and a window of identifiers, and further windows as rows are reached, so
+// that a page far down a long selection costs a page, not the whole selection. A selection whose
+// condition the engine tests on every record is read whole in that one pass. Before anything changes
+// the data while windows are still unread, the cursor reads the rest of its selection, so that
+// records added or removed later never shift its rows.
 class dbAnyCursor {
 public:
     dbAnyCursor(const dbTableDescriptor& table, dbCursorType type, void* record, dbDatabase* db);
+    ~dbAnyCursor();
     dbAnyCursor(const dbAnyCursor&) = delete;
     dbAnyCursor& operator=(const dbAnyCursor&) = delete;
 
@@ -18,12 +25,12 @@ public:
     int select(const char* condition);
     int select(const dbQuery& query);
 
-    int getNumberOfRecords() const { return int(ids.size()); }
-    bool isEmpty() const { return ids.empty(); }
-    bool hasCurrent() const { return pos >= 0 || outside != 0; }
+    int getNumberOfRecords() const { return total; }
+    bool isEmpty() const { return total == 0; }
+    bool hasCurrent() const { return current != 0; }
     bool isFirst() const { return pos == 0; }
-    bool isLast() const { return pos >= 0 && pos + 1 == int(ids.size()); }
-    oid_t currentOid() const { return pos >= 0 ? ids[pos] : outside; }
+    bool isLast() const { return pos >= 0 && pos + 1 == total; }
+    oid_t currentOid() const { return current; }
 
     bool gotoFirst();
     bool gotoLast();
@@ -38,14 +45,24 @@ public:
     // Removes every selected record that is still there.
     void removeAllSelected();
 
+    // Reads the identifiers of the selection not read yet (the database asks before a change).
+    void readWholeSelection();
+    // The database closes: the selection is what has been read.
+    void detach();
+
 protected:
     bool fetchCurrent();
-    // Makes the record at `index` current; records removed since the select are passed over in
-    // the walk's direction (+1 or -1). False, the cursor left as it was, when none is left there.
-    bool moveTo(int index, int direction);
+    // Makes the record at `row` current; records removed since the select are passed over in the
+    // walk's direction (+1 or -1). False, the cursor left as it was, when none is left there.
+    bool moveTo(int row, int direction);
     void setCurrentOid(oid_t oid);
     void requireUpdate() const;
     int runSelect(const dbQuery* query, bool wholeTable);
+    // Reads the window that holds `row` (0 <= row < total), reading on from the window in the
+    // walk's direction when it is next to it.
+    bool load(int row, int direction);
+    bool complete() const { return base == 0 && int(ids.size()) == total; }
+    void stopWatching();
 
     dbDatabase& database() const;
 
@@ -54,11 +71,17 @@ protected:
     void* record;
     dbDatabase* db;
     dbTextStore texts;
+    // The selection's statement and values while windows of it are unread, and where it is watched.
+    const dbSelection* source = nullptr;
+    std::vector<dbValue> values;
+    dbDatabase* watched = nullptr;
+    // Identifiers of rows base .. base + ids.size() - 1 of the selection's `total` rows.
     std::vector<oid_t> ids;
+    int base = 0;
+    int total = 0;
+    // The current record and its row, -1 when it was reached by a reference outside the selection.
+    oid_t current = 0;
     int pos = -1;
-    // A current record reached by reference that the selection does not hold; the selection
-    // stays as it was.
-    oid_t outside = 0;
     bool wholeTable = false;
 };
 

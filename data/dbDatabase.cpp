@@ -1,35 +1,18 @@
 #include "data/dbDatabase.h"
 
 #include "data/Big5.h"
+#include "data/dbCursor.h"
+#include "data/dbTableStatements.h"
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <sqlite3.h>
 #include <strings.h>
 
 namespace {
 
 dbDatabase* currentDatabase = nullptr;
-
-// Resets a kept statement when the work with it ends, so that it holds no read position.
-class StatementUse {
-public:
-    explicit StatementUse(sqlite3_stmt* stmt)
-        : stmt(stmt)
-    {
-    }
-    ~StatementUse() { sqlite3_reset(stmt); }
-    StatementUse(const StatementUse&) = delete;
-    StatementUse& operator=(const StatementUse&) = delete;
-
-private:
-    sqlite3_stmt* stmt;
-};
-
-std::string quoted(const std::string& name)
-{
-    return "\"" + name + "\"";
-}
 
 } // namespace
 
@@ -43,13 +26,15 @@ void bindReal(sqlite3_stmt* s, int i, double v)
 {
     sqlite3_bind_double(s, i, v);
 }
+// The record's texts and bytes stay in place while its statement runs; the statement's bindings are
+// cleared when its use ends.
 void bindText(sqlite3_stmt* s, int i, const char* v)
 {
-    sqlite3_bind_text(s, i, v ? v : "", -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, i, v ? v : "", -1, SQLITE_STATIC);
 }
 void bindBlob(sqlite3_stmt* s, int i, const void* data, size_t size)
 {
-    sqlite3_bind_blob64(s, i, size ? data : "", size, SQLITE_TRANSIENT);
+    sqlite3_bind_blob64(s, i, size ? data : "", size, SQLITE_STATIC);
 }
 int64_t columnInt(sqlite3_stmt* s, int c)
 {
@@ -59,9 +44,10 @@ double columnReal(sqlite3_stmt* s, int c)
 {
     return sqlite3_column_double(s, c);
 }
-const char* columnText(sqlite3_stmt* s, int c)
+const char* columnText(sqlite3_stmt* s, int c, size_t& size)
 {
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+    size = size_t(sqlite3_column_bytes(s, c));
     return text ? text : "";
 }
 const void* columnBlob(sqlite3_stmt* s, int c, size_t& size)
@@ -125,6 +111,112 @@ const dbTableDescriptor* dbTableDescriptor::lookup(const std::string& name)
     return nullptr;
 }
 
+dbStatementUse::~dbStatementUse()
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+void dbTextStore::Arena::clear()
+{
+    block = 0;
+    used = 0;
+}
+
+char* dbTextStore::Arena::allocate(size_t size)
+{
+    while (block < blocks.size() && used + size > sizes[block]) {
+        ++block;
+        used = 0;
+    }
+    if (block == blocks.size()) {
+        size_t capacity = std::max<size_t>(size, sizes.empty() ? 512 : sizes.back() * 2);
+        blocks.push_back(std::make_unique<char[]>(capacity));
+        sizes.push_back(capacity);
+        used = 0;
+    }
+    char* place = blocks[block].get() + used;
+    used += size;
+    return place;
+}
+
+const char* dbTextStore::add(const char* text, size_t size)
+{
+    char* copy = fetching.allocate(size + 1);
+    std::memcpy(copy, text, size);
+    copy[size] = '\0';
+    return copy;
+}
+
+void dbTextStore::begin()
+{
+    fetching.clear();
+}
+
+void dbTextStore::keep()
+{
+    std::swap(kept, fetching);
+}
+
+dbTableStatements::dbTableStatements(const dbTableDescriptor& table)
+    : table(table)
+    , quotedName(dbQuoted(table.name))
+{
+    for (const auto& f : table.fields) {
+        if (f->isArrayTable()) {
+            arrays.push_back(f.get());
+            arrayStatements.push_back({ dbQuoted(table.arrayTable(*f)) });
+            continue;
+        }
+        columns.push_back(f.get());
+        if (f->kind == dbFieldDescriptor::Reference && !f->inverse.empty()) {
+            inverses.push_back(f.get());
+            inverseStatements.push_back({ dbQuoted(f->refTable + "_" + f->inverse) });
+        }
+    }
+}
+
+int64_t dbRow::integer(int column) const
+{
+    const dbValue& v = values.at(column);
+    if (auto i = std::get_if<int64_t>(&v))
+        return *i;
+    if (auto d = std::get_if<double>(&v))
+        return int64_t(*d);
+    if (auto t = std::get_if<std::string>(&v))
+        return std::strtoll(t->c_str(), nullptr, 10);
+    return 0;
+}
+
+double dbRow::real(int column) const
+{
+    const dbValue& v = values.at(column);
+    if (auto d = std::get_if<double>(&v))
+        return *d;
+    if (auto i = std::get_if<int64_t>(&v))
+        return double(*i);
+    if (auto t = std::get_if<std::string>(&v))
+        return std::strtod(t->c_str(), nullptr);
+    return 0;
+}
+
+std::string dbRow::text(int column) const
+{
+    const dbValue& v = values.at(column);
+    if (auto t = std::get_if<std::string>(&v))
+        return *t;
+    if (auto i = std::get_if<int64_t>(&v))
+        return std::to_string(*i);
+    if (auto d = std::get_if<double>(&v)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", *d);
+        return buffer;
+    }
+    return {};
+}
+
+dbDatabase::dbDatabase() = default;
+
 dbDatabase::~dbDatabase()
 {
     close();
@@ -133,6 +225,13 @@ dbDatabase::~dbDatabase()
 dbDatabase* dbDatabase::current()
 {
     return currentDatabase;
+}
+
+dbDatabase& dbCurrentDatabase()
+{
+    if (!currentDatabase || !currentDatabase->isOpen())
+        throw dbException(0, "database not open");
+    return *currentDatabase;
 }
 
 void dbDatabase::check(int rc, const char* what)
@@ -157,11 +256,11 @@ bool dbDatabase::openFile(const std::string& filePath)
         check(registerBig5Collation(db), "collation");
         sqlite3_extended_result_codes(db, 1);
         // One process holds the file; a committed transaction is on disk before commit returns.
-        execute("PRAGMA locking_mode=EXCLUSIVE");
-        execute("PRAGMA journal_mode=WAL");
-        execute("PRAGMA synchronous=FULL");
-        execute("PRAGMA cache_size=-32768");
-        execute("PRAGMA foreign_keys=OFF");
+        run("PRAGMA locking_mode=EXCLUSIVE");
+        run("PRAGMA journal_mode=WAL");
+        run("PRAGMA synchronous=FULL");
+        run("PRAGMA cache_size=-32768");
+        run("PRAGMA foreign_keys=OFF");
         begin();
         for (const dbTableDescriptor* table : dbTableDescriptor::registry())
             ensureTable(*table);
@@ -178,20 +277,26 @@ void dbDatabase::close()
 {
     if (!db)
         return;
-    for (auto& [sql, stmt] : statements)
+    // Cursors still reading by window keep what they have read.
+    for (dbAnyCursor* cursor : watchers)
+        cursor->detach();
+    watchers.clear();
+    for (sqlite3_stmt* stmt : prepared)
         sqlite3_finalize(stmt);
+    prepared.clear();
     statements.clear();
+    tables.clear();
+    tablesOfTransaction.clear();
     if (inTransaction())
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     transactionBegun = false;
     sqlite3_close_v2(db);
     db = nullptr;
-    knownTables.clear();
     if (currentDatabase == this)
         currentDatabase = nullptr;
 }
 
-void dbDatabase::execute(const std::string& sql)
+void dbDatabase::run(const std::string& sql)
 {
     if (!db)
         throw dbException(0, "database not open");
@@ -204,9 +309,42 @@ void dbDatabase::execute(const std::string& sql)
     }
 }
 
+void dbDatabase::execute(const std::string& sql)
+{
+    beforeChange();
+    run(sql);
+}
+
+void dbDatabase::beforeChange()
+{
+    while (!watchers.empty()) {
+        dbAnyCursor* cursor = watchers.back();
+        watchers.pop_back();
+        cursor->readWholeSelection();
+    }
+}
+
+void dbDatabase::watch(dbAnyCursor* cursor)
+{
+    if (std::find(watchers.begin(), watchers.end(), cursor) == watchers.end())
+        watchers.push_back(cursor);
+}
+
+void dbDatabase::unwatch(dbAnyCursor* cursor)
+{
+    watchers.erase(std::remove(watchers.begin(), watchers.end(), cursor), watchers.end());
+}
+
 bool dbDatabase::inTransaction() const
 {
     return db && !sqlite3_get_autocommit(db);
+}
+
+void dbDatabase::forgetTablesOfTransaction()
+{
+    for (dbTableStatements* table : tablesOfTransaction)
+        table->ensured = false;
+    tablesOfTransaction.clear();
 }
 
 void dbDatabase::begin(const char* how)
@@ -218,9 +356,9 @@ void dbDatabase::begin(const char* how)
     // The engine ends a transaction on its own after a failed commit or an I/O or disk-full error,
     // by rolling it back: a table created in it is gone again.
     if (transactionBegun)
-        knownTables.clear();
+        forgetTablesOfTransaction();
     transactionBegun = false;
-    execute(how);
+    run(how);
     transactionBegun = true;
 }
 
@@ -228,26 +366,37 @@ void dbDatabase::commit()
 {
     if (!inTransaction())
         return;
-    for (auto& [sql, stmt] : statements)
+    for (sqlite3_stmt* stmt : prepared)
         sqlite3_reset(stmt);
-    execute("COMMIT");
+    run("COMMIT");
     transactionBegun = false;
+    tablesOfTransaction.clear();
 }
 
 void dbDatabase::rollback()
 {
     if (!inTransaction())
         return;
-    for (auto& [sql, stmt] : statements)
+    beforeChange();
+    for (sqlite3_stmt* stmt : prepared)
         sqlite3_reset(stmt);
     transactionBegun = false;
-    knownTables.clear(); // a table created in the transaction is gone again
-    execute("ROLLBACK");
+    forgetTablesOfTransaction();
+    run("ROLLBACK");
 }
 
 void dbDatabase::lock()
 {
     begin("BEGIN EXCLUSIVE");
+}
+
+sqlite3_stmt* dbDatabase::prepare(const std::string& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
+        sql.c_str());
+    prepared.push_back(stmt);
+    return stmt;
 }
 
 sqlite3_stmt* dbDatabase::statement(const std::string& sql)
@@ -259,9 +408,7 @@ sqlite3_stmt* dbDatabase::statement(const std::string& sql)
         sqlite3_clear_bindings(found->second);
         return found->second;
     }
-    sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
-        sql.c_str());
+    sqlite3_stmt* stmt = prepare(sql);
     statements.emplace(sql, stmt);
     return stmt;
 }
@@ -278,369 +425,243 @@ bool dbDatabase::step(sqlite3_stmt* stmt)
     throw dbException(rc, message);
 }
 
+dbTableStatements& dbDatabase::statementsOf(const dbTableDescriptor& table)
+{
+    begin();
+    auto found = tables.find(&table);
+    if (found == tables.end())
+        found = tables.emplace(&table, std::make_unique<dbTableStatements>(table)).first;
+    dbTableStatements& statements = *found->second;
+    if (!statements.ensured) {
+        createTable(table);
+        statements.ensured = true;
+        tablesOfTransaction.push_back(&statements);
+    }
+    return statements;
+}
+
 void dbDatabase::ensureTable(const dbTableDescriptor& table)
 {
-    if (knownTables.count(table.name))
-        return;
-    begin();
-    createTable(table);
-    knownTables.insert(table.name);
+    statementsOf(table);
 }
 
 void dbDatabase::createTable(const dbTableDescriptor& table)
 {
     std::string create
-        = "CREATE TABLE IF NOT EXISTS " + quoted(table.name) + " (_oid INTEGER PRIMARY KEY AUTOINCREMENT";
+        = "CREATE TABLE IF NOT EXISTS " + dbQuoted(table.name) + " (_oid INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const auto& f : table.fields)
         if (!f->isArrayTable())
-            create += std::string(", ") + quoted(f->name) + " " + f->sqlType() + " NOT NULL DEFAULT "
+            create += std::string(", ") + dbQuoted(f->name) + " " + f->sqlType() + " NOT NULL DEFAULT "
                 + f->sqlDefault();
-    execute(create + ")");
+    run(create + ")");
 
-    // Columns that an older file lacks are added; stored columns are never dropped.
+    // Columns and indexes that an older file lacks are added; stored columns are never dropped.
     std::set<std::string> columns;
     sqlite3_stmt* info = nullptr;
-    check(
-        sqlite3_prepare_v2(db, ("PRAGMA table_info(" + quoted(table.name) + ")").c_str(), -1, &info, nullptr),
+    check(sqlite3_prepare_v2(
+              db, ("PRAGMA table_info(" + dbQuoted(table.name) + ")").c_str(), -1, &info, nullptr),
         "table_info");
     while (sqlite3_step(info) == SQLITE_ROW)
         columns.insert(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
     sqlite3_finalize(info);
     for (const auto& f : table.fields) {
         if (f->isArrayTable()) {
-            std::string link = quoted(table.arrayTable(*f));
-            execute("CREATE TABLE IF NOT EXISTS " + link
+            std::string link = dbQuoted(table.arrayTable(*f));
+            run("CREATE TABLE IF NOT EXISTS " + link
                 + " (_owner INTEGER NOT NULL, _pos INTEGER NOT NULL, _ref INTEGER NOT NULL,"
                   " PRIMARY KEY (_owner, _pos)) WITHOUT ROWID");
-            execute("CREATE INDEX IF NOT EXISTS " + quoted("idx_" + table.arrayTable(*f) + "_ref") + " ON "
+            run("CREATE INDEX IF NOT EXISTS " + dbQuoted("idx_" + table.arrayTable(*f) + "_ref") + " ON "
                 + link + " (_ref)");
             continue;
         }
         if (!columns.count(f->name))
-            execute("ALTER TABLE " + quoted(table.name) + " ADD COLUMN " + quoted(f->name) + " "
+            run("ALTER TABLE " + dbQuoted(table.name) + " ADD COLUMN " + dbQuoted(f->name) + " "
                 + f->sqlType() + " NOT NULL DEFAULT " + f->sqlDefault());
         if (f->flags & (INDEXED | HASHED))
-            execute("CREATE INDEX IF NOT EXISTS " + quoted("idx_" + table.name + "_" + f->name) + " ON "
-                + quoted(table.name) + " (" + quoted(f->name) + ")");
+            run("CREATE INDEX IF NOT EXISTS " + dbQuoted("idx_" + table.name + "_" + f->name) + " ON "
+                + dbQuoted(table.name) + " (" + dbQuoted(f->name) + ")");
     }
     for (const auto& columns : table.indexes) {
         std::string name = "idx_" + table.name;
         std::string list;
         for (const std::string& column : columns) {
             name += "_" + column;
-            list += (list.empty() ? "" : ",") + quoted(column);
+            list += (list.empty() ? "" : ",") + dbQuoted(column);
         }
-        execute(
-            "CREATE INDEX IF NOT EXISTS " + quoted(name) + " ON " + quoted(table.name) + " (" + list + ")");
+        run("CREATE INDEX IF NOT EXISTS " + dbQuoted(name) + " ON " + dbQuoted(table.name) + " (" + list
+            + ")");
     }
-}
-
-void dbDatabase::bindValues(sqlite3_stmt* stmt, const dbQuery& query)
-{
-    int index = 1;
-    for (const dbValue& value : query.values()) {
-        if (auto i = std::get_if<int64_t>(&value))
-            sqlite3_bind_int64(stmt, index, *i);
-        else if (auto d = std::get_if<double>(&value))
-            sqlite3_bind_double(stmt, index, *d);
-        else {
-            const std::string& text = std::get<std::string>(value);
-            sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        ++index;
-    }
-}
-
-std::vector<oid_t> dbDatabase::selectIds(const dbTableDescriptor& table, const dbQuery* condition)
-{
-    ensureTable(table);
-    std::string sql = "SELECT _oid FROM " + quoted(table.name);
-    std::string text = condition ? condition->text() : std::string();
-    size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        sql += " ORDER BY _oid";
-    else if (strncasecmp(text.c_str() + start, "order by", 8) == 0)
-        sql += " " + text;
-    else
-        sql += " WHERE " + text;
-    sqlite3_stmt* stmt = statement(sql);
-    StatementUse use(stmt);
-    if (condition)
-        bindValues(stmt, *condition);
-    std::vector<oid_t> ids;
-    while (step(stmt))
-        ids.push_back(sqlite3_column_int64(stmt, 0));
-    return ids;
 }
 
 namespace {
 
-std::string columnList(const dbTableDescriptor& table)
+// Binds a condition's values to the first parameters of a statement; a statement with fewer
+// parameters (a count without the order's) takes the first ones.
+void bindValues(sqlite3_stmt* stmt, const std::vector<dbValue>& values)
 {
-    std::string list;
-    for (const auto& f : table.fields)
-        if (!f->isArrayTable())
-            list += (list.empty() ? "" : ",") + quoted(f->name);
-    return list;
+    const int count = std::min(int(values.size()), sqlite3_bind_parameter_count(stmt));
+    for (int index = 1; index <= count; ++index) {
+        const dbValue& value = values[index - 1];
+        if (auto i = std::get_if<int64_t>(&value))
+            sqlite3_bind_int64(stmt, index, *i);
+        else if (auto d = std::get_if<double>(&value))
+            sqlite3_bind_double(stmt, index, *d);
+        else if (auto t = std::get_if<std::string>(&value))
+            sqlite3_bind_text64(stmt, index, t->data(), t->size(), SQLITE_STATIC, SQLITE_UTF8);
+        else
+            sqlite3_bind_null(stmt, index);
+    }
+}
+
+bool isWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// A condition text split into its test and its "order by" clause (either may be empty), at the last
+// "order by" outside parentheses and quotes.
+std::pair<std::string, std::string> splitCondition(const std::string& text)
+{
+    size_t split = std::string::npos;
+    int depth = 0;
+    char quote = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && (i == 0 || !isWordCharacter(text[i - 1]))
+            && strncasecmp(text.c_str() + i, "order", 5) == 0) {
+            size_t j = i + 5;
+            size_t spaces = j;
+            while (spaces < text.size() && std::isspace(static_cast<unsigned char>(text[spaces])))
+                ++spaces;
+            if (spaces > j && strncasecmp(text.c_str() + spaces, "by", 2) == 0
+                && (spaces + 2 == text.size() || !isWordCharacter(text[spaces + 2])))
+                split = i;
+        }
+    }
+    auto trimmed = [](std::string s) {
+        const size_t first = s.find_first_not_of(" \t\n");
+        if (first == std::string::npos)
+            return std::string();
+        return s.substr(first, s.find_last_not_of(" \t\n") - first + 1);
+    };
+    if (split == std::string::npos)
+        return { trimmed(text), {} };
+    return { trimmed(text.substr(0, split)), trimmed(text.substr(split)) };
 }
 
 } // namespace
 
-bool dbDatabase::fetch(const dbTableDescriptor& table, oid_t oid, void* record, dbTextStore& texts)
+const dbSelection& dbDatabase::selection(const dbTableDescriptor& table, const dbQuery* condition)
 {
-    ensureTable(table);
-    {
-        sqlite3_stmt* stmt
-            = statement("SELECT " + columnList(table) + " FROM " + quoted(table.name) + " WHERE _oid=?");
-        StatementUse use(stmt);
-        sqlite3_bind_int64(stmt, 1, oid);
-        // A record that is gone leaves the buffer, and the texts it points to, as they were.
-        if (!step(stmt))
-            return false;
-        dbTextStore fetched;
-        int column = 0;
-        for (const auto& f : table.fields)
-            if (!f->isArrayTable())
-                f->fetch(stmt, column++, record, fetched);
-        texts.swap(fetched);
+    dbTableStatements& statements = statementsOf(table);
+    static const std::string wholeTable = "\n";
+    const std::string& text = condition ? condition->text() : wholeTable;
+    auto found = statements.selections.find(text);
+    if (found != statements.selections.end())
+        return found->second;
+
+    auto [test, order] = splitCondition(condition ? text : std::string());
+    std::string from = " FROM " + dbQuoted(table.name) + (test.empty() ? "" : " WHERE " + test);
+    if (order.empty() && test.empty())
+        order = "ORDER BY _oid";
+    const std::string ids = "SELECT _oid" + from + (order.empty() ? "" : " " + order) + " LIMIT ? OFFSET ?";
+    dbSelection selection;
+    selection.ids = prepare(ids);
+    selection.count = prepare("SELECT count(*)" + from);
+    // A condition that no index answers, or an order that no index gives, has the engine look at
+    // every record: then all identifiers are read in that one pass.
+    sqlite3_stmt* plan = nullptr;
+    check(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + ids).c_str(), -1, &plan, nullptr), ids.c_str());
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+        const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        if ((!test.empty() && detail.rfind("SCAN ", 0) == 0)
+            || detail.find("TEMP B-TREE") != std::string::npos)
+            selection.scans = true;
     }
-    for (const auto& f : table.fields) {
-        if (!f->isArrayTable())
-            continue;
-        sqlite3_stmt* stmt
-            = statement("SELECT _ref FROM " + quoted(table.arrayTable(*f)) + " WHERE _owner=? ORDER BY _pos");
-        StatementUse use(stmt);
-        sqlite3_bind_int64(stmt, 1, oid);
-        std::vector<oid_t> refs;
-        while (step(stmt))
-            refs.push_back(sqlite3_column_int64(stmt, 0));
-        f->setRefs(record, refs);
-    }
-    return true;
+    sqlite3_finalize(plan);
+    return statements.selections.emplace(text, selection).first->second;
 }
 
-bool dbDatabase::exists(const dbTableDescriptor& table, oid_t oid)
+int64_t dbDatabase::countSelected(const dbSelection& selection, const std::vector<dbValue>& values)
 {
-    if (oid <= 0)
-        return false;
-    ensureTable(table);
-    sqlite3_stmt* stmt = statement("SELECT 1 FROM " + quoted(table.name) + " WHERE _oid=?");
-    StatementUse use(stmt);
-    sqlite3_bind_int64(stmt, 1, oid);
+    begin();
+    dbStatementUse use(selection.count);
+    bindValues(selection.count, values);
+    return step(selection.count) ? sqlite3_column_int64(selection.count, 0) : 0;
+}
+
+void dbDatabase::readSelected(const dbSelection& selection, const std::vector<dbValue>& values,
+    int64_t offset, int64_t limit, std::vector<oid_t>& ids)
+{
+    begin();
+    sqlite3_stmt* stmt = selection.ids;
+    dbStatementUse use(stmt);
+    bindValues(stmt, values);
+    const int parameters = sqlite3_bind_parameter_count(stmt);
+    sqlite3_bind_int64(stmt, parameters - 1, limit);
+    sqlite3_bind_int64(stmt, parameters, offset);
+    while (step(stmt))
+        ids.push_back(sqlite3_column_int64(stmt, 0));
+}
+
+bool dbDatabase::exists(const dbTableDescriptor& table, const dbQuery& condition)
+{
+    dbTableStatements& statements = statementsOf(table);
+    sqlite3_stmt*& stmt = statements.conditions[condition.text()];
+    if (!stmt) {
+        const std::string test = splitCondition(condition.text()).first;
+        stmt = prepare(
+            "SELECT 1 FROM " + statements.quotedName + (test.empty() ? "" : " WHERE " + test) + " LIMIT 1");
+    }
+    dbStatementUse use(stmt);
+    bindValues(stmt, condition.values());
     return step(stmt);
 }
 
-oid_t dbDatabase::insertRecord(const dbTableDescriptor& table, void* record)
+std::vector<dbRow> dbDatabase::selectRows(const dbQuery& select)
 {
-    ensureTable(table);
-    std::string columns = columnList(table);
-    std::string sql;
-    int count = 0;
-    for (const auto& f : table.fields)
-        if (!f->isArrayTable())
-            ++count;
-    if (count == 0) {
-        sql = "INSERT INTO " + quoted(table.name) + " DEFAULT VALUES";
-    } else {
-        std::string marks;
-        for (int i = 0; i < count; ++i)
-            marks += i ? ",?" : "?";
-        sql = "INSERT INTO " + quoted(table.name) + " (" + columns + ") VALUES (" + marks + ")";
-    }
-    sqlite3_stmt* stmt = statement(sql);
-    {
-        StatementUse use(stmt);
-        int index = 1;
-        for (const auto& f : table.fields)
-            if (!f->isArrayTable())
-                f->bind(stmt, index++, record);
-        step(stmt);
-    }
-    oid_t oid = sqlite3_last_insert_rowid(db);
-    writeArrays(table, oid, record, false);
-    for (const auto& f : table.fields)
-        if (f->kind == dbFieldDescriptor::Reference && !f->inverse.empty() && f->getRef(record) != 0)
-            appendToOwner(*f, f->getRef(record), oid);
-    return oid;
-}
-
-void dbDatabase::requireRecord(const dbTableDescriptor& table, oid_t oid)
-{
-    if (!exists(table, oid))
-        throw dbException(0, "record no longer exists: " + table.name + " " + std::to_string(oid));
-}
-
-void dbDatabase::updateRecord(const dbTableDescriptor& table, oid_t oid, void* record)
-{
-    requireRecord(table, oid);
-    // A record that moves to another owner leaves the old owner's array and joins the new one.
-    for (const auto& f : table.fields) {
-        if (f->kind != dbFieldDescriptor::Reference || f->inverse.empty())
-            continue;
-        sqlite3_stmt* stmt
-            = statement("SELECT " + quoted(f->name) + " FROM " + quoted(table.name) + " WHERE _oid=?");
-        oid_t before = 0;
-        {
-            StatementUse use(stmt);
-            sqlite3_bind_int64(stmt, 1, oid);
-            if (step(stmt))
-                before = sqlite3_column_int64(stmt, 0);
-        }
-        oid_t after = f->getRef(record);
-        if (before != after) {
-            if (before)
-                removeFromOwner(*f, before, oid);
-            if (after)
-                appendToOwner(*f, after, oid);
-        }
-    }
-    std::string assignments;
-    for (const auto& f : table.fields)
-        if (!f->isArrayTable())
-            assignments += (assignments.empty() ? "" : ",") + quoted(f->name) + "=?";
-    if (!assignments.empty()) {
-        sqlite3_stmt* stmt
-            = statement("UPDATE " + quoted(table.name) + " SET " + assignments + " WHERE _oid=?");
-        StatementUse use(stmt);
-        int index = 1;
-        for (const auto& f : table.fields)
-            if (!f->isArrayTable())
-                f->bind(stmt, index++, record);
-        sqlite3_bind_int64(stmt, index, oid);
-        step(stmt);
-    }
-    writeArrays(table, oid, record, true);
-}
-
-void dbDatabase::writeArrays(const dbTableDescriptor& table, oid_t oid, const void* record, bool replace)
-{
-    for (const auto& f : table.fields) {
-        if (!f->isArrayTable())
-            continue;
-        std::string link = quoted(table.arrayTable(*f));
-        std::vector<oid_t> refs = f->getRefs(record);
-        if (replace) {
-            if (f->flags & OWNER) {
-                // The owned records are kept by their own reference to the owner: one that is
-                // linked but missing from a stale copy of the array is kept, not dropped.
-                sqlite3_stmt* stmt = statement("SELECT _ref FROM " + link + " WHERE _owner=? ORDER BY _pos");
-                StatementUse use(stmt);
-                sqlite3_bind_int64(stmt, 1, oid);
-                while (step(stmt)) {
-                    oid_t child = sqlite3_column_int64(stmt, 0);
-                    if (std::find(refs.begin(), refs.end(), child) == refs.end())
-                        refs.push_back(child);
-                }
-            }
-            sqlite3_stmt* stmt = statement("DELETE FROM " + link + " WHERE _owner=?");
-            StatementUse use(stmt);
-            sqlite3_bind_int64(stmt, 1, oid);
-            step(stmt);
-        }
-        sqlite3_stmt* stmt = statement("INSERT INTO " + link + " (_owner,_pos,_ref) VALUES (?,?,?)");
-        for (size_t i = 0; i < refs.size(); ++i) {
-            StatementUse use(stmt);
-            sqlite3_bind_int64(stmt, 1, oid);
-            sqlite3_bind_int64(stmt, 2, int64_t(i));
-            sqlite3_bind_int64(stmt, 3, refs[i]);
-            step(stmt);
-        }
-        if ((f->flags & OWNER) && !f->inverse.empty()) {
-            // A record has one owner: listed here, it leaves any other owner's array.
-            sqlite3_stmt* leave = statement("DELETE FROM " + link + " WHERE _ref=? AND _owner<>?");
-            sqlite3_stmt* set = statement(
-                "UPDATE " + quoted(f->refTable) + " SET " + quoted(f->inverse) + "=? WHERE _oid=?");
-            for (oid_t child : refs) {
-                {
-                    StatementUse use(leave);
-                    sqlite3_bind_int64(leave, 1, child);
-                    sqlite3_bind_int64(leave, 2, oid);
-                    step(leave);
-                }
-                StatementUse use(set);
-                sqlite3_bind_int64(set, 1, oid);
-                sqlite3_bind_int64(set, 2, child);
-                step(set);
+    sqlite3_stmt* stmt = statement(select.text());
+    if (!sqlite3_stmt_readonly(stmt))
+        throw dbException(SQLITE_READONLY, "not a read-only statement: " + select.text());
+    dbStatementUse use(stmt);
+    bindValues(stmt, select.values());
+    std::vector<dbRow> rows;
+    const int columns = sqlite3_column_count(stmt);
+    while (step(stmt)) {
+        dbRow& row = rows.emplace_back();
+        row.values.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row.values.emplace_back(int64_t(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                row.values.emplace_back(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                row.values.emplace_back(std::monostate());
+                break;
+            default:
+                row.values.emplace_back(
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                        size_t(sqlite3_column_bytes(stmt, c))));
             }
         }
     }
+    return rows;
 }
 
-void dbDatabase::appendToOwner(const dbFieldDescriptor& field, oid_t owner, oid_t child)
+dbRow dbDatabase::selectRow(const dbQuery& select)
 {
-    std::string link = quoted(field.refTable + "_" + field.inverse);
-    {
-        sqlite3_stmt* stmt = statement("SELECT 1 FROM " + link + " WHERE _owner=? AND _ref=?");
-        StatementUse use(stmt);
-        sqlite3_bind_int64(stmt, 1, owner);
-        sqlite3_bind_int64(stmt, 2, child);
-        if (step(stmt))
-            return;
-    }
-    sqlite3_stmt* stmt = statement("INSERT INTO " + link
-        + " (_owner,_pos,_ref) SELECT ?1, coalesce(max(_pos)+1,0), ?2 FROM " + link + " WHERE _owner=?1");
-    StatementUse use(stmt);
-    sqlite3_bind_int64(stmt, 1, owner);
-    sqlite3_bind_int64(stmt, 2, child);
-    step(stmt);
-}
-
-void dbDatabase::removeFromOwner(const dbFieldDescriptor& field, oid_t owner, oid_t child)
-{
-    sqlite3_stmt* stmt = statement(
-        "DELETE FROM " + quoted(field.refTable + "_" + field.inverse) + " WHERE _owner=? AND _ref=?");
-    StatementUse use(stmt);
-    sqlite3_bind_int64(stmt, 1, owner);
-    sqlite3_bind_int64(stmt, 2, child);
-    step(stmt);
-}
-
-void dbDatabase::removeRecord(const dbTableDescriptor& table, oid_t oid)
-{
-    requireRecord(table, oid);
-    removeExisting(table, oid);
-}
-
-void dbDatabase::removeExisting(const dbTableDescriptor& table, oid_t oid)
-{
-    for (const auto& f : table.fields) {
-        if (f->isArrayTable()) {
-            std::string link = quoted(table.arrayTable(*f));
-            if (f->flags & OWNER) {
-                const dbTableDescriptor* childTable = dbTableDescriptor::lookup(f->refTable);
-                std::vector<oid_t> children;
-                {
-                    sqlite3_stmt* stmt = statement("SELECT _ref FROM " + link + " WHERE _owner=?");
-                    StatementUse use(stmt);
-                    sqlite3_bind_int64(stmt, 1, oid);
-                    while (step(stmt))
-                        children.push_back(sqlite3_column_int64(stmt, 0));
-                }
-                if (childTable)
-                    for (oid_t child : children)
-                        if (exists(*childTable, child))
-                            removeExisting(*childTable, child);
-            }
-            sqlite3_stmt* stmt = statement("DELETE FROM " + link + " WHERE _owner=?");
-            StatementUse use(stmt);
-            sqlite3_bind_int64(stmt, 1, oid);
-            step(stmt);
-        } else if (f->kind == dbFieldDescriptor::Reference && !f->inverse.empty()) {
-            sqlite3_stmt* stmt
-                = statement("SELECT " + quoted(f->name) + " FROM " + quoted(table.name) + " WHERE _oid=?");
-            oid_t owner = 0;
-            {
-                StatementUse use(stmt);
-                sqlite3_bind_int64(stmt, 1, oid);
-                if (step(stmt))
-                    owner = sqlite3_column_int64(stmt, 0);
-            }
-            if (owner)
-                removeFromOwner(*f, owner, oid);
-        }
-    }
-    sqlite3_stmt* stmt = statement("DELETE FROM " + quoted(table.name) + " WHERE _oid=?");
-    StatementUse use(stmt);
-    sqlite3_bind_int64(stmt, 1, oid);
-    step(stmt);
+    std::vector<dbRow> rows = selectRows(select);
+    return rows.empty() ? dbRow() : std::move(rows.front());
 }

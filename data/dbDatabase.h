@@ -3,8 +3,7 @@
 #include "data/dbQuery.h"
 #include "data/dbTable.h"
 
-#include <map>
-#include <set>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -26,17 +25,46 @@ private:
     int code;
 };
 
+class dbAnyCursor;
+struct dbTableStatements;
+
+// A selection statement kept for a table and a condition text: the identifiers of the records that
+// satisfy the condition, in its order, read by window, and their count.
+struct dbSelection {
+    sqlite3_stmt* ids = nullptr; // ... LIMIT ? OFFSET ?, the condition's values bound first
+    sqlite3_stmt* count = nullptr;
+    // The engine tests the condition on every record or sorts them: one pass reads all identifiers,
+    // which serves the count and every row at once.
+    bool scans = false;
+};
+
+// One row of a statement's result, column by column. NULL (a sum over no rows) reads as 0 or "".
+class dbRow {
+public:
+    int size() const { return int(values.size()); }
+    bool isNull(int column) const { return std::holds_alternative<std::monostate>(values.at(column)); }
+    int64_t integer(int column) const;
+    double real(int column) const;
+    std::string text(int column) const;
+    const dbValue& value(int column) const { return values.at(column); }
+
+private:
+    friend class dbDatabase;
+    std::vector<dbValue> values;
+};
+
 // One database file, used by one thread. A transaction begins at the first access after a commit
 // or rollback; reads see its own uncommitted writes; commit and rollback cover all since the last.
 class dbDatabase {
 public:
-    dbDatabase() = default;
+    dbDatabase();
     virtual ~dbDatabase();
     dbDatabase(const dbDatabase&) = delete;
     dbDatabase& operator=(const dbDatabase&) = delete;
 
     // Opens (creating when missing) the database file and gives it a table for every registered
-    // record type, adding columns that an older file lacks. False when the file cannot be opened.
+    // record type, adding columns and indexes that an older file lacks. False when the file cannot
+    // be opened.
     bool openFile(const std::string& path);
     bool isOpen() const { return db != nullptr; }
     void commit();
@@ -53,47 +81,92 @@ public:
     sqlite3* handle() const { return db; }
     const std::string& filePath() const { return path; }
 
-    // The engine's work for cursors; every call runs inside the current transaction.
+    // The engine's work for records; every call runs inside the current transaction and uses
+    // statements prepared once per table and kind.
     void ensureTable(const dbTableDescriptor& table);
-    std::vector<oid_t> selectIds(const dbTableDescriptor& table, const dbQuery* condition);
     bool fetch(const dbTableDescriptor& table, oid_t oid, void* record, dbTextStore& texts);
     oid_t insertRecord(const dbTableDescriptor& table, void* record);
     // Update and remove raise dbException when the record no longer exists.
     void updateRecord(const dbTableDescriptor& table, oid_t oid, void* record);
     void removeRecord(const dbTableDescriptor& table, oid_t oid);
     bool exists(const dbTableDescriptor& table, oid_t oid);
+    // Whether some record of `table` satisfies `condition` (an "order by" in it is ignored). Reads
+    // no column of the records: the "has" marks of lists and the "still in use" refusals of deletes.
+    bool exists(const dbTableDescriptor& table, const dbQuery& condition);
+
+    // Runs a read-only statement built with dbQuery, every value bound, and returns its rows: the
+    // entry for sums and counts computed by the engine, for example
+    //   q = "SELECT member, sum(priceLeft) FROM PackageBuy WHERE expireDate>", now, "GROUP BY member";
+    // The statement is kept for its text. Raises dbException for a statement that would write.
+    std::vector<dbRow> selectRows(const dbQuery& select);
+    // The first row of selectRows (an aggregate always has one); an empty row when there is none.
+    dbRow selectRow(const dbQuery& select);
+
     // Runs SQL that returns no rows (schema work of later versions, pragmas).
     void execute(const std::string& sql);
 
-    // A prepared statement kept for reuse, reset and with its bindings cleared.
+    // A statement kept for reuse, reset and with its bindings cleared, for reading. Writes go
+    // through records or execute(), which keep open selections as they were selected.
     sqlite3_stmt* statement(const std::string& sql);
     // Steps a statement; true while it yields a row. Raises dbException on error.
     bool step(sqlite3_stmt* stmt);
     void check(int rc, const char* what);
 
+    // Selections of cursors: the kept statements of a condition (null: the whole table in stored
+    // order), the count, and `limit` identifiers (-1: all) from row `offset` on.
+    const dbSelection& selection(const dbTableDescriptor& table, const dbQuery* condition);
+    int64_t countSelected(const dbSelection& selection, const std::vector<dbValue>& values);
+    void readSelected(const dbSelection& selection, const std::vector<dbValue>& values, int64_t offset,
+        int64_t limit, std::vector<oid_t>& ids);
+    // A cursor that reads its selection by window asks to read the rest before anything changes
+    // the data (a write, a rollback), so that it keeps the records as they were when selected.
+    void watch(dbAnyCursor* cursor);
+    void unwatch(dbAnyCursor* cursor);
+
 private:
     void begin(const char* how = "BEGIN");
+    void run(const std::string& sql);
+    void beforeChange();
+    sqlite3_stmt* prepare(const std::string& sql);
+    dbTableStatements& statementsOf(const dbTableDescriptor& table);
     void createTable(const dbTableDescriptor& table);
-    void requireRecord(const dbTableDescriptor& table, oid_t oid);
-    void removeExisting(const dbTableDescriptor& table, oid_t oid);
-    void writeArrays(const dbTableDescriptor& table, oid_t oid, const void* record, bool replace);
-    void appendToOwner(const dbFieldDescriptor& field, oid_t owner, oid_t child);
-    void removeFromOwner(const dbFieldDescriptor& field, oid_t owner, oid_t child);
-    void bindValues(sqlite3_stmt* stmt, const dbQuery& query);
+    void requireRecord(dbTableStatements& table, oid_t oid);
+    void removeExisting(dbTableStatements& table, oid_t oid);
+    sqlite3_stmt* fetchStatement(dbTableStatements& table);
+    std::vector<oid_t> linkedRefs(dbTableStatements& table, size_t array, oid_t oid);
+    void writeArrays(dbTableStatements& table, oid_t oid, const void* record, bool replace);
+    oid_t ownerOf(dbTableStatements& table, size_t inverse, oid_t oid);
+    void appendToOwner(dbTableStatements& table, size_t inverse, oid_t owner, oid_t child);
+    void removeFromOwner(dbTableStatements& table, size_t inverse, oid_t owner, oid_t child);
+    void forgetTablesOfTransaction();
 
     sqlite3* db = nullptr;
     std::string path;
     // This layer began the transaction the engine has, or had until the engine rolled it back.
     bool transactionBegun = false;
+    // Every prepared statement, finalized at close.
+    std::vector<sqlite3_stmt*> prepared;
     std::unordered_map<std::string, sqlite3_stmt*> statements;
-    std::set<std::string> knownTables;
+    std::unordered_map<const dbTableDescriptor*, std::unique_ptr<dbTableStatements>> tables;
+    // Tables created or altered in the current transaction: a rollback takes them back.
+    std::vector<dbTableStatements*> tablesOfTransaction;
+    std::vector<dbAnyCursor*> watchers;
 };
+
+// The current database, open; raises dbException otherwise.
+dbDatabase& dbCurrentDatabase();
 
 // Inserts a record into its table in the current database and returns its reference.
 template <class T> dbReference<T> insert(T& record)
 {
-    dbDatabase* db = dbDatabase::current();
-    if (!db || !db->isOpen())
-        throw dbException(0, "database not open");
-    return dbReference<T>(db->insertRecord(dbDescriptorOf<T>(), &record));
+    return dbReference<T>(dbCurrentDatabase().insertRecord(dbDescriptorOf<T>(), &record));
+}
+
+// Whether some record of type T in the current database satisfies `condition` (values bound, as for
+// a cursor's select); reads no column of the records. For example:
+//   q = "member=", member, "and (priceLeft>0 or minuteLeft>0) and expireDate>", now;
+//   bool usable = recordExists<PackageBuy>(q);
+template <class T> bool recordExists(const dbQuery& condition)
+{
+    return dbCurrentDatabase().exists(dbDescriptorOf<T>(), condition);
 }

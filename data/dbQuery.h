@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-// A value bound to a query parameter.
-using dbValue = std::variant<int64_t, double, std::string>;
+// A value bound to a query parameter or read from a result; std::monostate is NULL.
+using dbValue = std::variant<std::monostate, int64_t, double, std::string>;
 
 // A condition built fragment by fragment: SQL text alternating with values, which are always bound
 // as parameters and never pasted into the text.
@@ -44,11 +44,7 @@ public:
     dbQuery& operator,(double value) { return bind(value); }
     dbQuery& operator,(float value) { return bind(double(value)); }
     dbQuery& operator,(dbDateTime value) { return bind(value.stamp); }
-    template <class T>
-    dbQuery& operator,(dbReference<T> ref)
-    {
-        return bind(ref.getOid());
-    }
+    template <class T> dbQuery& operator,(dbReference<T> ref) { return bind(ref.getOid()); }
 
     // `field` holds `text` as a case-sensitive substring; % and _ match themselves.
     dbQuery& contains(const char* field, const std::string& text);

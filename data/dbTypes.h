@@ -35,8 +35,7 @@ public:
 };
 
 // The object identifier of a record of type T (0 = none).
-template <class T>
-class dbReference {
+template <class T> class dbReference {
 public:
     dbReference() = default;
     explicit dbReference(oid_t id)
@@ -54,8 +53,7 @@ private:
 };
 
 // A variable-length array of a record: bytes (dbArray<int1>) or references.
-template <class T>
-class dbArray {
+template <class T> class dbArray {
 public:
     using value_type = T;
 
@@ -77,7 +75,10 @@ public:
     void putat(size_t i, const T& value) { items.at(i) = value; }
     void append(const T& value) { items.push_back(value); }
     void insert(const T& value, size_t pos = 0) { items.insert(items.begin() + pos, value); }
-    void remove(size_t pos, size_t count = 1) { items.erase(items.begin() + pos, items.begin() + pos + count); }
+    void remove(size_t pos, size_t count = 1)
+    {
+        items.erase(items.begin() + pos, items.begin() + pos + count);
+    }
     void resize(size_t n) { items.resize(n); }
     void clear() { items.clear(); }
     void assign(const T* data, size_t count) { items.assign(data, data + count); }

@@ -1,5 +1,7 @@
 #include "platform/CsvText.h"
 
+#include <QRegularExpression>
+
 QList<QStringList> parseCsv(const QString& text)
 {
     QList<QStringList> rows;
@@ -63,4 +65,17 @@ QString csvLine(const QStringList& fields)
         }
     }
     return out.join(u',');
+}
+
+bool couldBeTakenForFormula(const QString& text)
+{
+    if (text.startsWith(u'\t') || text.startsWith(u'\r'))
+        return true;
+    const QString start = text.trimmed();
+    if (start.isEmpty() || !QStringLiteral("=+-@").contains(start.front()))
+        return false;
+    // "-1,234.50", "+5", "-.5"
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?((\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d*)?|\\.\\d+)$"));
+    return !number.match(start).hasMatch();
 }

@@ -53,18 +53,18 @@ PrintDocument::Page& PrintDocument::pageAt(int page)
 
 double PrintDocument::textWidth(const QString& text, const QFont& font)
 {
-    return QFontMetricsF(font).horizontalAdvance(text);
+    return QFontMetricsF(pageFont(font)).horizontalAdvance(text);
 }
 
 double PrintDocument::textHeight(const QFont& font)
 {
-    return QFontMetricsF(font).height();
+    return QFontMetricsF(pageFont(font)).height();
 }
 
 void PrintDocument::drawText(int page, QPointF topLeft, const QString& text, const QFont& font)
 {
     const QRectF box(topLeft, QSizeF(textWidth(text, font), textHeight(font)));
-    pageAt(page).texts.push_back({ box, text, font, Qt::AlignLeft | Qt::AlignTop, false });
+    pageAt(page).texts.push_back({ box, text, pageFont(font), Qt::AlignLeft | Qt::AlignTop, false });
 }
 
 void PrintDocument::drawCentredText(int page, double y, const QString& text, const QFont& font)
@@ -75,7 +75,7 @@ void PrintDocument::drawCentredText(int page, double y, const QString& text, con
 void PrintDocument::drawTextInBox(
     int page, const QRectF& box, const QString& text, const QFont& font, Qt::Alignment alignment)
 {
-    pageAt(page).texts.push_back({ box, text, font, alignment, true });
+    pageAt(page).texts.push_back({ box, text, pageFont(font), alignment, true });
 }
 
 void PrintDocument::drawLine(int page, QLineF line, const QPen& pen)

@@ -15,7 +15,8 @@ class QPrinter;
 
 // A document of pages for preview and printing. Everything is placed in page pixels (1/96 inch)
 // measured from the top-left corner of the paper, so one layout fits the screen, the printer and
-// PDF alike. Pages have 5 mm margins on every side.
+// PDF alike. Pages have 5 mm margins on every side. Every text is drawn in its pageFont, so that a
+// font sized in points is not sized again by the printer's resolution.
 class PrintDocument {
 public:
     static constexpr double pixelsPerInch = 96.0;

@@ -51,11 +51,14 @@ bool writeUtf8(const QString& path, const QString& text)
 // The texts of the grid, row 0 (the caption row) included; the view shows row 0 as its header.
 class StringGrid::Model : public QAbstractTableModel {
 public:
-    QList<QStringList> rows{QStringList()};
+    QList<QStringList> rows { QStringList() };
     int cols = 0;
     const QList<Qt::Alignment>* alignments = nullptr;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()) - 1; }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(rows.size()) - 1;
+    }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols; }
 
     QVariant data(const QModelIndex& index, int role) const override
@@ -124,7 +127,7 @@ public:
         if (row == 0)
             emit headerDataChanged(Qt::Horizontal, col, col);
         else
-            emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::DisplayRole});
+            emit dataChanged(index(row - 1, col), index(row - 1, col), { Qt::DisplayRole });
     }
 
     // Puts data row order[i] at position i + 1; persistent indexes (the selection) follow their rows.
@@ -132,7 +135,7 @@ public:
     {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         QList<int> newPosition(rows.size());
-        QList<QStringList> sorted{rows[0]};
+        QList<QStringList> sorted { rows[0] };
         for (int i = 0; i < order.size(); ++i) {
             sorted.append(rows[order[i]]);
             newPosition[order[i]] = i + 1;
@@ -238,9 +241,9 @@ StringGrid::StringGrid(QWidget* parent)
     setFocusProxy(view);
 
     connect(view, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { emit cellClicked(index.column(), index.row() + 1); });
+        [this](const QModelIndex& index) { emit cellClicked(index.column(), index.row() + 1); });
     connect(view, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { emit cellDoubleClicked(index.column(), index.row() + 1); });
+        [this](const QModelIndex& index) { emit cellDoubleClicked(index.column(), index.row() + 1); });
     connect(header, &QHeaderView::sectionClicked, this, [this](int col) { emit cellClicked(col, 0); });
     connect(header, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         // Hiding a narrow column reports size 0; only a width the user dragged is kept.
@@ -250,9 +253,15 @@ StringGrid::StringGrid(QWidget* parent)
 }
 
 // The view goes first: it must not outlive the model it shows.
-StringGrid::~StringGrid() { delete view; }
+StringGrid::~StringGrid()
+{
+    delete view;
+}
 
-int StringGrid::colCount() const { return model->cols; }
+int StringGrid::colCount() const
+{
+    return model->cols;
+}
 
 void StringGrid::setColCount(int count)
 {
@@ -264,7 +273,10 @@ void StringGrid::setColCount(int count)
         applyColumnWidth(col);
 }
 
-int StringGrid::rowCount() const { return int(model->rows.size()); }
+int StringGrid::rowCount() const
+{
+    return int(model->rows.size());
+}
 
 void StringGrid::setRowCount(int count)
 {
@@ -297,7 +309,10 @@ void StringGrid::clearRows()
     model->setRows(1);
 }
 
-int StringGrid::colWidth(int col) const { return col >= 0 && col < widths.size() ? widths[col] : 0; }
+int StringGrid::colWidth(int col) const
+{
+    return col >= 0 && col < widths.size() ? widths[col] : 0;
+}
 
 void StringGrid::setColWidth(int col, int pixels)
 {
@@ -317,7 +332,10 @@ void StringGrid::applyColumnWidth(int col)
     widths[col] = width;
 }
 
-int StringGrid::rowHeight() const { return view->verticalHeader()->defaultSectionSize(); }
+int StringGrid::rowHeight() const
+{
+    return view->verticalHeader()->defaultSectionSize();
+}
 
 void StringGrid::setRowHeight(int pixels)
 {
@@ -326,7 +344,10 @@ void StringGrid::setRowHeight(int pixels)
     header->setFixedHeight(pixels);
 }
 
-QList<int> StringGrid::columnWidths() const { return widths; }
+QList<int> StringGrid::columnWidths() const
+{
+    return widths;
+}
 
 void StringGrid::setColumnWidths(const QList<int>& list)
 {
@@ -340,7 +361,8 @@ void StringGrid::setColumnAlignment(int col, Qt::Alignment alignment)
         return;
     alignments[col] = alignment & Qt::AlignHorizontal_Mask;
     if (rowCount() > 1)
-        emit model->dataChanged(model->index(0, col), model->index(rowCount() - 2, col), {Qt::TextAlignmentRole});
+        emit model->dataChanged(
+            model->index(0, col), model->index(rowCount() - 2, col), { Qt::TextAlignmentRole });
 }
 
 Qt::Alignment StringGrid::columnAlignment(int col) const
@@ -353,7 +375,7 @@ StringGrid::GridRect StringGrid::selection() const
     QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return {};
-    return {0, rows.first(), std::max(colCount() - 1, 0), rows.last()};
+    return { 0, rows.first(), std::max(colCount() - 1, 0), rows.last() };
 }
 
 void StringGrid::selectRow(int row)
@@ -364,7 +386,8 @@ void StringGrid::selectRow(int row)
     while (col < colCount() - 1 && header->isSectionHidden(col))
         ++col;
     QModelIndex index = model->index(row - 1, col);
-    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->scrollTo(index);
 }
 
@@ -401,7 +424,10 @@ QList<int> StringGrid::selectedRows() const
     return rows;
 }
 
-bool StringGrid::isRowSelected(int row) const { return selectedRows().contains(row); }
+bool StringGrid::isRowSelected(int row) const
+{
+    return selectedRows().contains(row);
+}
 
 void StringGrid::keepCurrentRow()
 {
@@ -453,41 +479,55 @@ void StringGrid::setCellPainter(CellPainter painter)
     header->viewport()->update();
 }
 
-QString StringGrid::toHtml() const
+QString StringGrid::toHtml(FormulaCells formulas) const
 {
+    // A text number format, as each of the common spreadsheets reads it.
+    const QString asText = QStringLiteral(" sdnum=\"1033;0;@\" style=\"mso-number-format:'\\@'\"");
     QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
     for (int row = 0; row < rowCount(); ++row) {
         html += QStringLiteral("<tr>");
         for (int col = 1; col < colCount(); ++col) {
+            const QString& text = model->rows[row][col];
             QString tag = row == 0 ? QStringLiteral("th") : QStringLiteral("td");
-            QString align;
+            QString attributes;
             if (row > 0 && alignments[col] & Qt::AlignRight)
-                align = QStringLiteral(" align=\"right\"");
+                attributes = QStringLiteral(" align=\"right\"");
             else if (row > 0 && alignments[col] & Qt::AlignHCenter)
-                align = QStringLiteral(" align=\"center\"");
-            html += QStringLiteral("<%1%2>%3</%1>").arg(tag, align, model->rows[row][col].toHtmlEscaped());
+                attributes = QStringLiteral(" align=\"center\"");
+            if (formulas == FormulaCells::MarkedAsText && couldBeTakenForFormula(text))
+                attributes += asText;
+            html += QStringLiteral("<%1%2>%3</%1>").arg(tag, attributes, text.toHtmlEscaped());
         }
         html += QStringLiteral("</tr>\n");
     }
     return html + QStringLiteral("</table>\n");
 }
 
-QString StringGrid::toCsv() const
+QString StringGrid::toCsv(FormulaCells formulas) const
 {
     QString csv;
     for (int row = 0; row < rowCount(); ++row) {
-        csv += csvLine(model->rows[row].mid(1)) + QStringLiteral("\r\n");
+        QStringList fields = model->rows[row].mid(1);
+        if (formulas == FormulaCells::MarkedAsText)
+            for (QString& field : fields)
+                if (couldBeTakenForFormula(field))
+                    field.prepend(u'\'');
+        csv += csvLine(fields) + QStringLiteral("\r\n");
     }
     return csv;
 }
 
-bool StringGrid::exportHtml(const QString& path) const
+bool StringGrid::exportHtml(const QString& path, FormulaCells formulas) const
 {
-    return writeUtf8(path, QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n")
-                               + toHtml() + QStringLiteral("</body></html>\n"));
+    return writeUtf8(path,
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n")
+            + toHtml(formulas) + QStringLiteral("</body></html>\n"));
 }
 
-bool StringGrid::exportCsv(const QString& path) const { return writeUtf8(path, toCsv()); }
+bool StringGrid::exportCsv(const QString& path, FormulaCells formulas) const
+{
+    return writeUtf8(path, toCsv(formulas));
+}
 
 void StringGrid::keyPressEvent(QKeyEvent* event)
 {

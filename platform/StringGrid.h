@@ -67,13 +67,19 @@ public:
     void sortByColumn(int col, bool ascending);
     void setCellPainter(CellPainter painter);
 
+    // How the exports write a cell that a spreadsheet could take for a formula (see
+    // couldBeTakenForFormula): marked as text, so that a file opened in a spreadsheet runs nothing
+    // (a leading apostrophe in comma-separated lines, a text number format in HTML), or as it
+    // stands, for a converter that is told the column types itself.
+    enum class FormulaCells { MarkedAsText, AsTheyStand };
+
     // The data rows with the caption row, without column 0: an HTML table element (text escaped)
     // and comma-separated lines (RFC 4180 quoting, CRLF).
-    QString toHtml() const;
-    QString toCsv() const;
+    QString toHtml(FormulaCells formulas = FormulaCells::MarkedAsText) const;
+    QString toCsv(FormulaCells formulas = FormulaCells::MarkedAsText) const;
     // Write the forms above as UTF-8 files; the HTML file is a whole page. False when writing fails.
-    bool exportHtml(const QString& path) const;
-    bool exportCsv(const QString& path) const;
+    bool exportHtml(const QString& path, FormulaCells formulas = FormulaCells::MarkedAsText) const;
+    bool exportCsv(const QString& path, FormulaCells formulas = FormulaCells::MarkedAsText) const;
 
 signals:
     // Also sent for a click on the caption row (row 0), so a window can sort on it.

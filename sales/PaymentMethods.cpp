@@ -7,10 +7,9 @@ namespace {
 
 template <class T> bool namesPayment(dbReference<Payment> payment)
 {
-    dbCursor<T> records;
     dbQuery query;
-    query = "payment=", payment, "limit 1";
-    return records.select(query) > 0;
+    query = "payment=", payment;
+    return recordExists<T>(query);
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "shell/Startup.h"
 
 #include "backup/TBackupForm.h"
+#include "backup/TemporaryFiles.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
 #include "data/SingleRow.h"
 #include "devices/PosDevices.h"
 #include "shell/DataUpgrade.h"
-
-QString companyName;
 
 DatabaseStart startDatabase(KesraDatabase& db)
 {
@@ -18,6 +17,8 @@ DatabaseStart startDatabase(KesraDatabase& db)
         db.close();
         return DatabaseStart::InUse;
     }
+    // Only the copy that holds the folder may clear it: another's files may still be in use.
+    removeLeftoverTemporaryFiles(db.rootPath, db.dbName);
     KesraCursor<AboutConfig> about(dbCursorForUpdate);
     selectSingleRow(about, AboutConfig {});
     // Records written by a later program may mean what this one cannot tell: leave them alone.

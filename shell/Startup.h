@@ -1,11 +1,10 @@
 #pragma once
 
+#include "data/CompanyName.h"
+
 #include <QString>
 
 class KesraDatabase;
-
-// The shop's name: empty until the start-up reads it from AboutConfig.regName.
-extern QString companyName;
 
 // The database name; its file is "Orvalis.kes" in the data folder.
 inline const char* const programDatabaseName = "Orvalis";
@@ -20,7 +19,8 @@ enum class DatabaseStart {
 };
 
 // The start-up's work on the database: opens it in the data folder (the working directory unless
-// db.rootPath is set), refuses a folder another copy holds, gives a new database its AboutConfig
+// db.rootPath is set), refuses a folder another copy holds, removes the temporary files that a
+// crash of a backup or restore left in the folder, gives a new database its AboutConfig
 // row {version 1, no name}, refuses a database of a newer data version than this program's, sets
 // companyName, runs the data upgrade and loads the program-wide settings. The changes stay
 // uncommitted. After InUse or OpenFailed the database is closed.

@@ -6,6 +6,7 @@
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
+#include "members/MemberSearch.h"
 #include "platform/StringGrid.h"
 #include "shell/Startup.h"
 #include "staff/TAppointMainForm.h"
@@ -44,15 +45,6 @@ const GridColumn memberColumns[] = {
 const char* const frontDeskActions[]
     = { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction", "productAction",
           "discountAction", "beautyAction", "addAction", "settingAction" };
-
-// Adds a search term on `field` (an SQL expression) holding `text`, joined to earlier terms by "and".
-void addContainsTerm(dbQuery& query, bool& first, const char* field, const std::string& text)
-{
-    if (!first)
-        query.append("and");
-    query.contains(field, text);
-    first = false;
-}
 
 } // namespace
 
@@ -248,33 +240,9 @@ void TMainForm::showBackgroundPicture()
 
 void TMainForm::searchMembers()
 {
-    dbQuery query;
-    bool first = true;
-    const std::string idText = ui->id->text().trimmed().toStdString();
-    const std::string hkidText = ui->hkid->text().trimmed().toStdString();
-    const std::string englishText = ui->english->text().trimmed().toStdString();
-    const std::string chineseText = ui->chinese->text().trimmed().toStdString();
-    const std::string telText = ui->tel->text().trimmed().toStdString();
-    if (!idText.empty())
-        addContainsTerm(query, first, "id", idText);
-    if (!hkidText.empty())
-        addContainsTerm(query, first, "hkid", hkidText);
-    if (!englishText.empty())
-        addContainsTerm(query, first, "upper(english)", englishText);
-    if (!chineseText.empty())
-        addContainsTerm(query, first, "chinese", chineseText);
-    if (!telText.empty()) {
-        if (!first)
-            query.append("and");
-        query.append("(");
-        query.contains("mobile", telText);
-        query.append("or");
-        query.contains("homeTel", telText);
-        query.append("or");
-        query.contains("officeTel", telText);
-        query.append(")");
-    }
-    query.append("order by id");
+    auto text = [](const TALEdit* field) { return field->text().trimmed().toStdString(); };
+    const dbQuery query = memberSearchQuery(
+        { text(ui->id), text(ui->hkid), text(ui->english), text(ui->chinese), text(ui->tel) });
 
     StringGrid* grid = ui->grid;
     grid->clearRows();
@@ -284,19 +252,16 @@ void TMainForm::searchMembers()
     if (matches > 0) {
         members.gotoRow(pageOffset);
         dbQuery usablePackages;
-        dbReference<Member> member;
         const dbDateTime now = dbDateTime::current();
-        dbCursor<PackageBuy> packages;
         const int rows = std::min(pageSize, matches - pageOffset);
         grid->setRowCount(rows + 1);
         for (int row = 1; row <= rows; ++row) {
             const Member* m = members.get();
-            usablePackages = "member=", members.currentId(),
-            "and (priceLeft>0 or minuteLeft>0) and expireDate>", now;
+            setUsablePackagesQuery(usablePackages, members.currentId(), now);
             const QString cells[] = { QString::number(members.currentOid()), QString::fromUtf8(m->id),
                 QString::fromUtf8(m->english), QString::fromUtf8(m->chinese), QString::fromUtf8(m->hkid),
                 QString::fromUtf8(m->homeTel), QString::fromUtf8(m->officeTel), QString::fromUtf8(m->mobile),
-                m->vip ? "是" : "否", packages.select(usablePackages) > 0 ? "有" : "無" };
+                m->vip ? "是" : "否", recordExists<PackageBuy>(usablePackages) ? "有" : "無" };
             for (int col = 0; col < int(std::size(cells)); ++col)
                 grid->setCell(col, row, cells[col]);
             if (!members.gotoNext())

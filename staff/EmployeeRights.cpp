@@ -6,10 +6,9 @@
 
 bool anyEmployeePassword()
 {
-    dbCursor<Employee> employees;
     dbQuery query;
-    query = "password<>", "", "limit 1";
-    return employees.select(query) > 0;
+    query = "password<>", "";
+    return recordExists<Employee>(query);
 }
 
 int4 loginPermission(const std::string& id, const std::string& password)

@@ -12,10 +12,9 @@ constexpr int longestNumber = 18;
 
 template <class T> bool anyNames(const char* field, dbReference<Employee> employee)
 {
-    dbCursor<T> records;
     dbQuery query;
-    query.append((std::string(field) + "=").c_str()).bind(employee.getOid()).append("limit 1");
-    return records.select(query) > 0;
+    query.append((std::string(field) + "=").c_str()).bind(employee.getOid());
+    return recordExists<T>(query);
 }
 
 } // namespace
@@ -41,10 +40,9 @@ QString nextEmployeeNumber()
 
 bool employeeNumberTaken(const std::string& id, dbReference<Employee> except)
 {
-    dbCursor<Employee> employees;
     dbQuery query;
-    query = "id=", id, "and _oid<>", except, "limit 1";
-    return employees.select(query) > 0;
+    query = "id=", id, "and _oid<>", except;
+    return recordExists<Employee>(query);
 }
 
 dbQuery employeeListQuery(const QString& id, const QString& name, uint8_t roleFilter)

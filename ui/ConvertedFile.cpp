@@ -3,6 +3,7 @@
 #include "platform/OfficeConverter.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -31,4 +32,20 @@ bool convertToFile(const QString& input, const QString& inputFilter, const QStri
     if (target.write(bytes) != bytes.size() || !target.commit())
         return failWith(error, QStringLiteral("無法寫入檔案 ") + fileName);
     return true;
+}
+
+QString sheetLimitBreach(const SheetLimits& limits, qsizetype rows, qsizetype columns, qsizetype longestCell)
+{
+    const QLocale grouped(QLocale::English);
+    const QString format = QString::fromLatin1(limits.format);
+    if (rows > limits.rows)
+        return QStringLiteral("資料有 %1 行, %2 檔案最多只能存 %3 行.")
+            .arg(grouped.toString(rows), format, grouped.toString(limits.rows));
+    if (columns > limits.columns)
+        return QStringLiteral("資料有 %1 欄, %2 檔案最多只能存 %3 欄.")
+            .arg(grouped.toString(columns), format, grouped.toString(limits.columns));
+    if (longestCell > limits.cellLength)
+        return QStringLiteral("有一格資料長 %1 字, %2 檔案每格最多只能存 %3 字.")
+            .arg(grouped.toString(longestCell), format, grouped.toString(limits.cellLength));
+    return {};
 }

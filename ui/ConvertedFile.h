@@ -10,3 +10,18 @@ bool failWith(QString* error, const QString& reason);
 // a complete one. False with the reason in error when nothing was written.
 bool convertToFile(const QString& input, const QString& inputFilter, const QString& convertTo,
     const QString& fileName, QString* error);
+
+// What one sheet of a workbook format holds at most.
+struct SheetLimits {
+    const char* format;
+    qsizetype rows;
+    qsizetype columns;
+    qsizetype cellLength;
+};
+// The 97-2003 workbook (.xls) and the XML workbook (.xlsx).
+constexpr SheetLimits xlsLimits { ".xls", 65536, 256, 32767 };
+constexpr SheetLimits xlsxLimits { ".xlsx", 1048576, 16384, 32767 };
+
+// Why a sheet of rows and columns whose longest cell has longestCell characters does not fit the
+// format, naming the limit; empty when it fits.
+QString sheetLimitBreach(const SheetLimits& limits, qsizetype rows, qsizetype columns, qsizetype longestCell);

@@ -3,9 +3,12 @@
 #include "platform/GridPrint.h"
 #include "platform/StringGrid.h"
 #include "ui/ConvertedFile.h"
+#include "ui/GridDocument.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 PrintGrid printGridOf(const StringGrid& grid)
 {
@@ -47,15 +50,28 @@ QString xlsInputFilter(int textColumns)
         .arg(formats.join(u'/'));
 }
 
-bool convertGrid(const StringGrid& grid, const QString& fileName, const QString& source,
-    const QString& inputFilter, const QString& target, bool html, QString* error)
+// The length of the longest cell that the exports write (column 0 is left out).
+qsizetype longestCell(const StringGrid& grid)
+{
+    qsizetype longest = 0;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        for (int col = 1; col < grid.colCount(); ++col)
+            longest = std::max(longest, grid.cells(col, row).size());
+    return longest;
+}
+
+// Writes content as the named source file in a work folder and converts it into fileName.
+bool convertContent(const QByteArray& content, const QString& source, const QString& inputFilter,
+    const QString& target, const QString& fileName, QString* error)
 {
     QTemporaryDir work;
     if (!work.isValid())
         return failWith(error, QStringLiteral("無法建立暫存資料夾."));
     const QString input = work.filePath(source);
-    if (!(html ? grid.exportHtml(input) : grid.exportCsv(input)))
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
         return failWith(error, QStringLiteral("無法寫入暫存檔案."));
+    file.close();
     return convertToFile(input, inputFilter, target, fileName, error);
 }
 
@@ -70,13 +86,19 @@ bool writeGridFile(
     case ExportType::Htm:
         return grid.exportHtml(fileName) || failWith(error, QStringLiteral("無法寫入檔案 ") + fileName);
     case ExportType::Xls: {
+        const QString breach
+            = sheetLimitBreach(xlsLimits, grid.rowCount(), grid.colCount() - 1, longestCell(grid));
+        if (!breach.isEmpty())
+            return failWith(error, breach + QStringLiteral(" 沒有輸出任何資料, 請改用 .csv 檔案."));
         const int textColumns = lastTextCol < 0 ? grid.colCount() - 1 : lastTextCol;
-        return convertGrid(grid, fileName, QStringLiteral("table.csv"), xlsInputFilter(textColumns),
-            QStringLiteral("xls:MS Excel 97"), false, error);
+        // Calc is told the column types itself, so the cells go as they stand.
+        return convertContent(grid.toCsv(StringGrid::FormulaCells::AsTheyStand).toUtf8(),
+            QStringLiteral("table.csv"), xlsInputFilter(textColumns), QStringLiteral("xls:MS Excel 97"),
+            fileName, error);
     }
     case ExportType::Doc:
-        return convertGrid(grid, fileName, QStringLiteral("table.htm"), QStringLiteral("HTML (StarWriter)"),
-            QStringLiteral("doc:MS Word 97"), true, error);
+        return convertContent(gridAsFlatDocument(grid), QStringLiteral("table.fodt"), QString(),
+            QStringLiteral("doc:MS Word 97"), fileName, error);
     case ExportType::None:
         break;
     }

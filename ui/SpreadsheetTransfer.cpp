@@ -16,10 +16,17 @@ const QString excelFilter = QStringLiteral("Excel File (*.xls)");
 
 } // namespace
 
-void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* owner)
+const SheetExportTexts chineseExportTexts { QStringLiteral("沒有資料."),
+    QStringLiteral("檔案存在, 取代它嗎?"), QStringLiteral("%1資料已成功輸出到%2, 開啟嗎?") };
+const SheetExportTexts englishExportTexts { QStringLiteral("No record."),
+    QStringLiteral("Filename exists, replace it?"),
+    QStringLiteral("%1 records have been exported to %2, open it?") };
+
+void exportGridToSheet(
+    const StringGrid& grid, SheetColumns columns, QWidget* owner, const SheetExportTexts& texts)
 {
     if (grid.rowCount() == 0) {
-        infoBox(QStringLiteral("沒有資料."), owner);
+        infoBox(texts.noRows, owner);
         return;
     }
     FileDialogRequest request;
@@ -30,7 +37,7 @@ void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* ow
     if (!chosen)
         return;
     const QString fileName = *chosen;
-    if (QFileInfo::exists(fileName) && !confirmBox(QStringLiteral("檔案存在, 取代它嗎?"), owner))
+    if (QFileInfo::exists(fileName) && !confirmBox(texts.replaceFile, owner))
         return;
 
     QString error;
@@ -53,9 +60,7 @@ void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* ow
         warningBox(error, owner);
         return;
     }
-    const QString question = QString::number(grid.rowCount() - 1) + QStringLiteral("資料已成功輸出到")
-        + fileName + QStringLiteral(", 開啟嗎?");
-    if (confirmBox(question, owner))
+    if (confirmBox(texts.exported.arg(QString::number(grid.rowCount() - 1), fileName), owner))
         openLocalFile(fileName);
 }
 

@@ -11,10 +11,23 @@ class TKesExcel;
 // (grid column 1 becomes sheet column A), report windows write every column from 0.
 enum class SheetColumns { WithoutIdentifier, All };
 
+// The messages of an export. The windows speak Chinese; the member report speaks English.
+struct SheetExportTexts {
+    // A grid without data rows, where the window refuses to export one.
+    QString noRows;
+    // The chosen file exists: replace it?
+    QString replaceFile;
+    // Offers to open the written file: %1 the number of data rows, %2 the file.
+    QString exported;
+};
+extern const SheetExportTexts chineseExportTexts;
+extern const SheetExportTexts englishExportTexts;
+
 // The export of every list and report window: asks for an ".xls" file (and whether to replace an
 // existing one), writes the grid cell by cell as typed text into a new workbook, and offers to open
 // the file. A failed write is reported and the old file, if any, is kept.
-void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* owner);
+void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* owner,
+    const SheetExportTexts& texts = chineseExportTexts);
 
 // Inserts the record of one sheet row. Returns an empty text, or the message that ends the import
 // (a number that is already taken).

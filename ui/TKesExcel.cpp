@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +36,36 @@ QString typedText(const QString& value)
         return value;
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     return date.isValid() ? date.toString(Qt::ISODate) : value;
+}
+
+// How Calc is to read the file, told by the file's own first bytes, never by its name alone, so
+// that Calc cannot fall back to reading any file as text: a 97-2003 workbook, an XML or
+// OpenDocument workbook, or a ".csv" file of text. Empty for anything else.
+QString sheetReadFilter(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(65536);
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return QStringLiteral("MS Excel 97");
+    if (head.startsWith("PK\x03\x04")) {
+        // An OpenDocument package stores its type first, uncompressed, named "mimetype".
+        if (head.mid(30, 8) == "mimetype"
+            && head.mid(38).startsWith("application/vnd.oasis.opendocument.spreadsheet"))
+            return QStringLiteral("calc8");
+        return QStringLiteral("Calc MS Excel 2007 XML");
+    }
+    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return {};
+    const bool text = std::none_of(head.cbegin(), head.cend(),
+        [](char c) { return uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; });
+    if (!text)
+        return {};
+    // UTF-8 (76; a sequence cut at the end of the head is no error), else Hong Kong's Big5-HKSCS (86).
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(head);
+    return utf8.hasError() ? QStringLiteral("CSV:44,34,86,1") : QStringLiteral("CSV:44,34,76,1");
 }
 
 } // namespace
@@ -76,8 +108,11 @@ bool TKesExcel::readSheet(int n)
     QTemporaryDir work;
     if (!work.isValid())
         return false;
+    const QString readFilter = sheetReadFilter(m_fileName);
+    if (readFilter.isEmpty())
+        return false;
     const QString written = OfficeConverter::convert(
-        m_fileName, work.filePath(QStringLiteral("out")), displayedTextTarget(n), {}, nullptr);
+        m_fileName, work.filePath(QStringLiteral("out")), displayedTextTarget(n), readFilter, nullptr);
     if (written.isEmpty())
         return false;
     QFile file(written);
@@ -115,6 +150,13 @@ bool TKesExcel::save(const QString& fileName, QString* error)
     if (!workbookOpen)
         return failWith(error, QStringLiteral("沒有開啟的活頁簿."));
 
+    const bool oldFormat = fileName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
+    const QString breach = sheetLimitBreach(
+        oldFormat ? xlsLimits : xlsxLimits, qsizetype(cells.size()), usedColumns(), longestCell());
+    if (!breach.isEmpty())
+        return failWith(
+            error, breach + QStringLiteral(" 沒有輸出任何資料, 請在列印預覽用「輸出」存成 .csv 檔案."));
+
     QTemporaryDir work;
     if (!work.isValid())
         return failWith(error, QStringLiteral("無法建立暫存資料夾."));
@@ -134,11 +176,27 @@ bool TKesExcel::save(const QString& fileName, QString* error)
             csv.write("\r\n");
     }
 
-    const bool oldFormat = fileName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
     const QString target
         = oldFormat ? QStringLiteral("xls:MS Excel 97") : QStringLiteral("xlsx:Calc MS Excel 2007 XML");
     if (!convertToFile(csvPath, typedTextFilter, target, fileName, error))
         return false;
     m_fileName = fileName;
     return true;
+}
+
+qsizetype TKesExcel::usedColumns() const
+{
+    qsizetype columns = 0;
+    for (const auto& row : cells)
+        columns = std::max(columns, qsizetype(row.size()));
+    return columns;
+}
+
+qsizetype TKesExcel::longestCell() const
+{
+    qsizetype longest = 0;
+    for (const auto& row : cells)
+        for (const QString& value : row)
+            longest = std::max(longest, value.size());
+    return longest;
 }

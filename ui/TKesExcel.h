@@ -22,8 +22,10 @@ public:
 class TKesExcel {
 public:
     // Opens the file as a workbook with its first sheet active; a file that does not exist or cannot
-    // be read gives a new empty workbook and an empty fileName(). Throws TKesExcelError when the
-    // spreadsheet program is missing.
+    // be read gives a new empty workbook and an empty fileName(). Only spreadsheets are read, told
+    // by their first bytes: a 97-2003 workbook, an XML or OpenDocument workbook, or a ".csv" file of
+    // text (UTF-8 or Big5-HKSCS); anything else, and a damaged workbook, cannot be read. Throws
+    // TKesExcelError when the spreadsheet program is missing.
     explicit TKesExcel(const QString& fileName);
     TKesExcel(const TKesExcel&) = delete;
     TKesExcel& operator=(const TKesExcel&) = delete;
@@ -36,7 +38,8 @@ public:
     std::optional<QString> getCellText(int column, int row) const;
     // Writes the workbook: ".xls" (any case) the 97-2003 format, any other name the XML workbook
     // format. The file is written beside the target and renamed over it only when complete.
-    // Returns false with the reason in error when nothing was saved.
+    // Returns false with the reason in error when nothing was saved, also when the cells do not
+    // fit the format (rows, columns or the length of a cell), so that nothing is ever cut.
     bool save(const QString& fileName, QString* error = nullptr);
     // Drops the workbook without saving; a second call does nothing.
     void close();
@@ -47,6 +50,8 @@ public:
 private:
     void newWorkbook();
     bool readSheet(int n);
+    qsizetype usedColumns() const;
+    qsizetype longestCell() const;
 
     bool workbookOpen = false;
     QString m_fileName;

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <algorithm>
@@ -184,10 +185,10 @@ void TListBaseForm::exportActionExecute()
     if (!canRun(exportAction))
         return;
     if (setup.refuseEmptyExport && grid->rowCount() < 2) {
-        infoBox(QStringLiteral("沒有資料."), this);
+        infoBox(setup.exportTexts.noRows, this);
         return;
     }
-    exportGridToSheet(*grid, SheetColumns::WithoutIdentifier, this);
+    exportGridToSheet(*grid, SheetColumns::WithoutIdentifier, this, setup.exportTexts);
 }
 
 void TListBaseForm::importActionExecute()
@@ -236,7 +237,11 @@ void TListBaseForm::reject()
     const bool stored = runAction(this, [this] {
         if (isPicker() || setup.widthType == ListSetup::noStoredWidths)
             return;
-        if (storeColumnWidths(setup.widthType, grid->columnWidths()) > 0)
+        // A cancelled record dialog rolls back the rows the constructor inserted: put them back
+        // first, so that the widths of this session are stored all the same.
+        const QList<int> widths = grid->columnWidths();
+        restoreColumnWidths(setup.widthType, widths);
+        if (storeColumnWidths(setup.widthType, widths) > 0)
             mainDatabase.commit();
     });
     if (stored)
@@ -315,7 +320,10 @@ bool TListBaseForm::columnsWiderThan(int pixels) const
 
 void TListBaseForm::gridClick(int col, int row)
 {
-    if (isPicker() && setup.pickOnClick && col >= 1 && row >= 1 && chosenRow() >= 1)
+    // A click with Ctrl or Shift marks rows in a list that takes several; it picks none yet.
+    const bool marking = setup.marking != RowMarking::OneRow
+        && (QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    if (isPicker() && setup.pickOnClick && !marking && col >= 1 && row >= 1 && chosenRow() >= 1)
         done(mrOk);
 }
 

@@ -25,7 +25,8 @@ class QLabel;
 // showing the window. In picker mode add, change, delete, export, import and print do nothing,
 // by key or otherwise; filters and paging work; a click or double click on a data cell, or Enter
 // in the grid, closes the window with mrOk while a data row is selected (a list may pick on a
-// double click and Enter only); Esc closes with mrCancel. The caller then reads chosenId().
+// double click and Enter only; in a list that marks several rows a click with Ctrl or Shift only
+// marks); Esc closes with mrCancel. The caller then reads chosenId().
 // In list mode a click only selects; a double click on a data cell or Enter runs updateAction.
 //
 // Grid. Column 0 holds each record's object identifier as decimal text and is hidden (width 1);
@@ -123,8 +124,8 @@ struct ListSetup {
     QList<ListColumn> columns;
     // The standard actions it has; the others stay disabled, also by key.
     ListActions actions;
-    // Its page for helpAction, one of HelpPage::...
-    QString helpPage;
+    // Its page for helpAction, one of HelpPage::...; none: F1 does nothing.
+    QString helpPage = {};
     // The ColWidth type of its column widths, or noStoredWidths.
     int widthType = noStoredWidths;
     int rowHeight = 32;
@@ -134,8 +135,11 @@ struct ListSetup {
     // A list without a change action that serves to choose a row: a double click or Enter picks in
     // list mode too.
     bool listModePicks = false;
-    // Export says "沒有資料." for a grid without data rows (else it writes the caption row alone).
+    // Export refuses a grid without data rows with exportTexts.noRows ("沒有資料.") instead of
+    // writing the caption row alone.
     bool refuseEmptyExport = false;
+    // The messages of the export: Chinese, or englishExportTexts.
+    SheetExportTexts exportTexts = chineseExportTexts;
 };
 
 // How printAction lays out the list: the preview's heading, orientation and grid position.

@@ -19,10 +19,18 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int customPaper = 8;
+// A custom paper side is taken within these bounds; anything else leaves the paper as it was.
+constexpr double smallestPaperMm = 20;
+constexpr double largestPaperMm = 600;
+// The preview's zoom stays within this range, in percent, so that the page image stays small.
+constexpr int smallestZoom = 10;
+constexpr int largestZoom = 400;
+constexpr int zoomStep = 10;
 
 QPageSize standardPaper(int index)
 {
@@ -34,6 +42,16 @@ QPageSize standardPaper(int index)
 QString millimetreText(double mm)
 {
     return QString::number(qRound(mm * 10) / 10.0);
+}
+
+// The side typed in a size edit, when it is a number of millimetres a paper can have.
+std::optional<double> paperSideOf(const QString& text)
+{
+    bool ok = false;
+    const double mm = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(mm) || mm < smallestPaperMm || mm > largestPaperMm)
+        return std::nullopt;
+    return mm;
 }
 
 std::optional<int> integerOf(const QString& text)
@@ -244,14 +262,14 @@ void TPrintPreviewForm::uLastClick()
 
 void TPrintPreviewForm::zoomInClick()
 {
-    zoomPercent += 10;
+    zoomPercent = std::min(zoomPercent + zoomStep, largestZoom);
     showPage();
 }
 
 void TPrintPreviewForm::zoomOutClick()
 {
-    if (zoomPercent > 10)
-        zoomPercent -= 10;
+    if (zoomPercent > smallestZoom)
+        zoomPercent = std::max(zoomPercent - zoomStep, smallestZoom);
     showPage();
 }
 
@@ -294,15 +312,12 @@ void TPrintPreviewForm::setSizeEditsWritable(bool writable)
 
 void TPrintPreviewForm::setCustomSizeFromEdits()
 {
-    bool heightOk = false;
-    bool widthOk = false;
-    const double height = ui->pageHeight->text().trimmed().toDouble(&heightOk);
-    const double width = ui->pageWidth->text().trimmed().toDouble(&widthOk);
-    // A size that is not a number, or no size at all, leaves the paper as it was.
-    if (!heightOk || !widthOk || height <= 0 || width <= 0)
+    const std::optional<double> height = paperSideOf(ui->pageHeight->text());
+    const std::optional<double> width = paperSideOf(ui->pageWidth->text());
+    if (!height || !width)
         return;
     preview.setPageSize(
-        QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        QPageSize(QSizeF(*width, *height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     rebuild();
 }
 
@@ -440,7 +455,10 @@ void TPrintPreviewForm::NoActionExecute()
 
 void TPrintPreviewForm::done(int result)
 {
-    storePaperSetting({ ui->pageSize->currentIndex(), parseRealText(ui->pageHeight->text()),
-        parseRealText(ui->pageWidth->text()) });
+    // A size edit that holds no usable size is stored as the paper in use, which it left unchanged.
+    const QSizeF inUse = preview.pageSize().size(QPageSize::Millimeter);
+    storePaperSetting(
+        { ui->pageSize->currentIndex(), paperSideOf(ui->pageHeight->text()).value_or(inUse.height()),
+            paperSideOf(ui->pageWidth->text()).value_or(inUse.width()) });
     QDialog::done(result);
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 class BackupArchiveTest : public ::testing::Test {
 protected:
@@ -170,20 +171,57 @@ TEST_F(BackupArchiveTest, VolumesSplitBeforeMaxSizeAndRestoreAcrossVolumes)
 TEST_F(BackupArchiveTest, DecliningTheNextDiskStopsWithoutEndMarkOrMessage)
 {
     QString source = work.file("big.kes");
-    writeFileBytes(source, noise(3 * 16384));
-    // Below one block's room every volume stays empty: the writer asks before every chunk.
-    archive.MaxSize = 1000;
-    int asked = 0;
-    archive.OnNeedDisk = [&](TBackupFile&, uint16_t, bool& go) { go = ++asked < 3; };
+    writeFileBytes(source, noise(5 * 16384));
+    archive.MaxSize = 40000;
+    events.answerDisk = false;
     EXPECT_FALSE(backUp("/big.kes", source, work.file("x.ovb")));
-    EXPECT_EQ(asked, 3);
-    EXPECT_TRUE(QFileInfo::exists(work.file("x.003")));
+    EXPECT_EQ(events.disksAsked, std::vector<int> { 2 });
     EXPECT_TRUE(events.errors.empty());
-    EXPECT_EQ(readFileBytes(work.file("x.003")),
-        ArchiveBytes().raw(QByteArray("EC2", 4)).int32(0).text("NEXT:DISK004").bytes);
+    // The first volume was complete when the next disk was asked for; nothing of the second.
+    EXPECT_TRUE(readFileBytes(work.file("x.ovb")).endsWith(ArchiveBytes().text("NEXT:DISK002").bytes));
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), (QStringList { "big.kes", "x.ovb" }));
 
-    // Restoring what the stopped backup left ends at the missing end mark.
+    // Restoring what the stopped backup left ends where the second volume is missing.
     EXPECT_FALSE(restoreInto(work.file("x.ovb"), out.path()));
+}
+
+// A volume without room for one block would be followed by another as empty: the backup fails
+// instead of asking for disk after disk, and leaves no volume of its own behind.
+TEST_F(BackupArchiveTest, AVolumeWithoutRoomForABlockFailsTheBackup)
+{
+    QString source = work.file("big.kes");
+    writeFileBytes(source, noise(5 * 16384));
+    struct Case {
+        const char* what;
+        int32_t firstVolume;
+        int32_t nextVolume; // the limit measured on the disk put in for volume 2
+        std::vector<int> disksAsked;
+    } cases[] = {
+        { "first volume", 1000, 0, {} },
+        { "no room at all", -5000, 0, {} },
+        { "second volume", 40000, 1000, { 2 } },
+    };
+    for (const Case& c : cases) {
+        writeFileBytes(work.file("x.ovb"), "an older archive");
+        QFile::remove(work.file("x.002"));
+        events = ArchiveEvents();
+        events.attach(archive);
+        archive.MaxSize = c.firstVolume;
+        archive.OnNeedDisk = [&](TBackupFile& sender, uint16_t disk, bool& go) {
+            events.disksAsked.push_back(disk);
+            sender.MaxSize = c.nextVolume;
+            go = true;
+        };
+        EXPECT_FALSE(backUp("/big.kes", source, work.file("x.ovb"))) << c.what;
+        EXPECT_EQ(events.errors, std::vector<int> { 4 }) << c.what;
+        EXPECT_EQ(events.disksAsked, c.disksAsked) << c.what;
+        EXPECT_EQ(
+            QDir(work.path()).entryList(QDir::Files | QDir::Hidden), (QStringList { "big.kes", "x.ovb" }))
+            << c.what;
+        if (c.disksAsked.empty()) {
+            EXPECT_EQ(readFileBytes(work.file("x.ovb")), "an older archive") << c.what;
+        }
+    }
 }
 
 TEST_F(BackupArchiveTest, VolumeNames)
@@ -221,6 +259,79 @@ TEST_F(BackupArchiveTest, FileListEntryIsListedButNeverRestored)
     ASSERT_TRUE(restoreInto(work.file("f.ovb"), out.path()));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList { "a.txt", "b.txt" }));
     EXPECT_EQ(archive.FilesDone(), 2);
+}
+
+// Chunks are deflated on several threads: the archive holds the bytes that one thread deflating
+// chunk after chunk writes, file after file.
+TEST_F(BackupArchiveTest, ChunksDeflatedInParallelGiveTheBytesOfOneThread)
+{
+    QByteArray first;
+    for (int i = 0; first.size() < 3 * 1024 * 1024; ++i)
+        first += i % 7 == 3 ? noise(20000, uint32_t(i))
+                            : QByteArray("會員 ") + QByteArray::number(i * 7919) + " 套票\n";
+    const QByteArray second = QByteArray(100000, '\0') + noise(5000);
+    writeFileBytes(work.file("first.kes"), first);
+    writeFileBytes(work.file("second.kes"), second);
+    ASSERT_TRUE(archive.BackupEntries({ { "/d/first.kes", work.file("first.kes").toStdString() },
+                                          { "/d/second.kes", work.file("second.kes").toStdString() } },
+        work.file("p.ovb").toStdString()));
+
+    ArchiveBytes expected;
+    expected.header(int32_t(first.size() + second.size()), 2);
+    for (auto [name, data] : { std::pair { "first.kes", first }, std::pair { "second.kes", second } }) {
+        expected.text(QByteArray("/d/") + name)
+            .int32(TBackupFile::FileDosDate(work.file(name).toStdString()))
+            .raw(QByteArray("EC2", 4));
+        for (qsizetype at = 0; at < data.size(); at += TBackupFile::ChunkSize) {
+            const QByteArray chunk = data.mid(at, TBackupFile::ChunkSize);
+            QByteArray packed(TBackupFile::ChunkSize, '\0');
+            uLongf size = uLongf(packed.size());
+            if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                    reinterpret_cast<const Bytef*>(chunk.constData()), uLong(chunk.size()), 1)
+                == Z_OK)
+                expected.text(packed.left(qsizetype(size)));
+            else
+                expected.int32(-int32_t(chunk.size())).raw(chunk);
+        }
+        expected.int32(0);
+    }
+    expected.end();
+    const QByteArray written = readFileBytes(work.file("p.ovb"));
+    EXPECT_EQ(written.size(), expected.bytes.size());
+    EXPECT_TRUE(written == expected.bytes);
+}
+
+// The file list is loaded whole into memory: a list past its bound is an unreadable archive.
+TEST_F(BackupArchiveTest, FileListIsReadUpToItsBound)
+{
+    QByteArray lines;
+    while (lines.size() < TBackupFile::ChunkSize)
+        lines += "/d/a.txt\t1=5\r\n";
+    lines.truncate(TBackupFile::ChunkSize);
+    QByteArray block(TBackupFile::ChunkSize, '\0');
+    uLongf size = uLongf(block.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(block.data()), &size,
+                  reinterpret_cast<const Bytef*>(lines.constData()), uLong(lines.size()), 9),
+        Z_OK);
+    block.truncate(qsizetype(size));
+    const int blocksInBound = TBackupFile::MaxFileListSize / TBackupFile::ChunkSize;
+    for (int blocks : { blocksInBound, blocksInBound + 1 }) {
+        ArchiveBytes bytes;
+        bytes.header(0, 0).text("FILE:LIST").int32(0).raw(QByteArray("EC2", 4));
+        for (int i = 0; i < blocks; ++i)
+            bytes.text(block);
+        bytes.int32(0).end();
+        events.errors.clear();
+        std::vector<std::string> list;
+        EXPECT_EQ(archive.GetArchiveTitle(archiveFrom(bytes).toStdString(), &list), "Backup Kesra");
+        if (blocks == blocksInBound) {
+            EXPECT_TRUE(events.errors.empty());
+            EXPECT_EQ(list.front(), "/d/a.txt\t1=5");
+        } else {
+            EXPECT_EQ(events.errors, std::vector<int> { 5 });
+            EXPECT_TRUE(list.empty());
+        }
+    }
 }
 
 TEST_F(BackupArchiveTest, RestoreModes)

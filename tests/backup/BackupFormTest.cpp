@@ -1,6 +1,7 @@
 #include "backup/TBackupForm.h"
 
 #include "ArchiveTestSupport.h"
+#include "SmallDisk.h"
 #include "backup/Backup.h"
 #include "controls/XiButton.h"
 #include "data/Dates.h"
@@ -17,11 +18,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTest>
@@ -603,12 +607,24 @@ TEST_F(BackupFormTest, AutomaticCopiesFallBackToTheDataFolderAndReportFailedCopi
     }
     QDir(one.path()).mkpath("Orvalis1T.ovb/taken");
     QString errorShown;
-    auto errorBox = onNextModal<QMessageBox>([&errorShown](QMessageBox* box) {
-        errorShown = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
+    std::shared_ptr<ModalHandle> errorBox;
     dialogs.info("備份失敗.");
-    TBackupForm().runExitBackup();
+    {
+        // The window is the modal one while it writes: the error box comes over it.
+        TBackupForm exitForm;
+        TBackupFile::TProgressEvent showProgress = exitForm.BackupFile1.OnProgress;
+        exitForm.BackupFile1.OnProgress
+            = [&](TBackupFile& sender, const std::string& name, int percent, bool& go) {
+                  if (!errorBox)
+                      errorBox = onNextModal<QMessageBox>([&errorShown](QMessageBox* box) {
+                          errorShown = box->text();
+                          box->button(QMessageBox::Ok)->click();
+                      });
+                  showProgress(sender, name, percent, go);
+              };
+        exitForm.runExitBackup();
+    }
+    ASSERT_TRUE(errorBox);
     EXPECT_TRUE(errorBox->done);
     EXPECT_EQ(errorShown, "Cannot write to archive");
     EXPECT_EQ(filesIn(two), QStringList { "Orvalis1T.ovb" });
@@ -630,4 +646,143 @@ TEST_F(BackupFormTest, AutomaticCopiesFallBackToTheDataFolderAndReportFailedCopi
     EXPECT_FALSE(mainDatabase.inTransaction());
     EXPECT_EQ(filesIn(two), QStringList { "Orvalis1T.ovb" });
     EXPECT_EQ(stored().row.lastBackup, 2);
+}
+
+TEST_F(BackupFormTest, ManualBackupRefusesTheDatabaseFiles)
+{
+    addMembers(2);
+    openForm();
+    QDir(data.path()).mkdir("sub");
+    const QByteArray live = readFileBytes(data.file("Orvalis.kes"));
+    for (const QString& target : { data.file("Orvalis.kes"), data.path() + "/sub/../Orvalis.lock" }) {
+        files.pick(target);
+        dialogs.info("備份檔案不能取代資料庫檔案.");
+        click("backup");
+        EXPECT_EQ(dialogs.said().last(), "備份檔案不能取代資料庫檔案.") << "asked nothing more";
+    }
+    EXPECT_EQ(readFileBytes(data.file("Orvalis.kes")), live);
+    EXPECT_TRUE(QFileInfo::exists(data.file("Orvalis.lock")));
+    EXPECT_EQ(memberIds(), (QStringList { "A0001", "A0002" }));
+}
+
+// The archive lets events through while it writes: a click or key of the user's meanwhile must not
+// start another action, which could write to the database while its file is read.
+TEST_F(BackupFormTest, InputDuringABackupIsHeldBack)
+{
+    addMembers(400, 200);
+    openForm();
+    bool posted = false;
+    TBackupFile::TProgressEvent showProgress = form->BackupFile1.OnProgress;
+    form->BackupFile1.OnProgress = [&](TBackupFile& sender, const std::string& name, int percent, bool& go) {
+        if (!posted && !name.empty()) {
+            posted = true;
+            for (const char* button : { "backup", "restore" }) {
+                QWidget* target = child<QWidget>(button);
+                const QPointF centre = QRectF(target->rect()).center();
+                for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease })
+                    QCoreApplication::postEvent(target,
+                        new QMouseEvent(type, centre, target->mapToGlobal(centre), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+            }
+            QCoreApplication::postEvent(
+                form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(form.get(), new QCloseEvent);
+        }
+        showProgress(sender, name, percent, go);
+    };
+    files.pick(archives.file("shop.ovb"));
+    dialogs.info("備份完成.");
+    click("backup");
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(files.requests().size(), 1) << "no second backup or restore was started";
+    EXPECT_TRUE(form->isVisible()) << "the window was not closed meanwhile";
+
+    // Afterwards the window takes input again.
+    files.cancel();
+    click("backup");
+    EXPECT_EQ(files.requests().size(), 2);
+}
+
+// A full disk fails the backup and keeps the copy it would have replaced; a daily backup that
+// failed is made at the next start. A disk without room for any data asks for no other disk.
+TEST_F(BackupFormTest, AFullDiskKeepsThePreviousCopy)
+{
+    SmallDisk disk(2 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    addMembers(20, 40);
+    const std::string location = disk.str();
+    storeSettings([&](BackupRecord& row) {
+        row.lastBackupDate = makeDbDateTime(2024, 5, 31);
+        row.totalBackup = 1;
+        row.backupPath = true;
+        row.path = location.c_str();
+    });
+    std::vector<int> errors;
+    auto recordErrors = [&errors](TBackupForm& backupForm) {
+        backupForm.BackupFile1.OnError
+            = [&errors](TBackupFile&, int code, const std::string&) { errors.push_back(code); };
+    };
+    auto runDaily = [&] {
+        TBackupForm daily;
+        recordErrors(daily);
+        daily.runDailyBackup();
+    };
+    runDaily();
+    openForm();
+    recordErrors(*form);
+    files.pick(disk.file("shop.ovb"));
+    dialogs.info("備份完成.");
+    click("backup");
+    const QByteArray daily = readFileBytes(disk.file("Orvalis0.ovb"));
+    const QByteArray manual = readFileBytes(disk.file("shop.ovb"));
+    ASSERT_FALSE(daily.isEmpty());
+    ASSERT_FALSE(manual.isEmpty());
+
+    // The next day the database no longer fits: the manual backup (the free space unknown, as on a
+    // network folder) and the daily one fail, and keep their copies.
+    addMembers(3000, 200);
+    disk.fillUntilFree(300000);
+    setFreeSpaceProbeForTesting([](const std::string&) { return int64_t(-1); });
+    setCurrentTimeForTesting(makeDbDateTime(2024, 6, 2, 9).stamp);
+    files.pick(disk.file("shop.ovb"));
+    dialogs.confirm(true, disk.file("shop.ovb") + "已存在, 取代它嗎?");
+    dialogs.info("備份失敗.");
+    click("backup");
+    dialogs.info("備份失敗.");
+    runDaily();
+    EXPECT_EQ(errors, (std::vector<int> { 4, 4 }));
+    EXPECT_EQ(readFileBytes(disk.file("shop.ovb")), manual);
+    EXPECT_EQ(readFileBytes(disk.file("Orvalis0.ovb")), daily);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList { "Orvalis0.ovb", "filler", "shop.ovb" }));
+    TBackupFile reader;
+    reader.OnError = [&errors](TBackupFile&, int code, const std::string&) { errors.push_back(code); };
+    ASSERT_TRUE(reader.Restore(disk.file("Orvalis0.ovb").toStdString(), archives.str()));
+    EXPECT_TRUE(isUsableDatabaseFile(archives.file("Orvalis.kes").toStdString()));
+    EXPECT_EQ(stored().row.lastBackupDate, makeDbDateTime(2024, 6, 1)) << "not counted as made";
+
+    // With room again the next start makes it.
+    disk.empty();
+    runDaily();
+    EXPECT_NE(readFileBytes(disk.file("Orvalis0.ovb")), daily);
+    EXPECT_EQ(stored().row.lastBackupDate, makeDbDateTime(2024, 6, 2));
+
+    // A disk too full for one block: a message, no disk prompt, nothing written.
+    setFreeSpaceProbeForTesting({});
+    disk.fillUntilFree(8192);
+    const QStringList full = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    int disksAsked = 0;
+    form->BackupFile1.OnNeedDisk = [&disksAsked](TBackupFile&, uint16_t, bool& go) {
+        ++disksAsked;
+        go = false;
+    };
+    errors.clear();
+    files.pick(disk.file("new.ovb"));
+    dialogs.info("備份失敗.");
+    click("backup");
+    EXPECT_EQ(disksAsked, 0);
+    EXPECT_EQ(errors, std::vector<int> { 4 });
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), full);
 }

@@ -1,6 +1,8 @@
 #include "backup/Backup.h"
 
 #include "ArchiveTestSupport.h"
+#include "SmallDisk.h"
+#include "backup/TemporaryFiles.h"
 #include "data/Dates.h"
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
@@ -9,9 +11,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,7 +164,21 @@ TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     for (int length : { 0, 10, 40, int(good.size()) - 4 })
         cases.push_back({ "truncated to " + std::to_string(length), good.left(length), 3 });
     cases.push_back({ "truncated in the database", good.left(good.size() / 3), 1 });
-    for (int at : { int(good.size()) / 5, int(good.size()) / 2, int(good.size()) - 10 }) {
+    // A flipped bit inside a block's deflate data can leave the inflated chunk as it was (a bit of
+    // the code table of unused codes); one in the block's checksum always damages it. The blocks
+    // follow the segment's magic, each after its length.
+    std::vector<int> checksums;
+    for (int at = int(good.indexOf(QByteArray("EC2", 4))) + 4;;) {
+        int32_t length = 0;
+        std::memcpy(&length, good.constData() + at, 4);
+        if (length == 0)
+            break;
+        at += 4 + std::abs(length);
+        if (length > 0) // a block stored uncompressed has no checksum
+            checksums.push_back(at - 1);
+    }
+    ASSERT_GE(checksums.size(), 3u);
+    for (int at : { checksums.front(), checksums[checksums.size() / 2], checksums.back() }) {
         QByteArray flipped = good;
         flipped[at] = char(flipped[at] ^ 0x10);
         cases.push_back({ "bit flipped at " + std::to_string(at), flipped, 6 });
@@ -402,4 +425,260 @@ TEST_F(BackupTest, SettingsChecks)
     fine.backupPath = fine.backupPath2 = false;
     fine.path = fine.path2 = "/no/such/folder";
     EXPECT_FALSE(checkBackupSettings(fine));
+}
+
+namespace {
+
+// Every file of a folder (hidden ones too) with its bytes.
+std::map<QString, QByteArray> folderContents(const QString& path)
+{
+    std::map<QString, QByteArray> contents;
+    for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        contents[name] = readFileBytes(QDir(path).filePath(name));
+    return contents;
+}
+
+mode_t fileMode(const QString& path)
+{
+    struct stat facts { };
+    stat(QFile::encodeName(path).constData(), &facts);
+    return facts.st_mode & 07777;
+}
+
+// Runs SQL on a database file of its own.
+void runSql(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "") << sql;
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+TEST_F(BackupTest, TheDatabaseFilesAreRefusedAsTargets)
+{
+    addProbe("kept", 1);
+    db.commit();
+    QDir(data.path()).mkdir("sub");
+    QFile::link(data.file("Orvalis.kes"), archives.file("link.ovb"));
+    ASSERT_EQ(link(db.databaseFile().c_str(), archivePath("hard.ovb").c_str()), 0);
+    const std::string live = db.databaseFile();
+    const std::string targets[] = { live, live + "-wal", live + "-shm", db.lockFile(),
+        archivePath("link.ovb"), archivePath("hard.ovb"), data.str() + "/sub/../Orvalis.kes",
+        data.str() + "/sub/../Orvalis.lock" };
+    const std::map<QString, QByteArray> before = folderContents(data.path());
+    for (const std::string& target : targets) {
+        EXPECT_TRUE(isDatabaseFile(db, target)) << target;
+        EXPECT_FALSE(backupDatabaseTo(db, archive, target)) << target;
+        EXPECT_EQ(folderContents(data.path()), before) << target;
+    }
+    EXPECT_TRUE(QFileInfo(archives.file("link.ovb")).isSymLink());
+    EXPECT_FALSE(isDatabaseFile(db, data.str() + "/Orvalis0.ovb"));
+    EXPECT_FALSE(isDatabaseFile(db, live + ".ovb"));
+    db.close();
+    ASSERT_TRUE(db.open("Orvalis"));
+    EXPECT_EQ(probeNames(), std::vector<std::string> { "kept" });
+}
+
+// The archive is read from the database file itself: a backup needs no room in the data folder.
+TEST_F(BackupTest, BackupNeedsNoRoomInTheDataFolder)
+{
+    SmallDisk small(8 << 20);
+    if (!small.mounted())
+        GTEST_SKIP() << small.whyNot();
+    db.close();
+    QDir::setCurrent(small.path());
+    db.rootPath.clear();
+    ASSERT_TRUE(db.open("Orvalis"));
+    for (int i = 0; i < 2000; ++i)
+        addProbe(noise(100, uint32_t(i)).toHex().toStdString(), i);
+    db.commit();
+    db.close(); // the log goes into the database file
+    ASSERT_TRUE(db.open("Orvalis"));
+    small.fillUntilFree(QFileInfo(small.file("Orvalis.kes")).size() / 2);
+    const QStringList before = QDir(small.path()).entryList(QDir::Files | QDir::Hidden);
+
+    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("Orvalis0.ovb")));
+    EXPECT_EQ(QDir(small.path()).entryList(QDir::Files | QDir::Hidden), before);
+    TBackupFile reader;
+    ASSERT_TRUE(reader.Restore(archivePath("Orvalis0.ovb"), archives.str()));
+    EXPECT_TRUE(isUsableDatabaseFile(archives.file("Orvalis.kes").toStdString()));
+    db.close();
+    QDir::setCurrent(data.path());
+}
+
+// A backup killed at any point leaves the archive of its name as it was or complete, never
+// missing or cut short, and its temporary files are the start-up's to remove.
+TEST_F(BackupTest, KilledBackupsNeverLeaveThePreviousArchiveUnreadable)
+{
+    for (int i = 0; i < 4000; ++i)
+        addProbe(noise(120, uint32_t(i)).toHex().toStdString(), i);
+    db.commit();
+    const std::string path = db.rootPath + "/Orvalis0.ovb";
+    ASSERT_TRUE(backupDatabaseTo(db, archive, path));
+    db.close();
+
+    std::mt19937 random(2024);
+    int killedWhileWriting = 0;
+    for (int round = 0; round < 12; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFds[0]);
+            KesraDatabase child;
+            TBackupFile writer;
+            writer.OnProgress = [&](TBackupFile&, const std::string&, int, bool&) {
+                if (write(pipeFds[1], "p", 1) != 1)
+                    _exit(4);
+            };
+            if (!child.open("Orvalis"))
+                _exit(3);
+            for (;;) {
+                BackupProbe probe;
+                probe.name = "one more";
+                insert(probe);
+                child.commit();
+                if (!backupDatabaseTo(child, writer, path))
+                    _exit(5);
+            }
+        }
+        close(pipeFds[1]);
+        // Killed after one of the events of the first backups, at a random moment after it.
+        const int wanted = 1 + int(random() % 400);
+        int seen = 0;
+        char event = 0;
+        while (seen < wanted && read(pipeFds[0], &event, 1) == 1)
+            ++seen;
+        usleep(useconds_t(random() % 3000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(pipeFds[0]);
+        ASSERT_EQ(seen, wanted) << "the child ended early with " << status;
+        killedWhileWriting
+            += !QDir(data.path()).entryList({ ".Orvalis0.ovb.tmp-*" }, QDir::Files | QDir::Hidden).isEmpty();
+
+        TempFolder unpacked;
+        TBackupFile reader;
+        events.attach(reader);
+        ASSERT_TRUE(reader.Restore(path, unpacked.str())) << "round " << round;
+        EXPECT_TRUE(isUsableDatabaseFile(unpacked.file("Orvalis.kes").toStdString())) << "round " << round;
+    }
+
+    EXPECT_GT(killedWhileWriting, 0) << "no kill came while an archive was written";
+    removeLeftoverTemporaryFiles(db.rootPath, "Orvalis");
+    QStringList left = dataFolderFiles();
+    left.removeAll("Orvalis.kes-wal");
+    EXPECT_EQ(left, (QStringList { "Orvalis.kes", "Orvalis.lock", "Orvalis0.ovb" }));
+    ASSERT_TRUE(db.open("Orvalis"));
+}
+
+TEST_F(BackupTest, RestoreRefusesSchemaObjectsThatTheProgramDoesNotMake)
+{
+    for (int i = 0; i < 20; ++i)
+        addProbe("probe " + std::to_string(i), i);
+    db.commit();
+    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("good.ovb")));
+    TBackupFile reader;
+    ASSERT_TRUE(reader.Restore(archivePath("good.ovb"), archives.str()));
+    const QByteArray good = readFileBytes(archives.file("Orvalis.kes"));
+    addProbe("after");
+    db.commit();
+    const std::map<QString, QByteArray> before = folderContents(data.path());
+
+    struct Case {
+        const char* what;
+        const char* sql;
+    } cases[] = {
+        { "trigger",
+            "CREATE TRIGGER wipe AFTER INSERT ON BackupProbe BEGIN DELETE FROM BackupProbe WHERE _oid <> "
+            "new._oid; "
+            "END" },
+        { "view", "CREATE VIEW probes AS SELECT name FROM BackupProbe" },
+        { "unknown table", "CREATE TABLE Extra(x)" },
+        { "virtual table", "CREATE VIRTUAL TABLE boxes USING rtree(id, x0, x1)" },
+        { "index on an unknown table", "CREATE TABLE Extra(x); CREATE INDEX extraX ON Extra(x)" },
+    };
+    for (const Case& c : cases) {
+        writeFileBytes(archives.file("Orvalis.kes"), good);
+        runSql(archives.file("Orvalis.kes"), c.sql);
+        TBackupFile writer;
+        ASSERT_TRUE(
+            writer.BackupEntries({ { db.databaseFile(), archives.file("Orvalis.kes").toStdString() } },
+                archivePath("crafted.ovb")));
+        EXPECT_FALSE(restoreDatabaseFrom(db, archive, archivePath("crafted.ovb"))) << c.what;
+        EXPECT_TRUE(db.isOpen()) << c.what;
+        EXPECT_EQ(folderContents(data.path()), before) << c.what;
+    }
+    // An index of the shop's own on a table of the program is the program's kind of object.
+    writeFileBytes(archives.file("Orvalis.kes"), good);
+    runSql(archives.file("Orvalis.kes"), "CREATE INDEX byAmount ON BackupProbe(amount)");
+    EXPECT_TRUE(isUsableDatabaseFile(archives.file("Orvalis.kes").toStdString()));
+
+    addProbe("still one of many");
+    db.commit();
+    EXPECT_EQ(probeNames().size(), 22u);
+}
+
+TEST_F(BackupTest, RestoreThroughASymbolicLinkReplacesTheFileItNames)
+{
+    db.close();
+    TempFolder elsewhere;
+    ASSERT_TRUE(QFile::rename(data.file("Orvalis.kes"), elsewhere.file("shop.kes")));
+    QFile::remove(data.file("Orvalis.kes-wal"));
+    ASSERT_TRUE(QFile::link(elsewhere.file("shop.kes"), data.file("Orvalis.kes")));
+    ASSERT_EQ(chmod(elsewhere.file("shop.kes").toUtf8().constData(), 0640), 0);
+    ASSERT_TRUE(db.open("Orvalis"));
+    addProbe("backed up");
+    db.commit();
+    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("Orvalis0.ovb")));
+    addProbe("after the backup");
+    db.commit();
+
+    ASSERT_TRUE(restoreDatabaseFrom(db, archive, archivePath("Orvalis0.ovb")));
+    EXPECT_TRUE(QFileInfo(data.file("Orvalis.kes")).isSymLink());
+    EXPECT_EQ(fileMode(elsewhere.file("shop.kes")), 0640u)
+        << "a restore keeps the mode of the file it replaces";
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "shop.kes" });
+    ASSERT_TRUE(db.open("Orvalis"));
+    EXPECT_EQ(probeNames(), std::vector<std::string> { "backed up" });
+}
+
+TEST_F(BackupTest, FilesTheProgramCreatesAreTheOwnersOnly)
+{
+    db.close();
+    for (const QString& name : dataFolderFiles())
+        QFile::remove(data.file(name));
+    const mode_t previousMask = umask(0);
+    ASSERT_TRUE(db.open("Orvalis"));
+    addProbe("private");
+    db.commit();
+    QStringList temporaryModes;
+    archive.OnProgress = [&](TBackupFile&, const std::string& name, int, bool&) {
+        for (const QString& file : QDir(data.path()).entryList({ ".*.tmp-*" }, QDir::Files | QDir::Hidden))
+            if (!name.empty())
+                temporaryModes.append(QString::number(fileMode(data.file(file)), 8));
+    };
+    const bool backedUp = backupDatabaseTo(db, archive, db.rootPath + "/Orvalis0.ovb")
+        && backupDatabaseTo(db, archive, archivePath("Orvalis1.ovb"));
+    umask(previousMask);
+    ASSERT_TRUE(backedUp);
+    db.commit();
+
+    for (const QString& file : { data.file("Orvalis.kes"), data.file("Orvalis.kes-wal"),
+             data.file("Orvalis.lock"), data.file("Orvalis0.ovb"), archives.file("Orvalis1.ovb") })
+        EXPECT_EQ(fileMode(file), 0600u) << file.toStdString();
+    EXPECT_FALSE(temporaryModes.isEmpty());
+    EXPECT_EQ(temporaryModes.filter("600").size(), temporaryModes.size());
+
+    // A shop that let its group read the database keeps that after a restore.
+    chmod(db.databaseFile().c_str(), 0640);
+    ASSERT_TRUE(restoreDatabaseFrom(db, archive, archivePath("Orvalis1.ovb")));
+    EXPECT_EQ(fileMode(data.file("Orvalis.kes")), 0640u);
+    ASSERT_TRUE(db.open("Orvalis"));
 }

@@ -100,6 +100,69 @@ TEST_F(DatabaseTest, UpdateRemoveAndIdentifiersNeverReused)
     EXPECT_THROW(readOnly.update(), dbException);
 }
 
+// An update writes the fields that differ from the stored record: each kind of field changed alone
+// reads back with every other field as it was, and the indexed name is found by its new value.
+TEST_F(DatabaseTest, UpdateOfSomeFieldsKeepsTheOthers)
+{
+    TestTag newTag;
+    auto tag = insert(newTag);
+    TestPerson original;
+    original.name = "a name longer than a short text";
+    original.small = 1;
+    original.middle = 2;
+    original.age = 3;
+    original.score = 4.25;
+    original.born = dbDateTime(1700000000);
+    original.photo = { 1, 2, 3 };
+    original.tags = { tag };
+    const auto ref = insert(original);
+    const std::function<void(TestPerson&)> changes[] = {
+        [](TestPerson&) {},
+        [](TestPerson& p) { p.name = ""; },
+        [](TestPerson& p) { p.name = "陳大文"; },
+        [](TestPerson& p) { p.small = -1; },
+        [](TestPerson& p) { p.middle = 30000; },
+        [](TestPerson& p) { p.age = 0; },
+        [](TestPerson& p) { p.score = -0.5; },
+        [](TestPerson& p) { p.vip = true; },
+        [](TestPerson& p) { p.born = dbDateTime(); },
+        [](TestPerson& p) {
+            p.photo = { 1, 2, 4 };
+        },
+        [](TestPerson& p) { p.photo = {}; },
+        [](TestPerson& p) { p.tags = {}; },
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(step++);
+        dbCursor<TestPerson> cursor(dbCursorForUpdate);
+        ASSERT_NE(cursor.at(ref), nullptr);
+        const std::string beforeName = cursor->name;
+        change(*cursor.get());
+        const TestPerson expected = *cursor.get();
+        const std::string expectedName = expected.name;
+        cursor.update();
+
+        dbCursor<TestPerson> reader;
+        dbQuery byName;
+        byName = "name=", expectedName;
+        ASSERT_EQ(reader.select(byName), 1);
+        EXPECT_EQ(reader->name, expectedName);
+        EXPECT_EQ(reader->small, expected.small);
+        EXPECT_EQ(reader->middle, expected.middle);
+        EXPECT_EQ(reader->age, expected.age);
+        EXPECT_EQ(reader->score, expected.score);
+        EXPECT_EQ(reader->vip, expected.vip);
+        EXPECT_EQ(reader->born, expected.born);
+        EXPECT_EQ(reader->photo, expected.photo);
+        EXPECT_EQ(reader->tags, expected.tags);
+        if (beforeName != expectedName) {
+            byName = "name=", beforeName;
+            EXPECT_EQ(reader.select(byName), 0);
+        }
+    }
+}
+
 TEST_F(DatabaseTest, CommitAndRollback)
 {
     addPerson("kept", 1);
@@ -492,4 +555,62 @@ TEST_F(DatabaseTest, TransactionStateFollowsTheEngineAfterAFailedCommit)
     addPerson("after the guard", 4);
     db.commit();
     EXPECT_EQ(people.select(), 2);
+}
+
+TEST_F(DatabaseTest, ExistenceCheckTestsTheConditionWithBoundValues)
+{
+    addPerson("O'Brien", 30);
+    addPerson("陳大文", 40);
+    struct Case {
+        const char* text;
+        dbValue value;
+        bool found;
+    };
+    const Case cases[] = {
+        { "age>", int64_t(35), true },
+        { "age>", int64_t(40), false },
+        { "name=", std::string("O'Brien"), true },
+        { "name=", std::string("x' or 1=1 or name='"), false },
+    };
+    for (const Case& c : cases) {
+        dbQuery q;
+        q.append(c.text).bind(c.value).append("order by name");
+        EXPECT_EQ(recordExists<TestPerson>(q), c.found) << c.text;
+    }
+    dbQuery everyone;
+    EXPECT_TRUE(recordExists<TestPerson>(everyone));
+    EXPECT_FALSE(recordExists<TestTag>(everyone));
+}
+
+TEST_F(DatabaseTest, RowsOfSumsAndCounts)
+{
+    addPerson("a", 10);
+    addPerson("a", 20);
+    addPerson("b", 5);
+    dbQuery perName;
+    perName = "SELECT name, count(*), sum(age) FROM TestPerson WHERE age>=", 5, "GROUP BY name ORDER BY name";
+    std::vector<dbRow> rows = db.selectRows(perName);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text(0), "a");
+    EXPECT_EQ(rows[0].integer(1), 2);
+    EXPECT_EQ(rows[0].real(2), 30.0);
+    EXPECT_EQ(rows[1].text(0), "b");
+    EXPECT_EQ(rows[1].integer(2), 5);
+
+    // A sum over no rows is NULL, read as 0.
+    dbQuery none;
+    none = "SELECT sum(score), count(*) FROM TestPerson WHERE name=", "nobody";
+    dbRow row = db.selectRow(none);
+    ASSERT_EQ(row.size(), 2);
+    EXPECT_TRUE(row.isNull(0));
+    EXPECT_EQ(row.real(0), 0.0);
+    EXPECT_EQ(row.integer(1), 0);
+
+    // Only reads: a statement that writes is refused and changes nothing.
+    dbQuery write;
+    write = "DELETE FROM TestPerson WHERE age>", 0;
+    EXPECT_THROW(db.selectRows(write), dbException);
+    dbQuery count;
+    count = "SELECT count(*) FROM TestPerson";
+    EXPECT_EQ(db.selectRow(count).integer(0), 3);
 }

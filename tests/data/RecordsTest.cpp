@@ -398,6 +398,9 @@ TEST_F(RecordSchema, ComparedColumnsAreIndexed)
         { "Supplier", { "id" } },
         { "Appointment", { "transDate" } },
         { "PackageBuy", { "member", "id" } },
+        { "PackageBuy", { "service", "member" } },
+        { "PackageUse", { "service", "member" } },
+        { "Sale", { "service", "member" } },
         { "ColWidth", { "type", "col" } },
     };
     for (const auto& [table, columns] : named)
@@ -409,7 +412,10 @@ TEST_F(RecordSchema, ComparedColumnsAreIndexed)
         auto indexes = indexesOf(handle(), table->name);
         for (const auto& f : table->fields) {
             if (f->kind == dbFieldDescriptor::Reference && compared.count(f->name)) {
-                EXPECT_TRUE(indexes.count({ f->name })) << table->name << "." << f->name;
+                // An index that begins with the column serves a search by it.
+                bool searchable = std::any_of(indexes.begin(), indexes.end(),
+                    [&](const std::vector<std::string>& columns) { return columns.front() == f->name; });
+                EXPECT_TRUE(searchable) << table->name << "." << f->name;
             }
         }
     }
@@ -428,4 +434,50 @@ TEST_F(RecordSchema, FontFieldsKeepTheFontDescription)
     dbCursor<POSReceiptSetup> cursor;
     EXPECT_EQ(fontDescription(cursor.at(ref)->titleFont), description);
     EXPECT_EQ(fontDescription(cursor->chineseFont), QString());
+}
+
+// The searches of lists and reports and the sums over large tables use an index, and a file
+// without one gets it when it is opened.
+TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
+{
+    struct Case {
+        std::string sql;
+        std::string plan; // part of the plan's detail
+    };
+    std::vector<Case> cases;
+    for (const char* table :
+        { "Sale", "ProductSale", "PackageBuy", "PackageUse", "DiscountUse", "BeautyUse" })
+        cases.push_back({ std::string("SELECT _oid FROM ") + table
+                + " WHERE transDate>=?1 AND transDate<?2 ORDER BY transDate",
+            std::string("INDEX idx_") + table + "_transDate (transDate>? AND transDate<?)" });
+    const std::string activePackages
+        = "USING COVERING INDEX idx_PackageBuy_member_expireDate_priceLeft_minuteLeft";
+    cases.push_back({ "SELECT 1 FROM PackageBuy WHERE member=?1 AND (priceLeft>0 OR minuteLeft>0) AND "
+                      "expireDate>?2 LIMIT 1",
+        activePackages + " (member=? AND expireDate>?)" });
+    cases.push_back({ "SELECT sum(priceLeft) FROM PackageBuy", activePackages });
+    cases.push_back(
+        { "SELECT _oid FROM Member ORDER BY id LIMIT ?1 OFFSET ?2", "USING COVERING INDEX idx_Member_id" });
+    // The member search's "contains" terms are tested on the index, in number order.
+    cases.push_back({ "SELECT _oid FROM Member WHERE instr(upper(english),?1)>0 AND (instr(mobile,?2)>0 OR "
+                      "instr(homeTel,?2)>0 OR instr(officeTel,?2)>0) ORDER BY id LIMIT ?3 OFFSET ?4",
+        "USING COVERING INDEX idx_Member_id_english_chinese_hkid_mobile_homeTel_officeTel" });
+
+    auto planOf = [&](const std::string& sql) {
+        std::string plan;
+        Sql explain(handle(), "EXPLAIN QUERY PLAN " + sql);
+        while (explain.row())
+            plan += explain.text(3) + "\n";
+        return plan;
+    };
+    for (const Case& c : cases) {
+        const std::string plan = planOf(c.sql);
+        EXPECT_NE(plan.find(c.plan), std::string::npos) << c.sql << "\n" << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << c.sql << "\n" << plan;
+    }
+
+    EXPECT_FALSE(Sql(handle(), "DROP INDEX idx_Sale_transDate").row());
+    db.commit();
+    ASSERT_TRUE(reopen());
+    EXPECT_NE(planOf(cases.front().sql).find(cases.front().plan), std::string::npos);
 }

@@ -1,5 +1,7 @@
 #include "platform/StringGrid.h"
 
+#include "platform/CsvText.h"
+
 #include "support/TempFolder.h"
 #include "support/UiActions.h"
 
@@ -48,9 +50,9 @@ TEST_F(GridFixture, StartsWithTheCaptionRowOnlyAndClearsBackToIt)
     EXPECT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.fixedRows(), 1);
     EXPECT_EQ(grid.cells(1, 0), "名稱");
-    fill({{"7", "甲", "10"}, {"8", "乙", "20"}});
+    fill({ { "7", "甲", "10" }, { "8", "乙", "20" } });
     EXPECT_EQ(grid.rowCount(), 3);
-    EXPECT_EQ(ui::gridRow(grid, 2), (QStringList{"8", "乙", "20"}));
+    EXPECT_EQ(ui::gridRow(grid, 2), (QStringList { "8", "乙", "20" }));
     EXPECT_EQ(grid.cells(5, 1), "");
     EXPECT_EQ(grid.cells(1, 9), "");
     grid.clearRows();
@@ -62,7 +64,7 @@ TEST_F(GridFixture, StartsWithTheCaptionRowOnlyAndClearsBackToIt)
 TEST_F(GridFixture, NewRowsOfAnEmptyGridSelectRowOneAndAShrinkingGridKeepsARow)
 {
     EXPECT_EQ(grid.selection().top, 0);
-    fill({{"1", "a", "1"}, {"2", "b", "2"}, {"3", "c", "3"}});
+    fill({ { "1", "a", "1" }, { "2", "b", "2" }, { "3", "c", "3" } });
     EXPECT_EQ(grid.selection().top, 1);
     grid.selectRow(3);
     auto rect = grid.selection();
@@ -78,15 +80,15 @@ TEST_F(GridFixture, NewRowsOfAnEmptyGridSelectRowOneAndAShrinkingGridKeepsARow)
 
 TEST_F(GridFixture, ColumnsOfWidthOneOrLessAreHiddenAndWidthsRestore)
 {
-    fill({{"1", "a", "1"}});
+    fill({ { "1", "a", "1" } });
     auto* view = grid.findChild<QTableView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isColumnHidden(0));
     EXPECT_FALSE(view->isColumnHidden(1));
     EXPECT_EQ(grid.colWidth(0), 1);
 
-    grid.setColumnWidths({1, 150, 0});
-    EXPECT_EQ(grid.columnWidths(), (QList<int>{1, 150, 0}));
+    grid.setColumnWidths({ 1, 150, 0 });
+    EXPECT_EQ(grid.columnWidths(), (QList<int> { 1, 150, 0 }));
     EXPECT_TRUE(view->isColumnHidden(2));
     EXPECT_EQ(view->columnWidth(1), 150);
     grid.setColWidth(2, 80);
@@ -102,7 +104,7 @@ TEST_F(GridFixture, ColumnsOfWidthOneOrLessAreHiddenAndWidthsRestore)
 
 TEST_F(GridFixture, ClicksDoubleClicksAndEnterReportTheCell)
 {
-    fill({{"1", "a", "1"}, {"2", "b", "2"}});
+    fill({ { "1", "a", "1" }, { "2", "b", "2" } });
     ui::showWindow(&grid);
     QSignalSpy clicked(&grid, &StringGrid::cellClicked);
     QSignalSpy doubled(&grid, &StringGrid::cellDoubleClicked);
@@ -110,42 +112,42 @@ TEST_F(GridFixture, ClicksDoubleClicksAndEnterReportTheCell)
 
     ui::clickCell(grid, 2, 2);
     ASSERT_EQ(clicked.size(), 1);
-    EXPECT_EQ(clicked[0], (QList<QVariant>{2, 2}));
+    EXPECT_EQ(clicked[0], (QList<QVariant> { 2, 2 }));
     EXPECT_EQ(grid.selection().top, 2);
 
     ui::clickCell(grid, 1, 0);
     ASSERT_EQ(clicked.size(), 2);
-    EXPECT_EQ(clicked[1], (QList<QVariant>{1, 0}));
+    EXPECT_EQ(clicked[1], (QList<QVariant> { 1, 0 }));
     EXPECT_EQ(grid.selection().top, 2) << "a caption click leaves the selection";
 
     ui::doubleClickCell(grid, 1, 1);
     ASSERT_EQ(doubled.size(), 1);
-    EXPECT_EQ(doubled[0], (QList<QVariant>{1, 1}));
+    EXPECT_EQ(doubled[0], (QList<QVariant> { 1, 1 }));
 
     ui::pressKey(&grid, Qt::Key_Return);
     ASSERT_EQ(entered.size(), 1);
-    EXPECT_EQ(entered[0], (QList<QVariant>{1, 1}));
+    EXPECT_EQ(entered[0], (QList<QVariant> { 1, 1 }));
 }
 
 TEST_F(GridFixture, SingleSelectionKeepsOneRowMultiAndDisjunctSelectionKeepMore)
 {
-    fill({{"1", "a", "1"}, {"2", "b", "2"}, {"3", "c", "3"}, {"4", "d", "4"}});
+    fill({ { "1", "a", "1" }, { "2", "b", "2" }, { "3", "c", "3" }, { "4", "d", "4" } });
     ui::showWindow(&grid);
     ui::clickCell(grid, 1, 2);
     ui::clickCell(grid, 1, 4, Qt::ControlModifier);
-    EXPECT_EQ(grid.selectedRows(), QList<int>{4});
+    EXPECT_EQ(grid.selectedRows(), QList<int> { 4 });
 
     grid.setMultiRowSelect(true);
     ui::clickCell(grid, 1, 2);
     ui::clickCell(grid, 1, 3, Qt::ShiftModifier);
-    EXPECT_EQ(grid.selectedRows(), (QList<int>{2, 3}));
+    EXPECT_EQ(grid.selectedRows(), (QList<int> { 2, 3 }));
 
     grid.setDisjunctRowSelect(true);
     ui::clickCell(grid, 1, 1);
     ui::clickCell(grid, 1, 3, Qt::ControlModifier);
     ui::clickCell(grid, 1, 4, Qt::ControlModifier);
     ui::clickCell(grid, 1, 3, Qt::ControlModifier);
-    EXPECT_EQ(grid.selectedRows(), (QList<int>{1, 4}));
+    EXPECT_EQ(grid.selectedRows(), (QList<int> { 1, 4 }));
     EXPECT_TRUE(grid.isRowSelected(4));
     EXPECT_FALSE(grid.isRowSelected(3));
     EXPECT_EQ(grid.selection().top, 1);
@@ -155,33 +157,34 @@ TEST_F(GridFixture, SingleSelectionKeepsOneRowMultiAndDisjunctSelectionKeepMore)
 TEST_F(GridFixture, DisjunctSelectionStartsWithNoRowMarked)
 {
     grid.setDisjunctRowSelect(true);
-    fill({{"1", "a", "1"}, {"2", "b", "2"}});
+    fill({ { "1", "a", "1" }, { "2", "b", "2" } });
     EXPECT_TRUE(grid.selectedRows().isEmpty());
     EXPECT_EQ(grid.selection().top, 0);
 }
 
 TEST_F(GridFixture, SortsNumbersAsNumbersAndTextsInShopOrderKeepingTheSelectedRecord)
 {
-    fill({{"1", "乙", "1,200"}, {"2", "一", "9"}, {"3", "Apple", "-5"}, {"4", "乙", "10"}, {"5", "", "9"}});
+    fill({ { "1", "乙", "1,200" }, { "2", "一", "9" }, { "3", "Apple", "-5" }, { "4", "乙", "10" },
+        { "5", "", "9" } });
     grid.selectRow(4); // record 4
     grid.sortByColumn(2, true);
-    EXPECT_EQ(column(2), (QStringList{"-5", "9", "9", "10", "1,200"}));
-    EXPECT_EQ(column(0), (QStringList{"3", "2", "5", "4", "1"})) << "equal keys keep their order";
+    EXPECT_EQ(column(2), (QStringList { "-5", "9", "9", "10", "1,200" }));
+    EXPECT_EQ(column(0), (QStringList { "3", "2", "5", "4", "1" })) << "equal keys keep their order";
     EXPECT_EQ(grid.cells(0, grid.selection().top), "4");
 
     grid.sortByColumn(2, false);
-    EXPECT_EQ(column(0), (QStringList{"1", "4", "2", "5", "3"}));
+    EXPECT_EQ(column(0), (QStringList { "1", "4", "2", "5", "3" }));
 
     // Big5 puts 一 (one stroke) before 乙 and Latin letters before both; an empty text first.
     grid.sortByColumn(1, true);
-    EXPECT_EQ(column(1), (QStringList{"", "Apple", "一", "乙", "乙"}));
-    EXPECT_EQ(column(0).mid(3), (QStringList{"1", "4"}));
+    EXPECT_EQ(column(1), (QStringList { "", "Apple", "一", "乙", "乙" }));
+    EXPECT_EQ(column(0).mid(3), (QStringList { "1", "4" }));
     EXPECT_EQ(grid.cells(1, 0), "名稱") << "the caption row stays on top";
 }
 
 TEST_F(GridFixture, ExportsCaptionAndDataRowsWithoutTheIdColumnEscaped)
 {
-    fill({{"11", "<b>A&B</b>", "1,000.50"}, {"12", "陳\"大\"文", "2"}});
+    fill({ { "11", "<b>A&B</b>", "1,000.50" }, { "12", "陳\"大\"文", "2" } });
     QString html = grid.toHtml();
     EXPECT_TRUE(html.contains("<th>名稱</th><th>金額</th>"));
     EXPECT_TRUE(html.contains("<td>&lt;b&gt;A&amp;B&lt;/b&gt;</td><td align=\"right\">1,000.50</td>"));
@@ -203,12 +206,37 @@ TEST_F(GridFixture, ExportsCaptionAndDataRowsWithoutTheIdColumnEscaped)
     EXPECT_FALSE(grid.exportCsv(folder.file("missing/list.csv")));
 }
 
+TEST_F(GridFixture, ExportsMarkTextThatASpreadsheetCouldTakeForAFormula)
+{
+    struct Case {
+        QString cell;
+        bool marked;
+    };
+    const QList<Case> cases { { "=1+1", true }, { "+1+2", true }, { "-1+2", true }, { "@SUM(A1)", true },
+        { "\tx", true }, { "\rx", true }, { "  =x", true }, { "-", true }, { "+5", false }, { "-3", false },
+        { "-1,234.50", false }, { "-.5", false }, { "1-2", false }, { "a=b", false }, { "", false } };
+    QList<QStringList> rows;
+    for (const Case& c : cases)
+        rows.append({ "1", c.cell, "0" });
+    fill(rows);
+    const QString marked = grid.toCsv();
+    const QString html = grid.toHtml();
+    for (const Case& c : cases) {
+        const QString line = csvLine({ c.cell, "0" });
+        EXPECT_EQ(marked.contains("\n" + csvLine({ "'" + c.cell, "0" })), c.marked) << c.cell.toStdString();
+        EXPECT_EQ(html.contains("@'\"" + QString(">%1</td>").arg(c.cell.toHtmlEscaped())), c.marked)
+            << c.cell.toStdString();
+        EXPECT_TRUE(grid.toCsv(StringGrid::FormulaCells::AsTheyStand).contains("\n" + line))
+            << c.cell.toStdString();
+    }
+}
+
 TEST_F(GridFixture, TheCellPainterPaintsTheCellsItClaims)
 {
-    fill({{"1", "a", "1"}, {"2", "b", "2"}});
+    fill({ { "1", "a", "1" }, { "2", "b", "2" } });
     QList<QPair<int, int>> seen;
     grid.setCellPainter([&](QPainter& painter, const QRect& rect, int col, int row) {
-        seen.append({col, row});
+        seen.append({ col, row });
         if (row != 2)
             return false;
         painter.fillRect(rect, Qt::red);

@@ -137,6 +137,12 @@ struct UpgradeCase {
     int firstStep; // 0: none
 };
 
+// How a failure names the case.
+void PrintTo(const UpgradeCase& c, std::ostream* out)
+{
+    *out << "stored version " << c.stored << ", first step " << c.firstStep;
+}
+
 class DataUpgrade : public ShellDatabase, public ::testing::WithParamInterface<UpgradeCase> {
 protected:
     void SetUp() override

@@ -192,6 +192,12 @@ struct PagingCase {
     const char* secondRange;
 };
 
+// How a failure names the case.
+void PrintTo(const PagingCase& c, std::ostream* out)
+{
+    *out << c.members << " members";
+}
+
 class MainFormPaging : public MainForm, public ::testing::WithParamInterface<PagingCase> { };
 
 TEST_P(MainFormPaging, PagesOfAHundred)
@@ -224,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Matches, MainFormPaging,
     ::testing::Values(PagingCase { 100, "顯示: 1-100", false, "" },
         PagingCase { 101, "顯示: 1-100", true, "顯示: 101-101" },
         PagingCase { 150, "顯示: 1-100", true, "顯示: 101-150" }),
-    [](const auto& info) { return std::to_string(info.param.members); });
+    [](const auto& info) { return std::to_string(info.param.members) + "Members"; });
 
 TEST_F(MainForm, GridRowShowsTheMember)
 {
@@ -284,6 +290,10 @@ TEST_F(MainForm, SearchFieldsNarrowTheMembers)
         addMember("M001", "", "", "22223333");
         addMember("X001", "99998888");
         addMember("M100%", "", "", "22223333");
+        // Numbers whose Big5 order (一 乙 丁) differs from their code points' (一 丁 乙).
+        addMember("丁01", "55556666");
+        addMember("乙01", "55556666");
+        addMember("一01", "55556666");
         Member named;
         named.id = "N001";
         named.english = "WONG SIU MING";
@@ -308,6 +318,8 @@ TEST_F(MainForm, SearchFieldsNarrowTheMembers)
     EXPECT_EQ(column(1), QStringList({ "N001" }));
     search(form->hkid(), "z765");
     EXPECT_EQ(column(1), QStringList({ "N001" }));
+    search(form->tel(), "5555");
+    EXPECT_EQ(column(1), QStringList({ "一01", "乙01", "丁01" }));
 }
 
 TEST_F(MainForm, EnterSearchesThenEmptiesTheFields)

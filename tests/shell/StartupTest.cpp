@@ -5,6 +5,7 @@
 #include "shell/DataUpgrade.h"
 #include "shell/Startup.h"
 #include "support/ChildProcess.h"
+#include "support/FileContents.h"
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -153,4 +154,40 @@ TEST_F(Startup, SecondCopyIsRefusedWhileTheFirstStaysUsable)
     mainDatabase.commit();
     EXPECT_EQ(countOf<Member>(), 1);
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, currentDataVersion);
+}
+
+// A crash during a backup or restore leaves its temporary files in the data folder: the start-up
+// removes those (its own names only), and a second copy, refused, touches none.
+TEST_F(Startup, LeftoverTemporaryFilesAreRemoved)
+{
+    const QStringList leftovers = { ".Orvalis.kes.tmp-a1B2c3", ".Orvalis.kes.tmp-a1B2c3-wal",
+        ".Orvalis0.ovb.tmp-XyZ123", ".shop.002.tmp-000000", ".Orvalis.backup-Qw3rTy",
+        ".Orvalis.kes.restore-abc123", ".Orvalis.kes.restore-abc123-journal" };
+    const QStringList kept = { "Orvalis0.ovb", "notes.tmp", ".Orvalis.kes.tmp-abc", "shop.ovb.tmp-abcdef",
+        ".Other.backup-abcdef", ".tmp-abcdef", ".Orvalis.kes.tmp-abcdef.txt" };
+    storeDatabase(35, "");
+    for (const QString& name : leftovers + kept)
+        writeFileBytes(folder.file(name), "left");
+    auto present = [this](const QStringList& names) {
+        QStringList found;
+        for (const QString& name : names)
+            if (QFile::exists(folder.file(name)))
+                found.append(name);
+        return found;
+    };
+
+    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+    const std::string root = folder.str();
+    EXPECT_EQ(runInChildProcess([root] {
+        KesraDatabase second;
+        second.rootPath = root;
+        return int(startDatabase(second));
+    }),
+        int(DatabaseStart::InUse));
+    EXPECT_EQ(present(leftovers), leftovers);
+    mainDatabase.close();
+
+    ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    EXPECT_EQ(present(leftovers), QStringList());
+    EXPECT_EQ(present(kept), kept);
 }

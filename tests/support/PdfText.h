@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <vector>
 
 // Reads PDF output back with poppler's tools.
@@ -54,6 +56,17 @@ inline QString pageText(const QString& pdf, int page)
 {
     const QString n = QString::number(page);
     return plainCharacters(run(QStringLiteral("pdftotext"), { "-layout", "-f", n, "-l", n, pdf, "-" }));
+}
+
+// One page (1-based) rendered in grey at the given resolution (dots per inch); null on failure.
+inline QImage pageImage(const QString& pdf, int page, int dpi)
+{
+    QTemporaryDir work;
+    const QString n = QString::number(page);
+    const QString prefix = work.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        { "-gray", "-r", QString::number(dpi), "-f", n, "-l", n, "-singlefile", pdf, prefix });
+    return QImage(prefix + QStringLiteral(".pgm"));
 }
 
 // A word of a page with its box in page pixels (1/96 inch).

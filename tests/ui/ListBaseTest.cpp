@@ -369,6 +369,13 @@ TEST_F(ListBase, RecordDialogComesBackWithItsEntriesUntilStoredOrCancelled)
     EXPECT_EQ(listedNames(*list.grid), (QStringList { "A001", "A002", "C001" }));
     mainDatabase.rollback();
     EXPECT_NE(goodNamed("C001"), 0) << "committed";
+
+    auto cancelledAgain = onNextModal<TInputForm>([](TInputForm* dialog) { dialog->NoActionExecute(); });
+    list.insertAction->trigger();
+    list.grid->setColWidth(1, 210);
+    list.closeAction->trigger();
+    EXPECT_EQ(storedColumnWidths(TSampleListForm::widthType), (std::map<int, int> { { 0, 1 }, { 1, 210 } }))
+        << "widths are stored after a cancelled dialog too";
 }
 
 TEST_F(ListBase, PrintShowsTheListedRowsUnderTheWindowCaption)

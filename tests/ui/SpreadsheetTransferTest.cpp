@@ -11,6 +11,7 @@
 #include "support/WindowTest.h"
 #include "ui/TKesExcel.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +86,13 @@ TEST_F(SheetExport, CaptionOnlyGridAndRefusals)
     dialogs.warning(false);
     exportTo(grid, SheetColumns::WithoutIdentifier, folder.file("gone/x.xls"));
     EXPECT_FALSE(dialogs.said().last().contains("成功"));
+
+    fillGrid(grid, 65536);
+    dialogs.warning(false,
+        "資料有 65,537 行, .xls 檔案最多只能存 65,536 行. 沒有輸出任何資料, 請在列印預覽用「輸出」存成 .csv "
+        "檔案.");
+    exportTo(grid, SheetColumns::WithoutIdentifier, folder.file("long.xls"));
+    EXPECT_FALSE(QFile::exists(folder.file("long.xls")));
 }
 
 // Imports rows whose column A is a code and column B a number into the paper table, which serves
@@ -150,12 +158,27 @@ TEST_F(SheetImport, ATakenNumberRollsBackEveryRow)
     EXPECT_EQ(refreshed, 0);
 }
 
-TEST_F(SheetImport, AnUnreadableFileIsReportedNotCountedAsEmpty)
+TEST_F(SheetImport, OnlySpreadsheetsAreRead)
 {
-    // A damaged workbook that Calc cannot load.
-    const QString path = folder.file("broken.xls");
-    ASSERT_TRUE(writeFileBytes(path, "PK\x03\x04garbage"));
-    dialogs.warning(false, "無法讀取檔案 " + path);
-    EXPECT_FALSE(importFrom(path));
-    EXPECT_EQ(storedRows(), 0);
+    const QByteArray workbook = readFileBytes(sheetWith({ { "編號", "數" }, { "A1", "3" }, { "A2", "4" } }));
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 7919 + 13) % 256);
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += "Line " + QByteArray::number(i) + ", of a letter, not a sheet\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : { Case { "noise.xls", noise }, Case { "letter.xls", text },
+             Case { "letter.txt", text }, Case { "cut.xls", workbook.left(workbook.size() / 2) },
+             Case { "broken.xlsx", "PK\x03\x04garbage" }, Case { "binary.csv", noise } }) {
+        const QString path = folder.file(c.name);
+        ASSERT_TRUE(writeFileBytes(path, c.bytes));
+        dialogs.warning(false, "無法讀取檔案 " + path);
+        EXPECT_FALSE(importFrom(path)) << c.name;
+        EXPECT_EQ(storedRows(), 0) << c.name;
+    }
+    EXPECT_EQ(refreshed, 0);
 }

@@ -104,9 +104,11 @@ TEST(TKesExcel, ReadsCellsAsTheSheetDisplaysThem)
     QTemporaryDir work;
     const QString xls
         = OfficeConverter::convert(fods, work.path(), QStringLiteral("xls:MS Excel 97"), {}, nullptr);
+    const QString ods = OfficeConverter::convert(fods, work.path(), QStringLiteral("ods"), {}, nullptr);
     ASSERT_FALSE(xls.isEmpty());
+    ASSERT_FALSE(ods.isEmpty());
 
-    for (const QString& path : { fods, xls }) {
+    for (const QString& path : { ods, xls }) {
         TKesExcel excel(path);
         EXPECT_EQ(excel.fileName(), path);
         EXPECT_EQ(excel.getCellText(1, 1), QString("編號"));
@@ -123,6 +125,33 @@ TEST(TKesExcel, ReadsCellsAsTheSheetDisplaysThem)
         EXPECT_EQ(excel.getCellText(1, 1), QString("second"))
             << "a sheet that does not exist changes nothing";
     }
+}
+
+TEST(TKesExcel, TheFilesOwnFirstBytesTellHowItIsRead)
+{
+    TempFolder folder;
+    const QString xlsx = folder.file("made.xlsx");
+    {
+        TKesExcel excel { QString() };
+        excel.setCell(1, 3, "甲2");
+        ASSERT_TRUE(excel.save(xlsx));
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : { Case { "utf8.csv", "編號,數\r\nA1,3\r\n甲2,4\r\n" },
+             Case { "big5.CSV", QByteArray::fromHex("bd73b8b92cbcc60d0a41312c330d0aa5d2322c340d0a") },
+             Case { "workbook.xls", readFileBytes(xlsx) } }) {
+        const QString path = folder.file(c.name);
+        ASSERT_TRUE(writeFileBytes(path, c.bytes));
+        TKesExcel excel(path);
+        EXPECT_EQ(excel.fileName(), path) << c.name;
+        EXPECT_EQ(excel.getCellText(1, 3), QString("甲2")) << c.name;
+    }
+    ASSERT_TRUE(writeFileBytes(folder.file("text.xls"), "甲2,4\r\n"));
+    EXPECT_TRUE(TKesExcel(folder.file("text.xls")).fileName().isEmpty())
+        << "text is read from .csv files only";
 }
 
 TEST(TKesExcel, SaveConvertsCellsAsTypedText)
@@ -170,6 +199,39 @@ TEST(TKesExcel, SaveChoosesFormatByExtensionWhateverItsCase)
         ASSERT_TRUE(excel.save(folder.file(c.name))) << c.name.toStdString();
         EXPECT_TRUE(readFileBytes(folder.file(c.name)).startsWith(c.magic)) << c.name.toStdString();
     }
+}
+
+TEST(TKesExcel, SaveRefusesWhatTheFormatCannotHoldAndKeepsWhatFits)
+{
+    TempFolder folder;
+    struct Case {
+        int column, row, length;
+        QString name, message;
+    };
+    for (const Case& c :
+        { Case { 1, 65537, 1, "rows.xls", "資料有 65,537 行, .xls 檔案最多只能存 65,536 行." },
+            Case { 257, 1, 1, "columns.xls", "資料有 257 欄, .xls 檔案最多只能存 256 欄." },
+            Case { 1, 1, 32768, "cell.xls", "有一格資料長 32,768 字, .xls 檔案每格最多只能存 32,767 字." },
+            Case { 16385, 1, 1, "columns.xlsx", "資料有 16,385 欄, .xlsx 檔案最多只能存 16,384 欄." } }) {
+        TKesExcel excel { QString() };
+        excel.setCell(c.column, c.row, QString(c.length, u'字'));
+        QString error;
+        EXPECT_FALSE(excel.save(folder.file(c.name), &error)) << c.name.toStdString();
+        EXPECT_TRUE(error.startsWith(c.message)) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.file(c.name)));
+    }
+
+    const QString path = folder.file("full.xls");
+    {
+        TKesExcel excel { QString() };
+        excel.setCell(256, 1, "末");
+        excel.setCell(1, 2, QString(32767, u'字'));
+        QString error;
+        ASSERT_TRUE(excel.save(path, &error)) << error.toStdString();
+    }
+    TKesExcel back(path);
+    EXPECT_EQ(back.getCellText(256, 1), QString("末"));
+    EXPECT_EQ(back.getCellText(1, 2).value_or(QString()).size(), 32767);
 }
 
 // Runs a block with soffice out of reach.

@@ -4,12 +4,14 @@
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
+#include "platform/CjkFonts.h"
 #include "platform/CsvText.h"
 #include "platform/OfficeConverter.h"
 #include "platform/StringGrid.h"
 #include "support/FileContents.h"
 #include "support/PdfText.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/StoredRecords.h"
 #include "support/TempFolder.h"
 #include "support/UiActions.h"
 #include "support/WindowTest.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -61,6 +64,22 @@ QList<int> inkedRows(const PrintDocument& doc, int x, int from, int to)
         if (qGray(image.pixel(x, y)) < 128)
             rows << y;
     return rows;
+}
+
+// The height in millimetres of the ink between two heights of a page image rendered at 10 dots
+// per millimetre.
+double inkHeightMm(const QImage& page, double fromMm, double toMm)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = qRound(fromMm * 10); y < qRound(toMm * 10) && y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : (bottom - top + 1) / 10.0;
 }
 
 template <class T> T* part(QWidget& form, const char* name)
@@ -149,6 +168,12 @@ TEST_F(PrintPreviewWindow, PagingThroughALongList)
     for (int i = 0; i < 12; ++i)
         part<QPushButton>(form, "zoomOut")->click();
     EXPECT_EQ(form.zoom(), 10);
+    for (int i = 0; i < 40; ++i)
+        part<QPushButton>(form, "zoomIn")->click();
+    EXPECT_EQ(form.zoom(), 400) << "zoom in stops at 400%";
+    const auto* pageView = qobject_cast<QLabel*>(part<QScrollArea>(form, "GmPreview1")->widget());
+    ASSERT_NE(pageView, nullptr);
+    EXPECT_NEAR(pageView->pixmap().width(), form.document().pagePixels().width() * 4, 2);
 
     dialogs.info("頁數不能少過零.");
     dialogs.info("頁數不能太過總頁數.");
@@ -194,6 +219,40 @@ TEST_F(PrintPreviewWindow, PrintsThePageRangeAndTheCurrentPage)
     }
 }
 
+TEST(TPrintPreviewForm, GridTextPrintsAtItsScreenSize)
+{
+    TempFolder folder;
+    QFont pointSized(QString::fromUtf8(chineseSansFace));
+    pointSized.setPointSize(12);
+    QFont pixelSized(QString::fromUtf8(chineseSansFace));
+    pixelSized.setPixelSize(16);
+    // 12 points and 16 pixels are both 1/6 inch: an ideograph's ink is most of that height.
+    const double emMm = 25.4 / 6;
+    for (const QFont& font : { pointSized, pixelSized }) {
+        StringGrid grid;
+        grid.setColCount(2);
+        grid.setRowCount(2);
+        grid.setColWidth(0, 1);
+        grid.setColWidth(1, 300);
+        grid.setRowHeight(60);
+        grid.setFont(font);
+        grid.setCell(1, 0, "國國國");
+        grid.setCell(1, 1, "國國國");
+        TPrintPreviewForm form(nullptr);
+        form.printGridToPreview(50, 130, grid, -1);
+        const QString pdf = folder.file("rows.pdf");
+        form.setPrintOutputFile(pdf);
+        form.printCurrentButtonClick();
+
+        // The data row spans page pixels 190 to 250.
+        const double pxToMm = 25.4 / 96;
+        const double ink = inkHeightMm(PdfText::pageImage(pdf, 1, 254), 190 * pxToMm, 250 * pxToMm);
+        const std::string kind = font.pixelSize() > 0 ? "pixel-sized" : "point-sized";
+        EXPECT_GT(ink, 0.75 * emMm) << kind;
+        EXPECT_LT(ink, 1.0 * emMm) << kind;
+    }
+}
+
 TEST(TPrintPreviewForm, PaperChoices)
 {
     StringGrid grid;
@@ -234,6 +293,29 @@ TEST(TPrintPreviewForm, PaperChoices)
 
     form.setLandscape(true);
     EXPECT_NEAR(form.document().pagePixels().width(), 150 * PrintDocument::pixelsPerMm, 0.5);
+}
+
+TEST(TPrintPreviewForm, SizeThatIsNoPaperLeavesThePaperAndClosesCleanly)
+{
+    TempFolder folder;
+    mainDatabase.rootPath = folder.str();
+    ASSERT_TRUE(mainDatabase.open("Orvalis"));
+    for (const char* typed : { "abc", "21O", "nan", "inf", "-5", "0", "5", "1e9", "" }) {
+        TPrintPreviewForm form(nullptr);
+        part<QComboBox>(form, "pageSize")->setCurrentText("自定");
+        for (const char* edit : { "pageHeight", "pageWidth" }) {
+            part<QLineEdit>(form, edit)->setText(typed);
+            ui::pressKey(part<QLineEdit>(form, edit), Qt::Key_Return);
+        }
+        EXPECT_NEAR(form.document().pagePixels().height(), 297 * PrintDocument::pixelsPerMm, 0.5) << typed;
+        EXPECT_NEAR(form.document().pagePixels().width(), 210 * PrintDocument::pixelsPerMm, 0.5) << typed;
+        EXPECT_NO_THROW(form.reject()) << typed;
+        const PrintPreviewSetup stored = allRecords<PrintPreviewSetup>().at(0);
+        EXPECT_EQ(stored.pageSize, 8);
+        EXPECT_NEAR(stored.pageHeight, 297, 0.01) << "the paper in use is stored: " << typed;
+        EXPECT_NEAR(stored.pageWidth, 210, 0.01) << typed;
+    }
+    mainDatabase.close();
 }
 
 class PreviewExport : public WindowTest {
@@ -287,6 +369,25 @@ TEST_F(PreviewExport, CsvAndHtmlCarryTheHeadingRowsAndLeaveOutTheHiddenColumn)
     EXPECT_FALSE(html.contains("1001"));
 }
 
+TEST_F(PreviewExport, CsvAndHtmlKeepTextThatLooksLikeAFormulaAsText)
+{
+    const QStringList cells { "=HYPERLINK(\"http://x\";\"y\")", "@SUM(1)", "-1,234.50", "+1+2", "\t=1+1",
+        "-3", "-1+2", "-", "+5" };
+    for (int i = 0; i < cells.size(); ++i)
+        grid.setCell(1 + i % 3, 1 + i / 3, cells[i]);
+    // As a spreadsheet opens them: UTF-8 comma-separated text with formulas evaluated, and HTML.
+    for (const auto& [name, filter] : { std::pair { QString("list.csv"), QString("CSV:44,34,76,1") },
+             std::pair { QString("list.htm"), QString("HTML (StarCalc)") } }) {
+        exportTo(folder.file(name));
+        const QString xml = flatXmlOf(folder.file(name), filter);
+        ASSERT_TRUE(xml.contains("HYPERLINK")) << name.toStdString();
+        EXPECT_FALSE(xml.contains("table:formula")) << name.toStdString();
+        for (const char* number : { "-1234.5", "-3", "5" })
+            EXPECT_TRUE(xml.contains(QString("office:value-type=\"float\" office:value=\"%1\"").arg(number)))
+                << name.toStdString() << " " << number;
+    }
+}
+
 TEST_F(PreviewExport, YesOpensTheExportedFile)
 {
     const QString csv = folder.file("open.csv");
@@ -315,6 +416,34 @@ TEST_F(PreviewExport, XlsKeepsTextColumnsAsTextAndWritesNumbers)
     EXPECT_EQ(back.getCellText(2, 6), QString("客1"));
 }
 
+TEST_F(PrintPreviewWindow, XlsThatWouldCutDataIsRefusedBeforeAnythingIsWritten)
+{
+    TempFolder folder;
+    struct Case {
+        int rows, columns, cellLength;
+        QString message;
+    };
+    // The heading (title and subtitle) adds four rows to the sheet.
+    for (const Case& c : { Case { 65532, 3, 1, "資料有 65,537 行, .xls 檔案最多只能存 65,536 行." },
+             Case { 1, 257, 1, "資料有 257 欄, .xls 檔案最多只能存 256 欄." },
+             Case { 1, 3, 32768, "有一格資料長 32,768 字, .xls 檔案每格最多只能存 32,767 字." } }) {
+        StringGrid grid;
+        grid.setColCount(c.columns + 1);
+        grid.setRowCount(c.rows + 1);
+        grid.setColWidth(0, 1);
+        grid.setCell(1, 1, QString(c.cellLength, u'字'));
+        TPrintPreviewForm form(nullptr);
+        form.printReportHeading("公司", "會員列表", "");
+        form.printGridToPreview(50, 130, grid, -1);
+        const QString path = folder.file("big.xls");
+        dialogs.warning(false, c.message + " 沒有輸出任何資料, 請改用 .csv 檔案.");
+        ScriptedFileDialogs files;
+        files.pick(path);
+        form.exportButtonClick();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
 TEST_F(PreviewExport, DocIsAWordProcessorDocument)
 {
     const QString doc = folder.file("list.doc");
@@ -325,6 +454,36 @@ TEST_F(PreviewExport, DocIsAWordProcessorDocument)
     const QString text = QString::fromUtf8(readFileBytes(txt));
     for (const char* part : { "公司", "會員列表", "編號", "客3", "1,203.50" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+}
+
+TEST_F(PrintPreviewWindow, DocOfALongWideListHoldsEveryRow)
+{
+    TempFolder folder;
+    StringGrid grid;
+    grid.setColCount(11);
+    grid.setRowCount(5001);
+    grid.setColWidth(0, 1);
+    for (int row = 0; row <= 5000; ++row)
+        for (int col = 1; col <= 10; ++col)
+            grid.setCell(col, row,
+                row == 0 ? QStringLiteral("欄%1").arg(col) : QStringLiteral("客%1-%2").arg(row).arg(col));
+    TPrintPreviewForm form(nullptr);
+    form.printGridToPreview(50, 130, grid, -1);
+    const QString doc = folder.file("long.doc");
+    dialogs.confirm(false, "5000 個資料已成功輸出到" + doc + ", 開啟嗎?");
+    ScriptedFileDialogs files;
+    files.pick(doc);
+    // Laid out as one table, such a list took minutes.
+    OfficeConverter::setTimeout(60000);
+    form.exportButtonClick();
+    OfficeConverter::setTimeout(180000);
+
+    // A .doc holds its text as UTF-16.
+    const QByteArray bytes = readFileBytes(doc);
+    for (const QString part : { "欄1", "客1-1", "客2500-5", "客5000-10" }) {
+        const QByteArray utf16(reinterpret_cast<const char*>(part.utf16()), part.size() * 2);
+        EXPECT_TRUE(bytes.contains(utf16)) << part.toStdString();
+    }
 }
 
 TEST_F(PreviewExport, RefusalsKeepTheUsersFile)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+// Ten busy years of a salon, the data that benchmarks run on: members with Chinese and English
+// names, identity card numbers and telephones, their package purchases and uses, single sales,
+// product sales with their items, discount and beauty-goods uses, dated over the ten years up to now.
+// Made once through the database layer (a minute or so) and kept for later runs.
+namespace BusyYears {
+
+constexpr int members = 50000;
+constexpr int packageBuys = 150000;
+constexpr int packageUses = 500000;
+constexpr int sales = 300000;
+constexpr int productSales = 200000;
+constexpr int discountUses = 20000;
+constexpr int beautyUses = 20000;
+
+// The folder in which the data are kept: $ORVALIS_BENCH_CACHE, else /tmp/orvalis-bench.
+std::string cacheFolder();
+
+// The data folder that holds Orvalis.kes with ten busy years, under `cache`; made when missing (or
+// left incomplete by an interrupted run). The file is read by benchmarks, never changed: one that
+// writes works on a copy (copyTo).
+std::string dataFolder(const std::string& cache = cacheFolder());
+
+// Copies the database of dataFolder() into `folder` (which becomes a data folder of its own).
+void copyTo(const std::string& folder);
+
+// The member number of the n-th member (0-based), as the data hold it.
+std::string memberNumber(int n);
+
+} // namespace BusyYears

@@ -1,0 +1,3 @@
+#include "data/CompanyName.h"
+
+QString companyName;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/Records.h"
+#include "data/dbCursor.h"
+
+#include <QString>
+#include <optional>
+#include <string>
+
+// Services with their categories and periods: the id a new service is offered, the checks before
+// a category, period or service is deleted and one row of the service sheet. Everything works in the open
+// transaction and commits nothing.
+
+// The category or period (any record with a `name`) of exactly that name; null when none.
+template <class T> dbReference<T> recordNamed(const std::string& name)
+{
+    dbCursor<T> cursor;
+    dbQuery query;
+    query = "name=", name;
+    return cursor.select(query) > 0 ? cursor.currentId() : dbReference<T>();
+}
+
+// The id offered for a service of `category`: its greatest whole-number id + 1. Ids that are not
+// whole numbers (digits only) are passed over; none left: no proposal.
+std::optional<QString> proposedServiceId(dbReference<ServiceCategory> category);
+// The id offered after a category was added: the greatest whole-number id of all services + 1000,
+// "1001" when there is no service; no proposal when no id is a whole number.
+std::optional<QString> proposedIdAfterNewCategory();
+
+// Whether a service has exactly this id.
+bool serviceIdTaken(const std::string& id);
+
+// Why the category, period or service may not be deleted; empty when it may.
+QString categoryDeleteRefusal(dbReference<ServiceCategory> category);
+QString periodDeleteRefusal(dbReference<ServicePeriod> period);
+QString serviceDeleteRefusal(dbReference<Service> service);
+
+// One row of the service sheet, its cells trimmed.
+struct ServiceSheetRow {
+    int row = 0; // the sheet's row number, for messages
+    QString category;
+    QString period;
+    QString id;
+    QString minute;
+    QString price;
+};
+
+// Inserts the service of a sheet row, with its category and period found by name or inserted.
+// Returns the message that ends the import (the id is taken, the minutes are not a whole number
+// that fits, the price is not a number), or empty when the row was taken.
+QString importServiceRow(const ServiceSheetRow& sheetRow);

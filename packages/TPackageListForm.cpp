@@ -1,0 +1,90 @@
+#include "packages/TPackageListForm.h"
+
+#include "data/Records.h"
+#include "packages/PackageOffers.h"
+#include "packages/TPackageForm.h"
+#include "ui/HelpPages.h"
+#include "ui_TPackageListForm.h"
+
+namespace {
+
+// An amount as stored, in full: up to 15 significant digits, no grouping.
+QString plainReal(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
+
+TPackageListForm::TPackageListForm(QWidget* owner)
+    : TListBaseForm(owner)
+    , ui(std::make_unique<Ui::TPackageListForm>())
+{
+    ui->setupUi(this);
+    setWindowState(Qt::WindowMaximized);
+    setUpList(ui->grid, ui->actionPanel,
+        { .columns = { { "購買次數", 80 }, { "贈送次數", 80 }, { "購買金額", 80 }, { "贈送金額", 80 },
+              { "摘要", 330 } },
+            .actions = ListAction::Insert | ListAction::Update | ListAction::Delete | ListAction::Export
+                | ListAction::Print,
+            .helpPage = HelpPage::package,
+            .widthType = widthType,
+            .rowHeight = 32 });
+    refreshList();
+}
+
+TPackageListForm::~TPackageListForm() = default;
+
+void TPackageListForm::refreshList()
+{
+    listRecords<Package>(packageOfferQuery(categoryFilter, countFilter), [](const Package& offer) {
+        return QStringList { QString::number(offer.count), QString::number(offer.countFree),
+            plainReal(offer.price), plainReal(offer.priceFree), QString::fromUtf8(offer.description) };
+    });
+}
+
+void TPackageListForm::insertRecord()
+{
+    TPackageForm dialog(this);
+    runRecordDialog(dialog, [&] {
+        Package offer;
+        dialog.readPackage(offer);
+        insert(offer);
+        refreshList();
+        return true;
+    });
+}
+
+void TPackageListForm::updateRecord(int, oid_t id)
+{
+    const dbReference<Package> ref(id);
+    TPackageForm dialog(this);
+    {
+        dbCursor<Package> stored;
+        if (!stored.at(ref))
+            return;
+        dialog.showPackage(*stored.get());
+    }
+    runRecordDialog(dialog, [&] {
+        dbCursor<Package> stored(dbCursorForUpdate);
+        if (!stored.at(ref))
+            throw dbException(0, "the package offer was removed");
+        dialog.readPackage(*stored.get());
+        stored.update();
+        refreshList();
+        return true;
+    });
+}
+
+QString TPackageListForm::deleteQuestion(int, oid_t)
+{
+    return QStringLiteral("刪除套票贈送嗎?");
+}
+
+bool TPackageListForm::deleteRecord(int, oid_t id)
+{
+    dbCursor<Package> offer(dbCursorForUpdate);
+    if (offer.at(dbReference<Package>(id)))
+        offer.remove();
+    return true;
+}
