@@ -184,10 +184,9 @@ dbQuery appointmentSearchQuery(QDate from, QDate to, dbReference<Employee> emplo
 
 bool appointmentTaken(dbDateTime when, dbReference<Employee> employee, dbReference<Appointment> except)
 {
-    dbCursor<Appointment> others;
     dbQuery query;
-    query = "transDate=", when, "and employee=", employee, "and _oid<>", except, "limit 1";
-    return others.select(query) > 0;
+    query = "transDate=", when, "and employee=", employee, "and _oid<>", except;
+    return recordExists<Appointment>(query);
 }
 
 bool moveAppointment(dbReference<Appointment> appointment, dbReference<Employee> employee, dbDateTime when)

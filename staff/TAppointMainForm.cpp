@@ -3,6 +3,7 @@
 #include "controls/DatePicker.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
+#include "data/CompanyName.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
@@ -248,7 +249,7 @@ void TAppointMainForm::printBook(QWidget* owner, const AppointmentGrid& grid, co
     TPrintPreviewForm preview(owner);
     if (grid.totalWidth() > 700)
         preview.setLandscape(true);
-    preview.printReportHeading(QString(), secondHeading, QString());
+    preview.printReportHeading(companyName, secondHeading, QString());
     preview.gridLines = true;
     preview.centreCells = true;
     preview.printGridToPreview(50, 130, tmpGrid, -1);

@@ -8,6 +8,10 @@
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
+#include "members/TMemberForm.h"
+#include "members/TMemberListForm.h"
+#include "packages/TServiceListForm.h"
+#include "platform/StringGrid.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
@@ -39,6 +43,10 @@ TAppointmentForm::TAppointmentForm(QWidget* owner)
     connect(ui->cancelAction, &QAction::triggered, this, &TAppointmentForm::cancelActionExecute);
     connect(ui->helpAction, &QAction::triggered, this, &TAppointmentForm::helpActionExecute);
     connect(ui->deleteButton, &QAbstractButton::clicked, this, &TAppointmentForm::deleteButtonClick);
+    ui->serviceButton->setAction(ui->serviceAction);
+    connect(ui->serviceAction, &QAction::triggered, this, guarded(this, [this] { serviceActionExecute(); }));
+    connect(ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { searchButtonClick(); }));
+    connect(ui->insertButton, &QAbstractButton::clicked, this, guarded(this, [this] { insertButtonClick(); }));
     ui->member_id->SetCharCase(ecUpperCase);
     ui->member_id->setOnKeyPress([this](QChar& key) { memberIdKeyPress(key); });
     for (QWidget* field : std::initializer_list<QWidget*> { ui->employee, ui->transDate, ui->transTime })
@@ -81,6 +89,14 @@ QPlainTextEdit* TAppointmentForm::remark() const
 TXiButton* TAppointmentForm::deleteButton() const
 {
     return ui->deleteButton;
+}
+TXiButton* TAppointmentForm::searchButton() const
+{
+    return ui->searchButton;
+}
+TXiButton* TAppointmentForm::insertButton() const
+{
+    return ui->insertButton;
 }
 
 void TAppointmentForm::setSlots(const BookSlots& offered)
@@ -168,7 +184,7 @@ void TAppointmentForm::memberIdKeyPress(QChar& key)
         }
         dbCursor<Member> found;
         dbQuery query;
-        query = "id=", number, "order by _oid limit 1";
+        query = "id=", number, "order by _oid";
         if (found.select(query) == 0) {
             infoBox(QStringLiteral("找不到會員."), this);
             ui->member_id->selectAll();
@@ -207,6 +223,46 @@ void TAppointmentForm::cancelActionExecute()
 void TAppointmentForm::deleteButtonClick()
 {
     done(mrAbort);
+}
+
+void TAppointmentForm::searchButtonClick()
+{
+    TMemberListForm list(this);
+    list.actionPanel->hide();
+    if (list.exec() == mrOk)
+        setMember(dbReference<Member>(list.chosenId()));
+}
+
+void TAppointmentForm::insertButtonClick()
+{
+    TMemberForm card(this);
+    while (card.exec() == mrOk) {
+        if (!card.checkDuplicates())
+            continue;
+        dbReference<Member> added;
+        // A points field that is no number is told, and the card comes back.
+        if (!runAction(this, [&] {
+                Member member;
+                card.readMember(member);
+                added = insert(member);
+            }))
+            continue;
+        setMember(added);
+        return;
+    }
+}
+
+void TAppointmentForm::serviceActionExecute()
+{
+    TServiceListForm list(this);
+    list.actionPanel->hide();
+    if (list.exec() != mrOk)
+        return;
+    QList<int> rows = list.grid->selectedRows();
+    if (rows.size() < 2)
+        rows = { list.chosenRow() };
+    for (int row : rows)
+        ui->remark->appendPlainText(list.grid->cells(1, row));
 }
 
 void TAppointmentForm::helpActionExecute()

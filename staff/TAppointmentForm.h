@@ -19,7 +19,9 @@ class TAppointmentForm;
 
 // One appointment: its date, its slot time ("時間:", the book's slot starts), its employee (those
 // who take appointments), its member by number (Enter looks the number up; blank makes a
-// non-member) and a remark. The dialog writes no appointment: "儲存 F4" closes with mrOk once an
+// non-member; "尋找" picks one from the member list, "新增" enters a new one) and a remark, to which
+// "服務 F5" adds the categories of the services picked, one line each. The dialog writes no
+// appointment (a member entered through "新增" it inserts at once, uncommitted): "儲存 F4" closes with mrOk once an
 // employee is chosen, "取消 Esc" with mrCancel and "刪除" (shown for a stored appointment) with
 // mrAbort; the caller reads the values back with readAppointment and writes the record before it
 // destroys the dialog (the remark lives in the dialog's string arena).
@@ -42,6 +44,8 @@ public:
     TALEdit* member_name() const;
     QPlainTextEdit* remark() const;
     TXiButton* deleteButton() const;
+    TXiButton* searchButton() const;
+    TXiButton* insertButton() const;
 
     // The slot times offered, in slot order; a slot after midnight puts its appointment on the day
     // after the date chosen.
@@ -75,6 +79,14 @@ public slots:
     void cancelActionExecute();
     void helpActionExecute();
     void deleteButtonClick();
+    // Picks the member from the member list.
+    void searchButtonClick();
+    // Enters a new member through the member card until it is stored or cancelled; the member is
+    // inserted and goes with the caller's next commit, even when the appointment is cancelled.
+    void insertButtonClick();
+    // Adds the category of each service picked from the service list to the remark, one line
+    // each, from the top row down.
+    void serviceActionExecute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
 #include "controls/XiButton.h"
+#include "data/CompanyName.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
@@ -103,6 +104,7 @@ void TAppointmentListForm::refreshList()
 PrintLayout TAppointmentListForm::printLayout() const
 {
     PrintLayout layout = TListBaseForm::printLayout();
+    layout.title = companyName;
     layout.subtitle2 = "員工: " + ui->employee->currentText();
     layout.landscape = columnsWiderThan(701);
     return layout;

@@ -8,6 +8,7 @@
 #include "platform/StringGrid.h"
 #include "shell/Startup.h"
 #include "shell/TMainForm.h"
+#include "staff/TAppointMainForm.h"
 #include "support/WindowTest.h"
 #include "ui/ActionGuard.h"
 
@@ -463,4 +464,22 @@ TEST_F(MainForm, BackgroundPictureShowsBehindTheGrid)
     start();
     QImage shown = form->grid()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(200, 30, 40));
+}
+
+TEST_F(MainForm, F7OpensTheAppointmentBookInPlaceOfTheMainWindow)
+{
+    start();
+    ASSERT_TRUE(form->action("appAction")->isEnabled());
+    bool mainHidden = false;
+    auto book = onNextModal<TAppointMainForm>([&](TAppointMainForm* shown) {
+        mainHidden = !form->isVisible();
+        EXPECT_EQ(shown->windowTitle(), "預約");
+        shown->reject();
+    });
+    ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F7));
+    ASSERT_TRUE(book->done);
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(form->isVisible());
+    mainDatabase.rollback();
+    EXPECT_EQ(countOf<Setting>(), 1) << "the book's setting row is committed";
 }

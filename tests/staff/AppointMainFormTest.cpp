@@ -5,6 +5,7 @@
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/ColumnWidths.h"
+#include "data/CompanyName.h"
 #include "staff/TAppointMainForm.h"
 #include "staff/TAppointSettingForm.h"
 #include "staff/TAppointmentForm.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -289,6 +291,7 @@ TEST_F(DayBook, APrintoutShowsTheDayWithoutObjectIdentifiers)
 {
     const dbReference<Appointment> booked = addAppointment(at(10, 0), may, chan);
     addAppointment(at(19, 0), ann);
+    companyName = "雅麗美容";
     TAppointMainForm book;
     const QString pdf = folder.file("day.pdf");
     auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* form) {
@@ -299,10 +302,11 @@ TEST_F(DayBook, APrintoutShowsTheDayWithoutObjectIdentifiers)
         form->reject();
     });
     book.action("printAction")->trigger();
+    companyName.clear();
     ASSERT_TRUE(preview->done);
     const QString text = PdfText::pageText(pdf, 1);
     const QString date = QLocale::system().toString(today, QLocale::ShortFormat);
-    for (const QString& word : { "日期: " + date, QString("時間\\員工"), QString("May"), QString("Ann"),
+    for (const QString& word : { QString("雅麗美容"), "日期: " + date, QString("時間\\員工"), QString("May"), QString("Ann"),
              QString("09:00-09:59"), QString("19:00-19:59"), QString("陳大文"), QString("非會員") })
         EXPECT_TRUE(text.contains(word)) << word.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("@"));

@@ -4,10 +4,16 @@
 #include "controls/DatePicker.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
+#include "members/TMemberForm.h"
+#include "members/TMemberListForm.h"
+#include "packages/ServiceRecords.h"
+#include "packages/TServiceListForm.h"
+#include "platform/StringGrid.h"
 #include "staff/TAppointmentForm.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <functional>
 
 namespace {
 
@@ -163,6 +169,115 @@ TEST_F(AppointmentDialog, ASlotAfterMidnightLiesOnTheDayAfterTheBookDay)
     Appointment reread;
     again.readAppointment(reread);
     EXPECT_EQ(reread.transDate, read.transDate);
+}
+
+TEST_F(AppointmentDialog, TheMemberListPicksTheMember)
+{
+    TAppointmentForm dialog;
+    ui::showWindow(&dialog);
+    auto picked = onNextModal<TMemberListForm>([](TMemberListForm* list) {
+        EXPECT_FALSE(list->actionPanel->isVisible());
+        for (int row = 1; row < list->grid->rowCount(); ++row)
+            if (list->grid->cells(1, row) == "B002")
+                ui::clickCell(*list->grid, 1, row);
+    });
+    dialog.searchButton()->click();
+    ASSERT_TRUE(picked->done);
+    EXPECT_EQ(dialog.member(), lee);
+    EXPECT_EQ(dialog.member_id()->text(), "B002");
+
+    auto cancelled = onNextModal<TMemberListForm>([](TMemberListForm* list) { list->reject(); });
+    dialog.searchButton()->click();
+    EXPECT_EQ(dialog.member(), lee) << "a cancelled pick changes nothing";
+}
+
+TEST_F(AppointmentDialog, ANewMemberIsEnteredUntilItsNumberIsFreeAndStaysWithACancelledAppointment)
+{
+    dialogs.info("會員編號已存在");
+    dialogs.confirm(false, "會員電郵已存在, 加入嗎?");
+    {
+        dbCursor<Member> stored(dbCursorForUpdate);
+        stored.at(chan);
+        stored->email = "chan@example.com";
+        stored.update();
+        mainDatabase.commit();
+    }
+    TAppointmentForm dialog;
+    ui::showWindow(&dialog);
+    int shown = 0;
+    std::function<void(TMemberForm*)> fill = [&](TMemberForm* card) {
+        ++shown;
+        if (shown == 1) {
+            card->id()->setText("A001");
+            card->findChild<TALEdit*>("chinese")->setText("何美儀");
+        } else if (shown == 2) {
+            EXPECT_EQ(card->findChild<TALEdit*>("chinese")->text(), "何美儀") << "the entries come back";
+            card->id()->setText("C003");
+            card->email()->setText("chan@example.com");
+        } else {
+            card->email()->setText("ho@example.com");
+        }
+        card->saveActionExecute();
+        if (shown < 3)
+            onNextModal<TMemberForm>(fill);
+    };
+    onNextModal<TMemberForm>(fill);
+    dialog.insertButton()->click();
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(dialog.member_id()->text(), "C003");
+    EXPECT_EQ(dialog.member_name()->text(), "何美儀");
+    dialog.cancelActionExecute();
+
+    mainDatabase.commit(); // the calling window's next commit
+    dbCursor<Member> added;
+    dbQuery query;
+    query = "id=", "C003";
+    ASSERT_EQ(added.select(query), 1);
+    EXPECT_EQ(added.currentId(), dialog.member());
+    EXPECT_STREQ(added->email, "ho@example.com");
+
+    auto cancelled = onNextModal<TMemberForm>([](TMemberForm* card) { card->cancelActionExecute(); });
+    dialog.insertButton()->click();
+    EXPECT_EQ(dialog.member_id()->text(), "C003") << "a cancelled card keeps the member";
+}
+
+TEST_F(AppointmentDialog, PickedServicesAddTheirCategoriesToTheRemarkOneLineEach)
+{
+    const auto facial = records::category("面部");
+    const auto body = records::category("身體");
+    const auto hand = records::category("手部");
+    const auto day = records::period("日間");
+    records::service(facial, day, "F01");
+    records::service(body, day, "B01");
+    records::service(hand, day, "H01");
+    mainDatabase.commit();
+    TAppointmentForm dialog;
+    ui::showWindow(&dialog);
+    dialog.remark()->setPlainText("剪髮");
+
+    QString picked;
+    auto one = onNextModal<TServiceListForm>([&](TServiceListForm* list) {
+        EXPECT_FALSE(list->actionPanel->isVisible());
+        picked = list->grid->cells(1, 2);
+        ui::clickCell(*list->grid, 1, 2);
+    });
+    ui::pressShortcut(&dialog, QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(one->done);
+    EXPECT_EQ(dialog.remark()->toPlainText(), "剪髮\n" + picked);
+
+    QStringList listOrder;
+    auto three = onNextModal<TServiceListForm>([&](TServiceListForm* list) {
+        for (int row = 3; row >= 1; --row) {
+            listOrder.prepend(list->grid->cells(1, row));
+            ui::clickCell(*list->grid, 1, row, Qt::ControlModifier);
+        }
+        list->selectButtonClick();
+    });
+    ui::pressShortcut(&dialog, QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(three->done);
+    EXPECT_EQ(listOrder.size(), 3);
+    EXPECT_EQ(dialog.remark()->toPlainText(), "剪髮\n" + picked + "\n" + listOrder.join(u'\n'))
+        << "the marked rows from the top down, whatever order they were marked in";
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "staff/TAppointmentListForm.h"
+#include "data/CompanyName.h"
+#include "support/PdfText.h"
 #include "support/ScriptedFileDialogs.h"
+#include "ui/TPrintPreviewForm.h"
 #include "ui/TKesExcel.h"
 
 #include <QComboBox>
@@ -139,6 +142,28 @@ TEST_F(AppointmentList, ExportWritesTheCaptionsAndEveryRow)
     list.searchButton()->click();
     dialogs.info("沒有資料.");
     list.exportAction->trigger();
+}
+
+TEST_F(AppointmentList, APrintoutIsHeadedByTheShopTheListAndTheEmployeeField)
+{
+    addAppointment(at(15, 10, 0), may, chan, "剪髮");
+    companyName = "雅麗美容";
+    TAppointmentListForm list;
+    list.employee()->setCurrentText("May");
+    const QString pdf = folder.file("list.pdf");
+    auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* form) {
+        form->setPrintOutputFile(pdf);
+        form->printButtonClick();
+        form->reject();
+    });
+    list.printAction->trigger();
+    companyName.clear();
+    ASSERT_TRUE(preview->done);
+    const QString text = PdfText::pageText(pdf, 1);
+    for (const char* word : { "雅麗美容", "預約列表", "員工: May", "A001 陳大文", "剪髮" })
+        EXPECT_TRUE(text.contains(word)) << word << "\n" << text.toStdString();
+    const QSizeF paper = PdfText::pageSizeMm(pdf);
+    EXPECT_LT(paper.width(), paper.height()) << "columns of 701 pixels print portrait";
 }
 
 } // namespace
