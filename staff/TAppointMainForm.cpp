@@ -118,10 +118,11 @@ void TAppointMainForm::buildGrid()
     for (const BookEmployee& employee : employees)
         titles << QStringList { employee.name };
     ui->grid->setHeadings({ QStringLiteral("時間\\員工") }, titles, labels);
-    fillAppointments();
+    // The widths before the fill, whose commit ends every read.
     for (const auto& [column, width] : storedBookWidths())
         if (column >= 1 && column <= int(employees.size()))
             ui->grid->setWidthOf(column - 1, width);
+    fillAppointments();
 }
 
 void TAppointMainForm::fillAppointments()

@@ -118,6 +118,7 @@ TEST_F(DayBook, AClickOnAnEmptyCellBooksItAndAnInsertMakesNoConflictTest)
     });
     click(*book.grid(), 4, 0);
     ASSERT_TRUE(booking->done);
+    EXPECT_FALSE(mainDatabase.inTransaction()) << "committed";
     ASSERT_EQ(countOf<Appointment>(), 2);
     const Appointment stored = allRecords<Appointment>()[1];
     EXPECT_EQ(stored.transDate, at(11, 0));
@@ -126,7 +127,6 @@ TEST_F(DayBook, AClickOnAnEmptyCellBooksItAndAnInsertMakesNoConflictTest)
     EXPECT_EQ(committed(first).transDate, at(11, 0));
     EXPECT_EQ(shownCells(*book.grid()), QStringList { "2,1:非會員" });
     EXPECT_NE(cellKeyAppointment(book.grid()->key(2, 1)), first.getOid()) << "the later one shows";
-    EXPECT_FALSE(mainDatabase.inTransaction());
 }
 
 TEST_F(DayBook, AChangeOntoATakenTimeIsRefusedAndTheDialogComesBack)
@@ -275,8 +275,9 @@ TEST_F(DayBook, ColumnWidthsAreStoredAtClosingAndNarrowOnesComeBackHidden)
         book.grid()->setColumnWidth(1, 150);
         book.reject();
     }
-    EXPECT_EQ(storedColumnWidths(bookWidthType), (std::map<int, int> { { 1, 0 }, { 2, 150 } }));
     EXPECT_FALSE(mainDatabase.inTransaction());
+    EXPECT_EQ(storedColumnWidths(bookWidthType), (std::map<int, int> { { 1, 3 }, { 2, 150 } }))
+        << "stored as narrow as it was";
 
     TAppointMainForm book;
     EXPECT_EQ(book.grid()->widthOf(0), 0);

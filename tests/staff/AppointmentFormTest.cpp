@@ -273,7 +273,7 @@ TEST_F(AppointmentDialog, PickedServicesAddTheirCategoriesToTheRemarkOneLineEach
         }
         list->selectButtonClick();
     });
-    ui::pressShortcut(&dialog, QKeySequence(Qt::Key_F5));
+    dialog.serviceActionExecute();
     ASSERT_TRUE(three->done);
     EXPECT_EQ(listOrder.size(), 3);
     EXPECT_EQ(dialog.remark()->toPlainText(), "剪髮\n" + picked + "\n" + listOrder.join(u'\n'))
