@@ -2,10 +2,10 @@
 // data folder): building the day book of a busy day, one employee's week and the search list of a
 // week, each through its window, beside plain SQLite reading the same rows on the same connection.
 #include "Comparison.h"
+#include "controls/DatePicker.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
-#include "controls/DatePicker.h"
 #include "platform/StringGrid.h"
 #include "staff/AppointmentBook.h"
 #include "staff/TAppointEmployeeForm.h"
@@ -138,7 +138,8 @@ int main(int argc, char** argv)
         PlainBook plain;
         const auto [program, plainMs] = Comparison::medianMsInTurn(
             21, [&](int) { book.buildGrid(); }, [&](int) { plain.read(busyDay, 1, 0); });
-        Comparison::print("day book of a busy day (" + std::to_string(plain.read(busyDay, 1, 0)) + " appointments)",
+        Comparison::print(
+            "day book of a busy day (" + std::to_string(plain.read(busyDay, 1, 0)) + " appointments)",
             program, plainMs);
         Comparison::printAlone("day book (goal)", program, 50);
     }
@@ -163,8 +164,9 @@ int main(int argc, char** argv)
         const auto [program, plainMs] = Comparison::medianMsInTurn(
             21, [&](int) { list.refreshList(); },
             [&](int) { plainSearch(statement, busyDay, busyDay.addDays(7)); });
-        Comparison::print("search list of eight days (" + std::to_string(list.grid->rowCount() - 1) + " rows)",
-            program, plainMs);
+        Comparison::print(
+            "search list of eight days (" + std::to_string(list.grid->rowCount() - 1) + " rows)", program,
+            plainMs);
         Comparison::printAlone("search list (goal)", program, 50);
         sqlite3_finalize(statement);
     }

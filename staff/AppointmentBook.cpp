@@ -61,7 +61,8 @@ BookSlots::BookSlots(const Setting& setting, bool markNextDay)
             break;
         const QString start = timeOfDayText(at);
         const QString separator = offset > 0 && markNextDay ? QStringLiteral("*") : QStringLiteral("-");
-        entries.push_back({ start, int(offset), start + separator + timeOfDayText(dbDateTime(at.stamp + step - 60)) });
+        entries.push_back(
+            { start, int(offset), start + separator + timeOfDayText(dbDateTime(at.stamp + step - 60)) });
     }
 }
 
@@ -112,7 +113,8 @@ SettingTexts settingTexts(const Setting& setting)
 {
     const QDateTime from = toDateTime(setting.fromTime);
     const QDateTime to = toDateTime(setting.toTime);
-    const int toMinutes = int(from.date().daysTo(to.date())) * minutesPerDay + to.time().hour() * 60 + to.time().minute();
+    const int toMinutes
+        = int(from.date().daysTo(to.date())) * minutesPerDay + to.time().hour() * 60 + to.time().minute();
     return { timeOfDayText(setting.fromTime), minutesText(toMinutes), QString::number(setting.minute) };
 }
 
@@ -170,7 +172,8 @@ dbQuery bookQuery(dbDateTime from, dbDateTime to, dbReference<Employee> employee
     return query;
 }
 
-dbQuery appointmentSearchQuery(QDate from, QDate to, dbReference<Employee> employee, const QString& memberNumber)
+dbQuery appointmentSearchQuery(
+    QDate from, QDate to, dbReference<Employee> employee, const QString& memberNumber)
 {
     dbQuery query;
     if (const QString number = memberNumber.trimmed(); !number.isEmpty()) {

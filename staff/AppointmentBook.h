@@ -95,7 +95,8 @@ dbQuery bookQuery(dbDateTime from, dbDateTime to, dbReference<Employee> employee
 // The search list's condition: with a member number (trimmed) typed, that member's appointments
 // of every date, newest first; otherwise those from `from` 00:00 to `to` 23:59:59, of one employee
 // unless `employee` is null, oldest first.
-dbQuery appointmentSearchQuery(QDate from, QDate to, dbReference<Employee> employee, const QString& memberNumber);
+dbQuery appointmentSearchQuery(
+    QDate from, QDate to, dbReference<Employee> employee, const QString& memberNumber);
 
 // Whether an appointment other than `except` has exactly this time and employee.
 bool appointmentTaken(dbDateTime when, dbReference<Employee> employee, dbReference<Appointment> except);

@@ -25,7 +25,8 @@ constexpr int dayColumnWidth = 107;
 
 QString weekdayName(QDate day)
 {
-    static const char* const names[] = { "星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六" };
+    static const char* const names[]
+        = { "星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六" };
     return QString::fromUtf8(names[day.dayOfWeek() % 7]);
 }
 
@@ -57,12 +58,14 @@ TAppointEmployeeForm::TAppointEmployeeForm(QWidget* owner)
     connect(grid, &AppointmentGrid::selectionMoved, this, &TAppointEmployeeForm::updateActionStates);
     connect(grid, &AppointmentGrid::cellChosen, this,
         [this](int slot, int column) { runAction(this, [=, this] { cellChosen(slot, column); }); });
-    connect(grid, &AppointmentGrid::appointmentDropped, this, [this](int fromSlot, int fromColumn, int toSlot, int toColumn) {
-        runAction(this, [=, this] { appointmentDropped(fromSlot, fromColumn, toSlot, toColumn); });
-    });
+    connect(grid, &AppointmentGrid::appointmentDropped, this,
+        [this](int fromSlot, int fromColumn, int toSlot, int toColumn) {
+            runAction(this, [=, this] { appointmentDropped(fromSlot, fromColumn, toSlot, toColumn); });
+        });
     ui->selGrid->setMinimumWidth(0);
     ui->splitter->setSizes({ width() - 121, 121 });
-    connect(ui->selGrid, &QListWidget::currentRowChanged, this, guarded(this, [this] { fillAppointments(); }));
+    connect(
+        ui->selGrid, &QListWidget::currentRowChanged, this, guarded(this, [this] { fillAppointments(); }));
 
     ui->transDate->setDate(toDateTime(dbDateTime::current()).date());
     connect(ui->transDate, &QDateTimeEdit::dateChanged, this, guarded(this, [this] { refresh(); }));
@@ -144,7 +147,8 @@ void TAppointEmployeeForm::fillAppointments()
     const QDate first = firstDate();
     dbCursor<Appointment> appointments;
     dbCursor<Member> members;
-    const dbQuery query = bookQuery(bookSlots.firstMoment(first), bookSlots.lastMoment(first.addDays(weekDays - 1)), employee);
+    const dbQuery query = bookQuery(
+        bookSlots.firstMoment(first), bookSlots.lastMoment(first.addDays(weekDays - 1)), employee);
     if (!bookSlots.empty() && appointments.select(query) > 0) {
         do {
             const dbDateTime when = appointments->transDate;

@@ -60,9 +60,10 @@ TAppointMainForm::TAppointMainForm(QWidget* owner)
     connect(grid, &AppointmentGrid::selectionMoved, this, &TAppointMainForm::updateActionStates);
     connect(grid, &AppointmentGrid::cellChosen, this,
         [this](int slot, int column) { runAction(this, [=, this] { cellChosen(slot, column); }); });
-    connect(grid, &AppointmentGrid::appointmentDropped, this, [this](int fromSlot, int fromColumn, int toSlot, int toColumn) {
-        runAction(this, [=, this] { appointmentDropped(fromSlot, fromColumn, toSlot, toColumn); });
-    });
+    connect(grid, &AppointmentGrid::appointmentDropped, this,
+        [this](int fromSlot, int fromColumn, int toSlot, int toColumn) {
+            runAction(this, [=, this] { appointmentDropped(fromSlot, fromColumn, toSlot, toColumn); });
+        });
 
     ui->transDate->setDate(toDateTime(dbDateTime::current()).date());
     connect(ui->transDate, &QDateTimeEdit::dateChanged, this, guarded(this, [this] { refresh(); }));
@@ -135,7 +136,8 @@ void TAppointMainForm::fillAppointments()
         columnOf[employees[column].ref.getOid()] = column;
     dbCursor<Appointment> appointments;
     dbCursor<Member> members;
-    if (!bookSlots.empty() && appointments.select(bookQuery(bookSlots.firstMoment(day), bookSlots.lastMoment(day))) > 0) {
+    if (!bookSlots.empty()
+        && appointments.select(bookQuery(bookSlots.firstMoment(day), bookSlots.lastMoment(day))) > 0) {
         do {
             const auto column = columnOf.find(appointments->employee.getOid());
             const dbDateTime when = appointments->transDate;

@@ -45,8 +45,10 @@ TAppointmentForm::TAppointmentForm(QWidget* owner)
     connect(ui->deleteButton, &QAbstractButton::clicked, this, &TAppointmentForm::deleteButtonClick);
     ui->serviceButton->setAction(ui->serviceAction);
     connect(ui->serviceAction, &QAction::triggered, this, guarded(this, [this] { serviceActionExecute(); }));
-    connect(ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { searchButtonClick(); }));
-    connect(ui->insertButton, &QAbstractButton::clicked, this, guarded(this, [this] { insertButtonClick(); }));
+    connect(
+        ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { searchButtonClick(); }));
+    connect(
+        ui->insertButton, &QAbstractButton::clicked, this, guarded(this, [this] { insertButtonClick(); }));
     ui->member_id->SetCharCase(ecUpperCase);
     ui->member_id->setOnKeyPress([this](QChar& key) { memberIdKeyPress(key); });
     for (QWidget* field : std::initializer_list<QWidget*> { ui->employee, ui->transDate, ui->transTime })
@@ -162,8 +164,9 @@ void TAppointmentForm::readAppointment(Appointment& appointment)
 {
     appointment.member = memberRef;
     const int slot = ui->transTime->currentIndex();
-    appointment.transDate = slot >= 0 && slot < bookSlots.size() ? bookSlots.start(ui->transDate->date(), slot)
-                                                               : toDbDateTime(ui->transDate->dateTime());
+    appointment.transDate = slot >= 0 && slot < bookSlots.size()
+        ? bookSlots.start(ui->transDate->date(), slot)
+        : toDbDateTime(ui->transDate->dateTime());
     const int chosen = ui->employee->currentIndex();
     appointment.employee
         = chosen >= 0 && chosen < int(employees.size()) ? employees[chosen].ref : dbReference<Employee>();
@@ -270,7 +273,8 @@ void TAppointmentForm::helpActionExecute()
     openHelpPage(HelpPage::appointment);
 }
 
-bool TAppointmentForm::bookAppointment(QWidget* owner, const BookSlots& bookSlots, QDate day, int slot, int employee)
+bool TAppointmentForm::bookAppointment(
+    QWidget* owner, const BookSlots& bookSlots, QDate day, int slot, int employee)
 {
     TAppointmentForm dialog(owner);
     dialog.setSlots(bookSlots);

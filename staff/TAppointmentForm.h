@@ -21,8 +21,8 @@ class TAppointmentForm;
 // who take appointments), its member by number (Enter looks the number up; blank makes a
 // non-member; "尋找" picks one from the member list, "新增" enters a new one) and a remark, to which
 // "服務 F5" adds the categories of the services picked, one line each. The dialog writes no
-// appointment (a member entered through "新增" it inserts at once, uncommitted): "儲存 F4" closes with mrOk once an
-// employee is chosen, "取消 Esc" with mrCancel and "刪除" (shown for a stored appointment) with
+// appointment (a member entered through "新增" it inserts at once, uncommitted): "儲存 F4" closes with mrOk
+// once an employee is chosen, "取消 Esc" with mrCancel and "刪除" (shown for a stored appointment) with
 // mrAbort; the caller reads the values back with readAppointment and writes the record before it
 // destroys the dialog (the remark lives in the dialog's string arena).
 //
@@ -66,11 +66,13 @@ public:
 
     // A new appointment of `day` in slot `slot` for the employee at list position `employee`,
     // booked through the dialog and inserted; true when inserted.
-    static bool bookAppointment(QWidget* owner, const BookSlots& bookSlots, QDate day, int slot, int employee);
+    static bool bookAppointment(
+        QWidget* owner, const BookSlots& bookSlots, QDate day, int slot, int employee);
     // Changes a stored appointment through the dialog until it is cancelled or its new time and
     // employee are free ("員工在這時間已有預約, 不能更改." and the dialog again otherwise); the
     // dialog's delete runs deleteAppointment. True when the appointment was written or removed.
-    static bool changeAppointment(QWidget* owner, const BookSlots& bookSlots, dbReference<Appointment> appointment);
+    static bool changeAppointment(
+        QWidget* owner, const BookSlots& bookSlots, dbReference<Appointment> appointment);
     // Removes the appointment after "刪除這個預約資料嗎?"; true when removed.
     static bool deleteAppointment(QWidget* owner, dbReference<Appointment> appointment);
 

@@ -17,14 +17,16 @@
 namespace {
 
 // The texts of an appointment's row; the cursors are kept across rows.
-QStringList appointmentTexts(const Appointment& appointment, dbCursor<Employee>& employees, dbCursor<Member>& members)
+QStringList appointmentTexts(
+    const Appointment& appointment, dbCursor<Employee>& employees, dbCursor<Member>& members)
 {
     const QDateTime when = toDateTime(appointment.transDate);
     const Employee* employee = employees.at(appointment.employee);
     const Member* member = members.at(appointment.member);
     return { QLocale::system().toString(when.date(), QLocale::ShortFormat) + u' ' + when.toString(u"HH:mm"),
         employee ? QString::fromUtf8(employee->name) : QStringLiteral("未定"),
-        member ? QString::fromUtf8(member->id) + u' ' + QString::fromUtf8(member->chinese) : QStringLiteral("非會員"),
+        member ? QString::fromUtf8(member->id) + u' ' + QString::fromUtf8(member->chinese)
+               : QStringLiteral("非會員"),
         member ? QString::fromUtf8(member->mobile) : QString(), QString::fromUtf8(appointment.remark) };
 }
 
@@ -36,7 +38,8 @@ TAppointmentListForm::TAppointmentListForm(QWidget* owner)
 {
     ui->setupUi(this);
     setUpList(ui->grid, ui->actionPanel,
-        { .columns = { { "日期/時間", 100 }, { "員工", 100 }, { "會員", 200 }, { "電話", 100 }, { "備註", 200 } },
+        { .columns
+            = { { "日期/時間", 100 }, { "員工", 100 }, { "會員", 200 }, { "電話", 100 }, { "備註", 200 } },
             .actions = ListAction::Export | ListAction::Print,
             .helpPage = HelpPage::appointment,
             .marking = RowMarking::SeparateRows,
@@ -97,7 +100,9 @@ void TAppointmentListForm::refreshList()
     dbCursor<Member> members;
     listRecords<Appointment>(
         appointmentSearchQuery(ui->fromDate->date(), ui->toDate->date(), employee, ui->member->text()),
-        [&](const Appointment& appointment) { return appointmentTexts(appointment, employeeRecords, members); });
+        [&](const Appointment& appointment) {
+            return appointmentTexts(appointment, employeeRecords, members);
+        });
     mainDatabase.commit();
 }
 

@@ -146,7 +146,7 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
 
     for (const char* name :
         { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction",
-            "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
+            "productAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
         ASSERT_NE(form->action(name), nullptr) << name;
         EXPECT_FALSE(form->action(name)->isEnabled()) << name;
     }

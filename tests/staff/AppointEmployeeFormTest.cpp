@@ -113,7 +113,8 @@ TEST_F(EmployeeWeek, AChangeOntoATakenTimeIsRefused)
         dialog->transTime()->setCurrentText("10:00");
         dialog->saveActionExecute();
     });
-    auto second = onNextModal<TAppointmentForm>([](TAppointmentForm* dialog) { dialog->cancelActionExecute(); });
+    auto second
+        = onNextModal<TAppointmentForm>([](TAppointmentForm* dialog) { dialog->cancelActionExecute(); });
     click(*week.grid(), 2, 1);
     ASSERT_TRUE(first->done);
     ASSERT_TRUE(second->done);

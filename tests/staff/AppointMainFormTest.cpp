@@ -32,7 +32,10 @@ protected:
         chan = addMember("A001", "陳大文");
     }
 
-    static dbDateTime at(int hour, int minute, int day = 15) { return makeDbDateTime(2024, 5, day, hour, minute); }
+    static dbDateTime at(int hour, int minute, int day = 15)
+    {
+        return makeDbDateTime(2024, 5, day, hour, minute);
+    }
 
     dbReference<Employee> may, ann;
     dbReference<Member> chan;
@@ -74,8 +77,8 @@ TEST_F(DayBook, PlacesTheDaysAppointmentsInTheLastSlotStartedByTheirTime)
     const dbReference<Appointment> earlier = addAppointment(at(15, 0), ann);
     const dbReference<Appointment> later = addAppointment(at(15, 30), ann, chan);
     TAppointMainForm book;
-    EXPECT_EQ(shownCells(*book.grid()),
-        QStringList({ "0,0:陳大文", "0,1:非會員", "6,1:陳大文", "10,0:非會員" }));
+    EXPECT_EQ(
+        shownCells(*book.grid()), QStringList({ "0,0:陳大文", "0,1:非會員", "6,1:陳大文", "10,0:非會員" }));
     EXPECT_EQ(cellKeyAppointment(book.grid()->key(6, 1)), later.getOid());
     EXPECT_EQ(committed(earlier).transDate, at(15, 0)) << "hidden by the later one, kept";
     EXPECT_EQ(countOf<Appointment>(), 8) << "the employee without a column keeps its appointment";
@@ -166,7 +169,8 @@ TEST_F(DayBook, DeleteFromTheDialogAsksFirst)
     ui::showWindow(&book);
     for (const bool yes : { false, true }) {
         dialogs.confirm(yes, "刪除這個預約資料嗎?");
-        auto change = onNextModal<TAppointmentForm>([](TAppointmentForm* dialog) { dialog->deleteButton()->click(); });
+        auto change = onNextModal<TAppointmentForm>(
+            [](TAppointmentForm* dialog) { dialog->deleteButton()->click(); });
         click(*book.grid(), 1, 0);
         ASSERT_TRUE(change->done);
         EXPECT_EQ(countOf<Appointment>(), yes ? 0 : 1);
@@ -307,8 +311,9 @@ TEST_F(DayBook, APrintoutShowsTheDayWithoutObjectIdentifiers)
     ASSERT_TRUE(preview->done);
     const QString text = PdfText::pageText(pdf, 1);
     const QString date = QLocale::system().toString(today, QLocale::ShortFormat);
-    for (const QString& word : { QString("雅麗美容"), "日期: " + date, QString("時間\\員工"), QString("May"), QString("Ann"),
-             QString("09:00-09:59"), QString("19:00-19:59"), QString("陳大文"), QString("非會員") })
+    for (const QString& word :
+        { QString("雅麗美容"), "日期: " + date, QString("時間\\員工"), QString("May"), QString("Ann"),
+            QString("09:00-09:59"), QString("19:00-19:59"), QString("陳大文"), QString("非會員") })
         EXPECT_TRUE(text.contains(word)) << word.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("@"));
     EXPECT_FALSE(text.contains(QString::number(booked.getOid()) + "@"));
@@ -343,13 +348,19 @@ TEST_F(DayBook, NewSettingsRebuildTheRows)
         EXPECT_EQ(form->fromTime()->text(), "09:00");
         EXPECT_EQ(form->toTime()->text(), "20:00");
         EXPECT_EQ(form->minute()->text(), "60");
+        form->minute()->setText("0");
+        form->reject();
+        EXPECT_TRUE(form->isVisible()) << "a length of 0 is refused and the window stays";
         form->minute()->setText("30");
         form->reject();
     });
+    dialogs.info("數值錯誤.");
     book.action("settingAction")->trigger();
     ASSERT_TRUE(setting->done);
     EXPECT_EQ(book.grid()->rowCount(), 22);
     EXPECT_EQ(book.grid()->verticalHeaderItem(0)->text(), "09:00-09:29");
+    EXPECT_FALSE(mainDatabase.inTransaction());
+    EXPECT_EQ(allRecords<Setting>()[0].minute, 30) << "saved on closing";
 }
 
 } // namespace

@@ -29,7 +29,7 @@ struct SlotCase {
     QStringList lastLabels;
 };
 
-class SlotTable : public AppointmentTest, public ::testing::WithParamInterface<SlotCase> {};
+class SlotTable : public AppointmentTest, public ::testing::WithParamInterface<SlotCase> { };
 
 TEST_P(SlotTable, RowsRunFromTheStartWhileEarlierThanTheEnd)
 {
@@ -41,9 +41,12 @@ TEST_P(SlotTable, RowsRunFromTheStartWhileEarlierThanTheEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SlotTable,
-    ::testing::Values(SlotCase { "Defaults", "09:00", "20:00", 60, 11, { "09:00-09:59", "10:00-10:59" }, { "19:00-19:59" } },
-        SlotCase { "EndAt2059", "09:00", "20:59", 60, 12, { "09:00-09:59" }, { "19:00-19:59", "20:00-20:59" } },
-        SlotCase { "HalfHours", "09:00", "20:00", 30, 22, { "09:00-09:29", "09:30-09:59" }, { "19:30-19:59" } },
+    ::testing::Values(SlotCase { "Defaults", "09:00", "20:00", 60, 11, { "09:00-09:59", "10:00-10:59" },
+                          { "19:00-19:59" } },
+        SlotCase {
+            "EndAt2059", "09:00", "20:59", 60, 12, { "09:00-09:59" }, { "19:00-19:59", "20:00-20:59" } },
+        SlotCase {
+            "HalfHours", "09:00", "20:00", 30, 22, { "09:00-09:29", "09:30-09:59" }, { "19:30-19:59" } },
         SlotCase { "PastMidnight", "20:00", "26:00", 60, 6, { "20:00-20:59", "21:00-21:59" },
             { "23:00-23:59", "00:00*00:59", "01:00*01:59" } },
         SlotCase { "UnevenEnd", "09:00", "10:30", 60, 2, { "09:00-09:59" }, { "10:00-10:59" } }),
@@ -86,7 +89,8 @@ TEST_F(AppointmentTest, SettingsRefuseTimesAndLengthsThatMakeNoSlot)
         Setting setting;
         const Setting before = setting;
         EXPECT_FALSE(readSettingTexts(texts, setting))
-            << texts.fromTime.toStdString() << " " << texts.toTime.toStdString() << " " << texts.minute.toStdString();
+            << texts.fromTime.toStdString() << " " << texts.toTime.toStdString() << " "
+            << texts.minute.toStdString();
         EXPECT_EQ(setting.fromTime, before.fromTime);
         EXPECT_EQ(setting.minute, before.minute);
     }

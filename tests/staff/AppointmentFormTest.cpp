@@ -97,7 +97,8 @@ TEST_F(AppointmentDialog, EnterInTheDateTimeAndEmployeeMovesOn)
 {
     TAppointmentForm dialog;
     ui::showWindow(&dialog);
-    for (QWidget* field : std::initializer_list<QWidget*> { dialog.transDate(), dialog.employee(), dialog.transTime() }) {
+    for (QWidget* field :
+        std::initializer_list<QWidget*> { dialog.transDate(), dialog.employee(), dialog.transTime() }) {
         field->setFocus();
         ui::pressKey(field, Qt::Key_Return);
         EXPECT_FALSE(field->hasFocus()) << field->objectName().toStdString();

@@ -4,12 +4,12 @@
 #include "controls/DatePicker.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
-#include "staff/TAppointmentListForm.h"
 #include "data/CompanyName.h"
+#include "staff/TAppointmentListForm.h"
 #include "support/PdfText.h"
 #include "support/ScriptedFileDialogs.h"
-#include "ui/TPrintPreviewForm.h"
 #include "ui/TKesExcel.h"
+#include "ui/TPrintPreviewForm.h"
 
 #include <QComboBox>
 

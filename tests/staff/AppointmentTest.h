@@ -32,8 +32,8 @@ protected:
         return addEmployee({ .id = id, .name = name, .appointment = true });
     }
 
-    static dbReference<Member> addMember(
-        const std::string& id, const std::string& chinese, const std::string& english = "", const std::string& mobile = "")
+    static dbReference<Member> addMember(const std::string& id, const std::string& chinese,
+        const std::string& english = "", const std::string& mobile = "")
     {
         Member member;
         member.id = id.c_str();
@@ -45,8 +45,8 @@ protected:
         return ref;
     }
 
-    static dbReference<Appointment> addAppointment(
-        dbDateTime when, dbReference<Employee> employee, dbReference<Member> member = {}, const char* remark = "")
+    static dbReference<Appointment> addAppointment(dbDateTime when, dbReference<Employee> employee,
+        dbReference<Member> member = {}, const char* remark = "")
     {
         Appointment appointment;
         appointment.transDate = when;
@@ -84,7 +84,8 @@ protected:
         for (int slot = 0; slot < grid.rowCount(); ++slot)
             for (int column = 0; column < grid.columnCount(); ++column)
                 if (grid.isOccupied(slot, column))
-                    cells << QString("%1,%2:%3").arg(slot).arg(column).arg(cellKeyName(grid.key(slot, column)));
+                    cells
+                        << QString("%1,%2:%3").arg(slot).arg(column).arg(cellKeyName(grid.key(slot, column)));
         return cells;
     }
 
