@@ -74,3 +74,9 @@ ReceiptLayout loadReceiptLayout()
     setup.select();
     return receiptLayoutOf(*setup.get());
 }
+
+int storedAutoPrintCount()
+{
+    dbCursor<POSReceiptSetup> setup;
+    return setup.select() > 0 ? setup->autoPrintCount : 0;
+}

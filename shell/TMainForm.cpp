@@ -1,6 +1,7 @@
 #include "shell/TMainForm.h"
 
 #include "controls/ALEdit.h"
+#include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/ColumnWidths.h"
 #include "data/KesraCursor.h"
@@ -8,6 +9,8 @@
 #include "data/Records.h"
 #include "members/MemberSearch.h"
 #include "platform/StringGrid.h"
+#include "sales/Sales.h"
+#include "sales/TSaleForm.h"
 #include "shell/Startup.h"
 #include "staff/TAppointMainForm.h"
 #include "ui/ActionGuard.h"
@@ -42,9 +45,8 @@ const GridColumn memberColumns[] = {
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[]
-    = { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "saleAction", "productAction",
-          "discountAction", "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageBuyAction",
+    "packageUseAction", "productAction", "discountAction", "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -105,6 +107,7 @@ TMainForm::TMainForm(QWidget* owner)
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
     connect(ui->appAction, &QAction::triggered, this, guarded(this, [this] { appActionExecute(); }));
+    connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
 
     StringGrid* grid = ui->grid;
     grid->setColCount(int(std::size(memberColumns)));
@@ -330,6 +333,29 @@ void TMainForm::nextButtonClick()
 {
     pageOffset += pageSize;
     searchMembers();
+}
+
+dbReference<Member> TMainForm::selectedMember() const
+{
+    const int row = ui->grid->selection().top;
+    return row < 1 ? dbReference<Member>() : dbReference<Member>(ui->grid->cells(0, row).toLongLong());
+}
+
+void TMainForm::saleActionExecute()
+{
+    const dbReference<Member> member = selectedMember();
+    if (member.isNull())
+        return;
+    TSaleForm form(this);
+    form.printButton()->setVisible(form.autoPrintCount == 0);
+    form.prepareSale(member);
+    hide();
+    const int result = form.exec();
+    show();
+    if (result != mrOk)
+        return;
+    bookSale([&form](Sale& sale) { form.readSale(sale); });
+    mainDatabase.commit();
 }
 
 void TMainForm::appActionExecute()

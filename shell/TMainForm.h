@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/dbTypes.h"
+
 #include <QMainWindow>
 #include <memory>
 
+struct Member;
 class QAction;
 class QLabel;
 class StringGrid;
@@ -55,12 +58,16 @@ public slots:
     void nextButtonClick();
     void appActionExecute();
     void closeActionExecute();
+    // "單次消費 F5": a single sale for the selected member, booked and committed on OK.
+    void saleActionExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The member of the top row of the grid's selection; none while no member row is selected.
+    dbReference<Member> selectedMember() const;
     void startUp();
     void failStartUp(const char* message);
     void idKeyPress(QChar& key);
