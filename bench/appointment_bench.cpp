@@ -2,6 +2,7 @@
 // data folder): building the day book of a busy day, one employee's week and the search list of a
 // week, each through its window, beside plain SQLite reading the same rows on the same connection.
 #include "Comparison.h"
+#include "PlainStatement.h"
 #include "controls/DatePicker.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
@@ -65,60 +66,46 @@ void makeAppointments(QDate lastDay)
     mainDatabase.commit();
 }
 
-sqlite3_stmt* prepared(const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(mainDatabase.handle(), sql, -1, &statement, nullptr);
-    return statement;
-}
-
-int readRows(sqlite3_stmt* statement)
+// Reads every column of every row as text, as a grid would, and resets the statement.
+int readRows(Plain& statement)
 {
     int rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int col = 0; col < sqlite3_column_count(statement); ++col)
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, col));
+    while (statement.row()) {
+        for (int col = 0; col < sqlite3_column_count(*statement); ++col)
+            benchmark::DoNotOptimize(statement.text(col));
         ++rows;
     }
-    sqlite3_reset(statement);
+    statement.done();
     return rows;
+}
+
+void bindRange(Plain& statement, QDate first, QDate last)
+{
+    sqlite3_bind_int64(*statement, 1, makeDbDateTime(first.year(), first.month(), first.day()).stamp);
+    sqlite3_bind_int64(
+        *statement, 2, makeDbDateTime(last.year(), last.month(), last.day(), 23, 59, 59).stamp);
 }
 
 // The plain reads of a book: the setting row, the book's employees, and the range's appointments
 // with their members' names (of one employee when `employee` is not 0).
 struct PlainBook {
-    sqlite3_stmt* setting = prepared("SELECT fromTime, toTime, minute FROM Setting");
-    sqlite3_stmt* staff = prepared("SELECT _oid, name FROM Employee WHERE appointment<>0 ORDER BY id");
-    sqlite3_stmt* range = prepared("SELECT a._oid, a.transDate, a.employee, m.chinese FROM Appointment a "
-                                   "LEFT JOIN Member m ON m._oid=a.member "
-                                   "WHERE a.transDate>=?1 AND a.transDate<=?2 AND (?3=0 OR a.employee=?3) "
-                                   "ORDER BY a.transDate, a._oid");
-
-    ~PlainBook()
-    {
-        for (sqlite3_stmt* statement : { setting, staff, range })
-            sqlite3_finalize(statement);
-    }
+    Plain setting { mainDatabase.handle(), "SELECT fromTime, toTime, minute FROM Setting" };
+    Plain staff { mainDatabase.handle(), "SELECT _oid, name FROM Employee WHERE appointment<>0 ORDER BY id" };
+    Plain range { mainDatabase.handle(),
+        "SELECT a._oid, a.transDate, a.employee, m.chinese FROM Appointment a "
+        "LEFT JOIN Member m ON m._oid=a.member "
+        "WHERE a.transDate>=?1 AND a.transDate<=?2 AND (?3=0 OR a.employee=?3) "
+        "ORDER BY a.transDate, a._oid" };
 
     int read(QDate first, int dayCount, oid_t employee)
     {
         readRows(setting);
         readRows(staff);
-        sqlite3_bind_int64(range, 1, makeDbDateTime(first.year(), first.month(), first.day()).stamp);
-        const QDate last = first.addDays(dayCount - 1);
-        sqlite3_bind_int64(range, 2, makeDbDateTime(last.year(), last.month(), last.day(), 23, 59, 59).stamp);
-        sqlite3_bind_int64(range, 3, employee);
+        bindRange(range, first, first.addDays(dayCount - 1));
+        sqlite3_bind_int64(*range, 3, employee);
         return readRows(range);
     }
 };
-
-// The search list's rows the plain way: a week of every employee with names, numbers and phones.
-int plainSearch(sqlite3_stmt* statement, QDate from, QDate to)
-{
-    sqlite3_bind_int64(statement, 1, makeDbDateTime(from.year(), from.month(), from.day()).stamp);
-    sqlite3_bind_int64(statement, 2, makeDbDateTime(to.year(), to.month(), to.day(), 23, 59, 59).stamp);
-    return readRows(statement);
-}
 
 } // namespace
 
@@ -157,18 +144,20 @@ int main(int argc, char** argv)
         TAppointmentListForm list;
         list.fromDate()->setDate(busyDay);
         list.toDate()->setDate(busyDay.addDays(7));
-        sqlite3_stmt* statement = prepared(
+        Plain search(mainDatabase.handle(),
             "SELECT a._oid, a.transDate, e.name, m.id, m.chinese, m.mobile, a.remark FROM Appointment a "
             "LEFT JOIN Employee e ON e._oid=a.employee LEFT JOIN Member m ON m._oid=a.member "
             "WHERE a.transDate>=?1 AND a.transDate<=?2 ORDER BY a.transDate, a._oid");
         const auto [program, plainMs] = Comparison::medianMsInTurn(
             21, [&](int) { list.refreshList(); },
-            [&](int) { plainSearch(statement, busyDay, busyDay.addDays(7)); });
+            [&](int) {
+                bindRange(search, busyDay, busyDay.addDays(7));
+                readRows(search);
+            });
         Comparison::print(
             "search list of eight days (" + std::to_string(list.grid->rowCount() - 1) + " rows)", program,
             plainMs);
         Comparison::printAlone("search list (goal)", program, 50);
-        sqlite3_finalize(statement);
     }
     mainDatabase.close();
     return 0;

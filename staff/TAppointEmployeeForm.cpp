@@ -154,7 +154,7 @@ void TAppointEmployeeForm::fillAppointments()
             const dbDateTime when = appointments->transDate;
             const QDate day = bookSlots.bookDayOf(when);
             const qint64 column = first.daysTo(day);
-            // One before the first day belongs to the previous day's bookSlots after midnight.
+            // One before the first day belongs to the previous day's slots after midnight.
             if (column < 0 || column >= weekDays)
                 continue;
             grid->setKey(bookSlots.slotOf(day, when), int(column),

@@ -16,7 +16,7 @@ namespace Ui {
 class TAppointEmployeeForm;
 }
 
-// One employee's week ("預約"): seven day columns from the chosen date by the book's time bookSlots,
+// One employee's week ("預約"): seven day columns from the chosen date by the book's time slots,
 // for the employee chosen in the list at the right (the first after every rebuild). It works as
 // the day book does: F2 or a click books into an empty cell, F3 or a click changes or deletes an
 // appointment, a drag moves one to another day and slot of the same employee, F11 prints the week.
@@ -36,7 +36,7 @@ public:
 
     // The first day shown.
     QDate firstDate() const;
-    // Rebuilds the day columns, the bookSlots and the employee list (its first employee chosen), then
+    // Rebuilds the day columns, the slot rows and the employee list (its first employee chosen), then
     // fills.
     void buildGrid();
     // Places the chosen employee's appointments of the week, sets the insert and update states and

@@ -15,7 +15,7 @@ namespace Ui {
 class TAppointMainForm;
 }
 
-// The appointment book ("預約"): one day as a grid of time bookSlots by the employees who take
+// The appointment book ("預約"): one day as a grid of time slots by the employees who take
 // appointments. A click on an empty cell (or F2) books into it, on a booked one (or F3) changes
 // or deletes its appointment; an appointment dragged onto an empty cell moves to that employee and
 // slot on the same book day. Every change and every refresh commits. F5 searches appointments and
@@ -36,7 +36,7 @@ public:
 
     // The day shown.
     QDate bookDate() const;
-    // Rebuilds the bookSlots and employee columns, fills the day and restores the stored widths.
+    // Rebuilds the slot rows and employee columns, restores the stored widths and fills the day.
     void buildGrid();
     // Places the day's appointments, sets the insert and update states and commits.
     void fillAppointments();
