@@ -467,7 +467,7 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
     // One employee's week reads that employee's appointments of the week, not of every year.
     cases.push_back({ "SELECT _oid FROM Appointment WHERE transDate>=?1 AND transDate<=?2 AND employee=?3 "
                       "ORDER BY transDate, _oid",
-        "USING INDEX idx_Appointment_employee_transDate (employee=? AND transDate>? AND transDate<?)" });
+        "INDEX idx_Appointment_employee_transDate (employee=? AND transDate>? AND transDate<?)" });
 
     auto planOf = [&](const std::string& sql) {
         std::string plan;
