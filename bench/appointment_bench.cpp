@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -66,19 +65,6 @@ void makeAppointments(QDate lastDay)
     mainDatabase.commit();
 }
 
-// Reads every column of every row as text, as a grid would, and resets the statement.
-int readRows(Plain& statement)
-{
-    int rows = 0;
-    while (statement.row()) {
-        for (int col = 0; col < sqlite3_column_count(*statement); ++col)
-            benchmark::DoNotOptimize(statement.text(col));
-        ++rows;
-    }
-    statement.done();
-    return rows;
-}
-
 void bindRange(Plain& statement, QDate first, QDate last)
 {
     sqlite3_bind_int64(*statement, 1, makeDbDateTime(first.year(), first.month(), first.day()).stamp);
@@ -99,11 +85,11 @@ struct PlainBook {
 
     int read(QDate first, int dayCount, oid_t employee)
     {
-        readRows(setting);
-        readRows(staff);
+        setting.readAll();
+        staff.readAll();
         bindRange(range, first, first.addDays(dayCount - 1));
         sqlite3_bind_int64(*range, 3, employee);
-        return readRows(range);
+        return range.readAll();
     }
 };
 
@@ -152,7 +138,7 @@ int main(int argc, char** argv)
             21, [&](int) { list.refreshList(); },
             [&](int) {
                 bindRange(search, busyDay, busyDay.addDays(7));
-                readRows(search);
+                search.readAll();
             });
         Comparison::print(
             "search list of eight days (" + std::to_string(list.grid->rowCount() - 1) + " rows)", program,
