@@ -12,6 +12,7 @@
 #include "sales/Sales.h"
 #include "sales/TSaleForm.h"
 #include "shell/Startup.h"
+#include "staff/TAppointMainForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui_TMainForm.h"
@@ -44,9 +45,8 @@ const GridColumn memberColumns[] = {
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[]
-    = { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "productAction", "appAction",
-          "discountAction", "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageBuyAction",
+    "packageUseAction", "productAction", "discountAction", "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -106,6 +106,7 @@ TMainForm::TMainForm(QWidget* owner)
         guarded(this, [this] { previousButtonClick(); }));
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
+    connect(ui->appAction, &QAction::triggered, this, guarded(this, [this] { appActionExecute(); }));
     connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
 
     StringGrid* grid = ui->grid;
@@ -355,6 +356,14 @@ void TMainForm::saleActionExecute()
         return;
     bookSale([&form](Sale& sale) { form.readSale(sale); });
     mainDatabase.commit();
+}
+
+void TMainForm::appActionExecute()
+{
+    TAppointMainForm book(this);
+    hide();
+    book.exec();
+    show();
 }
 
 void TMainForm::closeActionExecute()
