@@ -16,6 +16,7 @@
 #include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
 #include "shell/Startup.h"
+#include "staff/TAppointMainForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui_TMainForm.h"
@@ -48,8 +49,8 @@ const GridColumn memberColumns[] = {
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageUseAction", "appAction",
-    "discountAction", "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageUseAction", "discountAction",
+    "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -111,6 +112,7 @@ TMainForm::TMainForm(QWidget* owner)
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
     connect(ui->packageBuyAction, &QAction::triggered, this, &TMainForm::packageBuyActionExecute);
     connect(ui->productAction, &QAction::triggered, this, &TMainForm::productActionExecute);
+    connect(ui->appAction, &QAction::triggered, this, guarded(this, [this] { appActionExecute(); }));
     connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
 
     StringGrid* grid = ui->grid;
@@ -355,6 +357,14 @@ void TMainForm::saleActionExecute()
         return;
     bookSale([&form](Sale& sale) { form.readSale(sale); });
     mainDatabase.commit();
+}
+
+void TMainForm::appActionExecute()
+{
+    TAppointMainForm book(this);
+    hide();
+    book.exec();
+    show();
 }
 
 void TMainForm::closeActionExecute()
