@@ -9,7 +9,9 @@
 #include "data/Records.h"
 #include "members/MemberSearch.h"
 #include "packages/PackageBuys.h"
+#include "packages/PackageUses.h"
 #include "packages/TPackageBuyForm.h"
+#include "packages/TPackageUseForm.h"
 #include "platform/StringGrid.h"
 #include "shell/Startup.h"
 #include "ui/ActionGuard.h"
@@ -44,8 +46,8 @@ const GridColumn memberColumns[] = {
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageUseAction", "saleAction",
-    "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[] = { "helpAction", "activityAction", "saleAction", "productAction",
+    "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -106,6 +108,7 @@ TMainForm::TMainForm(QWidget* owner)
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
     connect(ui->packageBuyAction, &QAction::triggered, this, &TMainForm::packageBuyActionExecute);
+    connect(ui->packageUseAction, &QAction::triggered, this, &TMainForm::packageUseActionExecute);
 
     StringGrid* grid = ui->grid;
     grid->setColCount(int(std::size(memberColumns)));
@@ -391,4 +394,66 @@ void TMainForm::packageBuyActionExecute()
         });
     }
     show();
+}
+
+void TMainForm::packageUseActionExecute()
+{
+    const int row = selectedMemberRow();
+    if (row < 1)
+        return;
+    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
+    TPackageUseForm form(this);
+    if (!runAction(this, [&] { form.preparePackageUse(member); }))
+        return;
+    hide();
+    if (form.hasOwnPackages()) {
+        const int result = form.exec();
+        if (result == mrOk) {
+            const bool booked = runAction(this, [&] {
+                PackageUse use;
+                form.readPackageUse(use);
+                bookPackageUse(form.chosenPurchase(), use);
+                mainDatabase.commit();
+            });
+            if (booked)
+                runAction(this, [this] { runStartupDailyBackup(this); });
+        } else if (result == mrYes) {
+            runAction(this, [&] { jumpToOwner(form.chosenShareOwner()); });
+        }
+    } else if (form.hasSharedPackages()) {
+        form.showSharedOnly();
+        if (form.exec() == mrYes) {
+            runAction(this, [&] {
+                jumpToOwner(form.chosenShareOwner());
+                dbCursor<Member> members(dbCursorForUpdate);
+                const int visitor = selectedMemberRow();
+                if (visitor > 0
+                    && members.at(dbReference<Member>(ui->grid->cells(0, visitor).toLongLong()))) {
+                    members->visitDate = dbDateTime::current();
+                    members.update();
+                }
+                mainDatabase.commit();
+            });
+        }
+    } else {
+        infoBox("這會員沒有可用的套票.", this);
+    }
+    show();
+}
+
+void TMainForm::jumpToOwner(const QString& ownerNumber)
+{
+    StringGrid* grid = ui->grid;
+    QStringList kept;
+    for (int col = 0; col < grid->colCount(); ++col)
+        kept << grid->cells(col, selectedMemberRow());
+    // The owner is found by the number alone, whatever the last search typed elsewhere.
+    clearSearchFields();
+    ui->id->setText(ownerNumber);
+    searchButtonClick();
+    ui->id->clear();
+    const int row = grid->rowCount();
+    grid->setRowCount(row + 1);
+    for (int col = 0; col < grid->colCount(); ++col)
+        grid->setCell(col, row, kept[col]);
 }
