@@ -13,6 +13,8 @@
 #include "packages/TPackageBuyForm.h"
 #include "packages/TPackageUseForm.h"
 #include "platform/StringGrid.h"
+#include "sales/Sales.h"
+#include "sales/TSaleForm.h"
 #include "shell/Startup.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
@@ -46,8 +48,8 @@ const GridColumn memberColumns[] = {
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[] = { "helpAction", "activityAction", "saleAction", "productAction",
-    "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[] = { "helpAction", "activityAction", "productAction", "appAction",
+    "discountAction", "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -109,6 +111,7 @@ TMainForm::TMainForm(QWidget* owner)
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
     connect(ui->packageBuyAction, &QAction::triggered, this, &TMainForm::packageBuyActionExecute);
     connect(ui->packageUseAction, &QAction::triggered, this, &TMainForm::packageUseActionExecute);
+    connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
 
     StringGrid* grid = ui->grid;
     grid->setColCount(int(std::size(memberColumns)));
@@ -334,6 +337,29 @@ void TMainForm::nextButtonClick()
 {
     pageOffset += pageSize;
     searchMembers();
+}
+
+dbReference<Member> TMainForm::selectedMember() const
+{
+    const int row = ui->grid->selection().top;
+    return row < 1 ? dbReference<Member>() : dbReference<Member>(ui->grid->cells(0, row).toLongLong());
+}
+
+void TMainForm::saleActionExecute()
+{
+    const dbReference<Member> member = selectedMember();
+    if (member.isNull())
+        return;
+    TSaleForm form(this);
+    form.printButton()->setVisible(form.autoPrintCount == 0);
+    form.prepareSale(member);
+    hide();
+    const int result = form.exec();
+    show();
+    if (result != mrOk)
+        return;
+    bookSale([&form](Sale& sale) { form.readSale(sale); });
+    mainDatabase.commit();
 }
 
 void TMainForm::closeActionExecute()

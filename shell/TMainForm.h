@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/dbTypes.h"
+
 #include <QMainWindow>
 #include <memory>
 
+struct Member;
 class QAction;
 class QLabel;
 class StringGrid;
@@ -59,12 +62,16 @@ public slots:
     // F4: a package use by the selected member, booked and committed on OK, then the daily backup;
     // a shared package's double click finds its owner instead.
     void packageUseActionExecute();
+    // "單次消費 F5": a single sale for the selected member, booked and committed on OK.
+    void saleActionExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The member of the top row of the grid's selection; none while no member row is selected.
+    dbReference<Member> selectedMember() const;
     void startUp();
     void failStartUp(const char* message);
     void idKeyPress(QChar& key);
