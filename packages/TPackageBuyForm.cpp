@@ -6,10 +6,13 @@
 #include "data/Records.h"
 #include "data/dbCursor.h"
 #include "devices/PosDevices.h"
+#include "members/TMemberListForm.h"
 #include "packages/DiscountUses.h"
 #include "packages/PackageBuyReceipt.h"
 #include "packages/PackageBuys.h"
 #include "packages/TDiscountListForm.h"
+#include "packages/TPackageListForm.h"
+#include "packages/TServiceListForm.h"
 #include "sales/PaymentMethods.h"
 #include "sales/ReceiptBuilder.h"
 #include "sales/ReceiptLayout.h"
@@ -116,7 +119,14 @@ TPackageBuyForm::TPackageBuyForm(QWidget* owner)
     auto step = [this](void (TPackageBuyForm::*handler)()) {
         return [this, handler] { runStep([this, handler] { (this->*handler)(); }); };
     };
+    connect(ui->selectServiceButton, &QAbstractButton::clicked, this,
+        step(&TPackageBuyForm::selectServiceButtonClick));
+    connect(ui->addItemButton, &QAbstractButton::clicked, this, step(&TPackageBuyForm::addItemButtonClick));
+    connect(ui->selectPackageButton, &QAbstractButton::clicked, this,
+        step(&TPackageBuyForm::selectPackageButtonClick));
     connect(ui->cancelButton, &QAbstractButton::clicked, this, step(&TPackageBuyForm::cancelButtonClick));
+    connect(ui->share1Button, &QAbstractButton::clicked, this, step(&TPackageBuyForm::share1ButtonClick));
+    connect(ui->share2Button, &QAbstractButton::clicked, this, step(&TPackageBuyForm::share2ButtonClick));
     connect(ui->discountButton, &QAbstractButton::clicked, this, step(&TPackageBuyForm::discountButtonClick));
     connect(ui->selectEmployeeButton, &QAbstractButton::clicked, this,
         step(&TPackageBuyForm::selectEmployeeButtonClick));
@@ -130,6 +140,8 @@ TPackageBuyForm::TPackageBuyForm(QWidget* owner)
     ui->payment->installEventFilter(this);
 
     onEnterKey(ui->price, step(&TPackageBuyForm::priceKeyPress));
+    for (TALEdit* box : { ui->time, ui->markRate })
+        onEnterKey(box, step(&TPackageBuyForm::timeKeyPress));
     for (TALEdit* box : { ui->serviceId, ui->discount, ui->invoiceNo, ui->packageDescription })
         onEnterKey(box, step(&TPackageBuyForm::serviceIdKeyPress));
     onEnterKey(ui->receive, step(&TPackageBuyForm::receiveKeyPress));
@@ -468,6 +480,85 @@ void TPackageBuyForm::takeService(dbReference<Service> ref, bool fromPicker)
     }
 }
 
+void TPackageBuyForm::selectServiceButtonClick()
+{
+    TServiceListForm list(this);
+    list.actionPanel->hide();
+    if (list.exec() == mrOk)
+        takeService(dbReference<Service>(list.chosenId()), true);
+}
+
+void TPackageBuyForm::timeKeyPress()
+{
+    // The times are asked only of a new purchase; a stored one keeps its price and minutes.
+    if (ui->timePanel->isHidden()) {
+        focusNextChild();
+        return;
+    }
+    addItemButtonClick();
+}
+
+void TPackageBuyForm::addItemButtonClick()
+{
+    dbCursor<Service> services;
+    const Service* chosen = services.at(serviceRef);
+    if (!chosen)
+        return;
+    const Service service = *chosen;
+    const int times = wholeValueOf(ui->time);
+    const double price = service.price * times;
+    const int minutes = service.minute * times;
+    ui->price->setText(plainNumber(price));
+    ui->totalAmount->setText(formatDecimals(price));
+    ui->minute->setText(QString::number(minutes));
+    ui->minutePanel->show();
+
+    TPackageListForm offers(this);
+    offers.categoryFilter = service.category;
+    offers.countFilter = times;
+    offers.actionPanel->hide();
+    offers.refreshList();
+    dbCursor<Package> packages;
+    if (const Package* offer = packages.at(offerFrom(offers, false))) {
+        ui->priceFree->setText(QStringLiteral("0"));
+        const int freeMinutes = service.minute * offer->countFree;
+        ui->minuteFree->setText(QString::number(freeMinutes));
+        ui->priceLeft->setText(formatDecimals(price));
+        ui->minuteLeft->setText(QString::number(minutes + freeMinutes));
+        ui->packageDescription->setText(QString::fromUtf8(offer->description));
+        ui->expireDate->setDateTime(
+            toDateTime(atDayEnd(dbDateTime(dbDateTime::current().stamp + offer->day * secondsPerDay))));
+    } else {
+        dropOffer();
+    }
+    paymentChange();
+}
+
+dbReference<Package> TPackageBuyForm::offerFrom(TPackageListForm& offers, bool showEmpty)
+{
+    const int listed = offers.grid->rowCount() - 1;
+    if (listed == 1)
+        return dbReference<Package>(offers.objectId(1));
+    if ((listed > 1 || showEmpty) && offers.exec() == mrOk)
+        return dbReference<Package>(offers.chosenId());
+    return {};
+}
+
+void TPackageBuyForm::selectPackageButtonClick()
+{
+    TPackageListForm offers(this);
+    offers.actionPanel->hide();
+    offers.refreshList();
+    dbCursor<Package> packages;
+    if (const Package* offer = packages.at(offerFrom(offers, true))) {
+        ui->price->setText(plainNumber(offer->price));
+        ui->packageDescription->setText(QString::fromUtf8(offer->description));
+    } else {
+        dropOffer();
+    }
+    cashPackageStep();
+}
+
 void TPackageBuyForm::priceKeyPress()
 {
     cashPackageStep();
@@ -573,6 +664,25 @@ void TPackageBuyForm::discountButtonClick()
     else
         ui->priceLeft->setText(undiscounted->priceLeft);
     paymentChange();
+}
+
+void TPackageBuyForm::pickShareUser(TALEdit* box)
+{
+    TMemberListForm list(this);
+    list.actionPanel->hide();
+    dbCursor<Member> members;
+    const Member* member = list.exec() == mrOk ? members.at(dbReference<Member>(list.chosenId())) : nullptr;
+    box->setText(member ? QString::fromUtf8(member->id) : QString());
+}
+
+void TPackageBuyForm::share1ButtonClick()
+{
+    pickShareUser(ui->shareUser1);
+}
+
+void TPackageBuyForm::share2ButtonClick()
+{
+    pickShareUser(ui->shareUser2);
 }
 
 void TPackageBuyForm::paymentChange()

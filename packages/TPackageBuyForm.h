@@ -11,6 +11,7 @@
 #include <optional>
 
 class TALEdit;
+class TPackageListForm;
 class TXiButton;
 struct PackageBuyReceipt;
 namespace Ui {
@@ -65,11 +66,17 @@ public slots:
     void printActionExecute();
     void helpActionExecute();
     void serviceIdKeyPress();
+    void selectServiceButtonClick();
+    void addItemButtonClick();
+    void timeKeyPress();
     void priceKeyPress();
+    void selectPackageButtonClick();
     void cancelButtonClick();
     void transDateChange();
     void isShareClick();
     void discountButtonClick();
+    void share1ButtonClick();
+    void share2ButtonClick();
     void paymentChange();
     void receiveKeyPress();
     void employeeIdKeyPress();
@@ -109,6 +116,11 @@ private:
     QString saveRefusal() const;
 
     void takeService(dbReference<Service> service, bool fromPicker);
+    // The offer of the refreshed offer list that the user takes: the only one listed without
+    // showing the list, else the one chosen in it; null when the list is cancelled or, unless
+    // `showEmpty`, lists none (then it is not shown).
+    dbReference<Package> offerFrom(TPackageListForm& offers, bool showEmpty);
+    void pickShareUser(TALEdit* box);
     void cashPackageStep();
     void dropOffer();
     void takeEmployee(const EmployeeBoxes& boxes, dbReference<Employee> employee);

@@ -457,6 +457,8 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
         activePackages + " (member=? AND expireDate>?)" });
     cases.push_back({ "SELECT sum(priceLeft) FROM PackageBuy", activePackages });
     cases.push_back(
+        { "SELECT max(invoiceNo) FROM PackageBuy", "USING COVERING INDEX idx_PackageBuy_invoiceNo" });
+    cases.push_back(
         { "SELECT _oid FROM Member ORDER BY id LIMIT ?1 OFFSET ?2", "USING COVERING INDEX idx_Member_id" });
     // The member search's "contains" terms are tested on the index, in number order.
     cases.push_back({ "SELECT _oid FROM Member WHERE instr(upper(english),?1)>0 AND (instr(mobile,?2)>0 OR "

@@ -1,13 +1,17 @@
 #include "PackagesTest.h"
+#include "ServiceRecords.h"
 
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/Numbers.h"
+#include "members/TMemberListForm.h"
 #include "packages/PackageBuyReceipt.h"
 #include "packages/TDiscountListForm.h"
 #include "packages/TPackageBuyForm.h"
+#include "packages/TPackageListForm.h"
+#include "packages/TServiceListForm.h"
 #include "support/ReceiptReadBack.h"
 
 #include <QAction>
@@ -71,6 +75,21 @@ protected:
     static dbDateTime expiry(const QWidget& form)
     {
         return toDbDateTime(child<TDatePicker>(&form, "expireDate")->dateTime());
+    }
+
+    // Picks the row of a picker whose cell in `col` is `text`; an empty text cancels the picker.
+    template <class List>
+    static std::shared_ptr<ModalHandle> pickRow(int col, const QString& text, bool picksOnItsOwn = true)
+    {
+        return onNextModal<List>([col, text, picksOnItsOwn](List* list) {
+            EXPECT_FALSE(list->actionPanel->isVisible());
+            for (int row = 1; row < list->grid->rowCount(); ++row)
+                if (!text.isEmpty() && list->grid->cells(col, row) == text)
+                    ui::clickCell(*list->grid, col, row);
+            EXPECT_EQ(list->isVisible(), !picksOnItsOwn || text.isEmpty());
+            if (list->isVisible())
+                list->reject();
+        });
     }
 
     // Chooses the discount named `name` in the discount picker; an empty name cancels it.
@@ -157,6 +176,142 @@ TEST_F(PackageBuyWindow, ACashPackageTakesTheFirstOfferOfItsPrice)
     child<TXiButton>(&form, "cancelButton")->click();
     EXPECT_EQ(text(form, "packageDescription"), "");
     EXPECT_EQ(text(form, "priceLeft"), "700");
+}
+
+TEST_F(PackageBuyWindow, ServiceTimesMakeAMinutesPackageWithItsOffer)
+{
+    const auto facial = records::category("面部");
+    const auto body = records::category("身體");
+    const auto hour = records::period("一小時");
+    records::service(facial, hour, "F60", 60, 100);
+    records::service(body, hour, "B30", 30, 250);
+    Package offer;
+    offer.count = 10;
+    offer.countFree = 2;
+    offer.day = 90;
+    offer.description = "十送二";
+    offer.services = { facial };
+    insert(offer);
+    for (const char* description : { "身體五送一", "身體五送二" }) {
+        Package bodyOffer;
+        bodyOffer.count = 5;
+        bodyOffer.countFree = description == std::string("身體五送一") ? 1 : 2;
+        bodyOffer.day = 30;
+        bodyOffer.description = description;
+        bodyOffer.services = { body };
+        insert(bodyOffer);
+    }
+    mainDatabase.commit();
+
+    TPackageBuyForm form;
+    form.preparePackageBuy(chan);
+    ui::showWindow(&form);
+    dialogs.info("找不到服務編號.");
+    type(form, "serviceId", "X1");
+    EXPECT_FALSE(child<QWidget>(&form, "timePanel")->isVisible());
+
+    type(form, "serviceId", "F60");
+    EXPECT_EQ(text(form, "service"), "面部");
+    EXPECT_EQ(text(form, "description"), "一小時 分鐘: 60 價格: 100.00");
+    EXPECT_TRUE(box(form, "description")->isReadOnly());
+    EXPECT_TRUE(child<QWidget>(&form, "timePanel")->isVisible());
+    {
+        // The only offer of the category and times is taken without showing the list.
+        NoOtherModal none;
+        child<TXiButton>(&form, "addItemButton")->click();
+    }
+    EXPECT_EQ(text(form, "price"), "1000");
+    EXPECT_EQ(text(form, "minute"), "600");
+    EXPECT_EQ(text(form, "minuteFree"), "120");
+    EXPECT_EQ(text(form, "minuteLeft"), "720");
+    EXPECT_EQ(text(form, "priceLeft"), "1000.00");
+    EXPECT_EQ(text(form, "priceFree"), "0");
+    EXPECT_EQ(text(form, "packageDescription"), "十送二");
+    EXPECT_EQ(text(form, "totalAmount"), "1000.00");
+    EXPECT_EQ(text(form, "receive"), "1000.00");
+    EXPECT_EQ(expiry(form), makeDbDateTime(2024, 8, 13, 23, 59, 59));
+    EXPECT_TRUE(child<QWidget>(&form, "minutePanel")->isVisible());
+
+    // No offer for 8 times: the offer is dropped, the expiry stays.
+    type(form, "time", "8");
+    EXPECT_EQ(text(form, "price"), "800");
+    EXPECT_EQ(text(form, "minuteFree"), "0");
+    EXPECT_EQ(text(form, "minuteLeft"), "480");
+    EXPECT_EQ(text(form, "priceLeft"), "800");
+    EXPECT_EQ(text(form, "packageDescription"), "");
+    EXPECT_EQ(expiry(form), makeDbDateTime(2024, 8, 13, 23, 59, 59));
+
+    dialogs.info("次數錯誤.");
+    type(form, "time", "ten");
+    EXPECT_EQ(text(form, "price"), "800") << "a wrong count changes nothing";
+
+    // Two offers: the list is shown and the chosen one applies; Cancel drops the offer.
+    auto pick = pickRow<TServiceListForm>(3, "B30");
+    child<TXiButton>(&form, "selectServiceButton")->click();
+    EXPECT_TRUE(pick->done);
+    EXPECT_EQ(text(form, "serviceId"), "B30");
+    EXPECT_EQ(text(form, "service"), "身體");
+    box(form, "time")->setText("5");
+    auto offers = pickRow<TPackageListForm>(5, "身體五送二");
+    enter(form, "markRate");
+    EXPECT_TRUE(offers->done);
+    EXPECT_EQ(text(form, "price"), "1250");
+    EXPECT_EQ(text(form, "minuteFree"), "60");
+    EXPECT_EQ(text(form, "minuteLeft"), "210");
+    EXPECT_EQ(expiry(form), makeDbDateTime(2024, 6, 14, 23, 59, 59));
+    offers = pickRow<TPackageListForm>(5, "");
+    child<TXiButton>(&form, "addItemButton")->click();
+    EXPECT_TRUE(offers->done);
+    EXPECT_EQ(text(form, "minuteFree"), "0");
+    EXPECT_EQ(text(form, "minuteLeft"), "150");
+    EXPECT_EQ(text(form, "packageDescription"), "");
+
+    PackageBuy purchase;
+    form.readPackageBuy(purchase);
+    EXPECT_EQ(purchase.minute, 150);
+    EXPECT_EQ(purchase.minuteLeft, 150);
+    EXPECT_EQ(purchase.price, 1250);
+    EXPECT_EQ(purchase.priceLeft, 1250);
+    EXPECT_STREQ(purchase.description, "一小時 分鐘: 30 價格: 250.00");
+}
+
+TEST_F(PackageBuyWindow, OfferAndSharingPickers)
+{
+    addOffer(1000, 200, 30, "送二百");
+    TPackageBuyForm form;
+    form.preparePackageBuy(chan);
+    ui::showWindow(&form);
+    {
+        NoOtherModal none;
+        child<TXiButton>(&form, "selectPackageButton")->click();
+    }
+    EXPECT_EQ(text(form, "price"), "1000");
+    EXPECT_EQ(text(form, "priceLeft"), "1200");
+    EXPECT_EQ(text(form, "packageDescription"), "送二百");
+    EXPECT_EQ(text(form, "totalAmount"), "1000.00");
+
+    addOffer(500, 50, 10, "送五十");
+    auto offers = pickRow<TPackageListForm>(5, "送五十");
+    child<TXiButton>(&form, "selectPackageButton")->click();
+    EXPECT_TRUE(offers->done);
+    EXPECT_EQ(text(form, "price"), "500");
+    EXPECT_EQ(text(form, "priceLeft"), "550");
+    EXPECT_EQ(text(form, "receive"), "500.00");
+    offers = pickRow<TPackageListForm>(5, "");
+    child<TXiButton>(&form, "selectPackageButton")->click();
+    EXPECT_TRUE(offers->done);
+    EXPECT_EQ(text(form, "price"), "500") << "the price stays";
+    EXPECT_EQ(text(form, "priceFree"), "50") << "the offer of that price still applies";
+
+    child<QCheckBox>(&form, "isShare")->setChecked(true);
+    auto members = pickRow<TMemberListForm>(1, "A002");
+    child<TXiButton>(&form, "share2Button")->click();
+    EXPECT_TRUE(members->done);
+    EXPECT_EQ(text(form, "shareUser2"), "A002");
+    members = pickRow<TMemberListForm>(1, "");
+    child<TXiButton>(&form, "share2Button")->click();
+    EXPECT_TRUE(members->done);
+    EXPECT_EQ(text(form, "shareUser2"), "");
 }
 
 TEST_F(PackageBuyWindow, ExpiryRunsAYearFromThePurchaseDate)
