@@ -101,9 +101,11 @@ TPackageUseForm::TPackageUseForm(QWidget* owner)
     ui->cancelButton->setAction(ui->cancelAction);
     ui->printButton->setAction(ui->printAction);
     ui->helpButton->setAction(ui->helpAction);
-    connect(ui->saveAction, &QAction::triggered, this, [this] { run([this] { saveActionExecute(); }); });
+    connect(ui->saveAction, &QAction::triggered, this,
+        [this] { runAction(this, [this] { saveActionExecute(); }); });
     connect(ui->cancelAction, &QAction::triggered, this, &TPackageUseForm::cancelActionExecute);
-    connect(ui->printAction, &QAction::triggered, this, [this] { run([this] { printActionExecute(); }); });
+    connect(ui->printAction, &QAction::triggered, this,
+        [this] { runAction(this, [this] { printActionExecute(); }); });
     connect(ui->helpAction, &QAction::triggered, this, &TPackageUseForm::helpActionExecute);
 
     StringGrid* grid = ui->packageBuyGrid;
@@ -113,17 +115,15 @@ TPackageUseForm::TPackageUseForm(QWidget* owner)
         grid->setColWidth(col, purchaseColumns[col].width);
     }
     connect(grid, &StringGrid::currentRowChanged, this,
-        [this](int row) { run([this, row] { packageBuyGridSelectCell(row); }); });
-    ui->shareGrid->setColCount(3);
-    ui->shareGrid->setCell(0, 0, QStringLiteral("ID"));
-    ui->shareGrid->setColWidth(0, 1);
-    ui->shareGrid->setCell(1, 0, QStringLiteral("會員編號"));
-    ui->shareGrid->setColWidth(1, 150);
-    ui->shareGrid->setCell(2, 0, QStringLiteral("套票編號"));
+        [this](int row) { runAction(this, [this, row] { packageBuyGridSelectCell(row); }); });
+    ui->shareGrid->setColCount(2);
+    ui->shareGrid->setCell(0, 0, QStringLiteral("會員編號"));
+    ui->shareGrid->setColWidth(0, 150);
+    ui->shareGrid->setCell(1, 0, QStringLiteral("套票編號"));
     connect(ui->shareGrid, &StringGrid::cellDoubleClicked, this, &TPackageUseForm::shareGridDblClick);
 
     auto step = [this](void (TPackageUseForm::*handler)()) {
-        return [this, handler] { run([this, handler] { (this->*handler)(); }); };
+        return [this, handler] { runAction(this, [this, handler] { (this->*handler)(); }); };
     };
     connect(ui->selectServiceButton, &QAbstractButton::clicked, this,
         step(&TPackageUseForm::selectServiceButtonClick));
@@ -169,18 +169,13 @@ TXiButton* TPackageUseForm::printButton() const
     return ui->printButton;
 }
 
-void TPackageUseForm::run(const std::function<void()>& step)
-{
-    runAction(this, step);
-}
-
 void TPackageUseForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (shown)
         return;
     shown = true;
-    run([this] { FormShow(); });
+    runAction(this, [this] { FormShow(); });
 }
 
 void TPackageUseForm::resizeEvent(QResizeEvent* event)
@@ -220,7 +215,7 @@ dbReference<PackageBuy> TPackageUseForm::chosenPurchase() const
 QString TPackageUseForm::chosenShareOwner() const
 {
     const int row = ui->shareGrid->selection().top;
-    return row > 0 ? ui->shareGrid->cells(1, row) : QString();
+    return row > 0 ? ui->shareGrid->cells(0, row) : QString();
 }
 
 double TPackageUseForm::cellNumber(int col) const
@@ -285,9 +280,8 @@ void TPackageUseForm::preparePackageUse(dbReference<Member> member)
             const Member* owner = owners.at(purchases->member);
             const int row = grid->rowCount();
             grid->setRowCount(row + 1);
-            grid->setCell(0, row, QString::number(purchases.currentOid()));
-            grid->setCell(1, row, owner ? QString::fromUtf8(owner->id) : QString());
-            grid->setCell(2, row, QString::fromUtf8(purchases->id));
+            grid->setCell(0, row, owner ? QString::fromUtf8(owner->id) : QString());
+            grid->setCell(1, row, QString::fromUtf8(purchases->id));
         } while (purchases.gotoNext());
     }
 }

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -104,7 +103,6 @@ private:
     void showUserNames(const QString& number);
     // The save's checks of the typed amount and minutes against the balance, and of the user.
     QString balanceRefusal(double price, int minutes) const;
-    void run(const std::function<void()>& step);
 
     std::unique_ptr<Ui::TPackageUseForm> ui;
     KesraBuffer buffer;

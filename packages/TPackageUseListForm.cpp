@@ -8,7 +8,6 @@
 #include "data/Records.h"
 #include "packages/PackageUses.h"
 #include "packages/TPackageUseForm.h"
-#include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui_TPackageUseListForm.h"
@@ -69,19 +68,8 @@ TPackageUseListForm::TPackageUseListForm(QWidget* owner)
             .helpPage = HelpPage::usePackage,
             .widthType = widthType,
             .rowHeight = 32 });
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    ui->fromDate->setDateTime(QDateTime(today, QTime(0, 0)));
-    dbDateTime dayEnd = toDbDateTime(QDateTime(today, QTime(0, 0)));
-    setTimeOfDay(dayEnd, QStringLiteral("23:59"));
-    ui->toDate->setDateTime(toDateTime(dayEnd));
-    ui->member->SetCharCase(ecUpperCase);
-    connect(ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { refreshList(); }));
-    ui->member->setOnKeyPress([this](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(this, [this] { refreshList(); });
-    });
+    filter = { ui->fromDate, ui->toDate, ui->member };
+    filter.setUp(this, ui->searchButton, [this] { refreshList(); });
     setWindowState(windowState() | Qt::WindowMaximized);
     refreshList();
 }
@@ -107,18 +95,9 @@ TXiButton* TPackageUseListForm::searchButton() const
 
 void TPackageUseListForm::refreshList()
 {
-    dbQuery query;
-    const std::string number = ui->member->text().toStdString();
-    if (number.empty()) {
-        query = "transDate>=", toDbDateTime(ui->fromDate->dateTime()),
-        "and transDate<=", toDbDateTime(ui->toDate->dateTime()), "order by transDate desc";
-    } else {
-        dbQuery numberHolds;
-        numberHolds.contains("id", number);
-        query.through("member", "Member", numberHolds).append("order by id");
-    }
     UseRows rows;
-    listRecords<PackageUse>(query, [&rows](const PackageUse& use) { return rows(use); });
+    listRecords<PackageUse>(
+        filter.condition("id"), [&rows](const PackageUse& use) { return rows(use); });
 }
 
 void TPackageUseListForm::updateRecord(int row, oid_t id)

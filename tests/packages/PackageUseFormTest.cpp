@@ -109,8 +109,7 @@ TEST_F(PackageUseWindow, ListsUsableOwnPackagesNewestFirstAndSharedOnesWhateverT
         .description = "十次" });
     buy({ .member = chan, .id = "3", .daysAgo = 1, .expiresInDays = -1 });
     buy({ .member = chan, .id = "4", .minute = 10, .minuteLeft = 0, .priceLeft = 0 });
-    const dbReference<PackageBuy> shared
-        = buy({ .member = lee, .id = "7", .expiresInDays = -30, .shareUser1 = "A001" });
+    buy({ .member = lee, .id = "7", .expiresInDays = -30, .shareUser1 = "A001" });
     buy({ .member = lee, .id = "8", .priceLeft = 0, .shareUser1 = "A001" });
 
     TPackageUseForm form;
@@ -124,8 +123,7 @@ TEST_F(PackageUseWindow, ListsUsableOwnPackagesNewestFirstAndSharedOnesWhateverT
                                  "1000", "3", "300.50" },
             { QString::number(older.getOid()), olderDate, "1", "任何服務", "現金套票", "否", "0", "1000", "0",
                 "500" } }));
-    EXPECT_EQ(ui::gridRows(*form.shareGrid()),
-        QList<QStringList>({ { QString::number(shared.getOid()), "A002", "7" } }));
+    EXPECT_EQ(ui::gridRows(*form.shareGrid()), QList<QStringList>({ { "A002", "7" } }));
     EXPECT_EQ(form.chosenPurchase(), newer);
 }
 
