@@ -3,6 +3,7 @@
 // package checks, a booking, sums, and a bulk insert.
 #include "BusyYears.h"
 #include "Comparison.h"
+#include "PlainStatement.h"
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
@@ -17,31 +18,6 @@ using Comparison::medianMs;
 using Comparison::print;
 
 namespace {
-
-// A prepared statement of the plain side.
-class Plain {
-public:
-    Plain(sqlite3* db, const std::string& sql)
-    {
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
-            std::exit(1);
-        }
-    }
-    ~Plain() { sqlite3_finalize(stmt); }
-    Plain(const Plain&) = delete;
-    Plain& operator=(const Plain&) = delete;
-    sqlite3_stmt* operator*() const { return stmt; }
-    bool row() { return sqlite3_step(stmt) == SQLITE_ROW; }
-    void done()
-    {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-
-private:
-    sqlite3_stmt* stmt = nullptr;
-};
 
 // What a program on plain SQLite keeps of a member read from its statement: every column.
 struct PlainMember {

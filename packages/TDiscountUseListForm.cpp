@@ -6,7 +6,6 @@
 #include "data/Numbers.h"
 #include "packages/DiscountUses.h"
 #include "packages/TDiscountUseForm.h"
-#include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui_TDiscountUseListForm.h"
@@ -43,19 +42,7 @@ TDiscountUseListForm::TDiscountUseListForm(QWidget* owner)
             .helpPage = HelpPage::discount,
             .widthType = widthType,
             .rowHeight = 32 });
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    ui->fromDate->setDateTime(QDateTime(today, QTime(0, 0)));
-    dbDateTime dayEnd = toDbDateTime(QDateTime(today, QTime(0, 0)));
-    setTimeOfDay(dayEnd, QStringLiteral("23:59"));
-    ui->toDate->setDateTime(toDateTime(dayEnd));
-    ui->member->SetCharCase(ecUpperCase);
-    connect(ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { refreshList(); }));
-    ui->member->setOnKeyPress([this](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(this, [this] { refreshList(); });
-    });
+    useDateAndMemberFilter(ui->fromDate, ui->toDate, ui->member, ui->searchButton);
     setWindowState(windowState() | Qt::WindowMaximized);
     refreshList();
 }

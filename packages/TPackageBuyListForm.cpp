@@ -7,7 +7,6 @@
 #include "data/Records.h"
 #include "packages/PackageBuys.h"
 #include "packages/TPackageBuyForm.h"
-#include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui_TPackageBuyListForm.h"
@@ -85,19 +84,7 @@ TPackageBuyListForm::TPackageBuyListForm(QWidget* owner)
             .helpPage = HelpPage::buyPackage,
             .widthType = widthType,
             .rowHeight = 32 });
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    ui->fromDate->setDateTime(QDateTime(today, QTime(0, 0)));
-    dbDateTime dayEnd = toDbDateTime(QDateTime(today, QTime(0, 0)));
-    setTimeOfDay(dayEnd, QStringLiteral("23:59"));
-    ui->toDate->setDateTime(toDateTime(dayEnd));
-    ui->member->SetCharCase(ecUpperCase);
-    connect(ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { refreshList(); }));
-    ui->member->setOnKeyPress([this](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(this, [this] { refreshList(); });
-    });
+    useDateAndMemberFilter(ui->fromDate, ui->toDate, ui->member, ui->searchButton);
     setWindowState(windowState() | Qt::WindowMaximized);
     refreshList();
 }
