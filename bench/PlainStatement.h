@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
 #include <string>
 
-// A prepared statement of the plain-SQLite side of a comparison, kept and reused like the
-// program's own; a statement that does not prepare ends the benchmark.
+// A prepared statement of a benchmark's plain SQLite side, kept and reused as the program keeps its
+// own; a statement that does not prepare ends the benchmark.
 class Plain {
 public:
     Plain(sqlite3* db, const std::string& sql)
@@ -25,6 +26,12 @@ public:
     {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+    }
+    // A text column of the current row.
+    QString text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+            sqlite3_column_bytes(stmt, column));
     }
 
 private:

@@ -15,7 +15,7 @@ void Sale::dbDescribe(dbTableBuilder<Sale>& t)
         .field("refNo", &Sale::refNo)
         .field("discount", &Sale::discount, INDEXED)
         .field("employee", &Sale::employee, INDEXED)
-        .field("invoiceNo", &Sale::invoiceNo)
+        .field("invoiceNo", &Sale::invoiceNo, INDEXED) // the next invoice number is read at every new sale
         .field("discountUse", &Sale::discountUse, INDEXED)
         .field("markRate", &Sale::markRate)
         .field("receive", &Sale::receive)

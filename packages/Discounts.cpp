@@ -34,3 +34,10 @@ QString deleteDiscount(dbReference<Discount> discount)
         record.remove();
     return {};
 }
+
+double discountedPrice(const Discount& discount, double price)
+{
+    if (discount.fixedPrice > 0)
+        return discount.fixedPrice;
+    return (price - discount.fixed) * (100 - discount.ratio) * 0.01;
+}

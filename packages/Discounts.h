@@ -14,3 +14,7 @@ dbQuery validDiscountsAt(dbDateTime now);
 // sale or product sale names stays, and the refusal to show is returned; an empty text means
 // removed. Does not commit.
 QString deleteDiscount(dbReference<Discount> discount);
+
+// The price after the discount: its set price fixedPrice when above 0, else (price - fixed) x
+// (100 - ratio) x 0.01, which may fall below 0.
+double discountedPrice(const Discount& discount, double price);

@@ -6,14 +6,6 @@
 
 namespace {
 
-// Whether `query` selects any record of T.
-template <class T> bool anyRecord(dbQuery query)
-{
-    query.append("limit 1");
-    dbCursor<T> cursor;
-    return cursor.select(query) > 0;
-}
-
 // Ids of up to 18 digits are whole numbers; adding 1000 to them cannot overflow.
 std::optional<long long> wholeNumber(const char* id)
 {
@@ -66,22 +58,22 @@ bool serviceIdTaken(const std::string& id)
 {
     dbQuery query;
     query = "id=", id;
-    return anyRecord<Service>(query);
+    return recordExists<Service>(query);
 }
 
 QString categoryDeleteRefusal(dbReference<ServiceCategory> category)
 {
     dbQuery byCategory;
     byCategory = "category=", category;
-    if (anyRecord<Service>(byCategory))
+    if (recordExists<Service>(byCategory))
         return QStringLiteral("還有服務使用這類別, 不能刪除.");
-    if (anyRecord<Commission>(byCategory))
+    if (recordExists<Commission>(byCategory))
         return QStringLiteral("還有服務佣金設定, 不能刪除.");
     dbQuery listed;
     listed = "_ref=", category;
     dbQuery offers;
     offers.exists("Package", "services", listed);
-    if (anyRecord<Package>(offers))
+    if (recordExists<Package>(offers))
         return QStringLiteral("還有套票贈送設定, 不能刪除.");
     return {};
 }
@@ -90,7 +82,7 @@ QString periodDeleteRefusal(dbReference<ServicePeriod> period)
 {
     dbQuery byPeriod;
     byPeriod = "period=", period;
-    if (anyRecord<Service>(byPeriod))
+    if (recordExists<Service>(byPeriod))
         return QStringLiteral("還有服務使用這時段, 不能刪除.");
     return {};
 }
@@ -99,7 +91,7 @@ QString serviceDeleteRefusal(dbReference<Service> service)
 {
     dbQuery byService;
     byService = "service=", service;
-    if (anyRecord<Sale>(byService) || anyRecord<PackageBuy>(byService) || anyRecord<PackageUse>(byService))
+    if (recordExists<Sale>(byService) || recordExists<PackageBuy>(byService) || recordExists<PackageUse>(byService))
         return QStringLiteral("這服務有使用記錄, 不能刪除.");
     return {};
 }

@@ -42,7 +42,8 @@ TDiscountUseListForm::TDiscountUseListForm(QWidget* owner)
             .helpPage = HelpPage::discount,
             .widthType = widthType,
             .rowHeight = 32 });
-    useDateAndMemberFilter(ui->fromDate, ui->toDate, ui->member, ui->searchButton);
+    filter = { ui->fromDate, ui->toDate, ui->member };
+    filter.setUp(this, ui->searchButton, [this] { refreshList(); });
     setWindowState(windowState() | Qt::WindowMaximized);
     refreshList();
 }
@@ -68,16 +69,7 @@ TXiButton* TDiscountUseListForm::searchButton() const
 
 void TDiscountUseListForm::refreshList()
 {
-    dbQuery query;
-    const std::string number = ui->member->text().toStdString();
-    if (number.empty()) {
-        query = "transDate>=", toDbDateTime(ui->fromDate->dateTime()),
-        "and transDate<=", toDbDateTime(ui->toDate->dateTime()), "order by transDate desc";
-    } else {
-        dbQuery numberHolds;
-        numberHolds.contains("id", number);
-        query.through("member", "Member", numberHolds).append("order by _oid");
-    }
+    const dbQuery query = filter.condition();
     dbCursor<Member> members;
     dbCursor<Discount> discounts;
     listRecords<DiscountUse>(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/DatedListFilter.h"
 #include "ui/TListBaseForm.h"
 
 #include <memory>
@@ -39,4 +40,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::TDiscountUseListForm> ui;
+    DatedListFilter filter;
 };

@@ -168,7 +168,7 @@ TPackageBuyForm::TPackageBuyForm(QWidget* owner)
         paymentRefs.append(method.ref);
         ui->payment->addItem(method.method);
     }
-    autoPrintCount = receiptAutoPrintCount();
+    autoPrintCount = storedAutoPrintCount();
     showOnDisplay(QStringLiteral("0"), displayAmountDue);
 }
 

@@ -84,7 +84,8 @@ TPackageBuyListForm::TPackageBuyListForm(QWidget* owner)
             .helpPage = HelpPage::buyPackage,
             .widthType = widthType,
             .rowHeight = 32 });
-    useDateAndMemberFilter(ui->fromDate, ui->toDate, ui->member, ui->searchButton);
+    filter = { ui->fromDate, ui->toDate, ui->member };
+    filter.setUp(this, ui->searchButton, [this] { refreshList(); });
     setWindowState(windowState() | Qt::WindowMaximized);
     refreshList();
 }
@@ -110,18 +111,9 @@ TXiButton* TPackageBuyListForm::searchButton() const
 
 void TPackageBuyListForm::refreshList()
 {
-    dbQuery query;
-    const std::string number = ui->member->text().toStdString();
-    if (number.empty()) {
-        query = "transDate>=", toDbDateTime(ui->fromDate->dateTime()),
-        "and transDate<=", toDbDateTime(ui->toDate->dateTime()), "order by transDate desc";
-    } else {
-        dbQuery numberHolds;
-        numberHolds.contains("id", number);
-        query.through("member", "Member", numberHolds).append("order by id");
-    }
     PurchaseRows rows;
-    listRecords<PackageBuy>(query, [&rows](const PackageBuy& purchase) { return rows(purchase); });
+    listRecords<PackageBuy>(
+        filter.condition("id"), [&rows](const PackageBuy& purchase) { return rows(purchase); });
 }
 
 void TPackageBuyListForm::updateRecord(int row, oid_t id)

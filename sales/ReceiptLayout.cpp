@@ -75,7 +75,7 @@ ReceiptLayout loadReceiptLayout()
     return receiptLayoutOf(*setup.get());
 }
 
-int receiptAutoPrintCount()
+int storedAutoPrintCount()
 {
     dbCursor<POSReceiptSetup> setup;
     return setup.select() > 0 ? setup->autoPrintCount : 0;

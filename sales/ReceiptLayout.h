@@ -54,6 +54,7 @@ ReceiptLayout receiptLayoutOf(const POSReceiptSetup& setup);
 // The stored layout; the designed row is inserted first when there is none (not committed: the
 // caller's next commit stores it).
 ReceiptLayout loadReceiptLayout();
-// The receipt copies a sale window prints when a new sale is saved: the stored autoPrintCount, 0
-// when there is no layout row.
-int receiptAutoPrintCount();
+
+// The receipts a new purchase or sale prints by itself when saved: the stored layout's
+// autoPrintCount, 0 while no layout row exists.
+int storedAutoPrintCount();

@@ -11,6 +11,8 @@
 #include "packages/PackageBuys.h"
 #include "packages/TPackageBuyForm.h"
 #include "platform/StringGrid.h"
+#include "sales/Sales.h"
+#include "sales/TSaleForm.h"
 #include "shell/Startup.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
@@ -44,8 +46,8 @@ const GridColumn memberColumns[] = {
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageUseAction", "saleAction",
-    "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageUseAction", "productAction",
+    "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -105,7 +107,9 @@ TMainForm::TMainForm(QWidget* owner)
         guarded(this, [this] { previousButtonClick(); }));
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
-    connect(ui->packageBuyAction, &QAction::triggered, this, &TMainForm::packageBuyActionExecute);
+    connect(ui->packageBuyAction, &QAction::triggered, this,
+        guarded(this, [this] { packageBuyActionExecute(); }));
+    connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
 
     StringGrid* grid = ui->grid;
     grid->setColCount(int(std::size(memberColumns)));
@@ -333,6 +337,29 @@ void TMainForm::nextButtonClick()
     searchMembers();
 }
 
+dbReference<Member> TMainForm::selectedMember() const
+{
+    const int row = ui->grid->selection().top;
+    return row < 1 ? dbReference<Member>() : dbReference<Member>(ui->grid->cells(0, row).toLongLong());
+}
+
+void TMainForm::saleActionExecute()
+{
+    const dbReference<Member> member = selectedMember();
+    if (member.isNull())
+        return;
+    TSaleForm form(this);
+    form.printButton()->setVisible(form.autoPrintCount == 0);
+    form.prepareSale(member);
+    hide();
+    const int result = form.exec();
+    show();
+    if (result != mrOk)
+        return;
+    bookSale([&form](Sale& sale) { form.readSale(sale); });
+    mainDatabase.commit();
+}
+
 void TMainForm::closeActionExecute()
 {
     if (storeColumnWidths(gridType, ui->grid->columnWidths()) > 0)
@@ -357,38 +384,28 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-int TMainForm::selectedMemberRow() const
-{
-    return ui->grid->selection().top;
-}
-
 void TMainForm::packageBuyActionExecute()
 {
-    const int row = selectedMemberRow();
-    if (row < 1)
+    const dbReference<Member> member = selectedMember();
+    if (member.isNull())
         return;
-    if (ui->grid->cells(1, row).isEmpty()) {
+    if (ui->grid->cells(1, ui->grid->selection().top).isEmpty()) {
         infoBox("非會員不能使用這功能.", this);
         return;
     }
-    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
     TPackageBuyForm form(this);
-    if (!runAction(this, [&] {
-            form.printButton()->setVisible(form.autoPrintCount == 0);
-            form.preparePackageBuy(member);
-        }))
-        return;
+    form.printButton()->setVisible(form.autoPrintCount == 0);
+    form.preparePackageBuy(member);
     hide();
-    if (form.exec() == mrOk) {
-        runAction(this, [&] {
-            const QString refusal = bookPackageBuy(form.memberRef, form.packageNumber(),
-                [&form](PackageBuy& purchase) { form.readPackageBuy(purchase); });
-            if (!refusal.isEmpty()) {
-                infoBox(refusal, this);
-                return;
-            }
-            mainDatabase.commit();
-        });
-    }
+    const int result = form.exec();
     show();
+    if (result != mrOk)
+        return;
+    const QString refusal = bookPackageBuy(form.memberRef, form.packageNumber(),
+        [&form](PackageBuy& purchase) { form.readPackageBuy(purchase); });
+    if (!refusal.isEmpty()) {
+        infoBox(refusal, this);
+        return;
+    }
+    mainDatabase.commit();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/dbTypes.h"
+
 #include <QMainWindow>
 #include <memory>
 
+struct Member;
 class QAction;
 class QLabel;
 class StringGrid;
@@ -56,12 +59,16 @@ public slots:
     void closeActionExecute();
     // F3: a package purchase for the selected member, booked and committed on OK.
     void packageBuyActionExecute();
+    // "單次消費 F5": a single sale for the selected member, booked and committed on OK.
+    void saleActionExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The member of the top row of the grid's selection; none while no member row is selected.
+    dbReference<Member> selectedMember() const;
     void startUp();
     void failStartUp(const char* message);
     void idKeyPress(QChar& key);
@@ -69,8 +76,6 @@ private:
     void showPage(int matches);
     void showBackgroundPicture();
     QList<TALEdit*> searchFields() const;
-    // The top row of the grid's selection; 0 when no member row is selected.
-    int selectedMemberRow() const;
 
     std::unique_ptr<Ui::TMainForm> ui;
     QLabel* totalPanel;

@@ -1,11 +1,8 @@
 #include "ui/TListBaseForm.h"
 
-#include "controls/ALEdit.h"
-#include "controls/DatePicker.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/ColumnWidths.h"
-#include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
@@ -120,24 +117,6 @@ void TListBaseForm::usePager(QAbstractButton* previous, QAbstractButton* next, Q
     connect(
         previousButton, &QAbstractButton::clicked, this, guarded(this, [this] { previousButtonClick(); }));
     connect(nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
-}
-
-void TListBaseForm::useDateAndMemberFilter(
-    TDatePicker* from, TDatePicker* to, TALEdit* member, QAbstractButton* search)
-{
-    const QDateTime todayStart(toDateTime(dbDateTime::current()).date(), QTime(0, 0));
-    dbDateTime dayEnd = toDbDateTime(todayStart);
-    setTimeOfDay(dayEnd, QStringLiteral("23:59"));
-    from->setDateTime(todayStart);
-    to->setDateTime(toDateTime(dayEnd));
-    member->SetCharCase(ecUpperCase);
-    connect(search, &QAbstractButton::clicked, this, guarded(this, [this] { refreshList(); }));
-    member->setOnKeyPress([this](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(this, [this] { refreshList(); });
-    });
 }
 
 bool TListBaseForm::isPicker() const

@@ -16,8 +16,6 @@
 class QAbstractButton;
 class QAction;
 class QLabel;
-class TALEdit;
-class TDatePicker;
 
 // The base of every list window: a grid of records with the standard actions (add, change,
 // delete, export, import, print, help, close), used either as the list a user maintains or, with
@@ -221,10 +219,6 @@ protected:
     // Pages the list pageSize rows at a time: the buttons "前頁" and "後頁" move pageOffset and
     // refresh; listPage shows "總數: " and "顯示: " in the labels.
     void usePager(QAbstractButton* previous, QAbstractButton* next, QLabel* total, QLabel* shown);
-    // A list of the records of a date range or of the members whose number contains a text:
-    // the range starts as today 00:00 to 23:59, the number box upper-cases, and the search button
-    // and Enter in the number box refresh the list.
-    void useDateAndMemberFilter(TDatePicker* from, TDatePicker* to, TALEdit* member, QAbstractButton* search);
 
     // Hooks of the actions, called in list mode only. insertRecord adds a record; updateRecord
     // changes the record of a data row. Both usually run runRecordDialog.

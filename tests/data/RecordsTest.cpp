@@ -465,6 +465,8 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
                       "instr(homeTel,?2)>0 OR instr(officeTel,?2)>0) ORDER BY id LIMIT ?3 OFFSET ?4",
         "USING COVERING INDEX idx_Member_id_english_chinese_hkid_mobile_homeTel_officeTel" });
 
+    cases.push_back({ "SELECT max(invoiceNo) FROM Sale", "USING COVERING INDEX idx_Sale_invoiceNo" });
+
     auto planOf = [&](const std::string& sql) {
         std::string plan;
         Sql explain(handle(), "EXPLAIN QUERY PLAN " + sql);

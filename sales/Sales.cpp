@@ -1,0 +1,67 @@
+#include "sales/Sales.h"
+
+#include "data/KesraDatabase.h"
+#include "data/dbCursor.h"
+#include "members/PointsRule.h"
+
+int4 nextSaleInvoiceNo()
+{
+    const dbRow largest = mainDatabase.selectRow("SELECT max(invoiceNo) FROM Sale");
+    return largest.isNull(0) ? 1 : int4(largest.integer(0) + 1);
+}
+
+dbReference<Sale> bookSale(const SaleReader& read)
+{
+    Sale sale;
+    read(sale);
+    const dbReference<Sale> ref = insert(sale);
+    dbCursor<Member> members(dbCursorForUpdate);
+    if (Member* member = members.at(sale.member)) {
+        earnPoints(*member, sale.markRate, sale.price);
+        member->visitDate = dbDateTime::current();
+        members.update();
+    }
+    return ref;
+}
+
+void changeSale(dbReference<Sale> sale, const SaleReader& read)
+{
+    dbCursor<Sale> stored(dbCursorForUpdate);
+    Sale* record = stored.at(sale);
+    if (!record)
+        throw dbException(0, "the sale is no longer there");
+    reverseRecordPoints(*record);
+    read(*record);
+    stored.update();
+    earnRecordPoints(*record);
+}
+
+bool deleteSale(dbReference<Sale> sale)
+{
+    dbCursor<Sale> stored(dbCursorForUpdate);
+    const Sale* record = stored.at(sale);
+    if (!record)
+        return true;
+    reverseRecordPoints(*record);
+    dbCursor<DiscountUse> use(dbCursorForUpdate);
+    if (use.at(record->discountUse))
+        use.remove();
+    stored.remove();
+    return true;
+}
+
+void replaceDiscountUse(
+    Sale& sale, dbReference<Member> member, dbReference<Discount> discount, dbDateTime transDate)
+{
+    dbCursor<DiscountUse> old(dbCursorForUpdate);
+    if (old.at(sale.discountUse))
+        old.remove();
+    sale.discountUse = {};
+    if (discount.isNull())
+        return;
+    DiscountUse use;
+    use.member = member;
+    use.transDate = transDate;
+    use.discount = discount;
+    sale.discountUse = insert(use);
+}
