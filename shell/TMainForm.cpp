@@ -109,8 +109,10 @@ TMainForm::TMainForm(QWidget* owner)
         guarded(this, [this] { previousButtonClick(); }));
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
-    connect(ui->packageBuyAction, &QAction::triggered, this, &TMainForm::packageBuyActionExecute);
-    connect(ui->packageUseAction, &QAction::triggered, this, &TMainForm::packageUseActionExecute);
+    connect(ui->packageBuyAction, &QAction::triggered, this,
+        guarded(this, [this] { packageBuyActionExecute(); }));
+    connect(ui->packageUseAction, &QAction::triggered, this,
+        guarded(this, [this] { packageUseActionExecute(); }));
     connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
 
     StringGrid* grid = ui->grid;
@@ -386,85 +388,68 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-int TMainForm::selectedMemberRow() const
-{
-    return ui->grid->selection().top;
-}
-
 void TMainForm::packageBuyActionExecute()
 {
-    const int row = selectedMemberRow();
-    if (row < 1)
+    const dbReference<Member> member = selectedMember();
+    if (member.isNull())
         return;
-    if (ui->grid->cells(1, row).isEmpty()) {
+    if (ui->grid->cells(1, ui->grid->selection().top).isEmpty()) {
         infoBox("非會員不能使用這功能.", this);
         return;
     }
-    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
     TPackageBuyForm form(this);
-    if (!runAction(this, [&] {
-            form.printButton()->setVisible(form.autoPrintCount == 0);
-            form.preparePackageBuy(member);
-        }))
-        return;
+    form.printButton()->setVisible(form.autoPrintCount == 0);
+    form.preparePackageBuy(member);
     hide();
-    if (form.exec() == mrOk) {
-        runAction(this, [&] {
-            const QString refusal = bookPackageBuy(form.memberRef, form.packageNumber(),
-                [&form](PackageBuy& purchase) { form.readPackageBuy(purchase); });
-            if (!refusal.isEmpty()) {
-                infoBox(refusal, this);
-                return;
-            }
-            mainDatabase.commit();
-        });
-    }
+    const int result = form.exec();
     show();
+    if (result != mrOk)
+        return;
+    const QString refusal = bookPackageBuy(form.memberRef, form.packageNumber(),
+        [&form](PackageBuy& purchase) { form.readPackageBuy(purchase); });
+    if (!refusal.isEmpty()) {
+        infoBox(refusal, this);
+        return;
+    }
+    mainDatabase.commit();
 }
 
 void TMainForm::packageUseActionExecute()
 {
-    const int row = selectedMemberRow();
-    if (row < 1)
+    const dbReference<Member> member = selectedMember();
+    if (member.isNull())
         return;
-    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
     TPackageUseForm form(this);
-    if (!runAction(this, [&] { form.preparePackageUse(member); }))
-        return;
+    form.preparePackageUse(member);
     hide();
+    int result = mrCancel;
     if (form.hasOwnPackages()) {
-        const int result = form.exec();
-        if (result == mrOk) {
-            const bool booked = runAction(this, [&] {
-                PackageUse use;
-                form.readPackageUse(use);
-                bookPackageUse(form.chosenPurchase(), use);
-                mainDatabase.commit();
-            });
-            if (booked)
-                runAction(this, [this] { runStartupDailyBackup(this); });
-        } else if (result == mrYes) {
-            runAction(this, [&] { jumpToOwner(form.chosenShareOwner()); });
-        }
+        result = form.exec();
     } else if (form.hasSharedPackages()) {
         form.showSharedOnly();
-        if (form.exec() == mrYes) {
-            runAction(this, [&] {
-                jumpToOwner(form.chosenShareOwner());
-                dbCursor<Member> members(dbCursorForUpdate);
-                const int visitor = selectedMemberRow();
-                if (visitor > 0
-                    && members.at(dbReference<Member>(ui->grid->cells(0, visitor).toLongLong()))) {
-                    members->visitDate = dbDateTime::current();
-                    members.update();
-                }
-                mainDatabase.commit();
-            });
-        }
+        result = form.exec();
     } else {
         infoBox("這會員沒有可用的套票.", this);
     }
     show();
+    if (result == mrOk) {
+        PackageUse use;
+        form.readPackageUse(use);
+        bookPackageUse(form.chosenPurchase(), use);
+        mainDatabase.commit();
+        runStartupDailyBackup(this);
+    } else if (result == mrYes) {
+        jumpToOwner(form.chosenShareOwner());
+        // A member who can only use shared packages: the owner found has come along.
+        if (!form.hasOwnPackages()) {
+            dbCursor<Member> members(dbCursorForUpdate);
+            if (members.at(selectedMember())) {
+                members->visitDate = dbDateTime::current();
+                members.update();
+            }
+            mainDatabase.commit();
+        }
+    }
 }
 
 void TMainForm::jumpToOwner(const QString& ownerNumber)
@@ -472,7 +457,7 @@ void TMainForm::jumpToOwner(const QString& ownerNumber)
     StringGrid* grid = ui->grid;
     QStringList kept;
     for (int col = 0; col < grid->colCount(); ++col)
-        kept << grid->cells(col, selectedMemberRow());
+        kept << grid->cells(col, grid->selection().top);
     // The owner is found by the number alone, whatever the last search typed elsewhere.
     clearSearchFields();
     ui->id->setText(ownerNumber);

@@ -79,8 +79,6 @@ private:
     void showPage(int matches);
     void showBackgroundPicture();
     QList<TALEdit*> searchFields() const;
-    // The top row of the grid's selection; 0 when no member row is selected.
-    int selectedMemberRow() const;
     // Searches the owner's number alone (the search fields cleared) and appends the member row that
     // was selected below the result.
     void jumpToOwner(const QString& ownerNumber);

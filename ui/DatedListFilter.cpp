@@ -25,7 +25,7 @@ void DatedListFilter::setUp(
     });
 }
 
-dbQuery DatedListFilter::condition() const
+dbQuery DatedListFilter::condition(const char* numberOrder) const
 {
     dbQuery query;
     const std::string number = member->text().toStdString();
@@ -35,7 +35,7 @@ dbQuery DatedListFilter::condition() const
     } else {
         dbQuery numberHolds;
         numberHolds.contains("id", number);
-        query.through("member", "Member", numberHolds).append("order by _oid");
+        query.through("member", "Member", numberHolds).append("order by").append(numberOrder);
     }
     return query;
 }

@@ -516,6 +516,94 @@ TEST_F(MainForm, F3BooksAPackagePurchaseForTheSelectedMember)
     EXPECT_EQ(buyer.visitDate, now);
 }
 
+TEST_F(MainForm, F5BooksASingleSaleForTheSelectedMemberOnlyWhenSaved)
+{
+    dbReference<Service> facial;
+    stored([&facial] {
+        Member member;
+        member.id = "A001";
+        member.chinese = "陳大文";
+        member.mark = 10;
+        insert(member);
+        ServiceCategory category;
+        category.name = "面部";
+        ServicePeriod period;
+        period.name = "日間";
+        Service service;
+        service.category = insert(category);
+        service.period = insert(period);
+        service.id = "FA01";
+        service.minute = 60;
+        service.price = 600;
+        facial = insert(service);
+        Discount discount;
+        discount.name = "九折";
+        discount.ratio = 10;
+        insert(discount);
+    });
+    start();
+    const dbReference<Member> chan(form->grid()->cells(0, 1).toLongLong());
+
+    // A discount chosen, then the window cancelled: nothing is written.
+    auto sale = onNextModal<TSaleForm>([this, facial](TSaleForm* window) {
+        EXPECT_FALSE(form->isVisible()) << "the main window hides";
+        EXPECT_EQ(window->findChild<TALEdit*>("member")->text(), "A001");
+        EXPECT_FALSE(window->printButton()->isHidden()) << "no automatic copies";
+        window->applyService(facial);
+        auto pick = onNextModal<TDiscountListForm>(
+            [](TDiscountListForm* list) { ui::clickCell(*list->grid, 1, 1); });
+        window->discountButtonClick();
+        EXPECT_TRUE(pick->done);
+        EXPECT_EQ(window->findChild<TALEdit*>("price")->text(), formatDecimals(540));
+        ui::pressShortcut(window, QKeySequence(Qt::Key_Escape));
+    });
+    ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(sale->done);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(countOf<DiscountUse>(), 0);
+    EXPECT_EQ(countOf<Sale>(), 0);
+
+    ui::showWindow(form.get()); // the window manager activates it again
+    sale = onNextModal<TSaleForm>([facial](TSaleForm* window) {
+        window->applyService(facial);
+        ui::pressShortcut(window, QKeySequence(Qt::Key_F4));
+    });
+    ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(sale->done);
+    mainDatabase.rollback();
+    const std::vector<Sale> sales = allRecords<Sale>();
+    ASSERT_EQ(sales.size(), 1u) << "committed";
+    EXPECT_EQ(sales[0].member, chan);
+    EXPECT_DOUBLE_EQ(sales[0].price, 600);
+    EXPECT_EQ(sales[0].invoiceNo, 1);
+    const Member member = allRecords<Member>().at(0);
+    EXPECT_DOUBLE_EQ(member.mark, 610);
+    EXPECT_DOUBLE_EQ(member.halfYearMark, 600);
+    EXPECT_EQ(member.visitDate, now);
+
+    // With automatic copies the print button hides; the next invoice number follows.
+    POSReceiptSetup setup;
+    setup.autoPrintCount = 2;
+    insert(setup);
+    mainDatabase.commit();
+    ui::showWindow(form.get());
+    sale = onNextModal<TSaleForm>([](TSaleForm* window) {
+        EXPECT_TRUE(window->printButton()->isHidden());
+        EXPECT_EQ(window->findChild<TALEdit*>("invoiceNo")->text(), "2");
+        window->cancelActionExecute();
+    });
+    ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(sale->done);
+
+    // Without a member row nothing opens.
+    search(form->id(), "Z");
+    ASSERT_EQ(form->grid()->rowCount(), 1);
+    ui::showWindow(form.get());
+    NoOtherModal none;
+    ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(countOf<Sale>(), 1);
+}
+
 namespace {
 
 // A cash package of the member with 1000 left, shared with `shareUser` when given.
