@@ -36,7 +36,7 @@ Busiest busiestMember()
     most = "SELECT p.member, m.id FROM PackageBuy p JOIN Member m ON m._oid=p.member GROUP BY p.member "
            "ORDER BY count(*) DESC LIMIT 1";
     const dbRow row = mainDatabase.selectRow(most);
-    return { oid_t(row.integer(0)), row.text(1).toStdString() };
+    return { oid_t(row.integer(0)), row.text(1) };
 }
 
 void openingTheWindow(KesraDatabase& db, const Busiest& busiest, int runs)
