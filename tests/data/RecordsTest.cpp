@@ -466,6 +466,10 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
         "USING COVERING INDEX idx_Member_id_english_chinese_hkid_mobile_homeTel_officeTel" });
 
     cases.push_back({ "SELECT max(invoiceNo) FROM Sale", "USING COVERING INDEX idx_Sale_invoiceNo" });
+    // The packages shared with a member: each share column through its own index.
+    cases.push_back({ "SELECT _oid FROM PackageBuy WHERE (minuteLeft>0 OR priceLeft>0) AND (shareUser1=?1 OR "
+                      "shareUser2=?1)",
+        "USING INDEX idx_PackageBuy_shareUser2 (shareUser2=?)" });
 
     auto planOf = [&](const std::string& sql) {
         std::string plan;
