@@ -3,6 +3,7 @@
 // SQLite doing the same work on the same connection.
 #include "BusyYears.h"
 #include "Comparison.h"
+#include "PlainStatement.h"
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
 #include "data/Dates.h"
@@ -27,31 +28,6 @@ using Comparison::print;
 namespace {
 
 constexpr int64_t day = 86400;
-
-// A prepared statement of the plain side.
-class Plain {
-public:
-    Plain(sqlite3* db, const std::string& sql)
-    {
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
-            std::exit(1);
-        }
-    }
-    ~Plain() { sqlite3_finalize(stmt); }
-    Plain(const Plain&) = delete;
-    Plain& operator=(const Plain&) = delete;
-    sqlite3_stmt* operator*() const { return stmt; }
-    bool row() { return sqlite3_step(stmt) == SQLITE_ROW; }
-    void done()
-    {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-
-private:
-    sqlite3_stmt* stmt = nullptr;
-};
 
 const char* const purchaseColumns
     = "member,transDate,id,service,description,isShare,shareUser1,shareUser2,price,priceFree,minute,"

@@ -7,7 +7,6 @@
 #include "data/Records.h"
 #include "packages/PackageBuys.h"
 #include "packages/TPackageBuyForm.h"
-#include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui_TPackageBuyListForm.h"
@@ -85,19 +84,8 @@ TPackageBuyListForm::TPackageBuyListForm(QWidget* owner)
             .helpPage = HelpPage::buyPackage,
             .widthType = widthType,
             .rowHeight = 32 });
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    ui->fromDate->setDateTime(QDateTime(today, QTime(0, 0)));
-    dbDateTime dayEnd = toDbDateTime(QDateTime(today, QTime(0, 0)));
-    setTimeOfDay(dayEnd, QStringLiteral("23:59"));
-    ui->toDate->setDateTime(toDateTime(dayEnd));
-    ui->member->SetCharCase(ecUpperCase);
-    connect(ui->searchButton, &QAbstractButton::clicked, this, guarded(this, [this] { refreshList(); }));
-    ui->member->setOnKeyPress([this](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(this, [this] { refreshList(); });
-    });
+    filter = { ui->fromDate, ui->toDate, ui->member };
+    filter.setUp(this, ui->searchButton, [this] { refreshList(); });
     setWindowState(windowState() | Qt::WindowMaximized);
     refreshList();
 }
@@ -123,18 +111,9 @@ TXiButton* TPackageBuyListForm::searchButton() const
 
 void TPackageBuyListForm::refreshList()
 {
-    dbQuery query;
-    const std::string number = ui->member->text().toStdString();
-    if (number.empty()) {
-        query = "transDate>=", toDbDateTime(ui->fromDate->dateTime()),
-        "and transDate<=", toDbDateTime(ui->toDate->dateTime()), "order by transDate desc";
-    } else {
-        dbQuery numberHolds;
-        numberHolds.contains("id", number);
-        query.through("member", "Member", numberHolds).append("order by id");
-    }
     PurchaseRows rows;
-    listRecords<PackageBuy>(query, [&rows](const PackageBuy& purchase) { return rows(purchase); });
+    listRecords<PackageBuy>(
+        filter.condition("id"), [&rows](const PackageBuy& purchase) { return rows(purchase); });
 }
 
 void TPackageBuyListForm::updateRecord(int row, oid_t id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/DatedListFilter.h"
 #include "ui/TListBaseForm.h"
 
 #include <memory>
@@ -40,4 +41,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::TPackageBuyListForm> ui;
+    DatedListFilter filter;
 };

@@ -245,6 +245,11 @@ StringGrid::StringGrid(QWidget* parent)
     connect(view, &QTableView::doubleClicked, this,
         [this](const QModelIndex& index) { emit cellDoubleClicked(index.column(), index.row() + 1); });
     connect(header, &QHeaderView::sectionClicked, this, [this](int col) { emit cellClicked(col, 0); });
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) {
+            if (current.isValid())
+                emit currentRowChanged(current.row() + 1);
+        });
     connect(header, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         // Hiding a narrow column reports size 0; only a width the user dragged is kept.
         if (col < widths.size() && !header->isSectionHidden(col) && size > 1)

@@ -90,6 +90,8 @@ signals:
     void cellDoubleClicked(int col, int row);
     // Enter or Return on the current data cell; the key goes no further.
     void enterPressed(int col, int row);
+    // The current data row changed, by a click, a key or selectRow.
+    void currentRowChanged(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,7 +9,9 @@
 #include "data/Records.h"
 #include "members/MemberSearch.h"
 #include "packages/PackageBuys.h"
+#include "packages/PackageUses.h"
 #include "packages/TPackageBuyForm.h"
+#include "packages/TPackageUseForm.h"
 #include "platform/StringGrid.h"
 #include "sales/ProductSales.h"
 #include "sales/Sales.h"
@@ -49,8 +51,8 @@ const GridColumn memberColumns[] = {
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageUseAction", "discountAction",
-    "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[]
+    = { "helpAction", "activityAction", "discountAction", "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -111,6 +113,8 @@ TMainForm::TMainForm(QWidget* owner)
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
     connect(ui->packageBuyAction, &QAction::triggered, this, &TMainForm::packageBuyActionExecute);
+    connect(ui->packageUseAction, &QAction::triggered, this,
+        guarded(this, [this] { packageUseActionExecute(); }));
     connect(ui->productAction, &QAction::triggered, this, &TMainForm::productActionExecute);
     connect(ui->appAction, &QAction::triggered, this, guarded(this, [this] { appActionExecute(); }));
     connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
@@ -425,6 +429,62 @@ void TMainForm::packageBuyActionExecute()
         });
     }
     show();
+}
+
+void TMainForm::packageUseActionExecute()
+{
+    const int row = selectedMemberRow();
+    if (row < 1)
+        return;
+    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
+    TPackageUseForm form(this);
+    form.preparePackageUse(member);
+    hide();
+    int result = mrCancel;
+    if (form.hasOwnPackages()) {
+        result = form.exec();
+    } else if (form.hasSharedPackages()) {
+        form.showSharedOnly();
+        result = form.exec();
+    } else {
+        infoBox("這會員沒有可用的套票.", this);
+    }
+    show();
+    if (result == mrOk) {
+        PackageUse use;
+        form.readPackageUse(use);
+        bookPackageUse(form.chosenPurchase(), use);
+        mainDatabase.commit();
+        runStartupDailyBackup(this);
+    } else if (result == mrYes) {
+        jumpToOwner(form.chosenShareOwner());
+        // A member who can only use shared packages: the owner found has come along.
+        if (!form.hasOwnPackages()) {
+            dbCursor<Member> members(dbCursorForUpdate);
+            if (members.at(dbReference<Member>(ui->grid->cells(0, selectedMemberRow()).toLongLong()))) {
+                members->visitDate = dbDateTime::current();
+                members.update();
+            }
+            mainDatabase.commit();
+        }
+    }
+}
+
+void TMainForm::jumpToOwner(const QString& ownerNumber)
+{
+    StringGrid* grid = ui->grid;
+    QStringList kept;
+    for (int col = 0; col < grid->colCount(); ++col)
+        kept << grid->cells(col, grid->selection().top);
+    // The owner is found by the number alone, whatever the last search typed elsewhere.
+    clearSearchFields();
+    ui->id->setText(ownerNumber);
+    searchButtonClick();
+    ui->id->clear();
+    const int row = grid->rowCount();
+    grid->setRowCount(row + 1);
+    for (int col = 0; col < grid->colCount(); ++col)
+        grid->setCell(col, row, kept[col]);
 }
 
 void TMainForm::productActionExecute()

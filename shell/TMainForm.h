@@ -58,6 +58,9 @@ public slots:
     void closeActionExecute();
     // F3: a package purchase for the selected member, booked and committed on OK.
     void packageBuyActionExecute();
+    // F4: a package use by the selected member, booked and committed on OK, then the daily backup;
+    // a shared package's double click finds its owner instead.
+    void packageUseActionExecute();
     // F6: a product sale for the selected member, booked and committed on OK.
     void productActionExecute();
     // "單次消費 F5": a single sale for the selected member, booked and committed on OK.
@@ -77,6 +80,9 @@ private:
     QList<TALEdit*> searchFields() const;
     // The top row of the grid's selection; 0 when no member row is selected.
     int selectedMemberRow() const;
+    // Searches the owner's number alone (the search fields cleared) and appends the member row that
+    // was selected below the result.
+    void jumpToOwner(const QString& ownerNumber);
 
     std::unique_ptr<Ui::TMainForm> ui;
     QLabel* totalPanel;

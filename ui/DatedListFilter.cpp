@@ -20,7 +20,7 @@ void DatedListFilter::setUp(
     guardedOnEnter(list, member, refresh);
 }
 
-dbQuery DatedListFilter::condition() const
+dbQuery DatedListFilter::condition(const char* numberOrder) const
 {
     dbQuery query;
     const std::string number = member->text().toStdString();
@@ -30,7 +30,7 @@ dbQuery DatedListFilter::condition() const
     } else {
         dbQuery numberHolds;
         numberHolds.contains("id", number);
-        query.through("member", "Member", numberHolds).append("order by _oid");
+        query.through("member", "Member", numberHolds).append("order by").append(numberOrder);
     }
     return query;
 }

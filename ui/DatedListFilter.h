@@ -21,7 +21,7 @@ struct DatedListFilter {
     // action guard of `list`.
     void setUp(QWidget* list, QAbstractButton* search, const std::function<void()>& refresh) const;
     // The records whose transDate lies in the range, newest first; or, while a number is typed,
-    // those of every member whose number contains it, whatever their date, in stored order (a
-    // record without a member matches no number).
-    dbQuery condition() const;
+    // those of every member whose number contains it, whatever their date, ordered by the column
+    // `numberOrder` (stored order by default; a record without a member matches no number).
+    dbQuery condition(const char* numberOrder = "_oid") const;
 };

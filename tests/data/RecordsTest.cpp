@@ -472,6 +472,10 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
     cases.push_back({ "SELECT _oid FROM Appointment WHERE transDate>=?1 AND transDate<=?2 AND employee=?3 "
                       "ORDER BY transDate, _oid",
         "INDEX idx_Appointment_employee_transDate (employee=? AND transDate>? AND transDate<?)" });
+    // The packages shared with a member: each share column through its own index.
+    cases.push_back({ "SELECT _oid FROM PackageBuy WHERE (minuteLeft>0 OR priceLeft>0) AND (shareUser1=?1 OR "
+                      "shareUser2=?1)",
+        "USING INDEX idx_PackageBuy_shareUser2 (shareUser2=?)" });
 
     auto planOf = [&](const std::string& sql) {
         std::string plan;

@@ -7,6 +7,7 @@
 #include "data/Numbers.h"
 #include "packages/TDiscountListForm.h"
 #include "packages/TPackageBuyForm.h"
+#include "packages/TPackageUseForm.h"
 #include "platform/StringGrid.h"
 #include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
@@ -148,8 +149,8 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
             { 7, 80 }, { 8, 80 }, { 9, 50 } }));
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 35);
 
-    for (const char* name : { "helpAction", "activityAction", "packageUseAction", "discountAction",
-             "beautyAction", "addAction", "settingAction" }) {
+    for (const char* name :
+        { "helpAction", "activityAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
         ASSERT_NE(form->action(name), nullptr) << name;
         EXPECT_FALSE(form->action(name)->isEnabled()) << name;
     }
@@ -158,6 +159,7 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
     EXPECT_TRUE(form->action("productAction")->isEnabled());
     EXPECT_EQ(form->action("productAction")->shortcut(), QKeySequence(Qt::Key_F6));
     EXPECT_EQ(form->action("packageBuyAction")->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_TRUE(form->action("packageUseAction")->isEnabled());
     EXPECT_EQ(form->action("packageUseAction")->text(), "使用套票 F4");
     EXPECT_EQ(form->action("packageUseAction")->shortcut(), QKeySequence(Qt::Key_F4));
 
@@ -669,4 +671,102 @@ TEST_F(MainForm, F7OpensTheAppointmentBookInPlaceOfTheMainWindow)
     EXPECT_TRUE(form->isVisible());
     mainDatabase.rollback();
     EXPECT_EQ(countOf<Setting>(), 1) << "the book's setting row is committed";
+}
+
+namespace {
+
+// A cash package of the member with 1000 left, shared with `shareUser` when given.
+dbReference<PackageBuy> addCashPackage(dbReference<Member> owner, const char* id, const char* shareUser = "")
+{
+    PackageBuy purchase;
+    purchase.member = owner;
+    purchase.id = id;
+    purchase.description = "現金套票";
+    purchase.price = 1000;
+    purchase.priceLeft = 1000;
+    purchase.priceValue = 1000;
+    purchase.expireDate = makeDbDateTime(2025, 1, 1);
+    purchase.isShare = *shareUser != 0;
+    purchase.shareUser1 = shareUser;
+    return insert(purchase);
+}
+
+} // namespace
+
+TEST_F(MainForm, F4BooksAPackageUseAndRunsTheDailyBackup)
+{
+    dbReference<PackageBuy> purchase;
+    dbReference<Member> member;
+    stored([&] {
+        member = addMember("A001");
+        addMember("A002");
+        purchase = addCashPackage(member, "5");
+        BackupRecord backup;
+        backup.lastBackupDate = makeDbDateTime(2024, 5, 31, 18, 45);
+        insert(backup);
+    });
+    start();
+    ASSERT_EQ(column(1), QStringList({ "A001", "A002" }));
+
+    form->grid()->selectRow(2);
+    dialogs.info("這會員沒有可用的套票.");
+    {
+        NoOtherModal none;
+        form->action("packageUseAction")->trigger();
+    }
+    EXPECT_TRUE(form->isVisible());
+
+    const dbDateTime nextDay = makeDbDateTime(2024, 6, 2, 9);
+    setCurrentTimeForTesting(nextDay.stamp);
+    form->grid()->selectRow(1);
+    bool mainWindowHidden = false;
+    auto use = onNextModal<TPackageUseForm>([this, &mainWindowHidden](TPackageUseForm* window) {
+        mainWindowHidden = !form->isVisible();
+        auto* price = window->findChild<TALEdit*>("price");
+        price->setText("250");
+        window->findChild<QAction*>("saveAction")->trigger();
+    });
+    ui::showWindow(form.get());
+    ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F4));
+    ASSERT_TRUE(use->done);
+    EXPECT_TRUE(mainWindowHidden);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(mainDatabase.inTransaction()) << "booked and committed";
+
+    const std::vector<PackageUse> uses = allRecords<PackageUse>();
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0].price, 250);
+    EXPECT_EQ(uses[0].priceValue, 250);
+    EXPECT_EQ(uses[0].member, member);
+    EXPECT_EQ(allRecords<PackageBuy>().at(0).priceLeft, 750);
+    EXPECT_EQ(allRecords<Member>().at(0).visitDate, nextDay);
+    const BackupRecord backup = allRecords<BackupRecord>().at(0);
+    EXPECT_EQ(backup.lastBackup, 2) << "the day's backup after the booking";
+    EXPECT_EQ(backup.lastBackupDate, makeDbDateTime(2024, 6, 2, 18, 45));
+}
+
+TEST_F(MainForm, F4WithSharedPackagesOnlyFindsTheOwner)
+{
+    stored([] {
+        const dbReference<Member> owner = addMember("B777");
+        addMember("A001", "2345 6789");
+        addCashPackage(owner, "1", "A001");
+    });
+    start();
+    search(form->tel(), "2345 6789");
+    ASSERT_EQ(column(1), QStringList({ "A001" }));
+    const QStringList visitor = ui::gridRow(*form->grid(), 1);
+
+    auto shared = onNextModal<TPackageUseForm>([](TPackageUseForm* window) {
+        EXPECT_FALSE(window->findChild<TALEdit*>("member")->isVisible());
+        ui::doubleClickCell(*window->shareGrid(), 1, 1);
+    });
+    form->action("packageUseAction")->trigger();
+    ASSERT_TRUE(shared->done);
+    EXPECT_EQ(column(1), QStringList({ "B777", "A001" })) << "the owner, then the member who came";
+    EXPECT_EQ(ui::gridRow(*form->grid(), 2), visitor);
+    EXPECT_EQ(form->id()->text(), "");
+    EXPECT_FALSE(mainDatabase.inTransaction()) << "the owner's visit is committed";
+    EXPECT_EQ(allRecords<Member>().at(0).visitDate, now);
+    EXPECT_FALSE(allRecords<Member>().at(1).visitDate.isValid());
 }
