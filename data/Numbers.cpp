@@ -189,6 +189,20 @@ std::optional<double> typedNumber(const QString& text)
     }
 }
 
+double parsePlainReal(const QString& text)
+{
+    return toReal(text);
+}
+
+int parsePlainInt(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw ConversionError(text);
+    return value;
+}
+
 bool sameReal(double a, double b)
 {
     if (decimalPlaces <= 2)

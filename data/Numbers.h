@@ -35,5 +35,11 @@ int parseIntText(const QString& text);
 double parseRealText(const QString& text);
 // The value of a number typed into a box; nullopt for a blank text or one that is no number.
 std::optional<double> typedNumber(const QString& text);
+// A number exactly as typed, for the boxes that take no separators: blanks around it, a sign,
+// digits, a "." and an exponent; "" and anything else ("1,000") throw ConversionError.
+double parsePlainReal(const QString& text);
+// A whole number exactly as typed: blanks around it, a sign and digits, within the int range; ""
+// and anything else throw ConversionError.
+int parsePlainInt(const QString& text);
 // Whether two amounts are equal within the tolerance of the current decimals.
 bool sameReal(double a, double b);

@@ -91,7 +91,8 @@ QString serviceDeleteRefusal(dbReference<Service> service)
 {
     dbQuery byService;
     byService = "service=", service;
-    if (recordExists<Sale>(byService) || recordExists<PackageBuy>(byService) || recordExists<PackageUse>(byService))
+    if (recordExists<Sale>(byService) || recordExists<PackageBuy>(byService)
+        || recordExists<PackageUse>(byService))
         return QStringLiteral("這服務有使用記錄, 不能刪除.");
     return {};
 }

@@ -332,6 +332,17 @@ void StringGrid::applyColumnWidth(int col)
     widths[col] = width;
 }
 
+bool StringGrid::columnsSizable() const
+{
+    return sizable;
+}
+
+void StringGrid::setColumnsSizable(bool on)
+{
+    sizable = on;
+    header->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
 int StringGrid::rowHeight() const
 {
     return view->verticalHeader()->defaultSectionSize();

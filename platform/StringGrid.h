@@ -47,6 +47,9 @@ public:
     void setRowHeight(int pixels);
     QList<int> columnWidths() const;
     void setColumnWidths(const QList<int>& widths);
+    // Whether the user may drag the columns' widths (on at first).
+    bool columnsSizable() const;
+    void setColumnsSizable(bool on);
 
     void setColumnAlignment(int col, Qt::Alignment alignment);
     Qt::Alignment columnAlignment(int col) const;
@@ -111,4 +114,5 @@ private:
     CellPainter cellPainter;
     bool multiRow = false;
     bool disjunct = false;
+    bool sizable = true;
 };

@@ -14,6 +14,7 @@
 #include "sales/Sales.h"
 #include "sales/TSaleForm.h"
 #include "shell/Startup.h"
+#include "staff/TAppointMainForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui_TMainForm.h"
@@ -47,7 +48,7 @@ const GridColumn memberColumns[] = {
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
 const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageUseAction", "productAction",
-    "appAction", "discountAction", "beautyAction", "addAction", "settingAction" };
+    "discountAction", "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -109,6 +110,7 @@ TMainForm::TMainForm(QWidget* owner)
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
     connect(ui->packageBuyAction, &QAction::triggered, this,
         guarded(this, [this] { packageBuyActionExecute(); }));
+    connect(ui->appAction, &QAction::triggered, this, guarded(this, [this] { appActionExecute(); }));
     connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
 
     StringGrid* grid = ui->grid;
@@ -358,6 +360,14 @@ void TMainForm::saleActionExecute()
         return;
     bookSale([&form](Sale& sale) { form.readSale(sale); });
     mainDatabase.commit();
+}
+
+void TMainForm::appActionExecute()
+{
+    TAppointMainForm book(this);
+    hide();
+    book.exec();
+    show();
 }
 
 void TMainForm::closeActionExecute()

@@ -56,6 +56,8 @@ public slots:
     void clearButtonClick();
     void previousButtonClick();
     void nextButtonClick();
+    // "預約管理 F7": the appointment book, shown in place of the main window.
+    void appActionExecute();
     void closeActionExecute();
     // F3: a package purchase for the selected member, booked and committed on OK.
     void packageBuyActionExecute();

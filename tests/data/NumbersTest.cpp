@@ -116,6 +116,18 @@ TEST_F(NumbersTest, Parsing)
         EXPECT_EQ(typedNumber(bad), std::nullopt) << bad;
 }
 
+TEST_F(NumbersTest, PlainParsingTakesOnlyWhatWasTypedAsANumber)
+{
+    EXPECT_DOUBLE_EQ(parsePlainReal(" 12.5 "), 12.5);
+    EXPECT_DOUBLE_EQ(parsePlainReal("-0.25"), -0.25);
+    EXPECT_EQ(parsePlainInt(" -7 "), -7);
+    EXPECT_EQ(parsePlainInt("2147483647"), 2147483647);
+    for (const char* bad : { "", " ", "1,000", "12x", "nan", "inf", "1e400" })
+        EXPECT_THROW(parsePlainReal(bad), ConversionError) << bad;
+    for (const char* bad : { "", "1,000", "1.5", "2.0", "1e3", "2147483648", "abc" })
+        EXPECT_THROW(parsePlainInt(bad), ConversionError) << bad;
+}
+
 TEST_F(NumbersTest, SameReal)
 {
     EXPECT_TRUE(sameReal(1.0000009, 1));

@@ -97,7 +97,7 @@ TEST_F(BeautyGoods, ARenamedGoodKeepsItsUses)
     list.updateAction->trigger();
     mainDatabase.rollback();
     EXPECT_EQ(listedNames(list), QStringList { "新面膜 " }) << "stored untrimmed";
-    EXPECT_EQ(fetch(given).beauty, good);
+    EXPECT_EQ(storedRecord(given).beauty, good);
 }
 
 TEST_F(BeautyGoods, AGoodEverReceivedCannotBeDeleted)

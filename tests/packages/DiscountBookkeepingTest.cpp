@@ -88,11 +88,11 @@ TEST_F(DiscountBookkeeping, DeleteIsRefusedWhileAnyRecordNamesTheDiscount)
         c.name(discount);
         mainDatabase.commit();
         EXPECT_EQ(deleteDiscount(discount), refusal) << c.namedBy;
-        EXPECT_TRUE(exists(discount)) << c.namedBy;
+        EXPECT_TRUE(isStored(discount)) << c.namedBy;
     }
     const dbReference<Discount> unused = addDiscount({ .name = "unused" });
     EXPECT_EQ(deleteDiscount(unused), QString());
-    EXPECT_FALSE(exists(unused));
+    EXPECT_FALSE(isStored(unused));
     EXPECT_EQ(countOf<Discount>(), 4);
 }
 
@@ -190,8 +190,8 @@ TEST_F(DeleteDiscountUse, AUseNothingPointsToGoesWithoutAQuestion)
     const LinkedUse made = makeUse(false, false, false);
     EXPECT_TRUE(runDelete(made, {}));
     EXPECT_TRUE(asked.isEmpty());
-    EXPECT_FALSE(exists(made.use));
-    EXPECT_TRUE(exists(made.discount));
+    EXPECT_FALSE(isStored(made.use));
+    EXPECT_TRUE(isStored(made.discount));
 }
 
 TEST_F(DeleteDiscountUse, YesUnlinksEachRecordWhichKeepsItsPriceAndDiscount)
@@ -199,16 +199,16 @@ TEST_F(DeleteDiscountUse, YesUnlinksEachRecordWhichKeepsItsPriceAndDiscount)
     const LinkedUse made = makeUse(true, true, true);
     EXPECT_TRUE(runDelete(made, { true, true, true }));
     EXPECT_EQ(asked, (QStringList { purchaseQuestion, saleQuestion, productSaleQuestion }));
-    EXPECT_FALSE(exists(made.use));
-    const PackageBuy buy = fetch(made.purchase);
+    EXPECT_FALSE(isStored(made.use));
+    const PackageBuy buy = storedRecord(made.purchase);
     EXPECT_TRUE(buy.discountUse.isNull());
     EXPECT_EQ(buy.discount, made.discount);
     EXPECT_DOUBLE_EQ(buy.price, 900);
-    const Sale sale = fetch(made.sale);
+    const Sale sale = storedRecord(made.sale);
     EXPECT_TRUE(sale.discountUse.isNull());
     EXPECT_EQ(sale.discount, made.discount);
     EXPECT_DOUBLE_EQ(sale.price, 450);
-    const ProductSale productSale = fetch(made.productSale);
+    const ProductSale productSale = storedRecord(made.productSale);
     EXPECT_TRUE(productSale.discountUse.isNull());
     EXPECT_EQ(productSale.discount, made.discount);
     EXPECT_DOUBLE_EQ(productSale.price, 180);
@@ -232,10 +232,10 @@ TEST_F(DeleteDiscountUse, EachLinkAloneIsAskedAboutAndANoKeepsIt)
             const LinkedUse made = makeUse(c.purchase, c.sale, c.productSale);
             EXPECT_EQ(runDelete(made, { yes }), yes) << c.what;
             EXPECT_EQ(asked, QStringList { c.question }) << c.what;
-            EXPECT_EQ(exists(made.use), !yes) << c.what;
-            const dbReference<DiscountUse> link = c.purchase ? fetch(made.purchase).discountUse
-                : c.sale                                     ? fetch(made.sale).discountUse
-                                                             : fetch(made.productSale).discountUse;
+            EXPECT_EQ(isStored(made.use), !yes) << c.what;
+            const dbReference<DiscountUse> link = c.purchase ? storedRecord(made.purchase).discountUse
+                : c.sale                                     ? storedRecord(made.sale).discountUse
+                                                             : storedRecord(made.productSale).discountUse;
             EXPECT_EQ(link, yes ? dbReference<DiscountUse>() : made.use) << c.what;
             mainDatabase.commit();
         }
@@ -247,10 +247,10 @@ TEST_F(DeleteDiscountUse, ANoToALaterQuestionLeavesEveryEarlierLinkInPlace)
     const LinkedUse made = makeUse(true, true, true);
     EXPECT_FALSE(runDelete(made, { true, true, false }));
     EXPECT_EQ(asked.size(), 3);
-    EXPECT_TRUE(exists(made.use));
-    EXPECT_EQ(fetch(made.purchase).discountUse, made.use) << "not cleared in the open transaction";
-    EXPECT_EQ(fetch(made.sale).discountUse, made.use);
-    EXPECT_EQ(fetch(made.productSale).discountUse, made.use);
+    EXPECT_TRUE(isStored(made.use));
+    EXPECT_EQ(storedRecord(made.purchase).discountUse, made.use) << "not cleared in the open transaction";
+    EXPECT_EQ(storedRecord(made.sale).discountUse, made.use);
+    EXPECT_EQ(storedRecord(made.productSale).discountUse, made.use);
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(DiscountList, UpdateShowsTheStoredDiscountAndRewritesIt)
     list.updateAction->trigger();
     ASSERT_TRUE(dialog->done);
     mainDatabase.rollback();
-    const Discount stored = fetch(ref);
+    const Discount stored = storedRecord(ref);
     EXPECT_EQ(stored.ratio, 20);
     EXPECT_EQ(stored.endDate, makeDbDateTime(2024, 12, 31, 23, 59, 59)) << "the stored moment is kept";
     EXPECT_EQ(stored.startDate.stamp, 0);

@@ -66,7 +66,7 @@ TEST_F(DiscountUseDialog, AnEditedUseLeavesItsOwnPointsOutOfThoseSpent)
     addUse(chan, often, makeDbDateTime(2023, 2, 1));
     const dbReference<DiscountUse> edited = addUse(chan, once, makeDbDateTime(2023, 1, 1, 15, 45));
     TDiscountUseForm form;
-    form.showDiscountUse(fetch(edited));
+    form.showDiscountUse(storedRecord(edited));
     EXPECT_EQ(text(form, "description"), "一次優惠");
     EXPECT_EQ(text(form, "totalMarkUse"), "12.50");
     EXPECT_EQ(
@@ -96,7 +96,7 @@ TEST_F(DiscountUseDialog, ReChoosingTheOneUseDiscountOfTheEditedUseIsRefusedToo)
 {
     const dbReference<DiscountUse> edited = addUse(chan, once, makeDbDateTime(2023, 1, 1));
     TDiscountUseForm form;
-    form.showDiscountUse(fetch(edited));
+    form.showDiscountUse(storedRecord(edited));
     dialogs.info(oneUseRefusal);
     choose(form, "一次優惠");
     EXPECT_EQ(dialogs.said(), QStringList { oneUseRefusal });
@@ -227,7 +227,7 @@ TEST_F(DiscountUseList, UpdateRewritesTheRowWhereItIs)
         (QStringList { QString::number(withDiscount.getOid()), toDateText(makeDbDateTime(2024, 4, 1)), "A001",
             "陳大文", "新優惠", "20.00", "30", "8" }))
         << "moved out of the range, still shown";
-    const DiscountUse stored = fetch(withDiscount);
+    const DiscountUse stored = storedRecord(withDiscount);
     EXPECT_EQ(stored.transDate, makeDbDateTime(2024, 4, 1, 9, 0)) << "committed, with its time of day";
 }
 
@@ -251,7 +251,7 @@ TEST_F(DiscountUseList, DeleteAsksAboutTheLinkedPurchaseAndNoKeepsEverything)
     dialogs.confirm(false, "這記錄是 '購買套票' 的優惠, 刪除嗎?");
     list.deleteAction->trigger();
     EXPECT_EQ(list.grid->rowCount(), 3);
-    EXPECT_EQ(fetch(purchase).discountUse, linked);
+    EXPECT_EQ(storedRecord(purchase).discountUse, linked);
 
     dialogs.confirm(true, "刪除使用優惠 '陳大文' 嗎?");
     dialogs.confirm(true, "這記錄是 '購買套票' 的優惠, 刪除嗎?");
@@ -260,9 +260,9 @@ TEST_F(DiscountUseList, DeleteAsksAboutTheLinkedPurchaseAndNoKeepsEverything)
     list.deleteAction->trigger();
     mainDatabase.rollback();
     EXPECT_EQ(list.grid->rowCount(), 1);
-    EXPECT_FALSE(exists(linked));
-    EXPECT_FALSE(exists(alone));
-    const PackageBuy kept = fetch(purchase);
+    EXPECT_FALSE(isStored(linked));
+    EXPECT_FALSE(isStored(alone));
+    const PackageBuy kept = storedRecord(purchase);
     EXPECT_TRUE(kept.discountUse.isNull());
     EXPECT_EQ(kept.discount, discount);
     EXPECT_DOUBLE_EQ(kept.price, 900);

@@ -81,21 +81,6 @@ protected:
         return ref;
     }
 
-    // A copy of a stored record, for its numbers and references (its texts die with the cursor).
-    template <class T> static T fetch(dbReference<T> ref)
-    {
-        dbCursor<T> cursor;
-        const T* record = cursor.at(ref);
-        EXPECT_NE(record, nullptr);
-        return record ? *record : T {};
-    }
-
-    template <class T> static bool exists(dbReference<T> ref)
-    {
-        dbCursor<T> cursor;
-        return cursor.at(ref) != nullptr;
-    }
-
     dbDateTime now;
     TempFolder folder;
 };

@@ -2,6 +2,7 @@
 #include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
+#include "controls/XiButton.h"
 #include "members/TMemberReportForm.h"
 #include "packages/Services.h"
 #include "support/DatabaseWindowTest.h"
@@ -9,6 +10,7 @@
 #include "support/StoredRecords.h"
 
 #include <QComboBox>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -289,7 +291,11 @@ TEST_F(ServiceDialog, MemberReportOfTheServiceBeingEdited)
     insert(buy);
 
     TServiceForm form;
-    form.searchButtonClick(); // a new service has no report
+    ui::showWindow(&form);
+    auto* reportButton = form.findChild<TXiButton*>("searchButton");
+    ASSERT_NE(reportButton, nullptr);
+    EXPECT_EQ(reportButton->text(), "會員報表");
+    QTest::mouseClick(reportButton, Qt::LeftButton); // a new service has no report
     form.editedService = used;
     form.id()->setText("F01");
     auto report = onNextModal<TMemberReportForm>([&](TMemberReportForm* shown) {
@@ -300,7 +306,7 @@ TEST_F(ServiceDialog, MemberReportOfTheServiceBeingEdited)
                 { QString::number(c3.getOid()), "C3", "CHAN", "", "", "", "" } }));
         shown->closeAction->trigger();
     });
-    form.searchButtonClick();
+    QTest::mouseClick(reportButton, Qt::LeftButton);
     EXPECT_TRUE(report->done);
 
     form.editedService = unused;

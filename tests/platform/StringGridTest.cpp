@@ -6,9 +6,11 @@
 #include "support/UiActions.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +102,34 @@ TEST_F(GridFixture, ColumnsOfWidthOneOrLessAreHiddenAndWidthsRestore)
     EXPECT_EQ(view->rowHeight(0), 21);
     EXPECT_EQ(grid.columnAlignment(2), Qt::AlignRight);
     EXPECT_EQ(grid.columnAlignment(1), Qt::AlignLeft);
+}
+
+// Drags the right border of a column's caption by `dx` pixels, as a user widens a column.
+void dragColumnBorder(StringGrid& grid, int col, int dx)
+{
+    QHeaderView* header = grid.findChild<QTableView*>()->horizontalHeader();
+    const int border = header->sectionViewportPosition(col) + header->sectionSize(col) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+    QTest::mouseMove(header->viewport(), QPoint(border + dx / 2, y));
+    QTest::mouseMove(header->viewport(), QPoint(border + dx, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + dx, y));
+}
+
+TEST_F(GridFixture, ColumnWidthsFollowADragOnlyWhileColumnsAreSizable)
+{
+    fill({ { "1", "a", "1" } });
+    grid.setColWidth(1, 100);
+    ui::showWindow(&grid);
+    EXPECT_TRUE(grid.columnsSizable());
+    dragColumnBorder(grid, 1, 40);
+    EXPECT_EQ(grid.colWidth(1), 140);
+
+    grid.setColumnsSizable(false);
+    dragColumnBorder(grid, 1, 40);
+    EXPECT_EQ(grid.colWidth(1), 140);
+    grid.setColWidth(1, 0);
+    EXPECT_EQ(grid.colWidth(1), 0) << "the program still sets widths";
 }
 
 TEST_F(GridFixture, ClicksDoubleClicksAndEnterReportTheCell)

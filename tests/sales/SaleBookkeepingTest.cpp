@@ -83,7 +83,7 @@ TEST_F(SaleBookkeeping, BookChangeAndDeleteMoveThePointsAndTheDiscountUse)
     for (const Step& step : steps) {
         step.act();
         mainDatabase.commit();
-        const Member member = fetch(chan);
+        const Member member = storedRecord(chan);
         EXPECT_DOUBLE_EQ(member.mark, step.mark) << step.what;
         EXPECT_DOUBLE_EQ(member.halfYearMark, step.halfYearMark) << step.what;
         EXPECT_EQ(member.visitDate, step.visit) << step.what;
@@ -97,17 +97,17 @@ TEST_F(SaleBookkeeping, ABookingIsOneTransactionThatTheCallerCommits)
 {
     const dbReference<Sale> sale = bookSale(reader(300, 2, once));
     mainDatabase.rollback();
-    EXPECT_FALSE(exists(sale));
+    EXPECT_FALSE(isStored(sale));
     EXPECT_EQ(countOf<DiscountUse>(), 0);
-    EXPECT_DOUBLE_EQ(fetch(chan).mark, 1000);
-    EXPECT_EQ(fetch(chan).visitDate, lastVisit);
+    EXPECT_DOUBLE_EQ(storedRecord(chan).mark, 1000);
+    EXPECT_EQ(storedRecord(chan).visitDate, lastVisit);
 
     const dbReference<Sale> booked = bookSale(reader(300, 2, once));
     mainDatabase.commit();
-    const Sale stored = fetch(booked);
+    const Sale stored = storedRecord(booked);
     EXPECT_DOUBLE_EQ(stored.price, 300);
     EXPECT_FALSE(stored.discountUse.isNull());
-    EXPECT_EQ(fetch(stored.discountUse).discount, once);
+    EXPECT_EQ(storedRecord(stored.discountUse).discount, once);
     EXPECT_TRUE(stored.discount.isNull()) << "a sale's discount is reached through its use";
 }
 
@@ -123,13 +123,13 @@ TEST_F(SaleBookkeeping, BookingThenDeletingLeavesThePointsAndUsesAsTheyWere)
     const Case cases[] = { { 300, 2, true }, { 0, 100, false }, { 99.5, 3, true }, { 12345.25, 100, false },
         { 450, 0, true }, { 80, -1, false } };
     for (const Case& c : cases) {
-        const Member before = fetch(chan);
+        const Member before = storedRecord(chan);
         const dbReference<Sale> sale
             = bookSale(reader(c.price, c.markRate, c.discount ? often : dbReference<Discount>()));
         mainDatabase.commit();
         deleteSale(sale);
         mainDatabase.commit();
-        const Member after = fetch(chan);
+        const Member after = storedRecord(chan);
         EXPECT_DOUBLE_EQ(after.mark, before.mark) << c.price << " x " << c.markRate;
         EXPECT_DOUBLE_EQ(after.halfYearMark, before.halfYearMark) << c.price << " x " << c.markRate;
         EXPECT_EQ(countOf<DiscountUse>(), 1) << "only the use made apart from the sales";
@@ -141,8 +141,8 @@ TEST_F(SaleBookkeeping, AnEditThatFailsWhileTheRecordIsReadLeavesEveryRecordAsBe
 {
     const dbReference<Sale> sale = bookSale(reader(300, 2, once));
     mainDatabase.commit();
-    const Sale storedBefore = fetch(sale);
-    const Member memberBefore = fetch(chan);
+    const Sale storedBefore = storedRecord(sale);
+    const Member memberBefore = storedRecord(chan);
 
     // The window's reader replaces the discount use and fills the price before a field that does
     // not convert stops it.
@@ -155,14 +155,14 @@ TEST_F(SaleBookkeeping, AnEditThatFailsWhileTheRecordIsReadLeavesEveryRecordAsBe
         mainDatabase.commit();
     });
     EXPECT_FALSE(ran);
-    const Sale storedAfter = fetch(sale);
+    const Sale storedAfter = storedRecord(sale);
     EXPECT_DOUBLE_EQ(storedAfter.price, 300);
     EXPECT_EQ(storedAfter.markRate, 2);
     EXPECT_EQ(storedAfter.discountUse, storedBefore.discountUse);
-    EXPECT_TRUE(exists(storedBefore.discountUse));
+    EXPECT_TRUE(isStored(storedBefore.discountUse));
     EXPECT_EQ(countOf<DiscountUse>(), 1);
-    EXPECT_DOUBLE_EQ(fetch(chan).mark, memberBefore.mark);
-    EXPECT_DOUBLE_EQ(fetch(chan).halfYearMark, memberBefore.halfYearMark);
+    EXPECT_DOUBLE_EQ(storedRecord(chan).mark, memberBefore.mark);
+    EXPECT_DOUBLE_EQ(storedRecord(chan).halfYearMark, memberBefore.halfYearMark);
 
     mainDatabase.commit();
     EXPECT_THROW(changeSale(dbReference<Sale>(sale.getOid() + 100), reader(1, 1)), dbException);

@@ -463,7 +463,7 @@ TEST_F(SaleWindow, ReadSaleBuildsTheRecordAndReplacesItsDiscountUse)
     EXPECT_EQ(sale.payment, visa);
     EXPECT_DOUBLE_EQ(sale.paymentCost, 3 + 2.5 * 352 * 0.01);
     EXPECT_TRUE(sale.discount.isNull());
-    const DiscountUse use = fetch(sale.discountUse);
+    const DiscountUse use = storedRecord(sale.discountUse);
     EXPECT_EQ(use.member, chan);
     EXPECT_EQ(use.discount, tenOff);
     EXPECT_EQ(use.transDate, makeDbDateTime(2024, 5, 14, 10, 30))
@@ -471,7 +471,7 @@ TEST_F(SaleWindow, ReadSaleBuildsTheRecordAndReplacesItsDiscountUse)
 
     const dbReference<DiscountUse> first = sale.discountUse;
     form->readSale(sale);
-    EXPECT_FALSE(exists(first));
+    EXPECT_FALSE(isStored(first));
     EXPECT_EQ(countOf<DiscountUse>(), 1);
     chooseDiscount("");
     payment()->setCurrentIndex(-1);
@@ -498,7 +498,8 @@ TEST_F(SaleWindow, AStoredSaleIsShownAsSavedAndAViewCannotBeSaved)
     TSaleForm view;
     view.printButton()->hide();
     view.autoPrintCount = 0;
-    view.showSale(fetch(stored));
+    dbCursor<Sale> storedSales; // keeps the shown record's texts alive
+    view.showSale(*storedSales.at(stored));
     view.saveButton()->hide();
     auto shown = [&view](const char* name) { return child<TALEdit>(&view, name)->text(); };
     EXPECT_EQ(shown("member"), "A001");
@@ -524,13 +525,13 @@ TEST_F(SaleWindow, AStoredSaleIsShownAsSavedAndAViewCannotBeSaved)
 
     const dbReference<Sale> walkIn = addSale({ .member = {}, .transDate = now, .price = 80 });
     TSaleForm other;
-    other.showSale(fetch(walkIn));
+    other.showSale(*storedSales.at(walkIn));
     EXPECT_EQ(child<TALEdit>(&other, "member")->text(), "非會員");
     EXPECT_EQ(child<TALEdit>(&other, "memberName")->text(), "");
     EXPECT_EQ(child<QComboBox>(&other, "payment")->currentIndex(), -1);
     EXPECT_EQ(child<TALEdit>(&other, "receive")->text(), "0");
     EXPECT_EQ(child<TALEdit>(&other, "change")->text(), "0");
-    Sale reread = fetch(walkIn);
+    Sale reread = storedRecord(walkIn);
     other.readSale(reread);
     EXPECT_TRUE(reread.payment.isNull()) << "a sale without a method keeps none";
     EXPECT_TRUE(reread.member.isNull());

@@ -181,11 +181,11 @@ TEST_F(SaleList, AChangeRebooksThePointsAndRewritesColumnsFourToTen)
         (QStringList { before[0], before[1], "A012", "陳大文", "面部 日間", "減十再八折", "20", "8", "現金",
             "", "152.00" }))
         << "the date stays until the list is filled again";
-    const Member after = fetch(chan);
+    const Member after = storedRecord(chan);
     EXPECT_DOUBLE_EQ(after.mark, 1600 - 600 + 152);
     EXPECT_DOUBLE_EQ(after.halfYearMark, 600 - 600 + 152);
     EXPECT_EQ(after.visitDate, makeDbDateTime(2024, 5, 15, 9, 0)) << "an edit leaves the last visit";
-    const Sale stored = fetch(sale);
+    const Sale stored = storedRecord(sale);
     EXPECT_DOUBLE_EQ(stored.price, 152);
     EXPECT_EQ(stored.transDate, makeDbDateTime(2024, 4, 1, 10, 10))
         << "started 20 minutes before now; committed";
@@ -197,7 +197,7 @@ TEST_F(SaleList, AChangeRebooksThePointsAndRewritesColumnsFourToTen)
         form->cancelActionExecute();
     });
     list.updateAction->trigger();
-    EXPECT_DOUBLE_EQ(fetch(chan).mark, 1152) << "a cancelled change writes nothing";
+    EXPECT_DOUBLE_EQ(storedRecord(chan).mark, 1152) << "a cancelled change writes nothing";
 }
 
 TEST_F(SaleList, AChangeThatFailsRollsBackWholeAndLeavesTheRow)
@@ -224,9 +224,9 @@ TEST_F(SaleList, AChangeThatFailsRollsBackWholeAndLeavesTheRow)
     });
     list.updateAction->trigger();
     EXPECT_EQ(ui::gridRow(*list.grid, 1), before);
-    EXPECT_TRUE(exists(sale)) << "rolled back";
+    EXPECT_TRUE(isStored(sale)) << "rolled back";
     EXPECT_EQ(countOf<DiscountUse>(), 1);
-    EXPECT_DOUBLE_EQ(fetch(chan).mark, 1000);
+    EXPECT_DOUBLE_EQ(storedRecord(chan).mark, 1000);
 }
 
 TEST_F(SaleList, DeleteAsksByTheMembersNameThenReversesAndRefills)
@@ -245,7 +245,7 @@ TEST_F(SaleList, DeleteAsksByTheMembersNameThenReversesAndRefills)
     EXPECT_EQ(list.grid->rowCount(), 1);
     EXPECT_EQ(countOf<Sale>(), 0) << "committed";
     EXPECT_EQ(countOf<DiscountUse>(), 0);
-    EXPECT_DOUBLE_EQ(fetch(chan).mark, 400);
+    EXPECT_DOUBLE_EQ(storedRecord(chan).mark, 400);
 
     dialogs.info("沒有選擇資料.");
     list.deleteAction->trigger();

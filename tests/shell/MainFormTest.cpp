@@ -11,6 +11,7 @@
 #include "sales/TSaleForm.h"
 #include "shell/Startup.h"
 #include "shell/TMainForm.h"
+#include "staff/TAppointMainForm.h"
 #include "support/WindowTest.h"
 #include "ui/ActionGuard.h"
 
@@ -147,7 +148,7 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 35);
 
     for (const char* name : { "helpAction", "activityAction", "packageUseAction", "productAction",
-             "appAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
+             "discountAction", "beautyAction", "addAction", "settingAction" }) {
         ASSERT_NE(form->action(name), nullptr) << name;
         EXPECT_FALSE(form->action(name)->isEnabled()) << name;
     }
@@ -600,4 +601,22 @@ TEST_F(MainForm, F5BooksASingleSaleForTheSelectedMemberOnlyWhenSaved)
     NoOtherModal none;
     ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(countOf<Sale>(), 1);
+}
+
+TEST_F(MainForm, F7OpensTheAppointmentBookInPlaceOfTheMainWindow)
+{
+    start();
+    ASSERT_TRUE(form->action("appAction")->isEnabled());
+    bool mainHidden = false;
+    auto book = onNextModal<TAppointMainForm>([&](TAppointMainForm* shown) {
+        mainHidden = !form->isVisible();
+        EXPECT_EQ(shown->windowTitle(), "預約");
+        shown->reject();
+    });
+    ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F7));
+    ASSERT_TRUE(book->done);
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(form->isVisible());
+    mainDatabase.rollback();
+    EXPECT_EQ(countOf<Setting>(), 1) << "the book's setting row is committed";
 }

@@ -235,6 +235,7 @@ TEST_F(ListBase, ClosingInListModeStoresTheWidthsAndCommits)
     {
         TSampleListForm list;
         ui::showWindow(&list);
+        mainDatabase.rollback(); // as a cancelled dialog ends, taking the rows of the opening along
         list.grid->setColWidth(1, 222);
         list.closeAction->trigger();
         EXPECT_FALSE(list.isVisible());

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "data/Records.h"
+#include "stock/Products.h"
+#include "support/DatabaseWindowTest.h"
+#include "support/StoredRecords.h"
+
+#include <QObject>
+#include <string>
+
+// A window test on the program's database with builders of products and their sales (each committed).
+class StockTest : public DatabaseWindowTest {
+protected:
+    // A category or unit, committed.
+    template <class Kind> static dbReference<Kind> storedName(const QString& name)
+    {
+        const dbReference<Kind> ref = addNamed<Kind>(name);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    struct NewProduct {
+        std::string id = {}, name = {};
+        dbReference<ProductCategory> category = {};
+        dbReference<ProductUnit> unit = {};
+        int quantity = 0;
+        double averagePrice = 0, salePrice = 0, purchasePrice = 0;
+    };
+    static dbReference<Product> addProduct(const NewProduct& spec)
+    {
+        Product product;
+        product.id = spec.id.c_str();
+        product.name = spec.name.c_str();
+        product.category = spec.category;
+        product.unit = spec.unit;
+        product.quantity = spec.quantity;
+        product.averagePrice = spec.averagePrice;
+        product.salePrice = spec.salePrice;
+        product.purchasePrice = spec.purchasePrice;
+        const dbReference<Product> ref = insert(product);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    static dbReference<Member> addMember(const std::string& id, const std::string& chinese = {})
+    {
+        Member member;
+        member.id = id.c_str();
+        member.chinese = chinese.c_str();
+        const dbReference<Member> ref = insert(member);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    // A product sale of the member with one item of each product.
+    static dbReference<ProductSale> addSale(
+        dbReference<Member> member, std::initializer_list<dbReference<Product>> products)
+    {
+        ProductSale sale;
+        sale.member = member;
+        for (dbReference<Product> product : products) {
+            ProductSaleItem item;
+            item.product = product;
+            item.quantity = 1;
+            sale.items.append(insert(item));
+        }
+        const dbReference<ProductSale> ref = insert(sale);
+        mainDatabase.commit();
+        return ref;
+    }
+};
+
+// The widget named `name` in a window's tree.
+template <class W> W* child(const QObject* window, const char* name)
+{
+    W* widget = window->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
