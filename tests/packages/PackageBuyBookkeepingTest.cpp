@@ -95,7 +95,7 @@ protected:
     };
     static MemberState stateOf(dbReference<Member> member)
     {
-        const Member m = fetch(member);
+        const Member m = storedRecord(member);
         return { m.mark, m.halfYearMark, m.visitDate, m.pbExpireDate };
     }
 
@@ -128,7 +128,7 @@ TEST_F(PackageBuyBookkeeping, BookingStartsTheBalancesAndCreditsTheBuyer)
         const dbReference<Member> member = addMember("B" + std::string(c.name), "", 10);
         const MemberState before = stateOf(member);
         setCurrentTimeForTesting(now.stamp + 60);
-        const PackageBuy stored = fetch(book(member, c.purchase));
+        const PackageBuy stored = storedRecord(book(member, c.purchase));
         setCurrentTimeForTesting(now.stamp);
         EXPECT_EQ(stored.priceLeft, c.priceLeft);
         EXPECT_EQ(stored.minuteLeft, c.minuteLeft);
@@ -144,9 +144,9 @@ TEST_F(PackageBuyBookkeeping, BookingStartsTheBalancesAndCreditsTheBuyer)
 TEST_F(PackageBuyBookkeeping, ALaterExpiryOfTheMemberIsKept)
 {
     book(buyer, { .id = "1", .expireDays = 400 });
-    const dbDateTime later = fetch(buyer).pbExpireDate;
+    const dbDateTime later = storedRecord(buyer).pbExpireDate;
     book(buyer, { .id = "2", .expireDays = 30 });
-    EXPECT_EQ(fetch(buyer).pbExpireDate, later);
+    EXPECT_EQ(storedRecord(buyer).pbExpireDate, later);
 }
 
 TEST_F(PackageBuyBookkeeping, ANumberIsRefusedForTheSameMemberOnlyBeforeAnyWrite)
@@ -190,7 +190,7 @@ TEST_F(PackageBuyBookkeeping, AnEditCapsThePaidValueAtTheNewBalanceAndNeverRaise
         SCOPED_TRACE(c.name);
         const dbReference<PackageBuy> purchase = book(buyer, c.bought);
         EXPECT_EQ(change(purchase, buyer, c.edited), "");
-        const PackageBuy stored = fetch(purchase);
+        const PackageBuy stored = storedRecord(purchase);
         EXPECT_EQ(stored.priceValue, c.priceValue);
         EXPECT_EQ(stored.minuteLeft, c.minuteLeft);
         EXPECT_EQ(stored.priceLeft, c.edited.priceLeft);
@@ -256,7 +256,7 @@ TEST_F(PackageBuyBookkeeping, ARefusedRenumberingWritesNothing)
     EXPECT_EQ(reads, 0);
     EXPECT_EQ(stateOf(buyer), before);
     EXPECT_EQ(useNumber(use), "1");
-    EXPECT_EQ(fetch(purchase).price, 1000);
+    EXPECT_EQ(storedRecord(purchase).price, 1000);
 }
 
 TEST_F(PackageBuyBookkeeping, DeleteIsRefusedWhileAUseOrAProductSaleDependsOnThePurchase)
@@ -286,7 +286,7 @@ TEST_F(PackageBuyBookkeeping, BookThenDeleteLeavesPointsAndDiscountUsesAsBefore)
     const dbReference<PackageBuy> purchase
         = book(buyer, { .price = 800, .markRate = 2, .discount = discount });
     EXPECT_EQ(countOf<DiscountUse>(), 2);
-    EXPECT_EQ(fetch(buyer).mark, before.mark + 1600);
+    EXPECT_EQ(storedRecord(buyer).mark, before.mark + 1600);
     EXPECT_EQ(deletePackageBuy(purchase), "");
     mainDatabase.commit();
 
@@ -294,8 +294,8 @@ TEST_F(PackageBuyBookkeeping, BookThenDeleteLeavesPointsAndDiscountUsesAsBefore)
     EXPECT_EQ(after.mark, before.mark);
     EXPECT_EQ(after.halfYearMark, before.halfYearMark);
     EXPECT_EQ(allRecords<DiscountUse>().size(), 1u);
-    EXPECT_TRUE(exists(earlier));
-    EXPECT_FALSE(exists(purchase));
+    EXPECT_TRUE(isStored(earlier));
+    EXPECT_FALSE(isStored(purchase));
     // The last visit and the latest expiry are not restored.
     EXPECT_EQ(after.visitDate, now);
     EXPECT_NE(after.pbExpireDate, before.pbExpireDate);
@@ -306,7 +306,7 @@ TEST_F(PackageBuyBookkeeping, AnEditThatFailsAfterTheReversalLeavesTheFileAsBefo
     const dbReference<Discount> discount = addDiscount({ .name = "八折" });
     const dbReference<PackageBuy> purchase = book(buyer, { .id = "1", .price = 1000, .discount = discount });
     const dbReference<PackageUse> use = addPackageUse(buyer, "1");
-    const PackageBuy storedBefore = fetch(purchase);
+    const PackageBuy storedBefore = storedRecord(purchase);
     const MemberState before = stateOf(buyer);
 
     dialogs.warning(false);
@@ -321,10 +321,10 @@ TEST_F(PackageBuyBookkeeping, AnEditThatFailsAfterTheReversalLeavesTheFileAsBefo
 
     EXPECT_EQ(stateOf(buyer), before);
     EXPECT_EQ(useNumber(use), "1");
-    const PackageBuy storedAfter = fetch(purchase);
+    const PackageBuy storedAfter = storedRecord(purchase);
     EXPECT_EQ(storedAfter.price, storedBefore.price);
     EXPECT_EQ(storedAfter.discountUse, storedBefore.discountUse);
-    EXPECT_TRUE(exists(storedBefore.discountUse));
+    EXPECT_TRUE(isStored(storedBefore.discountUse));
     EXPECT_EQ(countOf<DiscountUse>(), 1);
 }
 

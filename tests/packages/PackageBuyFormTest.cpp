@@ -504,7 +504,7 @@ TEST_F(PackageBuyWindow, SharingSetsTheRateAndReadFillsTheRecord)
     EXPECT_EQ(purchase.transDate, now);
     EXPECT_STREQ(purchase.remark, "兩行\n備註");
     ASSERT_FALSE(purchase.discountUse.isNull());
-    const DiscountUse use = fetch(purchase.discountUse);
+    const DiscountUse use = storedRecord(purchase.discountUse);
     EXPECT_EQ(use.member, chan);
     EXPECT_EQ(use.discount, discount);
     EXPECT_EQ(use.transDate, now);
@@ -553,14 +553,14 @@ TEST_F(PackageBuyWindow, AStoredPurchaseShowsForAChangeAndReadsBack)
     chooseDiscount(form, "一次");
 
     box(form, "priceLeft")->setText("500");
-    PackageBuy read = fetch(ref);
+    PackageBuy read = storedRecord(ref);
     form.readPackageBuy(read);
     EXPECT_EQ(read.priceLeft, 500) << "an edit takes the balance as typed";
     EXPECT_EQ(read.transDate, stored.transDate);
     EXPECT_EQ(read.expireDate, stored.expireDate);
     EXPECT_EQ(read.markRate, 2);
-    EXPECT_FALSE(exists(use)) << "the old discount use is replaced";
-    EXPECT_EQ(fetch(read.discountUse).discount, once);
+    EXPECT_FALSE(isStored(use)) << "the old discount use is replaced";
+    EXPECT_EQ(storedRecord(read.discountUse).discount, once);
 }
 
 TEST_F(PackageBuyWindow, AReadOnlyViewDoesNotSave)

@@ -107,7 +107,7 @@ TEST_F(PackageBuyList, AChangeRewritesItsRowButKeepsTheDateAndMember)
     ASSERT_TRUE(change->done);
 
     EXPECT_FALSE(mainDatabase.inTransaction()) << "committed";
-    const PackageBuy stored = fetch(purchase);
+    const PackageBuy stored = storedRecord(purchase);
     EXPECT_EQ(stored.priceLeft, 300);
     EXPECT_EQ(stored.priceValue, 300);
     const QStringList row = ui::gridRow(*list.grid, 1);
