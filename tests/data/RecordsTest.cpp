@@ -466,6 +466,8 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
         "USING COVERING INDEX idx_Member_id_english_chinese_hkid_mobile_homeTel_officeTel" });
 
     cases.push_back({ "SELECT max(invoiceNo) FROM Sale", "USING COVERING INDEX idx_Sale_invoiceNo" });
+    cases.push_back(
+        { "SELECT max(invoiceNo) FROM ProductSale", "USING COVERING INDEX idx_ProductSale_invoiceNo" });
     // One employee's week reads that employee's appointments of the week, not of every year.
     cases.push_back({ "SELECT _oid FROM Appointment WHERE transDate>=?1 AND transDate<=?2 AND employee=?3 "
                       "ORDER BY transDate, _oid",

@@ -84,11 +84,3 @@ protected:
     dbDateTime now;
     TempFolder folder;
 };
-
-// The widget named `name` in a window's tree.
-template <class W> W* child(const QObject* window, const char* name)
-{
-    W* widget = window->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}

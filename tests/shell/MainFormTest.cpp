@@ -8,6 +8,7 @@
 #include "packages/TDiscountListForm.h"
 #include "packages/TPackageBuyForm.h"
 #include "platform/StringGrid.h"
+#include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
 #include "shell/Startup.h"
 #include "shell/TMainForm.h"
@@ -147,14 +148,16 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
             { 7, 80 }, { 8, 80 }, { 9, 50 } }));
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 35);
 
-    for (const char* name : { "helpAction", "activityAction", "packageUseAction", "productAction",
-             "discountAction", "beautyAction", "addAction", "settingAction" }) {
+    for (const char* name : { "helpAction", "activityAction", "packageUseAction", "discountAction",
+             "beautyAction", "addAction", "settingAction" }) {
         ASSERT_NE(form->action(name), nullptr) << name;
         EXPECT_FALSE(form->action(name)->isEnabled()) << name;
     }
-    EXPECT_TRUE(form->action("packageBuyAction")->isEnabled());
-    EXPECT_EQ(form->action("packageBuyAction")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_TRUE(form->action("saleAction")->isEnabled());
+    EXPECT_TRUE(form->action("packageBuyAction")->isEnabled());
+    EXPECT_TRUE(form->action("productAction")->isEnabled());
+    EXPECT_EQ(form->action("productAction")->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(form->action("packageBuyAction")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(form->action("packageUseAction")->text(), "使用套票 F4");
     EXPECT_EQ(form->action("packageUseAction")->shortcut(), QKeySequence(Qt::Key_F4));
 
@@ -513,6 +516,53 @@ TEST_F(MainForm, F3BooksAPackagePurchaseForTheSelectedMember)
     const Member buyer = allRecords<Member>().at(0);
     EXPECT_EQ(buyer.mark, 1000);
     EXPECT_EQ(buyer.visitDate, now);
+}
+
+TEST_F(MainForm, F6BooksAProductSaleAtThePricesOfTheSelectedCustomer)
+{
+    dbReference<Product> cream;
+    stored([&cream] {
+        addMember("A001");
+        addMember("Z900");
+        Product product;
+        product.id = "C1";
+        product.salePrice = 100;
+        product.memberPrice = 80;
+        product.quantity = 10;
+        product.averagePrice = 30;
+        cream = insert(product);
+    });
+    start();
+    ASSERT_EQ(column(1), QStringList({ "A001", "Z900" }));
+
+    // A number beginning with Z buys at shop prices; a member at member prices.
+    for (const auto& [row, price] : { std::pair { 2, 100.0 }, std::pair { 1, 80.0 } }) {
+        form->grid()->selectRow(row);
+        bool mainWindowHidden = false;
+        auto sale = onNextModal<TProductSaleForm>([this, &mainWindowHidden](TProductSaleForm* window) {
+            mainWindowHidden = !form->isVisible();
+            auto* id = window->findChild<TALEdit*>("id");
+            ui::typeText(id, "C1");
+            ui::pressKey(id, Qt::Key_Return);
+            ui::pressKey(window->findChild<TALEdit*>("receive"), Qt::Key_Return);
+            window->findChild<QAction*>("saveAction")->trigger();
+        });
+        if (row == 2)
+            ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F6));
+        else
+            form->action("productAction")->trigger();
+        ASSERT_TRUE(sale->done) << row;
+        EXPECT_TRUE(mainWindowHidden);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(mainDatabase.inTransaction()) << "booked and committed";
+        const ProductSale booked = allRecords<ProductSale>().back();
+        EXPECT_EQ(booked.price, price);
+        EXPECT_EQ(booked.quantity, 1);
+    }
+    EXPECT_EQ(allRecords<Product>().at(0).quantity, 8);
+    EXPECT_EQ(allRecords<ProductSaleItem>().size(), 2u);
+    EXPECT_EQ(allRecords<Member>().at(0).mark, 80);
+    EXPECT_EQ(allRecords<Member>().at(0).visitDate, now);
 }
 
 TEST_F(MainForm, F5BooksASingleSaleForTheSelectedMemberOnlyWhenSaved)
