@@ -45,21 +45,6 @@ bool memberHasUsedDiscount(dbReference<Member> member, dbReference<Discount> dis
     return uses.select(query) > 0;
 }
 
-dbReference<DiscountUse> replacedDiscountUse(dbReference<DiscountUse> old, dbReference<Member> member,
-    dbReference<Discount> discount, dbDateTime transDate)
-{
-    dbCursor<DiscountUse> stored(dbCursorForUpdate);
-    if (stored.at(old))
-        stored.remove();
-    if (discount.isNull())
-        return {};
-    DiscountUse use;
-    use.member = member;
-    use.transDate = transDate;
-    use.discount = discount;
-    return insert(use);
-}
-
 bool deleteDiscountUse(dbReference<DiscountUse> use, const DeleteQuestion& ask)
 {
     dbCursor<PackageBuy> purchase(dbCursorForUpdate);

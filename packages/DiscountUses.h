@@ -15,12 +15,6 @@ double memberMarkUse(dbReference<Member> member);
 // refused then. Every use counts, also the one being edited.
 bool memberHasUsedDiscount(dbReference<Member> member, dbReference<Discount> discount);
 
-// A record's discount use replaced when the record is filled from its window: `old` is removed
-// when it is stored; with a discount a new use {member, transDate, "", discount} is inserted and
-// returned, without one the result is null. Does not commit.
-dbReference<DiscountUse> replacedDiscountUse(dbReference<DiscountUse> old, dbReference<Member> member,
-    dbReference<Discount> discount, dbDateTime transDate);
-
 // Answers one question of deleteDiscountUse: true to go on.
 using DeleteQuestion = std::function<bool(const QString& question)>;
 
