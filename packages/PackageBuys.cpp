@@ -112,19 +112,3 @@ QString deletePackageBuy(dbReference<PackageBuy> purchase)
     stored.remove();
     return {};
 }
-
-void replaceDiscountUse(
-    PackageBuy& purchase, dbReference<Member> member, dbReference<Discount> discount, dbDateTime transDate)
-{
-    dbCursor<DiscountUse> old(dbCursorForUpdate);
-    if (old.at(purchase.discountUse))
-        old.remove();
-    purchase.discountUse = {};
-    if (discount.isNull())
-        return;
-    DiscountUse use;
-    use.member = member;
-    use.transDate = transDate;
-    use.discount = discount;
-    purchase.discountUse = insert(use);
-}

@@ -40,8 +40,3 @@ QString changePackageBuy(
 // Otherwise its points are reversed, its discount use removed, the purchase removed, and the
 // result is "". The member's pbExpireDate and visitDate stay.
 QString deletePackageBuy(dbReference<PackageBuy> purchase);
-
-// Replaces the purchase's discount use: the use it names is removed; with a discount a new use
-// {member, transDate, "", discount} is inserted and named, without one the purchase names none.
-void replaceDiscountUse(
-    PackageBuy& purchase, dbReference<Member> member, dbReference<Discount> discount, dbDateTime transDate);

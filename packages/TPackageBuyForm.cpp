@@ -402,7 +402,8 @@ void TPackageBuyForm::readPackageBuy(PackageBuy& purchase)
     purchase.invoiceNo = int4(wholeValueOf(ui->invoiceNo));
     purchase.receive = valueOf(ui->receive);
 
-    replaceDiscountUse(purchase, memberRef, discountRef, purchase.transDate);
+    purchase.discountUse
+        = replacedDiscountUse(purchase.discountUse, memberRef, discountRef, purchase.transDate);
 
     purchase.isShare = ui->isShare->isChecked();
     purchase.shareUser1 = purchase.isShare ? text(ui->shareUser1->text()) : kesEmptyText;

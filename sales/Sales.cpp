@@ -49,19 +49,3 @@ bool deleteSale(dbReference<Sale> sale)
     stored.remove();
     return true;
 }
-
-void replaceDiscountUse(
-    Sale& sale, dbReference<Member> member, dbReference<Discount> discount, dbDateTime transDate)
-{
-    dbCursor<DiscountUse> old(dbCursorForUpdate);
-    if (old.at(sale.discountUse))
-        old.remove();
-    sale.discountUse = {};
-    if (discount.isNull())
-        return;
-    DiscountUse use;
-    use.member = member;
-    use.transDate = transDate;
-    use.discount = discount;
-    sale.discountUse = insert(use);
-}

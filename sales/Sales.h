@@ -29,8 +29,3 @@ void changeSale(dbReference<Sale> sale, const SaleReader& read);
 // discount may be used again), then the sale. The member's visitDate stays. Always true; a sale
 // that is no longer stored changes nothing.
 bool deleteSale(dbReference<Sale> sale);
-
-// Replaces the sale's discount use: the use it names is removed; with a discount a new use
-// {member, transDate, "", discount} is inserted and named, without one the sale names none.
-void replaceDiscountUse(
-    Sale& sale, dbReference<Member> member, dbReference<Discount> discount, dbDateTime transDate);

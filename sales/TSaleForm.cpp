@@ -210,7 +210,7 @@ void TSaleForm::readSale(Sale& sale)
     sale.receive = numberIn(ui->receive);
     sale.invoiceNo
         = wholeIn(ui->invoiceNo, std::numeric_limits<int4>::min(), std::numeric_limits<int4>::max());
-    replaceDiscountUse(sale, memberRef, discountRef, picked);
+    sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, picked);
     const int method = ui->payment->currentIndex();
     if (method < 0 || method >= payments.size()) {
         sale.payment = {};

@@ -5,6 +5,7 @@
 #include "data/Records.h"
 #include "data/dbCursor.h"
 #include "support/MainDatabaseFolder.h"
+#include "support/StoredRecords.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -65,13 +66,6 @@ protected:
         member.id = id;
         member.mark = mark;
         return insert(member);
-    }
-    static Member fetch(dbReference<Member> ref)
-    {
-        dbCursor<Member> members;
-        const Member* member = members.at(ref);
-        EXPECT_NE(member, nullptr);
-        return member ? *member : Member {};
     }
 
     MainDatabaseFolder data;
@@ -205,23 +199,23 @@ TEST_F(PointsTest, RecordsEarnAndReverseOnTheirMemberOnly)
     walkIn.markRate = 1;
     walkIn.price = 80;
     earnRecordPoints(walkIn);
-    EXPECT_EQ(fetch(buyer).mark, 0);
-    EXPECT_EQ(fetch(buyer).halfYearMark, 0);
+    EXPECT_EQ(storedRecord(buyer).mark, 0);
+    EXPECT_EQ(storedRecord(buyer).halfYearMark, 0);
 
     ProductSale cash = packagePaid;
     cash.packageBuy = {};
     earnRecordPoints(cash);
-    EXPECT_DOUBLE_EQ(fetch(buyer).mark, 600);
-    EXPECT_DOUBLE_EQ(fetch(buyer).halfYearMark, 600);
-    EXPECT_EQ(fetch(other).mark, 0);
+    EXPECT_DOUBLE_EQ(storedRecord(buyer).mark, 600);
+    EXPECT_DOUBLE_EQ(storedRecord(buyer).halfYearMark, 600);
+    EXPECT_EQ(storedRecord(other).mark, 0);
 
     Sale sale;
     sale.member = buyer;
     sale.markRate = 1;
     sale.price = 700;
     reverseRecordPoints(sale);
-    EXPECT_DOUBLE_EQ(fetch(buyer).mark, -100);
-    EXPECT_DOUBLE_EQ(fetch(buyer).halfYearMark, -100);
+    EXPECT_DOUBLE_EQ(storedRecord(buyer).mark, -100);
+    EXPECT_DOUBLE_EQ(storedRecord(buyer).halfYearMark, -100);
 }
 
 TEST_F(PointsTest, RecomputedHalfYearMarkKeepsCents)
@@ -237,8 +231,8 @@ TEST_F(PointsTest, RecomputedHalfYearMarkKeepsCents)
     old.transDate = dbDateTime(halfYearStart(now).stamp - 86400);
     insert(old);
     recomputeHalfYearMark(buyer, now);
-    EXPECT_EQ(fetch(buyer).halfYearMark, 131072.01);
-    EXPECT_EQ(fetch(buyer).mark, 0);
+    EXPECT_EQ(storedRecord(buyer).halfYearMark, 131072.01);
+    EXPECT_EQ(storedRecord(buyer).mark, 0);
 }
 
 TEST_F(PointsTest, PointsLeftCountOnlyUsesOfADiscountAndMayGoNegative)

@@ -1,6 +1,7 @@
 #include "PackagesTest.h"
 
 #include "data/Numbers.h"
+#include "packages/DiscountUses.h"
 #include "packages/PackageBuys.h"
 #include "support/StoredRecords.h"
 #include "ui/ActionGuard.h"
@@ -51,7 +52,7 @@ protected:
             record.expireDate = dbDateTime(now.stamp + p.expireDays * 86400);
             record.priceLeft = p.priceLeft >= 0 ? p.priceLeft : p.price + p.priceFree;
             record.minuteLeft = int2(p.minuteLeft >= 0 ? p.minuteLeft : p.minute + p.minuteFree);
-            replaceDiscountUse(record, member, p.discount, now);
+            record.discountUse = replacedDiscountUse(record.discountUse, member, p.discount, now);
         };
     }
 

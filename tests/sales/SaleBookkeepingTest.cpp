@@ -35,7 +35,7 @@ protected:
             sale.description = "面部 日間";
             sale.price = price;
             sale.markRate = int1(markRate);
-            replaceDiscountUse(sale, chan, discount, sale.transDate);
+            sale.discountUse = replacedDiscountUse(sale.discountUse, chan, discount, sale.transDate);
         };
     }
 
