@@ -16,13 +16,13 @@ namespace {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     }
 
-    double median(std::vector<double> times)
-    {
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    }
-
 } // namespace
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 double medianMs(int runs, const std::function<void(int)>& work)
 {

@@ -3,10 +3,14 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Times an operation of the program beside plain SQLite doing the same work, in the same process
 // on the same file, and prints both and their ratio.
 namespace Comparison {
+
+// The middle one of some times (the higher of the two middle ones of an even number).
+double median(std::vector<double> times);
 
 // The median time of `runs` calls of `work`, in milliseconds; `work` gets the run's number.
 double medianMs(int runs, const std::function<void(int)>& work);

@@ -189,6 +189,15 @@ std::optional<double> typedNumber(const QString& text)
     }
 }
 
+std::optional<int> typedWhole(const QString& text, int lowest, int highest)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < lowest || value > highest)
+        return std::nullopt;
+    return int(value);
+}
+
 double parsePlainReal(const QString& text)
 {
     return toReal(text);

@@ -35,6 +35,8 @@ int parseIntText(const QString& text);
 double parseRealText(const QString& text);
 // The value of a number typed into a box; nullopt for a blank text or one that is no number.
 std::optional<double> typedNumber(const QString& text);
+// A whole number typed into a box, within [lowest, highest]; nullopt for any other text.
+std::optional<int> typedWhole(const QString& text, int lowest, int highest);
 // A number exactly as typed, for the boxes that take no separators: blanks around it, a sign,
 // digits, a "." and an exponent; "" and anything else ("1,000") throw ConversionError.
 double parsePlainReal(const QString& text);

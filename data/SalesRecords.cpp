@@ -38,7 +38,8 @@ void ProductSale::dbDescribe(dbTableBuilder<ProductSale>& t)
         .field("priceValue", &ProductSale::priceValue)
         .field("discountUse", &ProductSale::discountUse, INDEXED)
         .field("markRate", &ProductSale::markRate)
-        .field("invoiceNo", &ProductSale::invoiceNo)
+        .field("invoiceNo", &ProductSale::invoiceNo,
+            INDEXED) // the next invoice number is read at every new sale
         .owner("items", &ProductSale::items, "sale")
         .field("receive", &ProductSale::receive)
         .field("employee", &ProductSale::employee, INDEXED)

@@ -34,7 +34,8 @@ void Appointment::dbDescribe(dbTableBuilder<Appointment>& t)
     t.field("transDate", &Appointment::transDate, INDEXED)
         .field("member", &Appointment::member, INDEXED)
         .field("employee", &Appointment::employee, INDEXED)
-        .field("remark", &Appointment::remark);
+        .field("remark", &Appointment::remark)
+        .index({ "employee", "transDate" });
 }
 
 Setting::Setting()

@@ -10,34 +10,19 @@ namespace {
 
 constexpr int64_t secondsPerDay = 86400;
 
-// Adds the points of the member's records of type R that `condition` selects; `condition` follows
-// "member=<member> and ".
-template <class R> double sumPoints(dbReference<Member> member, const dbQuery& condition)
-{
-    dbQuery query;
-    query = "member=", member, "and";
-    query.append(condition);
-    dbCursor<R> records;
-    double sum = 0;
-    if (records.select(query) > 0) {
-        do {
-            sum += pointsOf(records->markRate, records->price);
-        } while (records.gotoNext());
-    }
-    return sum;
-}
-
-// The points of the member's earning records whose transDate satisfies `dateCondition`.
+// The points of the member's earning records whose transDate satisfies `dateCondition`, summed by
+// the engine in double precision.
 double earningPoints(dbReference<Member> member, const dbQuery& dateCondition)
 {
-    dbQuery purchases;
-    purchases = "isShare=0 and";
-    purchases.append(dateCondition);
-    dbQuery productSales;
-    productSales = "packageBuy=0 and";
-    productSales.append(dateCondition);
-    return sumPoints<PackageBuy>(member, purchases) + sumPoints<Sale>(member, dateCondition)
-        + sumPoints<ProductSale>(member, productSales);
+    auto sum = [&](const char* select, const char* earning) {
+        dbQuery query;
+        query = select, member, earning;
+        query.append(dateCondition);
+        return dbCurrentDatabase().selectRow(query).real(0);
+    };
+    return sum("SELECT total(markRate*price) FROM PackageBuy WHERE member=", "and isShare=0 and")
+        + sum("SELECT total(markRate*price) FROM Sale WHERE member=", "and")
+        + sum("SELECT total(markRate*price) FROM ProductSale WHERE member=", "and packageBuy=0 and");
 }
 
 template <class R> void applyPoints(const R& record, int sign)

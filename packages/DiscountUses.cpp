@@ -68,3 +68,18 @@ bool deleteDiscountUse(dbReference<DiscountUse> use, const DeleteQuestion& ask)
         record.remove();
     return true;
 }
+
+dbReference<DiscountUse> replacedDiscountUse(dbReference<DiscountUse> old, dbReference<Member> member,
+    dbReference<Discount> discount, dbDateTime transDate)
+{
+    dbCursor<DiscountUse> stored(dbCursorForUpdate);
+    if (stored.at(old))
+        stored.remove();
+    if (discount.isNull())
+        return {};
+    DiscountUse use;
+    use.member = member;
+    use.transDate = transDate;
+    use.discount = discount;
+    return insert(use);
+}

@@ -25,3 +25,9 @@ using DeleteQuestion = std::function<bool(const QString& question)>;
 // the links are cleared (each record keeps its price and its discount; balances, points and stock
 // stay as they are), the use is removed and the result is true. Does not commit.
 bool deleteDiscountUse(dbReference<DiscountUse> use, const DeleteQuestion& ask);
+
+// The discount use of a record that is filled again: the use `old` it named is removed; with a
+// discount a new use {member, transDate, "", discount} is inserted and returned, without one the
+// result is none. Does not commit.
+dbReference<DiscountUse> replacedDiscountUse(dbReference<DiscountUse> old, dbReference<Member> member,
+    dbReference<Discount> discount, dbDateTime transDate);

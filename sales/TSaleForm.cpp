@@ -33,16 +33,6 @@
 
 namespace {
 
-// A whole number typed into a field, within [lowest, highest]; nothing for any other text.
-std::optional<int> typedWhole(const QString& text, int lowest, int highest)
-{
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < lowest || value > highest)
-        return std::nullopt;
-    return int(value);
-}
-
 int wholeIn(const QLineEdit* field, int lowest, int highest)
 {
     const std::optional<int> value = typedWhole(field->text(), lowest, highest);
@@ -100,11 +90,11 @@ TSaleForm::TSaleForm(QWidget* owner)
         field->SetCharCase(ecUpperCase);
     // Enter in the invoice number or the discount looks the service up again, as in its number.
     for (TALEdit* field : { ui->serviceId, ui->invoiceNo, ui->discount })
-        onEnter(field, &TSaleForm::serviceIdEnter);
-    onEnter(ui->minute, &TSaleForm::minuteEnter);
-    onEnter(ui->price, &TSaleForm::priceEnter);
-    onEnter(ui->employeeId, &TSaleForm::employeeIdEnter);
-    onEnter(ui->receive, &TSaleForm::receiveEnter);
+        guardedOnEnter(this, field, [this] { serviceIdEnter(); });
+    guardedOnEnter(this, ui->minute, [this] { minuteEnter(); });
+    guardedOnEnter(this, ui->price, [this] { priceEnter(); });
+    guardedOnEnter(this, ui->employeeId, [this] { employeeIdEnter(); });
+    guardedOnEnter(this, ui->receive, [this] { receiveEnter(); });
 
     payments = paymentMethods();
     for (const PaymentChoice& choice : payments)
@@ -125,16 +115,6 @@ TXiButton* TSaleForm::saveButton() const
 TXiButton* TSaleForm::printButton() const
 {
     return ui->printButton;
-}
-
-void TSaleForm::onEnter(TALEdit* field, void (TSaleForm::*handler)())
-{
-    field->setOnKeyPress([this, handler](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(this, [this, handler] { (this->*handler)(); });
-    });
 }
 
 bool TSaleForm::eventFilter(QObject* watched, QEvent* event)

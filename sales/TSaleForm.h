@@ -100,8 +100,6 @@ private:
     std::optional<int> typedMinutes() const;
     // Shows the message and selects the field's text for typing it again.
     void refuse(const QString& message, QLineEdit* field);
-    // Runs `handler` through the action guard when Enter is typed in the field.
-    void onEnter(TALEdit* field, void (TSaleForm::*handler)());
 
     std::unique_ptr<Ui::TSaleForm> ui;
     KesraBuffer buffer;

@@ -8,10 +8,15 @@
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "members/MemberSearch.h"
+#include "packages/PackageBuys.h"
+#include "packages/TPackageBuyForm.h"
 #include "platform/StringGrid.h"
+#include "sales/ProductSales.h"
 #include "sales/Sales.h"
+#include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
 #include "shell/Startup.h"
+#include "staff/TAppointMainForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui_TMainForm.h"
@@ -44,9 +49,8 @@ const GridColumn memberColumns[] = {
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[]
-    = { "helpAction", "activityAction", "packageBuyAction", "packageUseAction", "productAction", "appAction",
-          "discountAction", "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[] = { "helpAction", "activityAction", "packageUseAction", "discountAction",
+    "beautyAction", "addAction", "settingAction" };
 
 } // namespace
 
@@ -106,6 +110,9 @@ TMainForm::TMainForm(QWidget* owner)
         guarded(this, [this] { previousButtonClick(); }));
     connect(ui->nextButton, &QAbstractButton::clicked, this, guarded(this, [this] { nextButtonClick(); }));
     connect(ui->closeAction, &QAction::triggered, this, guarded(this, [this] { closeActionExecute(); }));
+    connect(ui->packageBuyAction, &QAction::triggered, this, &TMainForm::packageBuyActionExecute);
+    connect(ui->productAction, &QAction::triggered, this, &TMainForm::productActionExecute);
+    connect(ui->appAction, &QAction::triggered, this, guarded(this, [this] { appActionExecute(); }));
     connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
 
     StringGrid* grid = ui->grid;
@@ -334,17 +341,12 @@ void TMainForm::nextButtonClick()
     searchMembers();
 }
 
-dbReference<Member> TMainForm::selectedMember() const
-{
-    const int row = ui->grid->selection().top;
-    return row < 1 ? dbReference<Member>() : dbReference<Member>(ui->grid->cells(0, row).toLongLong());
-}
-
 void TMainForm::saleActionExecute()
 {
-    const dbReference<Member> member = selectedMember();
-    if (member.isNull())
+    const int row = selectedMemberRow();
+    if (row < 1)
         return;
+    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
     TSaleForm form(this);
     form.printButton()->setVisible(form.autoPrintCount == 0);
     form.prepareSale(member);
@@ -355,6 +357,14 @@ void TMainForm::saleActionExecute()
         return;
     bookSale([&form](Sale& sale) { form.readSale(sale); });
     mainDatabase.commit();
+}
+
+void TMainForm::appActionExecute()
+{
+    TAppointMainForm book(this);
+    hide();
+    book.exec();
+    show();
 }
 
 void TMainForm::closeActionExecute()
@@ -379,4 +389,63 @@ void TMainForm::closeEvent(QCloseEvent* event)
     for (QAction* each : findChildren<QAction*>())
         each->setEnabled(false);
     event->accept();
+}
+
+int TMainForm::selectedMemberRow() const
+{
+    return ui->grid->selection().top;
+}
+
+void TMainForm::packageBuyActionExecute()
+{
+    const int row = selectedMemberRow();
+    if (row < 1)
+        return;
+    if (ui->grid->cells(1, row).isEmpty()) {
+        infoBox("非會員不能使用這功能.", this);
+        return;
+    }
+    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
+    TPackageBuyForm form(this);
+    if (!runAction(this, [&] {
+            form.printButton()->setVisible(form.autoPrintCount == 0);
+            form.preparePackageBuy(member);
+        }))
+        return;
+    hide();
+    if (form.exec() == mrOk) {
+        runAction(this, [&] {
+            const QString refusal = bookPackageBuy(form.memberRef, form.packageNumber(),
+                [&form](PackageBuy& purchase) { form.readPackageBuy(purchase); });
+            if (!refusal.isEmpty()) {
+                infoBox(refusal, this);
+                return;
+            }
+            mainDatabase.commit();
+        });
+    }
+    show();
+}
+
+void TMainForm::productActionExecute()
+{
+    const int row = selectedMemberRow();
+    if (row < 1)
+        return;
+    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
+    TProductSaleForm form(this);
+    if (!runAction(this, [&] {
+            form.printButton()->setVisible(form.autoPrintCount == 0);
+            form.isMember = sellsAtMemberPrices(ui->grid->cells(1, row));
+            form.prepareProductSale(member);
+        }))
+        return;
+    hide();
+    if (form.exec() == mrOk) {
+        runAction(this, [&] {
+            bookProductSale([&form](ProductSale& sale) { form.readProductSale(sale); }, form.saleLines());
+            mainDatabase.commit();
+        });
+    }
+    show();
 }

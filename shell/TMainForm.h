@@ -1,11 +1,8 @@
 #pragma once
 
-#include "data/dbTypes.h"
-
 #include <QMainWindow>
 #include <memory>
 
-struct Member;
 class QAction;
 class QLabel;
 class StringGrid;
@@ -56,7 +53,13 @@ public slots:
     void clearButtonClick();
     void previousButtonClick();
     void nextButtonClick();
+    // "預約管理 F7": the appointment book, shown in place of the main window.
+    void appActionExecute();
     void closeActionExecute();
+    // F3: a package purchase for the selected member, booked and committed on OK.
+    void packageBuyActionExecute();
+    // F6: a product sale for the selected member, booked and committed on OK.
+    void productActionExecute();
     // "單次消費 F5": a single sale for the selected member, booked and committed on OK.
     void saleActionExecute();
 
@@ -65,8 +68,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The member of the top row of the grid's selection; none while no member row is selected.
-    dbReference<Member> selectedMember() const;
     void startUp();
     void failStartUp(const char* message);
     void idKeyPress(QChar& key);
@@ -74,6 +75,8 @@ private:
     void showPage(int matches);
     void showBackgroundPicture();
     QList<TALEdit*> searchFields() const;
+    // The top row of the grid's selection; 0 when no member row is selected.
+    int selectedMemberRow() const;
 
     std::unique_ptr<Ui::TMainForm> ui;
     QLabel* totalPanel;

@@ -1,5 +1,6 @@
 #include "ui/ActionGuard.h"
 
+#include "controls/ALEdit.h"
 #include "data/KesraDatabase.h"
 #include "ui/Dialogs.h"
 
@@ -22,4 +23,14 @@ bool runAction(QWidget* owner, const std::function<void()>& action)
     }
     warningBox(error, owner);
     return false;
+}
+
+void guardedOnEnter(QWidget* owner, TALEdit* field, std::function<void()> action)
+{
+    field->setOnKeyPress([owner, action = std::move(action)](QChar& key) {
+        if (key != QChar(13))
+            return;
+        key = QChar();
+        runAction(owner, action);
+    });
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 class QWidget;
+class TALEdit;
 
 // Every user action runs through here. An error it raises (the database's dbException or any
 // other std::exception) rolls back the open transaction of mainDatabase, so that nothing
@@ -17,3 +18,6 @@ template <class Handler> auto guarded(QWidget* owner, Handler handler)
 {
     return [owner, handler = std::move(handler)](auto&&...) { runAction(owner, handler); };
 }
+
+// Enter in `field` runs `action` through runAction owned by `owner`; the key goes no further.
+void guardedOnEnter(QWidget* owner, TALEdit* field, std::function<void()> action);

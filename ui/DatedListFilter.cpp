@@ -17,12 +17,7 @@ void DatedListFilter::setUp(
     toDate->setDateTime(toDateTime(dayEnd));
     member->SetCharCase(ecUpperCase);
     QObject::connect(search, &QAbstractButton::clicked, list, guarded(list, refresh));
-    member->setOnKeyPress([list, refresh](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(list, refresh);
-    });
+    guardedOnEnter(list, member, refresh);
 }
 
 dbQuery DatedListFilter::condition() const

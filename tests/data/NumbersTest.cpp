@@ -114,6 +114,12 @@ TEST_F(NumbersTest, Parsing)
     EXPECT_EQ(typedNumber("1,000"), 1000.0);
     for (const char* bad : { "", "  ", "abc", "nan", "1.2.3" })
         EXPECT_EQ(typedNumber(bad), std::nullopt) << bad;
+
+    // A typed whole number within its range: the ends are in, anything else is no number.
+    EXPECT_EQ(typedWhole(" 1 ", 1, 127), 1);
+    EXPECT_EQ(typedWhole("127", 1, 127), 127);
+    for (const char* bad : { "", "0", "128", "1.5", "1,0", "99999999999", "x" })
+        EXPECT_EQ(typedWhole(bad, 1, 127), std::nullopt) << bad;
 }
 
 TEST_F(NumbersTest, PlainParsingTakesOnlyWhatWasTypedAsANumber)

@@ -457,6 +457,8 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
         activePackages + " (member=? AND expireDate>?)" });
     cases.push_back({ "SELECT sum(priceLeft) FROM PackageBuy", activePackages });
     cases.push_back(
+        { "SELECT max(invoiceNo) FROM PackageBuy", "USING COVERING INDEX idx_PackageBuy_invoiceNo" });
+    cases.push_back(
         { "SELECT _oid FROM Member ORDER BY id LIMIT ?1 OFFSET ?2", "USING COVERING INDEX idx_Member_id" });
     // The member search's "contains" terms are tested on the index, in number order.
     cases.push_back({ "SELECT _oid FROM Member WHERE instr(upper(english),?1)>0 AND (instr(mobile,?2)>0 OR "
@@ -473,6 +475,12 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
         cases.push_back({ "SELECT 1 FROM " + sql + "=?1 LIMIT 1",
             "USING COVERING INDEX idx_" + table + "_" + field + " (" + field + "=?)" });
     }
+    cases.push_back(
+        { "SELECT max(invoiceNo) FROM ProductSale", "USING COVERING INDEX idx_ProductSale_invoiceNo" });
+    // One employee's week reads that employee's appointments of the week, not of every year.
+    cases.push_back({ "SELECT _oid FROM Appointment WHERE transDate>=?1 AND transDate<=?2 AND employee=?3 "
+                      "ORDER BY transDate, _oid",
+        "INDEX idx_Appointment_employee_transDate (employee=? AND transDate>? AND transDate<?)" });
 
     auto planOf = [&](const std::string& sql) {
         std::string plan;

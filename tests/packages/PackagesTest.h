@@ -50,6 +50,7 @@ protected:
         dbDateTime endDate { 0 };
         double fixed = 0;
         int ratio = 0;
+        double fixedPrice = 0;
     };
     static dbReference<Discount> addDiscount(const DiscountSpec& spec)
     {
@@ -61,6 +62,7 @@ protected:
         discount.endDate = spec.endDate;
         discount.fixed = spec.fixed;
         discount.ratio = int1(spec.ratio);
+        discount.fixedPrice = spec.fixedPrice;
         const dbReference<Discount> ref = insert(discount);
         mainDatabase.commit();
         return ref;
@@ -82,11 +84,3 @@ protected:
     dbDateTime now;
     TempFolder folder;
 };
-
-// The widget named `name` in a window's tree.
-template <class W> W* child(const QObject* window, const char* name)
-{
-    W* widget = window->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}

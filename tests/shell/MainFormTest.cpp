@@ -6,10 +6,13 @@
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "packages/TDiscountListForm.h"
+#include "packages/TPackageBuyForm.h"
 #include "platform/StringGrid.h"
+#include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
 #include "shell/Startup.h"
 #include "shell/TMainForm.h"
+#include "staff/TAppointMainForm.h"
 #include "support/WindowTest.h"
 #include "ui/ActionGuard.h"
 
@@ -145,12 +148,16 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
             { 7, 80 }, { 8, 80 }, { 9, 50 } }));
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 35);
 
-    for (const char* name : { "helpAction", "activityAction", "packageBuyAction", "packageUseAction",
-             "productAction", "appAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
+    for (const char* name : { "helpAction", "activityAction", "packageUseAction", "discountAction",
+             "beautyAction", "addAction", "settingAction" }) {
         ASSERT_NE(form->action(name), nullptr) << name;
         EXPECT_FALSE(form->action(name)->isEnabled()) << name;
     }
     EXPECT_TRUE(form->action("saleAction")->isEnabled());
+    EXPECT_TRUE(form->action("packageBuyAction")->isEnabled());
+    EXPECT_TRUE(form->action("productAction")->isEnabled());
+    EXPECT_EQ(form->action("productAction")->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(form->action("packageBuyAction")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(form->action("packageUseAction")->text(), "使用套票 F4");
     EXPECT_EQ(form->action("packageUseAction")->shortcut(), QKeySequence(Qt::Key_F4));
 
@@ -467,6 +474,97 @@ TEST_F(MainForm, BackgroundPictureShowsBehindTheGrid)
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(200, 30, 40));
 }
 
+TEST_F(MainForm, F3BooksAPackagePurchaseForTheSelectedMember)
+{
+    dbReference<Member> member;
+    stored([&member] {
+        member = addMember("A001");
+        addMember("");
+    });
+    start();
+    ASSERT_EQ(column(1), QStringList({ "", "A001" }));
+
+    form->grid()->selectRow(1);
+    dialogs.info("非會員不能使用這功能.");
+    {
+        NoOtherModal none;
+        form->action("packageBuyAction")->trigger();
+    }
+
+    form->grid()->selectRow(2);
+    bool mainWindowHidden = false;
+    auto purchase = onNextModal<TPackageBuyForm>([this, &mainWindowHidden](TPackageBuyForm* window) {
+        mainWindowHidden = !form->isVisible();
+        EXPECT_TRUE(window->printButton()->isVisibleTo(window)) << "no receipts printed by the save";
+        auto* price = window->findChild<TALEdit*>("price");
+        price->setText("1000");
+        ui::pressKey(price, Qt::Key_Return);
+        ui::pressKey(window->findChild<TALEdit*>("receive"), Qt::Key_Return);
+        window->findChild<QAction*>("saveAction")->trigger();
+    });
+    ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F3));
+    ASSERT_TRUE(purchase->done);
+    EXPECT_TRUE(mainWindowHidden);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(mainDatabase.inTransaction()) << "booked and committed";
+
+    const std::vector<PackageBuy> purchases = allRecords<PackageBuy>();
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases[0].member, member);
+    EXPECT_EQ(purchases[0].priceLeft, 1000);
+    EXPECT_EQ(purchases[0].priceValue, 1000);
+    const Member buyer = allRecords<Member>().at(0);
+    EXPECT_EQ(buyer.mark, 1000);
+    EXPECT_EQ(buyer.visitDate, now);
+}
+
+TEST_F(MainForm, F6BooksAProductSaleAtThePricesOfTheSelectedCustomer)
+{
+    dbReference<Product> cream;
+    stored([&cream] {
+        addMember("A001");
+        addMember("Z900");
+        Product product;
+        product.id = "C1";
+        product.salePrice = 100;
+        product.memberPrice = 80;
+        product.quantity = 10;
+        product.averagePrice = 30;
+        cream = insert(product);
+    });
+    start();
+    ASSERT_EQ(column(1), QStringList({ "A001", "Z900" }));
+
+    // A number beginning with Z buys at shop prices; a member at member prices.
+    for (const auto& [row, price] : { std::pair { 2, 100.0 }, std::pair { 1, 80.0 } }) {
+        form->grid()->selectRow(row);
+        bool mainWindowHidden = false;
+        auto sale = onNextModal<TProductSaleForm>([this, &mainWindowHidden](TProductSaleForm* window) {
+            mainWindowHidden = !form->isVisible();
+            auto* id = window->findChild<TALEdit*>("id");
+            ui::typeText(id, "C1");
+            ui::pressKey(id, Qt::Key_Return);
+            ui::pressKey(window->findChild<TALEdit*>("receive"), Qt::Key_Return);
+            window->findChild<QAction*>("saveAction")->trigger();
+        });
+        if (row == 2)
+            ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F6));
+        else
+            form->action("productAction")->trigger();
+        ASSERT_TRUE(sale->done) << row;
+        EXPECT_TRUE(mainWindowHidden);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(mainDatabase.inTransaction()) << "booked and committed";
+        const ProductSale booked = allRecords<ProductSale>().back();
+        EXPECT_EQ(booked.price, price);
+        EXPECT_EQ(booked.quantity, 1);
+    }
+    EXPECT_EQ(allRecords<Product>().at(0).quantity, 8);
+    EXPECT_EQ(allRecords<ProductSaleItem>().size(), 2u);
+    EXPECT_EQ(allRecords<Member>().at(0).mark, 80);
+    EXPECT_EQ(allRecords<Member>().at(0).visitDate, now);
+}
+
 TEST_F(MainForm, F5BooksASingleSaleForTheSelectedMemberOnlyWhenSaved)
 {
     dbReference<Service> facial;
@@ -553,4 +651,22 @@ TEST_F(MainForm, F5BooksASingleSaleForTheSelectedMemberOnlyWhenSaved)
     NoOtherModal none;
     ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(countOf<Sale>(), 1);
+}
+
+TEST_F(MainForm, F7OpensTheAppointmentBookInPlaceOfTheMainWindow)
+{
+    start();
+    ASSERT_TRUE(form->action("appAction")->isEnabled());
+    bool mainHidden = false;
+    auto book = onNextModal<TAppointMainForm>([&](TAppointMainForm* shown) {
+        mainHidden = !form->isVisible();
+        EXPECT_EQ(shown->windowTitle(), "預約");
+        shown->reject();
+    });
+    ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F7));
+    ASSERT_TRUE(book->done);
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(form->isVisible());
+    mainDatabase.rollback();
+    EXPECT_EQ(countOf<Setting>(), 1) << "the book's setting row is committed";
 }

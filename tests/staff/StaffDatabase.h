@@ -25,6 +25,7 @@ protected:
         bool usePackage = false;
         bool sale = false;
         bool saleProduct = false;
+        bool appointment = false;
     };
 
     static dbReference<Employee> addEmployee(const NewEmployee& e)
@@ -40,6 +41,7 @@ protected:
         employee.usePackage = e.usePackage;
         employee.sale = e.sale;
         employee.saleProduct = e.saleProduct;
+        employee.appointment = e.appointment;
         const dbReference<Employee> ref = insert(employee);
         mainDatabase.commit();
         return ref;

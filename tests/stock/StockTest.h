@@ -69,11 +69,3 @@ protected:
         return ref;
     }
 };
-
-// The widget named `name` in a window's tree.
-template <class W> W* child(const QObject* window, const char* name)
-{
-    W* widget = window->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}

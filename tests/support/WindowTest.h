@@ -87,6 +87,14 @@ template <class W> std::shared_ptr<ModalHandle> onNextModal(std::function<void(W
         [](QWidget* w) { return dynamic_cast<W*>(w) != nullptr; });
 }
 
+// The widget named `name` in a window's tree.
+template <class W> W* child(const QObject* window, const char* name)
+{
+    W* widget = window->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
 // Fails the test for any modal window other than `allowed` that opens while it lives, and closes
 // it, so that an action that should do nothing (or open nothing) cannot hang the run.
 class NoOtherModal {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class TALEdit;
+namespace Ui {
+class TProductSaleDiscountForm;
+}
+
+// The dialog of one line of a product sale: its quantity, list price and a discount percentage
+// (with quick buttons for 10 to 40 %), from which the discounted unit price and the line's amount
+// follow, both rounded to whole dollars. It writes nothing; on mrOk the caller takes quantity(),
+// discountPrice() and amount().
+class TProductSaleDiscountForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TProductSaleDiscountForm(QWidget* owner = nullptr);
+    ~TProductSaleDiscountForm() override;
+
+    // The line's texts as its row shows them; the discount starts at "0".
+    void showLine(const QString& name, const QString& quantity, const QString& listPrice,
+        const QString& unitPrice, const QString& amount);
+
+    // The values saved; valid after mrOk.
+    int quantity() const { return savedQuantity; }
+    double discountPrice() const { return savedDiscountPrice; }
+    double amount() const { return savedAmount; }
+
+public slots:
+    void saveActionExecute();
+    void cancelActionExecute();
+    // A quick button: the discount becomes its percentage and the prices follow.
+    void discountButtonClick(int percent);
+    // Discounted price := (100 - discount) % of the list price, then amount := quantity x that
+    // price, each rounded half up to a whole number. Raises ConversionError for a box that is no
+    // number.
+    void recalculate();
+
+private:
+    std::unique_ptr<Ui::TProductSaleDiscountForm> ui;
+    int savedQuantity = 0;
+    double savedDiscountPrice = 0;
+    double savedAmount = 0;
+};

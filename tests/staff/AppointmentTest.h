@@ -1,0 +1,125 @@
+#pragma once
+
+#include "StaffDatabase.h"
+
+#include "data/Dates.h"
+#include "staff/AppointmentBook.h"
+#include "staff/AppointmentGrid.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <string>
+
+// A window test of the appointment book on a fixed day (Wednesday 15 May 2024, 10:30), with
+// builders of members and appointments (each committed) and the mouse on a book's grid.
+class AppointmentTest : public StaffDatabase {
+protected:
+    void SetUp() override
+    {
+        StaffDatabase::SetUp();
+        today = QDate(2024, 5, 15);
+        setCurrentTimeForTesting(makeDbDateTime(2024, 5, 15, 10, 30).stamp);
+    }
+    void TearDown() override
+    {
+        setCurrentTimeForTesting(-1);
+        StaffDatabase::TearDown();
+    }
+
+    static dbReference<Employee> addBookEmployee(const char* id, const char* name)
+    {
+        return addEmployee({ .id = id, .name = name, .appointment = true });
+    }
+
+    static dbReference<Member> addMember(const std::string& id, const std::string& chinese,
+        const std::string& english = "", const std::string& mobile = "")
+    {
+        Member member;
+        member.id = id.c_str();
+        member.chinese = chinese.c_str();
+        member.english = english.c_str();
+        member.mobile = mobile.c_str();
+        const dbReference<Member> ref = insert(member);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    static dbReference<Appointment> addAppointment(dbDateTime when, dbReference<Employee> employee,
+        dbReference<Member> member = {}, const char* remark = "")
+    {
+        Appointment appointment;
+        appointment.transDate = when;
+        appointment.employee = employee;
+        appointment.member = member;
+        appointment.remark = remark;
+        const dbReference<Appointment> ref = insert(appointment);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    static void storeSetting(const char* from, const char* to, int minute)
+    {
+        Setting setting;
+        ASSERT_TRUE(readSettingTexts({ from, to, QString::number(minute) }, setting));
+        dbCursor<Setting> rows(dbCursorForUpdate);
+        if (rows.select() > 0)
+            rows.removeAllSelected();
+        insert(setting);
+        mainDatabase.commit();
+    }
+
+    // The committed appointment (numbers and references only).
+    static Appointment committed(dbReference<Appointment> ref)
+    {
+        mainDatabase.rollback();
+        dbCursor<Appointment> record;
+        return record.at(ref) ? *record.get() : Appointment {};
+    }
+
+    // Every non-empty cell's shown name, as "slot,column:name".
+    static QStringList shownCells(const AppointmentGrid& grid)
+    {
+        QStringList cells;
+        for (int slot = 0; slot < grid.rowCount(); ++slot)
+            for (int column = 0; column < grid.columnCount(); ++column)
+                if (grid.isOccupied(slot, column))
+                    cells
+                        << QString("%1,%2:%3").arg(slot).arg(column).arg(cellKeyName(grid.key(slot, column)));
+        return cells;
+    }
+
+    // A mouse event on the grid's cell area, with the left button held from press to release.
+    static void mouse(AppointmentGrid& grid, QEvent::Type type, QPoint at)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, grid.viewport()->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &event);
+    }
+
+    static QPoint cellPoint(const AppointmentGrid& grid, int slot, int column)
+    {
+        return QPoint(grid.columnViewportPosition(column) + grid.columnWidth(column) / 2,
+            grid.rowViewportPosition(slot) + grid.rowHeight(slot) / 2);
+    }
+
+    static void click(AppointmentGrid& grid, int slot, int column)
+    {
+        const QPoint at = cellPoint(grid, slot, column);
+        mouse(grid, QEvent::MouseButtonPress, at);
+        mouse(grid, QEvent::MouseButtonRelease, at);
+    }
+
+    // Presses on one cell, moves the mouse to `to` and releases it there.
+    static void drag(AppointmentGrid& grid, int slot, int column, QPoint to)
+    {
+        const QPoint from = cellPoint(grid, slot, column);
+        mouse(grid, QEvent::MouseButtonPress, from);
+        mouse(grid, QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 2, 0));
+        mouse(grid, QEvent::MouseMove, to);
+        mouse(grid, QEvent::MouseButtonRelease, to);
+    }
+
+    QDate today;
+};
