@@ -111,7 +111,11 @@ int main(int argc, char** argv)
     addFixture();
     sqlite3* db = mainDatabase.handle();
     // The delete's question is answered Yes; its refusal is taken as read.
-    setDialogResponder([](const DialogRequest&) { return DialogAnswer { true, {} }; });
+    int refusals = 0;
+    setDialogResponder([&refusals](const DialogRequest& request) {
+        refusals += request.text.contains(QStringLiteral("不能刪除"));
+        return DialogAnswer { true, {} };
+    });
 
     TSupplierListForm list;
     Plain all(db, supplierRows);
@@ -134,7 +138,8 @@ int main(int argc, char** argv)
             list.deleteAction->trigger();
         },
         [&](int) { orders.readAll(); });
-    Comparison::print("delete refused by an order (" + std::to_string(list.grid->rowCount() - 1) + " left)",
+    Comparison::print("delete refused by an order (" + std::to_string(refusals) + " refusals, "
+            + std::to_string(list.grid->rowCount() - 1) + " left)",
         program, plainMs);
     Comparison::printAlone("  goal for the refused delete", program, 50);
     setDialogResponder({});
