@@ -95,7 +95,7 @@ void PurchaseOrder::dbDescribe(dbTableBuilder<PurchaseOrder>& t)
 {
     t.field("id", &PurchaseOrder::id, HASHED)
         .field("transDate", &PurchaseOrder::transDate, INDEXED)
-        .field("supplier", &PurchaseOrder::supplier)
+        .field("supplier", &PurchaseOrder::supplier, INDEXED)
         .field("purchaseItems", &PurchaseOrder::purchaseItems)
         .field("remark", &PurchaseOrder::remark)
         .field("category", &PurchaseOrder::category, INDEXED)
@@ -133,5 +133,5 @@ void Supplier::dbDescribe(dbTableBuilder<Supplier>& t)
         .field("remark", &Supplier::remark)
         .field("removed", &Supplier::removed)
         .field("category", &Supplier::category, INDEXED)
-        .field("poCategory", &Supplier::poCategory);
+        .field("poCategory", &Supplier::poCategory, INDEXED);
 }

@@ -32,8 +32,14 @@ bool openWebAddress(const QString& address)
     QString text = address.trimmed();
     if (text.isEmpty())
         return false;
+    // "javascript:1" would otherwise be taken for a host and port.
+    const QString typedScheme = QUrl(text).scheme();
+    if (!typedScheme.isEmpty() && typedScheme != QLatin1String("http")
+        && typedScheme != QLatin1String("https"))
+        return false;
     QUrl url = QUrl::fromUserInput(text);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;
     return openUrl(url);
 }
@@ -49,4 +55,7 @@ bool openEmailAddress(const QString& address)
     return openUrl(url);
 }
 
-void setUrlOpenerForTesting(std::function<bool(const QUrl&)> opener) { testOpener() = std::move(opener); }
+void setUrlOpenerForTesting(std::function<bool(const QUrl&)> opener)
+{
+    testOpener() = std::move(opener);
+}

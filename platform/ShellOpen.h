@@ -10,7 +10,7 @@
 // Opens an existing local file. False when it does not exist or nothing could open it.
 bool openLocalFile(const QString& path);
 // Opens an http or https address; an address without a scheme is taken as http. Other schemes
-// (file:, javascript:, ...) are refused with false.
+// (file:, javascript:, ...), an address that starts with one and one without a host are refused with false.
 bool openWebAddress(const QString& address);
 // Starts an e-mail to the address (a mailto: URL, the address percent-encoded).
 bool openEmailAddress(const QString& address);

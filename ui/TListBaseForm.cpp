@@ -174,7 +174,12 @@ void TListBaseForm::deleteActionExecute()
     if (row == 0)
         return;
     const oid_t id = objectId(row);
-    if (!confirmBox(deleteQuestion(row, id), this) || !deleteRecord(row, id))
+    if (!confirmBox(deleteQuestion(row, id), this)) {
+        if (setup.commitDeclinedDelete)
+            mainDatabase.commit();
+        return;
+    }
+    if (!deleteRecord(row, id))
         return;
     refreshList();
     mainDatabase.commit();

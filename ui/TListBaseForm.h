@@ -140,6 +140,8 @@ struct ListSetup {
     bool refuseEmptyExport = false;
     // The messages of the export: Chinese, or englishExportTexts.
     SheetExportTexts exportTexts = chineseExportTexts;
+    // A delete answered No commits the open transaction all the same.
+    bool commitDeclinedDelete = false;
 };
 
 // How printAction lays out the list: the preview's heading, orientation and grid position.

@@ -466,6 +466,15 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
         "USING COVERING INDEX idx_Member_id_english_chinese_hkid_mobile_homeTel_officeTel" });
 
     cases.push_back({ "SELECT max(invoiceNo) FROM Sale", "USING COVERING INDEX idx_Sale_invoiceNo" });
+    // The refusals to delete a supplier or an order category look for one user of it.
+    for (const char* use :
+        { "PurchaseOrder WHERE supplier", "PurchaseOrder WHERE category", "Supplier WHERE poCategory" }) {
+        const std::string sql = use;
+        const std::string table = sql.substr(0, sql.find(' '));
+        const std::string field = sql.substr(sql.rfind(' ') + 1);
+        cases.push_back({ "SELECT 1 FROM " + sql + "=?1 LIMIT 1",
+            "USING COVERING INDEX idx_" + table + "_" + field + " (" + field + "=?)" });
+    }
     cases.push_back(
         { "SELECT max(invoiceNo) FROM ProductSale", "USING COVERING INDEX idx_ProductSale_invoiceNo" });
     // One employee's week reads that employee's appointments of the week, not of every year.

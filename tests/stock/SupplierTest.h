@@ -1,0 +1,83 @@
+#pragma once
+
+#include "StockTest.h"
+#include "stock/Suppliers.h"
+
+#include <QComboBox>
+#include <string>
+
+// A window test with builders of suppliers, their categories and purchase orders (each committed).
+class SupplierTest : public StockTest {
+protected:
+    static dbReference<SupplierCategory> addCategory(
+        const std::string& name, const std::string& prefix = {}, int count = 1)
+    {
+        SupplierCategory category;
+        category.name = name.c_str();
+        category.initString = prefix.c_str();
+        category.count = count;
+        const dbReference<SupplierCategory> ref = insert(category);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    static dbReference<PurchaseOrderCategory> addOrderCategory(
+        const std::string& name, const std::string& payMethod = {}, bool cash = false)
+    {
+        PurchaseOrderCategory category;
+        category.name = name.c_str();
+        category.payMethod = payMethod.c_str();
+        category.cash = cash;
+        const dbReference<PurchaseOrderCategory> ref = insert(category);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    struct NewSupplier {
+        std::string id = {}, name = {}, person = {}, telephone = {}, email = {};
+        dbReference<SupplierCategory> category = {};
+        dbReference<PurchaseOrderCategory> poCategory = {};
+    };
+    static dbReference<Supplier> addSupplier(const NewSupplier& spec)
+    {
+        Supplier supplier;
+        supplier.id = spec.id.c_str();
+        supplier.name = spec.name.c_str();
+        supplier.person = spec.person.c_str();
+        supplier.telephone = spec.telephone.c_str();
+        supplier.email = spec.email.c_str();
+        supplier.category = spec.category;
+        supplier.poCategory = spec.poCategory;
+        const dbReference<Supplier> ref = insert(supplier);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    static dbReference<PurchaseOrder> addOrder(
+        dbReference<Supplier> supplier, dbReference<PurchaseOrderCategory> category = {})
+    {
+        PurchaseOrder order;
+        order.supplier = supplier;
+        order.category = category;
+        const dbReference<PurchaseOrder> ref = insert(order);
+        mainDatabase.commit();
+        return ref;
+    }
+
+    static int runningNumber(dbReference<SupplierCategory> category) { return storedRecord(category).count; }
+
+    // Chooses an entry of a list as the user does.
+    static void choose(QComboBox* list, int index)
+    {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+
+    static QStringList entries(const QComboBox* list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+        return texts;
+    }
+};
