@@ -42,7 +42,7 @@ protected:
         return ref;
     }
 
-    struct DiscountSpec {
+    struct DiscountFields {
         std::string name;
         double markUse = 0;
         bool oneOnly = false;
@@ -52,17 +52,17 @@ protected:
         int ratio = 0;
         double fixedPrice = 0;
     };
-    static dbReference<Discount> addDiscount(const DiscountSpec& spec)
+    static dbReference<Discount> addDiscount(const DiscountFields& fields)
     {
         Discount discount;
-        discount.name = spec.name.c_str();
-        discount.markUse = spec.markUse;
-        discount.oneOnly = spec.oneOnly;
-        discount.startDate = spec.startDate;
-        discount.endDate = spec.endDate;
-        discount.fixed = spec.fixed;
-        discount.ratio = int1(spec.ratio);
-        discount.fixedPrice = spec.fixedPrice;
+        discount.name = fields.name.c_str();
+        discount.markUse = fields.markUse;
+        discount.oneOnly = fields.oneOnly;
+        discount.startDate = fields.startDate;
+        discount.endDate = fields.endDate;
+        discount.fixed = fields.fixed;
+        discount.ratio = int1(fields.ratio);
+        discount.fixedPrice = fields.fixedPrice;
         const dbReference<Discount> ref = insert(discount);
         mainDatabase.commit();
         return ref;

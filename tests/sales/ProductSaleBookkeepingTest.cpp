@@ -7,7 +7,7 @@
 namespace {
 
 // What the sale window would read into a record.
-struct SaleSpec {
+struct SaleFields {
     double price = 0;
     int quantity = 0;
     int markRate = 1;
@@ -23,22 +23,22 @@ protected:
         buyer = addMember("A001", "陳大文");
     }
 
-    ProductSaleReader reader(const SaleSpec& spec)
+    ProductSaleReader reader(const SaleFields& fields)
     {
-        return [this, spec](ProductSale& sale) {
+        return [this, fields](ProductSale& sale) {
             sale.member = buyer;
             sale.transDate = now;
-            sale.price = spec.price;
-            sale.quantity = spec.quantity;
-            sale.markRate = int1(spec.markRate);
-            sale.packageBuy = spec.packageBuy;
-            sale.discountUse = replacedDiscountUse(sale.discountUse, buyer, spec.discount, now);
+            sale.price = fields.price;
+            sale.quantity = fields.quantity;
+            sale.markRate = int1(fields.markRate);
+            sale.packageBuy = fields.packageBuy;
+            sale.discountUse = replacedDiscountUse(sale.discountUse, buyer, fields.discount, now);
         };
     }
 
-    dbReference<ProductSale> book(const SaleSpec& spec, const QList<ProductSaleLine>& lines)
+    dbReference<ProductSale> book(const SaleFields& fields, const QList<ProductSaleLine>& lines)
     {
-        const dbReference<ProductSale> sale = bookProductSale(reader(spec), lines);
+        const dbReference<ProductSale> sale = bookProductSale(reader(fields), lines);
         mainDatabase.commit();
         return sale;
     }
@@ -156,13 +156,13 @@ TEST_F(ProductSaleBookkeeping, AnUnchangedEditReturnsTheLinesAndBooksThemAtTheNe
 {
     const dbReference<Product> cream = addProduct({ .id = "C1", .quantity = 10, .averagePrice = 5 });
     const QList<ProductSaleLine> lines { { cream, 4, 100 } };
-    const SaleSpec spec { .price = 400, .quantity = 4, .markRate = 1 };
-    const dbReference<ProductSale> sale = book(spec, lines);
+    const SaleFields fields { .price = 400, .quantity = 4, .markRate = 1 };
+    const dbReference<ProductSale> sale = book(fields, lines);
     restock(cream, 16, 6);
     const dbDateTime bookedAt = now;
     setCurrentTimeForTesting(now.stamp + 86400);
 
-    EXPECT_EQ(changeProductSale(sale, reader(spec), lines), "");
+    EXPECT_EQ(changeProductSale(sale, reader(fields), lines), "");
     mainDatabase.commit();
 
     // 4 returned at 5.00 beside 16 at 6.00 make 20 at 5.80; the 4 leave again at 5.80.
@@ -259,10 +259,10 @@ TEST_F(ProductSaleBookkeeping, BookingThenDeletingLeavesEverythingAsBefore)
     const PackageBuy packageBefore = storedRecord(package);
     const Product creamBefore = storedRecord(cream);
 
-    const SaleSpec byPackage { .price = 233.1, .quantity = 5, .packageBuy = package, .discount = discount };
-    const SaleSpec byPayment { .price = 77.7, .quantity = 3, .markRate = 3, .discount = discount };
-    for (const SaleSpec& spec : { byPackage, byPayment }) {
-        const dbReference<ProductSale> sale = book(spec, { { cream, 3, 40.1 }, { soap, 2, 56.4 } });
+    const SaleFields byPackage { .price = 233.1, .quantity = 5, .packageBuy = package, .discount = discount };
+    const SaleFields byPayment { .price = 77.7, .quantity = 3, .markRate = 3, .discount = discount };
+    for (const SaleFields& fields : { byPackage, byPayment }) {
+        const dbReference<ProductSale> sale = book(fields, { { cream, 3, 40.1 }, { soap, 2, 56.4 } });
         remove(sale);
         const Product creamAfter = storedRecord(cream);
         EXPECT_EQ(creamAfter.quantity, creamBefore.quantity);

@@ -44,17 +44,17 @@ protected:
         double averagePrice = 0, purchasePrice = 0;
         double salePrice = 100, memberPrice = 0, packagePrice = 0;
     };
-    static dbReference<Product> addProduct(const NewProduct& spec)
+    static dbReference<Product> addProduct(const NewProduct& fields)
     {
         Product product;
-        product.id = spec.id.c_str();
-        product.name = spec.name.c_str();
-        product.quantity = spec.quantity;
-        product.averagePrice = spec.averagePrice;
-        product.purchasePrice = spec.purchasePrice;
-        product.salePrice = spec.salePrice;
-        product.memberPrice = spec.memberPrice;
-        product.packagePrice = spec.packagePrice;
+        product.id = fields.id.c_str();
+        product.name = fields.name.c_str();
+        product.quantity = fields.quantity;
+        product.averagePrice = fields.averagePrice;
+        product.purchasePrice = fields.purchasePrice;
+        product.salePrice = fields.salePrice;
+        product.memberPrice = fields.memberPrice;
+        product.packagePrice = fields.packagePrice;
         const dbReference<Product> ref = insert(product);
         mainDatabase.commit();
         return ref;
@@ -70,20 +70,20 @@ protected:
         int expireDays = 365;
         int ageDays = 10;
     };
-    dbReference<PackageBuy> addPackage(const NewPackage& spec) const
+    dbReference<PackageBuy> addPackage(const NewPackage& fields) const
     {
         PackageBuy package;
-        package.member = spec.member;
-        package.id = spec.id.c_str();
-        package.price = spec.priceValue;
-        package.priceLeft = spec.priceLeft;
-        package.priceValue = spec.priceValue;
-        package.minute = int2(spec.minute);
-        package.isShare = spec.isShare;
-        package.shareUser1 = spec.shareUser1.c_str();
-        package.shareUser2 = spec.shareUser2.c_str();
-        package.transDate = dbDateTime(now.stamp - spec.ageDays * 86400LL);
-        package.expireDate = dbDateTime(now.stamp + spec.expireDays * 86400LL);
+        package.member = fields.member;
+        package.id = fields.id.c_str();
+        package.price = fields.priceValue;
+        package.priceLeft = fields.priceLeft;
+        package.priceValue = fields.priceValue;
+        package.minute = int2(fields.minute);
+        package.isShare = fields.isShare;
+        package.shareUser1 = fields.shareUser1.c_str();
+        package.shareUser2 = fields.shareUser2.c_str();
+        package.transDate = dbDateTime(now.stamp - fields.ageDays * 86400LL);
+        package.expireDate = dbDateTime(now.stamp + fields.expireDays * 86400LL);
         const dbReference<PackageBuy> ref = insert(package);
         mainDatabase.commit();
         return ref;
@@ -97,15 +97,15 @@ protected:
         bool oneOnly = false;
         bool originalPrice = false;
     };
-    dbReference<Discount> addDiscount(const NewDiscount& spec) const
+    dbReference<Discount> addDiscount(const NewDiscount& fields) const
     {
         Discount discount;
-        discount.name = spec.name.c_str();
-        discount.fixed = spec.fixed;
-        discount.ratio = int1(spec.ratio);
-        discount.fixedPrice = spec.fixedPrice;
-        discount.oneOnly = spec.oneOnly;
-        discount.originalPrice = spec.originalPrice;
+        discount.name = fields.name.c_str();
+        discount.fixed = fields.fixed;
+        discount.ratio = int1(fields.ratio);
+        discount.fixedPrice = fields.fixedPrice;
+        discount.oneOnly = fields.oneOnly;
+        discount.originalPrice = fields.originalPrice;
         discount.startDate = dbDateTime(now.stamp - 86400);
         discount.endDate = dbDateTime(now.stamp + 86400);
         const dbReference<Discount> ref = insert(discount);

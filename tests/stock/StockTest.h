@@ -26,17 +26,17 @@ protected:
         int quantity = 0;
         double averagePrice = 0, salePrice = 0, purchasePrice = 0;
     };
-    static dbReference<Product> addProduct(const NewProduct& spec)
+    static dbReference<Product> addProduct(const NewProduct& fields)
     {
         Product product;
-        product.id = spec.id.c_str();
-        product.name = spec.name.c_str();
-        product.category = spec.category;
-        product.unit = spec.unit;
-        product.quantity = spec.quantity;
-        product.averagePrice = spec.averagePrice;
-        product.salePrice = spec.salePrice;
-        product.purchasePrice = spec.purchasePrice;
+        product.id = fields.id.c_str();
+        product.name = fields.name.c_str();
+        product.category = fields.category;
+        product.unit = fields.unit;
+        product.quantity = fields.quantity;
+        product.averagePrice = fields.averagePrice;
+        product.salePrice = fields.salePrice;
+        product.purchasePrice = fields.purchasePrice;
         const dbReference<Product> ref = insert(product);
         mainDatabase.commit();
         return ref;

@@ -38,16 +38,16 @@ protected:
         dbReference<SupplierCategory> category = {};
         dbReference<PurchaseOrderCategory> poCategory = {};
     };
-    static dbReference<Supplier> addSupplier(const NewSupplier& spec)
+    static dbReference<Supplier> addSupplier(const NewSupplier& fields)
     {
         Supplier supplier;
-        supplier.id = spec.id.c_str();
-        supplier.name = spec.name.c_str();
-        supplier.person = spec.person.c_str();
-        supplier.telephone = spec.telephone.c_str();
-        supplier.email = spec.email.c_str();
-        supplier.category = spec.category;
-        supplier.poCategory = spec.poCategory;
+        supplier.id = fields.id.c_str();
+        supplier.name = fields.name.c_str();
+        supplier.person = fields.person.c_str();
+        supplier.telephone = fields.telephone.c_str();
+        supplier.email = fields.email.c_str();
+        supplier.category = fields.category;
+        supplier.poCategory = fields.poCategory;
         const dbReference<Supplier> ref = insert(supplier);
         mainDatabase.commit();
         return ref;
