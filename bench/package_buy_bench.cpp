@@ -3,6 +3,7 @@
 // SQLite doing the same work on the same connection.
 #include "BusyYears.h"
 #include "Comparison.h"
+#include "ListComparison.h"
 #include "PlainStatement.h"
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
@@ -216,21 +217,13 @@ void purchaseList(KesraDatabase& db, int runs)
         list.toDate()->setDateTime(QDateTime(today, QTime(23, 59)));
         Plain rows(db.handle(),
             std::string(listRows) + "WHERE p.transDate>=? AND p.transDate<=? ORDER BY p.transDate DESC");
-        StringGrid grid;
-        grid.setColCount(13);
-        const auto [programMs, plainMs] = Comparison::medianMsInTurn(
-            runs, [&](int) { list.refreshList(); },
-            [&](int) {
+        compareListRefresh(
+            db, runs, std::string(range.name), *list.grid, 13, [&] { list.refreshList(); },
+            [&](StringGrid& grid) {
                 sqlite3_bind_int64(*rows, 1, toDbDateTime(QDateTime(range.from, QTime(0, 0))).stamp);
                 sqlite3_bind_int64(*rows, 2, toDbDateTime(QDateTime(today, QTime(23, 59))).stamp);
                 fillGrid(grid, rows);
             });
-        if (list.grid->rowCount() != grid.rowCount())
-            std::printf("  rows differ: %d and %d\n", list.grid->rowCount() - 1, grid.rowCount() - 1);
-        print(std::string(range.name) + " (" + std::to_string(grid.rowCount() - 1) + " rows)", programMs,
-            plainMs);
-        Comparison::printAlone("  goal", programMs, 50);
-        db.commit();
     }
 
     // The number of one of the busiest members typed whole, and a part of it that ten members share.
@@ -241,21 +234,13 @@ void purchaseList(KesraDatabase& db, int runs)
         Plain rows(db.handle(),
             std::string(listRows)
                 + "WHERE p.member IN (SELECT _oid FROM Member WHERE instr(id, ?)>0) ORDER BY p.id");
-        StringGrid grid;
-        grid.setColCount(13);
-        const auto [programMs, plainMs] = Comparison::medianMsInTurn(
-            runs, [&](int) { list.refreshList(); },
-            [&](int) {
+        compareListRefresh(
+            db, runs, "purchase list: member number contains \"" + number + "\"", *list.grid, 13,
+            [&] { list.refreshList(); },
+            [&](StringGrid& grid) {
                 sqlite3_bind_text(*rows, 1, number.c_str(), -1, SQLITE_STATIC);
                 fillGrid(grid, rows);
             });
-        if (list.grid->rowCount() != grid.rowCount())
-            std::printf("  rows differ: %d and %d\n", list.grid->rowCount() - 1, grid.rowCount() - 1);
-        print("purchase list: member number contains \"" + number + "\" ("
-                + std::to_string(grid.rowCount() - 1) + " rows)",
-            programMs, plainMs);
-        Comparison::printAlone("  goal", programMs, 50);
-        db.commit();
     }
 }
 

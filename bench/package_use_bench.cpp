@@ -4,6 +4,7 @@
 // connection.
 #include "BusyYears.h"
 #include "Comparison.h"
+#include "ListComparison.h"
 #include "PlainStatement.h"
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
@@ -194,20 +195,13 @@ void useList(KesraDatabase& db, const Busiest& busiest, int runs)
         list.toDate()->setDateTime(QDateTime(day, QTime(23, 59)));
         Plain rows(db.handle(),
             std::string(listRows) + "WHERE u.transDate>=? AND u.transDate<=? ORDER BY u.transDate DESC");
-        StringGrid grid;
-        grid.setColCount(10);
-        const auto [programMs, plainMs] = Comparison::medianMsInTurn(
-            runs, [&](int) { list.refreshList(); },
-            [&](int) {
+        compareListRefresh(
+            db, runs, "use list: one day", *list.grid, 10, [&] { list.refreshList(); },
+            [&](StringGrid& grid) {
                 sqlite3_bind_int64(*rows, 1, toDbDateTime(QDateTime(day, QTime(0, 0))).stamp);
                 sqlite3_bind_int64(*rows, 2, toDbDateTime(QDateTime(day, QTime(23, 59))).stamp);
                 fillGrid(grid, rows);
             });
-        if (list.grid->rowCount() != grid.rowCount())
-            std::printf("  rows differ: %d and %d\n", list.grid->rowCount() - 1, grid.rowCount() - 1);
-        print("use list: one day (" + std::to_string(grid.rowCount() - 1) + " rows)", programMs, plainMs);
-        Comparison::printAlone("  goal", programMs, 50);
-        db.commit();
     }
     {
         TPackageUseListForm list;
@@ -215,21 +209,13 @@ void useList(KesraDatabase& db, const Busiest& busiest, int runs)
         Plain rows(db.handle(),
             std::string(listRows)
                 + "WHERE u.member IN (SELECT _oid FROM Member WHERE instr(id, ?)>0) ORDER BY u.id");
-        StringGrid grid;
-        grid.setColCount(10);
-        const auto [programMs, plainMs] = Comparison::medianMsInTurn(
-            runs, [&](int) { list.refreshList(); },
-            [&](int) {
+        compareListRefresh(
+            db, runs, "use list: member number contains \"" + busiest.number + "\"", *list.grid, 10,
+            [&] { list.refreshList(); },
+            [&](StringGrid& grid) {
                 sqlite3_bind_text(*rows, 1, busiest.number.c_str(), -1, SQLITE_STATIC);
                 fillGrid(grid, rows);
             });
-        if (list.grid->rowCount() != grid.rowCount())
-            std::printf("  rows differ: %d and %d\n", list.grid->rowCount() - 1, grid.rowCount() - 1);
-        print("use list: member number contains \"" + busiest.number + "\" ("
-                + std::to_string(grid.rowCount() - 1) + " rows)",
-            programMs, plainMs);
-        Comparison::printAlone("  goal", programMs, 50);
-        db.commit();
     }
 }
 

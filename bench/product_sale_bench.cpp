@@ -3,6 +3,7 @@
 // and a member number; each beside plain SQLite doing the same work on the same connection.
 #include "BusyYears.h"
 #include "Comparison.h"
+#include "ListComparison.h"
 #include "PlainStatement.h"
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
@@ -293,21 +294,13 @@ void saleList(KesraDatabase& db, int runs)
         list.toDate()->setDateTime(QDateTime(today, QTime(23, 59)));
         Plain rows(db.handle(),
             std::string(listRows) + "WHERE s.transDate>=? AND s.transDate<=? ORDER BY s.transDate DESC");
-        StringGrid grid;
-        grid.setColCount(7);
-        const auto [programMs, plainMs] = Comparison::medianMsInTurn(
-            runs, [&](int) { list.refreshList(); },
-            [&](int) {
+        compareListRefresh(
+            db, runs, std::string(range.name), *list.grid, 7, [&] { list.refreshList(); },
+            [&](StringGrid& grid) {
                 sqlite3_bind_int64(*rows, 1, toDbDateTime(QDateTime(range.from, QTime(0, 0))).stamp);
                 sqlite3_bind_int64(*rows, 2, toDbDateTime(QDateTime(today, QTime(23, 59))).stamp);
                 fillGrid(grid, rows);
             });
-        if (list.grid->rowCount() != grid.rowCount())
-            std::printf("  rows differ: %d and %d\n", list.grid->rowCount() - 1, grid.rowCount() - 1);
-        print(std::string(range.name) + " (" + std::to_string(grid.rowCount() - 1) + " rows)", programMs,
-            plainMs);
-        Comparison::printAlone("  goal", programMs, 50);
-        db.commit();
     }
 
     const std::string busiest = BusyYears::memberNumber(13100);
@@ -316,21 +309,13 @@ void saleList(KesraDatabase& db, int runs)
         list.member()->setText(QString::fromStdString(number));
         Plain rows(db.handle(),
             std::string(listRows) + "WHERE s.member IN (SELECT _oid FROM Member WHERE instr(id, ?)>0)");
-        StringGrid grid;
-        grid.setColCount(7);
-        const auto [programMs, plainMs] = Comparison::medianMsInTurn(
-            runs, [&](int) { list.refreshList(); },
-            [&](int) {
+        compareListRefresh(
+            db, runs, "list: member number contains \"" + number + "\"", *list.grid, 7,
+            [&] { list.refreshList(); },
+            [&](StringGrid& grid) {
                 sqlite3_bind_text(*rows, 1, number.c_str(), -1, SQLITE_STATIC);
                 fillGrid(grid, rows);
             });
-        if (list.grid->rowCount() != grid.rowCount())
-            std::printf("  rows differ: %d and %d\n", list.grid->rowCount() - 1, grid.rowCount() - 1);
-        print("list: member number contains \"" + number + "\" (" + std::to_string(grid.rowCount() - 1)
-                + " rows)",
-            programMs, plainMs);
-        Comparison::printAlone("  goal", programMs, 50);
-        db.commit();
     }
 }
 
