@@ -11,7 +11,9 @@
 
 class QAction;
 class StringGrid;
+class TALEdit;
 class TProductListForm;
+struct PurchaseEntry;
 namespace Ui {
 class TPOForm;
 }
@@ -92,9 +94,9 @@ private:
     bool lineExists() const;
     void showSupplierFields(const Supplier& supplier);
     void supplierIdEnter();
-    void productNumberEnter(class TALEdit* field);
+    void productNumberEnter(TALEdit* field);
     void quantityEnter();
-    void addItem(const struct PurchaseEntry& entry);
+    void addItem(const PurchaseEntry& entry);
     void showLine(int row);
     void showTotals();
     void showRemain(std::optional<int> stock);
