@@ -24,6 +24,9 @@ void receiveIntoStock(Product& product, int received, double price);
 void reverseReceipt(Product& product, int received, double price);
 // Receives a changed line's new quantity at its new price (the second half of a change), also 0.
 void receiveAgain(Product& product, int received, double price);
+// Takes a line of a purchase order that is deleted from the order list back out of stock: as
+// reverseReceipt, except that at stock 0 the average restarts at the product's purchase price.
+void takeBackReceipt(Product& product, int received, double price);
 // Receives the rest of a line ordered `ordered` of which `received` came: true when the two
 // differed and the product changed, false when the line was complete already.
 bool completeReceipt(Product& product, int ordered, int received, double price);

@@ -520,6 +520,19 @@ TEST_F(PurchaseOrderForm, ADatabaseErrorClosesTheWindowCancelled)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), mrCancel);
     EXPECT_EQ(stockOf(cream).quantity, 10);
+
+    // An error in a window it opened: that window's guard rolled back, so the lines are gone.
+    TPOForm again;
+    ui::showWindow(&again);
+    enterNumber(again, "P1");
+    auto failed = onNextModal<TSupplierForm>([](TSupplierForm* dialog) {
+        mainDatabase.rollback();
+        dialog->cancelActionExecute();
+    });
+    click(&again, "addSupplierButton");
+    EXPECT_TRUE(failed->done);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(again.result(), mrCancel);
 }
 
 } // namespace
