@@ -91,7 +91,8 @@ private:
 
     void refillCategories();
     void chooseCategory(dbReference<PurchaseOrderCategory> category);
-    bool lineExists() const;
+    // The category buttons refuse ("銷售中不能用此功能.") while a line exists.
+    bool refusedWithLines();
     void showSupplierFields(const Supplier& supplier);
     void supplierIdEnter();
     void productNumberEnter(TALEdit* field);
