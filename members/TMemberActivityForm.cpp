@@ -109,7 +109,7 @@ TMemberActivityForm::TMemberActivityForm(QWidget* owner)
     setUpGrid(ui->discountUseGrid, { { "日期", 75 }, { "優惠名稱", 400 }, { "優惠類別", 200 } });
     setUpGrid(ui->beautyUseGrid, { { "日期", 80 }, { "名稱", 500 }, { "用完", 100 } });
     connect(ui->packageBuyGrid, &StringGrid::currentRowChanged, this,
-        guarded(this, [this] { packageBuyGridSelectCell(ui->packageBuyGrid->selection().top); }));
+        [this](int row) { runAction(this, [this, row] { packageBuyGridSelectCell(row); }); });
 
     const std::pair<TXiButton*, void (TMemberActivityForm::*)()> buttons[] = {
         { ui->completeBeautyButton, &TMemberActivityForm::completeBeautyButtonClick },
