@@ -177,3 +177,105 @@ std::string caseName(const ::testing::TestParamInfo<DeleteCase>& info)
 INSTANTIATE_TEST_SUITE_P(Kinds, ActivityDeleteTable, ::testing::ValuesIn(deleteCases()), caseName);
 
 } // namespace
+
+namespace {
+
+TEST_F(ActivityDeletes, RefusalsLeaveRecordsAndRowsAsTheyWere)
+{
+    open();
+    const int purchases = form->packageBuyGrid()->rowCount();
+    dialogs.confirm(true, "刪除購買套票編號 'C1' 嗎?");
+    dialogs.info("套票已有使用, 不能刪除.");
+    deleteRow(form->packageBuyGrid(), rowWith(form->packageBuyGrid(), 2, "C1"));
+
+    dialogs.info("這是銷售貨品套票使用的記錄, 不能在此刪除.");
+    deleteRow(form->packageUseGrid(), rowWith(form->packageUseGrid(), 2, "貨品銷售"));
+
+    // The discount of the sale: its own question about the sale is declined.
+    dialogs.confirm(true, "刪除使用優惠 '九折' 嗎?");
+    dialogs.confirm(false, "這記錄是 '單次消費' 的優惠, 刪除嗎?");
+    deleteRow(form->discountUseGrid(), rowWith(form->discountUseGrid(), 2, "九折"));
+
+    const int ownRow = rowWith(form->discountUseGrid(), 2, "生日優惠");
+    form->discountUseGrid()->setCell(0, ownRow, QString());
+    dialogs.info("無法刪除.");
+    deleteRow(form->discountUseGrid(), ownRow);
+
+    EXPECT_EQ(form->packageBuyGrid()->rowCount(), purchases);
+    EXPECT_EQ(form->discountUseGrid()->rowCount(), 3);
+    EXPECT_EQ(form->packageUseGrid()->rowCount(), 3);
+    EXPECT_TRUE(isStored(cash));
+    EXPECT_TRUE(isStored(paidSale));
+    EXPECT_FALSE(storedRecord(sale).discountUse.isNull());
+}
+
+TEST_F(ActivityDeletes, ProductSaleDeleteSelectsThePurchaseItWasPaidFrom)
+{
+    open();
+    StringGrid* purchases = form->packageBuyGrid();
+    const int newerRow = rowWith(purchases, 2, "N1");
+    const int cashRow = rowWith(purchases, 2, "C1");
+    ASSERT_EQ(purchases->selection().top, newerRow);
+
+    dialogs.confirm(true, "刪除銷售貨品 '7' 嗎?");
+    deleteRow(form->productSaleGrid(), rowWith(form->productSaleGrid(), 2, "7"));
+    EXPECT_EQ(purchases->selection().top, cashRow);
+    EXPECT_EQ(purchases->cells(9, cashRow), "400");
+    ASSERT_EQ(form->packageUseGrid()->rowCount(), 2) << "the uses of C1 are listed";
+    EXPECT_EQ(form->packageUseGrid()->cells(2, 1), "服務套票");
+
+    dialogs.confirm(true, "刪除使用套票編號 'C1' 嗎?");
+    deleteRow(form->packageUseGrid(), 1);
+    EXPECT_EQ(ui::gridRow(*purchases, cashRow).mid(6), (QStringList { "0", "500", "0", "500" }));
+    EXPECT_EQ(ui::gridRow(*purchases, newerRow).mid(6), (QStringList { "0", "200", "0", "200" }));
+    EXPECT_EQ(storedRecord(cash).priceLeft, 500);
+    EXPECT_EQ(storedRecord(newer).priceLeft, 200);
+}
+
+TEST_F(ActivityDeletes, SaleDeleteShowsTheStoredPointsAsPlainNumbers)
+{
+    {
+        dbCursor<Member> members(dbCursorForUpdate);
+        members.at(member)->mark = 1234.567;
+        members.update();
+        mainDatabase.commit();
+    }
+    open();
+    EXPECT_EQ(child<TALEdit>(form.get(), "mark")->text(), "1234.57");
+    EXPECT_EQ(child<TALEdit>(form.get(), "halfYearMark")->text(), "830");
+    const QString pointsLeft = child<TALEdit>(form.get(), "markLeft")->text();
+    ASSERT_EQ(rowWith(form->discountUseGrid(), 2, "九折"), 1);
+
+    dialogs.confirm(true, "刪除單次銷售 '21' 嗎?");
+    deleteRow(form->saleGrid(), 1);
+    EXPECT_EQ(child<TALEdit>(form.get(), "mark")->text(), "1134.567");
+    EXPECT_EQ(child<TALEdit>(form.get(), "halfYearMark")->text(), "730");
+    EXPECT_EQ(child<TALEdit>(form.get(), "markLeft")->text(), pointsLeft) << "kept until the window opens again";
+    EXPECT_EQ(rowWith(form->discountUseGrid(), 2, "九折"), 0) << "its discount use went with it";
+    EXPECT_EQ(storedRecord(member).mark, 1234.567 - 100);
+}
+
+TEST_F(ActivityDeletes, UsedUpToggleAsksByTheStateAndNeedsNoRight)
+{
+    addPassword("E1", 0);
+    open();
+    StringGrid* goods = form->beautyUseGrid();
+    goods->selectRow(1);
+    dialogs.confirm(false, "更改美容貨品 '面膜' 為用完嗎?");
+    child<TXiButton>(form.get(), "completeBeautyButton")->click();
+    EXPECT_EQ(goods->cells(3, 1), "否");
+    EXPECT_FALSE(storedRecord(beauty).complete);
+
+    dialogs.confirm(true, "更改美容貨品 '面膜' 為用完嗎?");
+    child<TXiButton>(form.get(), "completeBeautyButton")->click();
+    EXPECT_FALSE(mainDatabase.inTransaction());
+    EXPECT_EQ(goods->cells(3, 1), "是");
+    EXPECT_TRUE(storedRecord(beauty).complete);
+
+    dialogs.confirm(true, "更改美容貨品 '面膜' 為未用完嗎?");
+    child<TXiButton>(form.get(), "completeBeautyButton")->click();
+    EXPECT_EQ(goods->cells(3, 1), "否");
+    EXPECT_FALSE(storedRecord(beauty).complete);
+}
+
+} // namespace
