@@ -5,6 +5,7 @@
 #include "controls/XiButton.h"
 #include "data/ColumnWidths.h"
 #include "data/PasswordDigest.h"
+#include "members/TMemberActivityForm.h"
 #include "members/TMemberForm.h"
 #include "packages/TBeautyListForm.h"
 #include "packages/TBeautyUseForm.h"
@@ -44,6 +45,7 @@ protected:
             Member m;
             m.id = "A001";
             m.email = "chan@example.com";
+            m.renewDate = now; // no renewal due
             PackageBuy package;
             package.member = insert(m);
             package.id = "1";
@@ -89,6 +91,7 @@ TEST_F(FrontDesk, EachKeyOpensItsWindowInPlaceOfTheMainWindow)
     page.close();
 
     const DeskKey keys[] = {
+        { Qt::Key_F2, true, opensInstead<TMemberActivityForm>() },
         { Qt::Key_F3, true, opensInstead<TPackageBuyForm>() },
         { Qt::Key_F4, true, opensInstead<TPackageUseForm>() },
         { Qt::Key_F5, true, opensInstead<TSaleForm>() },
@@ -127,6 +130,15 @@ TEST_F(FrontDesk, EachKeyOpensItsWindowInPlaceOfTheMainWindow)
         EXPECT_TRUE(mainHiddenWhileOpen) << each.key;
         EXPECT_TRUE(form->isVisible()) << each.key;
     }
+    // A double click on a member's data cell is F2; on the hidden column 0 it does nothing.
+    {
+        NoOtherModal none;
+        ui::doubleClickCell(*form->grid(), 0, 1);
+    }
+    auto activity = opensInstead<TMemberActivityForm>()();
+    ui::doubleClickCell(*form->grid(), 2, 1);
+    EXPECT_TRUE(activity->done);
+
     mainDatabase.rollback();
     EXPECT_EQ(countOf<Member>(), 1) << "a cancelled window stores nothing";
     EXPECT_EQ(countOf<DiscountUse>() + countOf<BeautyUse>() + countOf<Sale>() + countOf<ProductSale>(), 0);

@@ -48,8 +48,8 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
             { 7, 80 }, { 8, 80 }, { 9, 50 } }));
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 35);
 
-    ASSERT_NE(form->action("activityAction"), nullptr);
-    EXPECT_FALSE(form->action("activityAction")->isEnabled());
+    for (QAction* each : form->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(each->isEnabled()) << each->objectName().toStdString();
     EXPECT_TRUE(form->action("saleAction")->isEnabled());
     EXPECT_TRUE(form->action("packageBuyAction")->isEnabled());
     EXPECT_TRUE(form->action("productAction")->isEnabled());
