@@ -1,4 +1,6 @@
+#include "members/ActivityReceipts.h"
 #include "members/ActivityTest.h"
+#include "support/ReceiptReadBack.h"
 
 #include "controls/ALEdit.h"
 #include "controls/XiButton.h"
@@ -230,6 +232,12 @@ TEST_F(ActivityDeletes, ProductSaleDeleteSelectsThePurchaseItWasPaidFrom)
     EXPECT_EQ(ui::gridRow(*purchases, newerRow).mid(6), (QStringList { "0", "200", "0", "200" }));
     EXPECT_EQ(storedRecord(cash).priceLeft, 500);
     EXPECT_EQ(storedRecord(newer).priceLeft, 200);
+
+    ReceiptBuilder receipt(designedLayout());
+    drawDayPackageUsesReceipt(receipt, *purchases, QString::fromUtf8(toDateText(now)), QString());
+    const ReadBack back = readBack(receipt);
+    EXPECT_TRUE(back.onOneLine("C1", "500"));
+    EXPECT_TRUE(back.onOneLine("N1", "200"));
 }
 
 TEST_F(ActivityDeletes, SaleDeleteShowsTheStoredPointsAsPlainNumbers)

@@ -8,6 +8,8 @@
 #include "platform/StringGrid.h"
 #include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
+#include "support/PdfText.h"
+#include "ui/TPrintPreviewForm.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -184,6 +186,24 @@ TEST_F(MemberActivity, CloseStoresTheTrimmedRemarkButTheFrameDoesNot)
     mainDatabase.commit();
     dbCursor<Member> members;
     EXPECT_STREQ(members.at(member)->remark, "過敏");
+}
+
+TEST_F(MemberActivity, ListPrintHasTheGroupTitleAndTheMember)
+{
+    addSale({ .member = member, .transDate = daysAgo(2), .price = 80, .description = "深層清潔", .invoiceNo = 9 });
+    open();
+    const QString pdf = folder.file("list.pdf");
+    auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* window) {
+        window->setPrintOutputFile(pdf);
+        window->printButtonClick();
+        window->reject();
+    });
+    form->productSaleGridMouseDown(form->saleGrid());
+    form->printButton()->trigger();
+    ASSERT_TRUE(preview->done);
+    const QString text = PdfText::pageText(pdf, 1);
+    for (const char* shown : { "單次消費", "會員編號: A001", "會員名稱: 陳大文", "深層清潔", "80" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
 }
 
 } // namespace
