@@ -70,7 +70,8 @@ void TMemberActivityForm::showPointsAfterDelete()
 void TMemberActivityForm::refreshPurchaseRow(int row, int firstColumn)
 {
     dbCursor<PackageBuy> purchases;
-    const PackageBuy* purchase = purchases.at(dbReference<PackageBuy>(ui->packageBuyGrid->cells(0, row).toLongLong()));
+    const PackageBuy* purchase
+        = purchases.at(dbReference<PackageBuy>(ui->packageBuyGrid->cells(0, row).toLongLong()));
     if (!purchase)
         return;
     const QString texts[] = { QString::number(purchase->minute), formatMoney(purchase->price),
@@ -305,9 +306,11 @@ void TMemberActivityForm::reprint(const DayReceipt& draw)
 {
     runAction(this, [this, &draw] {
         const QString today = QString::fromUtf8(toDateText(dbDateTime::current()));
-        const QString memberLine = receiptMemberLine(ui->id->text(), ui->chinese->text(), ui->english->text());
+        const QString memberLine
+            = receiptMemberLine(ui->id->text(), ui->chinese->text(), ui->english->text());
         QString error;
-        if (!printReceiptCopies(1, [&](ReceiptBuilder& receipt) { draw(receipt, today, memberLine); }, &error))
+        if (!printReceiptCopies(
+                1, [&](ReceiptBuilder& receipt) { draw(receipt, today, memberLine); }, &error))
             warningBox(error, this);
     });
 }

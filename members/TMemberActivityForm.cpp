@@ -97,15 +97,16 @@ TMemberActivityForm::TMemberActivityForm(QWidget* owner)
     connect(printAction, &QAction::triggered, this, guarded(this, [this] { printButtonClick(); }));
 
     setUpGrid(ui->packageBuyGrid,
-        { { "日期", 75 }, { "套票編號", 80 }, { "服務", 80 }, { "套票類型", 180 }, { "共用", 40 }, { "分鐘", 60 },
-            { "金額", 60 }, { "所剩分鐘", 60 }, { "所剩金額", 60 } });
+        { { "日期", 75 }, { "套票編號", 80 }, { "服務", 80 }, { "套票類型", 180 }, { "共用", 40 },
+            { "分鐘", 60 }, { "金額", 60 }, { "所剩分鐘", 60 }, { "所剩金額", 60 } });
     setUpGrid(ui->packageUseGrid,
         { { "日期", 75 }, { "使用類別", 80 }, { "消費類型", 200 }, { "員工", 90 }, { "享用者", 100 },
             { "分鐘/次/量", 80 }, { "金額", 70 }, { "TIME", 0 } });
     setUpGrid(ui->saleGrid,
-        { { "日期", 75 }, { "發票編號", 70 }, { "消費類型", 200 }, { "優惠", 160 }, { "員工", 100 }, { "分鐘/次", 50 },
-            { "金額", 50 } });
-    setUpGrid(ui->productSaleGrid, { { "日期", 75 }, { "銷售編號", 80 }, { "員工", 120 }, { "優惠", 300 }, { "金額", 100 } });
+        { { "日期", 75 }, { "發票編號", 70 }, { "消費類型", 200 }, { "優惠", 160 }, { "員工", 100 },
+            { "分鐘/次", 50 }, { "金額", 50 } });
+    setUpGrid(ui->productSaleGrid,
+        { { "日期", 75 }, { "銷售編號", 80 }, { "員工", 120 }, { "優惠", 300 }, { "金額", 100 } });
     setUpGrid(ui->discountUseGrid, { { "日期", 75 }, { "優惠名稱", 400 }, { "優惠類別", 200 } });
     setUpGrid(ui->beautyUseGrid, { { "日期", 80 }, { "名稱", 500 }, { "用完", 100 } });
     connect(ui->packageBuyGrid, &StringGrid::currentRowChanged, this,
@@ -153,12 +154,30 @@ void TMemberActivityForm::setUpGrid(StringGrid* grid, const QList<std::pair<cons
     }));
 }
 
-StringGrid* TMemberActivityForm::packageBuyGrid() const { return ui->packageBuyGrid; }
-StringGrid* TMemberActivityForm::packageUseGrid() const { return ui->packageUseGrid; }
-StringGrid* TMemberActivityForm::saleGrid() const { return ui->saleGrid; }
-StringGrid* TMemberActivityForm::productSaleGrid() const { return ui->productSaleGrid; }
-StringGrid* TMemberActivityForm::discountUseGrid() const { return ui->discountUseGrid; }
-StringGrid* TMemberActivityForm::beautyUseGrid() const { return ui->beautyUseGrid; }
+StringGrid* TMemberActivityForm::packageBuyGrid() const
+{
+    return ui->packageBuyGrid;
+}
+StringGrid* TMemberActivityForm::packageUseGrid() const
+{
+    return ui->packageUseGrid;
+}
+StringGrid* TMemberActivityForm::saleGrid() const
+{
+    return ui->saleGrid;
+}
+StringGrid* TMemberActivityForm::productSaleGrid() const
+{
+    return ui->productSaleGrid;
+}
+StringGrid* TMemberActivityForm::discountUseGrid() const
+{
+    return ui->discountUseGrid;
+}
+StringGrid* TMemberActivityForm::beautyUseGrid() const
+{
+    return ui->beautyUseGrid;
+}
 
 void TMemberActivityForm::loadMemberActivity(dbReference<Member> member)
 {

@@ -68,10 +68,31 @@ void TRenewForm::memberKeyPress(QChar& key)
     focusNextChild();
 }
 
-TALEdit* TRenewForm::member() const { return ui->member; }
-TDatePicker* TRenewForm::renewDate() const { return ui->renewDate; }
-TDatePicker* TRenewForm::transDate() const { return ui->transDate; }
-TALEdit* TRenewForm::mark() const { return ui->mark; }
-TALEdit* TRenewForm::totalMark() const { return ui->totalMark; }
-QCheckBox* TRenewForm::vip() const { return ui->vip; }
-QPlainTextEdit* TRenewForm::remark() const { return ui->remark; }
+TALEdit* TRenewForm::member() const
+{
+    return ui->member;
+}
+TDatePicker* TRenewForm::renewDate() const
+{
+    return ui->renewDate;
+}
+TDatePicker* TRenewForm::transDate() const
+{
+    return ui->transDate;
+}
+TALEdit* TRenewForm::mark() const
+{
+    return ui->mark;
+}
+TALEdit* TRenewForm::totalMark() const
+{
+    return ui->totalMark;
+}
+QCheckBox* TRenewForm::vip() const
+{
+    return ui->vip;
+}
+QPlainTextEdit* TRenewForm::remark() const
+{
+    return ui->remark;
+}

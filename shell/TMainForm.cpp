@@ -122,7 +122,8 @@ TMainForm::TMainForm(QWidget* owner)
     connect(ui->productAction, &QAction::triggered, this, &TMainForm::productActionExecute);
     connect(ui->appAction, &QAction::triggered, this, guarded(this, [this] { appActionExecute(); }));
     connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
-    connect(ui->activityAction, &QAction::triggered, this, guarded(this, [this] { activityActionExecute(); }));
+    connect(
+        ui->activityAction, &QAction::triggered, this, guarded(this, [this] { activityActionExecute(); }));
     connect(ui->grid, &StringGrid::cellDoubleClicked, this, &TMainForm::gridDblClick);
 
     StringGrid* grid = ui->grid;

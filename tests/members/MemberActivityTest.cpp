@@ -35,13 +35,24 @@ TEST_F(MemberActivity, OpeningListsTheHistoryAndCommitsTheHalfYearPoints)
         members.update();
         mainDatabase.commit();
     }
-    const dbReference<PackageBuy> minutes = addPurchase({ .id = "P1", .transDate = daysAgo(5), .service = facial,
-        .description = "十次面部", .minute = 600, .minuteLeft = 540, .price = 2000, .priceLeft = 1800 });
+    const dbReference<PackageBuy> minutes = addPurchase({ .id = "P1",
+        .transDate = daysAgo(5),
+        .service = facial,
+        .description = "十次面部",
+        .minute = 600,
+        .minuteLeft = 540,
+        .price = 2000,
+        .priceLeft = 1800 });
     addPurchase({ .id = "P2", .transDate = daysAgo(2), .isShare = true, .price = 400 });
-    addPackageUse({ .purchase = minutes, .transDate = daysAgo(4), .price = 200, .minute = 60, .employee = amy });
+    addPackageUse(
+        { .purchase = minutes, .transDate = daysAgo(4), .price = 200, .minute = 60, .employee = amy });
     addProductSale({ .transDate = daysAgo(1), .price = 50, .paidFrom = minutes, .invoiceNo = 7 });
     addProductSale({ .transDate = daysAgo(1, 30), .price = 30, .invoiceNo = 8 });
-    addSale({ .member = member, .transDate = daysAgo(3), .price = 100, .invoiceNo = 21, .employee = amy,
+    addSale({ .member = member,
+        .transDate = daysAgo(3),
+        .price = 100,
+        .invoiceNo = 21,
+        .employee = amy,
         .discount = tenOff });
     addUse(member, {}, daysAgo(6), "生日優惠");
     addBeautyUse("面膜", true);
@@ -51,10 +62,12 @@ TEST_F(MemberActivity, OpeningListsTheHistoryAndCommitsTheHalfYearPoints)
     EXPECT_EQ(storedRecord(member).halfYearMark, 2000 + 100 + 30) << "no shared purchase, no paid sale";
     EXPECT_EQ(child<TALEdit>(form.get(), "halfYearMark")->text(), "2130");
     EXPECT_EQ(child<TALEdit>(form.get(), "mark")->text(), "1000");
-    EXPECT_EQ(child<TALEdit>(form.get(), "markLeft")->text(), "1000") << "a use without a discount costs nothing";
+    EXPECT_EQ(child<TALEdit>(form.get(), "markLeft")->text(), "1000")
+        << "a use without a discount costs nothing";
     EXPECT_EQ(child<TALEdit>(form.get(), "chinese")->text(), "陳大文");
     EXPECT_EQ(child<QPlainTextEdit>(form.get(), "remark")->toPlainText(), "熟客");
-    EXPECT_EQ(toDbDateTime(child<TDatePicker>(form.get(), "renewDate")->dateTime()), makeDbDateTime(2025, 3, 1));
+    EXPECT_EQ(
+        toDbDateTime(child<TDatePicker>(form.get(), "renewDate")->dateTime()), makeDbDateTime(2025, 3, 1));
     EXPECT_EQ(toDbDateTime(child<TDatePicker>(form.get(), "visitDate")->dateTime()), daysAgo(3));
     EXPECT_TRUE(child<QWidget>(form.get(), "halfYearPanel")->isVisible());
 
@@ -83,7 +96,8 @@ TEST_F(MemberActivity, OpeningListsTheHistoryAndCommitsTheHalfYearPoints)
     EXPECT_EQ(rows(form->packageUseGrid()),
         (QList<QStringList> {
             { date(1), "貨品銷售", "銷售編號: 7", "", "A001", "1", "50", QString::number(daysAgo(1).stamp) },
-            { date(4), "服務套票", "面部", "Amy", "A001", "60", "200", QString::number(daysAgo(4).stamp) } }));
+            { date(4), "服務套票", "面部", "Amy", "A001", "60", "200",
+                QString::number(daysAgo(4).stamp) } }));
     EXPECT_LE(form->packageUseGrid()->colWidth(8), 1) << "the time column is hidden";
 }
 
@@ -130,7 +144,10 @@ TEST_F(MemberActivity, DoubleClickOpensTheRecordReadOnly)
     const dbReference<PackageBuy> cash = addPurchase({ .id = "C1", .transDate = daysAgo(30) });
     addPackageUse({ .purchase = cash, .transDate = daysAgo(3) });
     addProductSale({ .transDate = daysAgo(1), .price = 40, .paidFrom = cash, .invoiceNo = 5 });
-    addSale({ .member = member, .transDate = daysAgo(2), .price = 80, .invoiceNo = 9,
+    addSale({ .member = member,
+        .transDate = daysAgo(2),
+        .price = 80,
+        .invoiceNo = 9,
         .discount = addPriceDiscount("會員價", 10, 0) });
     addUse(member, {}, daysAgo(6), "無記錄");
     open();
@@ -151,7 +168,8 @@ TEST_F(MemberActivity, DoubleClickOpensTheRecordReadOnly)
 
     auto use = onNextModal<TPackageUseForm>([](TPackageUseForm* window) {
         EXPECT_FALSE(window->saveButton()->isVisibleTo(window));
-        EXPECT_TRUE(window->printButton()->isVisibleTo(window)) << "a use receipt can be printed from the view";
+        EXPECT_TRUE(window->printButton()->isVisibleTo(window))
+            << "a use receipt can be printed from the view";
         window->reject();
     });
     ui::doubleClickCell(*form->packageUseGrid(), 1, 2);
@@ -190,7 +208,11 @@ TEST_F(MemberActivity, CloseStoresTheTrimmedRemarkButTheFrameDoesNot)
 
 TEST_F(MemberActivity, ListPrintHasTheGroupTitleAndTheMember)
 {
-    addSale({ .member = member, .transDate = daysAgo(2), .price = 80, .description = "深層清潔", .invoiceNo = 9 });
+    addSale({ .member = member,
+        .transDate = daysAgo(2),
+        .price = 80,
+        .description = "深層清潔",
+        .invoiceNo = 9 });
     open();
     const QString pdf = folder.file("list.pdf");
     auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* window) {
