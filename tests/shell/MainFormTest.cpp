@@ -150,7 +150,7 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 35);
 
     for (const char* name :
-        { "helpAction", "activityAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
+        { "helpAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
         ASSERT_NE(form->action(name), nullptr) << name;
         EXPECT_FALSE(form->action(name)->isEnabled()) << name;
     }
