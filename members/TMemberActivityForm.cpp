@@ -114,8 +114,6 @@ TMemberActivityForm::TMemberActivityForm(QWidget* owner)
     ui->uCancel->setAction(ui->cancelAction);
     connect(ui->helpAction, &QAction::triggered, this, &TMemberActivityForm::helpActionExecute);
     connect(ui->cancelAction, &QAction::triggered, this, guarded(this, [this] { cancelActionExecute(); }));
-    for (TALEdit* field : { ui->id, ui->english, ui->chinese, ui->hkid })
-        field->setOnKeyPress([this](QChar& key) { idKeyPress(key); });
 
     popupMenu = new QMenu(this);
     popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -368,14 +366,6 @@ void TMemberActivityForm::packageBuyGridDblClick()
 void TMemberActivityForm::productSaleGridMouseDown(StringGrid* grid)
 {
     targetGrid = grid;
-}
-
-void TMemberActivityForm::idKeyPress(QChar& key)
-{
-    if (key != QChar(13))
-        return;
-    key = QChar();
-    focusNextChild();
 }
 
 void TMemberActivityForm::helpActionExecute()

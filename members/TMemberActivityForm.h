@@ -87,7 +87,6 @@ private:
     void listProductSales();
     void listDiscountUses();
     void listBeautyUses();
-    void idKeyPress(QChar& key);
     // Whether the person at the keyboard has right `bit`; shows the refusal when not.
     bool hasRight(int bit);
     // Shows the member's mark and half-year points as stored, after a delete changed them.

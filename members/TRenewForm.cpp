@@ -19,7 +19,6 @@ TRenewForm::TRenewForm(QWidget* owner)
     ui->cancelButton->setAction(ui->cancelAction);
     connect(ui->saveAction, &QAction::triggered, this, &TRenewForm::saveActionExecute);
     connect(ui->cancelAction, &QAction::triggered, this, &TRenewForm::cancelActionExecute);
-    ui->member->setOnKeyPress([this](QChar& key) { memberKeyPress(key); });
     ui->transDate->setDateTime(toDateTime(firstOfNextMonth(dbDateTime::current())));
 }
 
@@ -58,14 +57,6 @@ void TRenewForm::saveActionExecute()
 void TRenewForm::cancelActionExecute()
 {
     done(mrCancel);
-}
-
-void TRenewForm::memberKeyPress(QChar& key)
-{
-    if (key != QChar(13))
-        return;
-    key = QChar();
-    focusNextChild();
 }
 
 TALEdit* TRenewForm::member() const

@@ -11,8 +11,11 @@
 #include "support/PdfText.h"
 #include "ui/TPrintPreviewForm.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -220,7 +223,16 @@ TEST_F(MemberActivity, ListPrintHasTheGroupTitleAndTheMember)
         window->printButtonClick();
         window->reject();
     });
-    form->productSaleGridMouseDown(form->saleGrid());
+    // A right-button press on a sale row: the row is selected and the popup menu opens on the grid.
+    child<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(1);
+    auto* view = form->saleGrid()->findChild<QTableView*>();
+    const QPoint cell = view->visualRect(view->model()->index(0, 2)).center();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, cell);
+    QContextMenuEvent press(QContextMenuEvent::Mouse, cell, view->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(view->viewport(), &press);
+    EXPECT_EQ(form->targetGrid, form->saleGrid());
+    ASSERT_TRUE(form->PopupMenu1()->isVisible());
+    form->PopupMenu1()->hide();
     form->printButton()->trigger();
     ASSERT_TRUE(preview->done);
     const QString text = PdfText::pageText(pdf, 1);
