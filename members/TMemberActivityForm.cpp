@@ -224,7 +224,7 @@ void TMemberActivityForm::loadMemberActivity(dbReference<Member> member)
         ui->remark->setPlainText(QString::fromUtf8(shown->remark));
         ui->mark->setText(formatMoney(shown->mark));
         ui->halfYearMark->setText(formatMoney(shown->halfYearMark));
-        ui->halfYearPanel->setVisible(!shown->vip);
+        showHalfYearPanel(!shown->vip);
         showDate(ui->visitDate, shown->visitDate);
         showDate(ui->renewDate, renewalDueDate(shown->renewDate));
     }
@@ -397,8 +397,15 @@ void TMemberActivityForm::showPointsAfterDelete()
     if (const Member* member = members.at(memberRef)) {
         ui->mark->setText(plainReal(member->mark));
         ui->halfYearMark->setText(plainReal(member->halfYearMark));
-        ui->halfYearPanel->setVisible(!member->vip);
+        showHalfYearPanel(!member->vip);
     }
+}
+
+void TMemberActivityForm::showHalfYearPanel(bool visible)
+{
+    // "VIP 會員" takes the place of the half-year points.
+    ui->halfYearPanel->setVisible(visible);
+    ui->Label1->setVisible(!visible);
 }
 
 void TMemberActivityForm::refreshPurchaseRow(int row, int firstColumn)

@@ -73,6 +73,7 @@ TEST_F(MemberActivity, OpeningListsTheHistoryAndCommitsTheHalfYearPoints)
         toDbDateTime(child<TDatePicker>(form.get(), "renewDate")->dateTime()), makeDbDateTime(2025, 3, 1));
     EXPECT_EQ(toDbDateTime(child<TDatePicker>(form.get(), "visitDate")->dateTime()), daysAgo(3));
     EXPECT_TRUE(child<QWidget>(form.get(), "halfYearPanel")->isVisible());
+    EXPECT_FALSE(child<QWidget>(form.get(), "Label1")->isVisible());
 
     auto date = [this](int days) { return QString::fromUtf8(toDateText(daysAgo(days))); };
     auto rows = [](const StringGrid* grid) {
