@@ -73,14 +73,16 @@ template <class T, class Visit> void forEachOfMember(dbReference<Member> member,
 // Shows a stored record read-only in its own window: nothing is saved or printed by itself.
 template <class Form, class T, class Show> void viewRecord(QWidget* owner, dbReference<T> ref, Show show)
 {
-    dbCursor<T> cursor;
-    const T* record = cursor.at(ref);
-    if (!record)
-        return;
     Form form(owner);
-    form.printButton()->hide();
-    form.autoPrintCount = 0;
-    show(form, *record);
+    {
+        dbCursor<T> cursor;
+        const T* record = cursor.at(ref);
+        if (!record)
+            return;
+        form.printButton()->hide();
+        form.autoPrintCount = 0;
+        show(form, *record);
+    }
     form.saveButton()->hide();
     form.exec();
 }
@@ -336,30 +338,45 @@ void TMemberActivityForm::packageBuyGridDblClick()
         if (grid->cells(useKindColumn, row) == productSaleKind) {
             viewProductSale(dbReference<ProductSale>(oid));
         } else {
-            dbCursor<PackageUse> uses;
-            if (const PackageUse* use = uses.at(dbReference<PackageUse>(oid))) {
-                TPackageUseForm form(this);
+            TPackageUseForm form(this);
+            {
+                dbCursor<PackageUse> uses;
+                const PackageUse* use = uses.at(dbReference<PackageUse>(oid));
+                if (!use)
+                    return;
                 form.showPackageUse(*use);
-                form.saveButton()->hide();
-                form.exec();
             }
+            form.saveButton()->hide();
+            form.exec();
         }
     } else if (grid == ui->saleGrid) {
         viewSale(dbReference<Sale>(oid));
     } else if (grid == ui->productSaleGrid) {
         viewProductSale(dbReference<ProductSale>(oid));
     } else if (grid == ui->discountUseGrid) {
+        // The first purchase, else sale, else product sale made with the discount use.
         dbQuery madeWith;
         madeWith = "discountUse=", dbReference<DiscountUse>(oid), "order by _oid";
-        dbCursor<PackageBuy> purchases;
-        dbCursor<Sale> sales;
-        dbCursor<ProductSale> productSales;
-        if (purchases.select(madeWith) > 0)
-            viewPackageBuy(purchases.currentId());
-        else if (sales.select(madeWith) > 0)
-            viewSale(sales.currentId());
-        else if (productSales.select(madeWith) > 0)
-            viewProductSale(productSales.currentId());
+        dbReference<PackageBuy> purchase;
+        dbReference<Sale> sale;
+        dbReference<ProductSale> productSale;
+        {
+            dbCursor<PackageBuy> purchases;
+            dbCursor<Sale> sales;
+            dbCursor<ProductSale> productSales;
+            if (purchases.select(madeWith) > 0)
+                purchase = purchases.currentId();
+            else if (sales.select(madeWith) > 0)
+                sale = sales.currentId();
+            else if (productSales.select(madeWith) > 0)
+                productSale = productSales.currentId();
+        }
+        if (!purchase.isNull())
+            viewPackageBuy(purchase);
+        else if (!sale.isNull())
+            viewSale(sale);
+        else if (!productSale.isNull())
+            viewProductSale(productSale);
     }
 }
 
