@@ -141,6 +141,10 @@ TEST_F(MemberActivity, VipMemberWithoutRecordsStillGetsItsHalfYearPointsWritten)
     for (const StringGrid* grid : { form->packageBuyGrid(), form->packageUseGrid(), form->saleGrid(),
              form->productSaleGrid(), form->discountUseGrid(), form->beautyUseGrid() })
         EXPECT_EQ(grid->rowCount(), 1);
+
+    form.reset();
+    open();
+    EXPECT_FALSE(mainDatabase.inTransaction()) << "an opening on unchanged data commits too";
 }
 
 TEST_F(MemberActivity, DoubleClickOpensTheRecordReadOnly)
