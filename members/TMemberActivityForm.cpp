@@ -308,8 +308,12 @@ void TMemberActivityForm::packageBuyGridSelectCell(int row)
     ui->packageUseGrid->clearRows();
     listedPackageNumber = ui->packageBuyGrid->cells(2, row);
     ActivityNames names;
-    for (const QStringList& texts : purchaseUseRows(purchase, names))
-        appendRow(ui->packageUseGrid, texts);
+    const QList<QStringList> rows = purchaseUseRows(purchase, names);
+    StringGrid* uses = ui->packageUseGrid;
+    uses->setRowCount(int(rows.size()) + 1);
+    for (int row = 0; row < rows.size(); ++row)
+        for (int col = 0; col < rows[row].size(); ++col)
+            uses->setCell(col, row + 1, rows[row][col]);
 }
 
 void TMemberActivityForm::packageBuyGridDblClick()
