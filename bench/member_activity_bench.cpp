@@ -128,25 +128,36 @@ QString dateOf(sqlite3_stmt* s, int column)
 class PlainActivity {
 public:
     explicit PlainActivity(sqlite3* h)
-        : half { { h, "SELECT total(markRate*price) FROM PackageBuy WHERE member=? AND isShare=0 AND transDate>?" },
+        : half { { h,
+                     "SELECT total(markRate*price) FROM PackageBuy WHERE member=? AND isShare=0 AND "
+                     "transDate>?" },
             { h, "SELECT total(markRate*price) FROM Sale WHERE member=? AND transDate>?" },
-            { h, "SELECT total(markRate*price) FROM ProductSale WHERE member=? AND packageBuy=0 AND transDate>?" } }
+            { h,
+                "SELECT total(markRate*price) FROM ProductSale WHERE member=? AND packageBuy=0 AND "
+                "transDate>?" } }
         , store(h, "UPDATE Member SET halfYearMark=? WHERE _oid=?")
-        , member(h, "SELECT id, english, chinese, hkid, remark, mark, vip, visitDate, renewDate FROM Member WHERE _oid=?")
+        , member(h,
+              "SELECT id, english, chinese, hkid, remark, mark, vip, visitDate, renewDate FROM Member WHERE "
+              "_oid=?")
         , buys(h,
-              "SELECT p._oid, p.transDate, p.id, c.name, p.service, p.description, p.isShare, p.minute, p.price, "
+              "SELECT p._oid, p.transDate, p.id, c.name, p.service, p.description, p.isShare, p.minute, "
+              "p.price, "
               "p.minuteLeft, p.priceLeft FROM PackageBuy p LEFT JOIN Service s ON s._oid=p.service "
               "LEFT JOIN ServiceCategory c ON c._oid=s.category WHERE p.member=? ORDER BY p.transDate DESC")
         , uses(h,
-              "SELECT u._oid, u.transDate, c.name, u.service, e.name, u.user, u.minute, u.price FROM PackageUse u "
+              "SELECT u._oid, u.transDate, c.name, u.service, e.name, u.user, u.minute, u.price FROM "
+              "PackageUse u "
               "LEFT JOIN Service s ON s._oid=u.service LEFT JOIN ServiceCategory c ON c._oid=s.category "
-              "LEFT JOIN Employee e ON e._oid=u.employee WHERE u.member=? AND u.id=? ORDER BY u.transDate DESC")
+              "LEFT JOIN Employee e ON e._oid=u.employee WHERE u.member=? AND u.id=? ORDER BY u.transDate "
+              "DESC")
         , paid(h,
-              "SELECT ps._oid, ps.transDate, ps.invoiceNo, e.name, m.id, ps.quantity, ps.price FROM ProductSale ps "
+              "SELECT ps._oid, ps.transDate, ps.invoiceNo, e.name, m.id, ps.quantity, ps.price FROM "
+              "ProductSale ps "
               "LEFT JOIN Employee e ON e._oid=ps.employee LEFT JOIN Member m ON m._oid=ps.user "
               "WHERE ps.packageBuy=? ORDER BY ps.transDate DESC")
         , saleRows(h,
-              "SELECT s._oid, s.transDate, s.invoiceNo, s.description, d.name, e.name, s.minute, s.price FROM Sale s "
+              "SELECT s._oid, s.transDate, s.invoiceNo, s.description, d.name, e.name, s.minute, s.price "
+              "FROM Sale s "
               "LEFT JOIN DiscountUse du ON du._oid=s.discountUse LEFT JOIN Discount d ON d._oid=du.discount "
               "LEFT JOIN Employee e ON e._oid=s.employee WHERE s.member=? ORDER BY s.transDate DESC")
         , productRows(h,
@@ -198,13 +209,14 @@ public:
             return QStringList { r.text(0), dateOf(*r, 1), r.text(2),
                 sqlite3_column_int64(*r, 4) ? r.text(3) : QStringLiteral("任何服務"), r.text(5),
                 sqlite3_column_int(*r, 6) ? QStringLiteral("是") : QStringLiteral("否"), r.text(7),
-                formatMoney(sqlite3_column_double(*r, 8)), r.text(9), formatMoney(sqlite3_column_double(*r, 10)) };
+                formatMoney(sqlite3_column_double(*r, 8)), r.text(9),
+                formatMoney(sqlite3_column_double(*r, 10)) };
         });
         if (buyGrid.rowCount() > 1)
             listUses(who, buyGrid.cells(0, 1).toLongLong(), buyGrid.cells(2, 1));
         fill(saleGrid, saleRows, who, [](Plain& r) {
-            return QStringList { r.text(0), dateOf(*r, 1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6),
-                formatMoney(sqlite3_column_double(*r, 7)) };
+            return QStringList { r.text(0), dateOf(*r, 1), r.text(2), r.text(3), r.text(4), r.text(5),
+                r.text(6), formatMoney(sqlite3_column_double(*r, 7)) };
         });
         fill(productGrid, productRows, who, [](Plain& r) {
             return QStringList { r.text(0), dateOf(*r, 1), r.text(2), r.text(3), r.text(4),
@@ -238,8 +250,8 @@ public:
         sqlite3_bind_text(*uses, 2, id.c_str(), -1, SQLITE_STATIC);
         while (uses.row())
             rows << QStringList { uses.text(0), dateOf(*uses, 1), QStringLiteral("服務套票"),
-                sqlite3_column_int64(*uses, 3) ? uses.text(2) : QStringLiteral("任何服務"), uses.text(4), uses.text(5),
-                uses.text(6), formatMoney(sqlite3_column_double(*uses, 7)), uses.text(1) };
+                sqlite3_column_int64(*uses, 3) ? uses.text(2) : QStringLiteral("任何服務"), uses.text(4),
+                uses.text(5), uses.text(6), formatMoney(sqlite3_column_double(*uses, 7)), uses.text(1) };
         uses.done();
         sqlite3_bind_int64(*paid, 1, int64_t(purchase));
         while (paid.row()) {

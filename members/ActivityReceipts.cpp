@@ -11,7 +11,8 @@
 namespace {
 
 // The head, the member line and the lines' font; y is then where the body starts.
-void beginDayReceipt(ReceiptBuilder& receipt, const QString& today, const QString& title, const QString& memberLine)
+void beginDayReceipt(
+    ReceiptBuilder& receipt, const QString& today, const QString& title, const QString& memberLine)
 {
     receipt.buildReceipt(std::nullopt, today, QString(), title);
     receipt.beginLines();
@@ -79,12 +80,12 @@ void drawDaySalesReceipt(
     endDayReceipt(receipt);
 }
 
-void drawDayPackageBuysReceipt(
-    ReceiptBuilder& receipt, const StringGrid& packageBuyGrid, const QString& today, const QString& memberLine)
+void drawDayPackageBuysReceipt(ReceiptBuilder& receipt, const StringGrid& packageBuyGrid,
+    const QString& today, const QString& memberLine)
 {
     beginDayReceipt(receipt, today, QString(), memberLine);
-    tableTitles(
-        receipt, QStringLiteral("套票"), QStringLiteral("消費類型"), QStringLiteral("分鐘/次"), QStringLiteral("金額"));
+    tableTitles(receipt, QStringLiteral("套票"), QStringLiteral("消費類型"), QStringLiteral("分鐘/次"),
+        QStringLiteral("金額"));
     const auto x = receipt.columnStarts();
     double total = 0;
     for (int row = 1; row < packageBuyGrid.rowCount(); ++row) {
@@ -92,8 +93,8 @@ void drawDayPackageBuysReceipt(
             continue;
         receipt.moveDown(5);
         receipt.textAt(x[0], receipt.y(), packageBuyGrid.cells(2, row));
-        receipt.textAt(
-            x[1], receipt.y(), packageBuyGrid.cells(3, row) + QStringLiteral(" ") + packageBuyGrid.cells(4, row));
+        receipt.textAt(x[1], receipt.y(),
+            packageBuyGrid.cells(3, row) + QStringLiteral(" ") + packageBuyGrid.cells(4, row));
         receipt.textAt(x[2], receipt.y(), packageBuyGrid.cells(6, row));
         receipt.textEndingAt(receipt.right(), receipt.y(), packageBuyGrid.cells(7, row));
         total += parseRealText(packageBuyGrid.cells(7, row));
@@ -106,16 +107,16 @@ void drawDayPackageBuysReceipt(
     endDayReceipt(receipt);
 }
 
-void drawDayPackageUsesReceipt(
-    ReceiptBuilder& receipt, const StringGrid& packageBuyGrid, const QString& today, const QString& memberLine)
+void drawDayPackageUsesReceipt(ReceiptBuilder& receipt, const StringGrid& packageBuyGrid,
+    const QString& today, const QString& memberLine)
 {
     beginDayReceipt(receipt, today, QStringLiteral("套票使用"), memberLine);
     const auto x = receipt.columnStarts();
     const int right = receipt.right();
     receipt.leftLine(QStringLiteral("當日套票使用"));
     receipt.moveDown(10);
-    tableTitles(
-        receipt, QStringLiteral("套票"), QStringLiteral("消費類型"), QStringLiteral("分鐘/次"), QStringLiteral("金額"));
+    tableTitles(receipt, QStringLiteral("套票"), QStringLiteral("消費類型"), QStringLiteral("分鐘/次"),
+        QStringLiteral("金額"));
     ActivityNames names;
     for (int row = 1; row < packageBuyGrid.rowCount(); ++row) {
         const dbReference<PackageBuy> purchase(packageBuyGrid.cells(0, row).toLongLong());
@@ -133,8 +134,8 @@ void drawDayPackageUsesReceipt(
     receipt.moveDown(10);
     receipt.leftLine(QStringLiteral("套票餘額"));
     receipt.moveDown(10);
-    tableTitles(
-        receipt, QStringLiteral("套票"), QStringLiteral("消費類型"), QStringLiteral("分/次"), QStringLiteral("餘額"));
+    tableTitles(receipt, QStringLiteral("套票"), QStringLiteral("消費類型"), QStringLiteral("分/次"),
+        QStringLiteral("餘額"));
     long long minutesLeft = 0;
     double amountLeft = 0;
     for (int row = 1; row < packageBuyGrid.rowCount(); ++row) {
@@ -144,7 +145,8 @@ void drawDayPackageUsesReceipt(
             continue;
         receipt.moveDown(5);
         receipt.textAt(x[0], receipt.y(), packageBuyGrid.cells(2, row));
-        receipt.textAt(x[1], receipt.y(), balanceLabel(packageBuyGrid.cells(3, row), packageBuyGrid.cells(4, row)));
+        receipt.textAt(
+            x[1], receipt.y(), balanceLabel(packageBuyGrid.cells(3, row), packageBuyGrid.cells(4, row)));
         receipt.textEndingAt(x[3], receipt.y(), minutes);
         receipt.textEndingAt(right, receipt.y(), amount);
         minutesLeft += minutes.toLongLong();

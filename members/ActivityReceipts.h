@@ -16,11 +16,11 @@ void drawDaySalesReceipt(
 
 // The day's purchases of the purchase grid (2 package number, 3 service, 4 type, 6 minutes,
 // 7 amount) with their total ("套票購買總金額:", thousands grouped).
-void drawDayPackageBuysReceipt(
-    ReceiptBuilder& receipt, const StringGrid& packageBuyGrid, const QString& today, const QString& memberLine);
+void drawDayPackageBuysReceipt(ReceiptBuilder& receipt, const StringGrid& packageBuyGrid,
+    const QString& today, const QString& memberLine);
 
 // "套票使用": the day's uses and paid product sales of every purchase of the grid, as listed under
 // it ("當日套票使用"), then the balances ("套票餘額") of the purchases that show minutes or an
 // amount left (8 and 9 not both "0"), with their totals.
-void drawDayPackageUsesReceipt(
-    ReceiptBuilder& receipt, const StringGrid& packageBuyGrid, const QString& today, const QString& memberLine);
+void drawDayPackageUsesReceipt(ReceiptBuilder& receipt, const StringGrid& packageBuyGrid,
+    const QString& today, const QString& memberLine);

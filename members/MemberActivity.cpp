@@ -34,7 +34,8 @@ QString ActivityNames::serviceCategory(dbReference<Service> service)
 
 QString ActivityNames::employee(dbReference<Employee> employee)
 {
-    return cachedText(employees, employee, QString(), [](const Employee& e) { return QString::fromUtf8(e.name); });
+    return cachedText(
+        employees, employee, QString(), [](const Employee& e) { return QString::fromUtf8(e.name); });
 }
 
 QString ActivityNames::discountOfUse(dbReference<DiscountUse> use)
@@ -65,10 +66,10 @@ QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ActivityNam
     if (uses.select(ofPackage) > 0) {
         do {
             const PackageUse& use = *uses.get();
-            rows << QStringList { QString::number(uses.currentOid()), QString::fromUtf8(toDateText(use.transDate)),
-                packageUseKind, names.serviceCategory(use.service), names.employee(use.employee),
-                QString::fromUtf8(use.user), QString::number(use.minute), formatMoney(use.price),
-                QString::number(use.transDate.stamp) };
+            rows << QStringList { QString::number(uses.currentOid()),
+                QString::fromUtf8(toDateText(use.transDate)), packageUseKind,
+                names.serviceCategory(use.service), names.employee(use.employee), QString::fromUtf8(use.user),
+                QString::number(use.minute), formatMoney(use.price), QString::number(use.transDate.stamp) };
         } while (uses.gotoNext());
     }
 
@@ -78,10 +79,11 @@ QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ActivityNam
     if (sales.select(paidFrom) > 0) {
         do {
             const ProductSale& sale = *sales.get();
-            const QStringList row { QString::number(sales.currentOid()), QString::fromUtf8(toDateText(sale.transDate)),
-                productSaleKind, QStringLiteral("銷售編號: ") + QString::number(sale.invoiceNo),
-                names.employee(sale.employee), names.memberNumber(sale.user), QString::number(sale.quantity),
-                formatMoney(sale.price), QString::number(sale.transDate.stamp) };
+            const QStringList row { QString::number(sales.currentOid()),
+                QString::fromUtf8(toDateText(sale.transDate)), productSaleKind,
+                QStringLiteral("銷售編號: ") + QString::number(sale.invoiceNo), names.employee(sale.employee),
+                names.memberNumber(sale.user), QString::number(sale.quantity), formatMoney(sale.price),
+                QString::number(sale.transDate.stamp) };
             qsizetype at = 0;
             while (at < rows.size() && rows[at][useTimeColumn].toLongLong() >= sale.transDate.stamp)
                 ++at;

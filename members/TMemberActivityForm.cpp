@@ -8,19 +8,31 @@
 #include "data/Numbers.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
+#include "members/ActivityReceipts.h"
 #include "members/MemberActivity.h"
 #include "members/PointsRule.h"
 #include "members/Renewal.h"
+#include "packages/DiscountUses.h"
+#include "packages/PackageBuys.h"
+#include "packages/PackageUses.h"
 #include "packages/TPackageBuyForm.h"
 #include "packages/TPackageUseForm.h"
 #include "platform/StringGrid.h"
+#include "sales/ProductSales.h"
+#include "sales/ReceiptBuilder.h"
+#include "sales/Sales.h"
 #include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
+#include "staff/EmployeeRights.h"
+#include "staff/TEmployeeLoginForm.h"
 #include "ui/ActionGuard.h"
+#include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
+#include "ui/TPrintPreviewForm.h"
 #include "ui/WindowPlacement.h"
 #include "ui_TMemberActivityForm.h"
 
+#include <QGroupBox>
 #include <QMenu>
 #include <QSignalBlocker>
 
@@ -61,16 +73,36 @@ template <class T, class Visit> void forEachOfMember(dbReference<Member> member,
 // Shows a stored record read-only in its own window: nothing is saved or printed by itself.
 template <class Form, class T, class Show> void viewRecord(QWidget* owner, dbReference<T> ref, Show show)
 {
-    dbCursor<T> cursor;
-    const T* record = cursor.at(ref);
-    if (!record)
-        return;
     Form form(owner);
-    form.printButton()->hide();
-    form.autoPrintCount = 0;
-    show(form, *record);
+    {
+        dbCursor<T> cursor;
+        const T* record = cursor.at(ref);
+        if (!record)
+            return;
+        form.printButton()->hide();
+        form.autoPrintCount = 0;
+        show(form, *record);
+    }
     form.saveButton()->hide();
     form.exec();
+}
+
+// The rights each delete needs (bits of Employee.permission).
+constexpr int packageBuyRight = 5;
+constexpr int packageUseRight = 6;
+constexpr int saleRight = 7;
+constexpr int productSaleRight = 8;
+constexpr int discountUseRight = 9;
+constexpr int beautyRight = 10;
+
+QString plainReal(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+QString quoted(const char* before, const QString& text)
+{
+    return QString::fromUtf8(before) + QStringLiteral(" '") + text + QStringLiteral("' 嗎?");
 }
 
 } // namespace
@@ -84,8 +116,6 @@ TMemberActivityForm::TMemberActivityForm(QWidget* owner)
     ui->uCancel->setAction(ui->cancelAction);
     connect(ui->helpAction, &QAction::triggered, this, &TMemberActivityForm::helpActionExecute);
     connect(ui->cancelAction, &QAction::triggered, this, guarded(this, [this] { cancelActionExecute(); }));
-    for (TALEdit* field : { ui->id, ui->english, ui->chinese, ui->hkid })
-        field->setOnKeyPress([this](QChar& key) { idKeyPress(key); });
 
     popupMenu = new QMenu(this);
     popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -97,15 +127,16 @@ TMemberActivityForm::TMemberActivityForm(QWidget* owner)
     connect(printAction, &QAction::triggered, this, guarded(this, [this] { printButtonClick(); }));
 
     setUpGrid(ui->packageBuyGrid,
-        { { "日期", 75 }, { "套票編號", 80 }, { "服務", 80 }, { "套票類型", 180 }, { "共用", 40 }, { "分鐘", 60 },
-            { "金額", 60 }, { "所剩分鐘", 60 }, { "所剩金額", 60 } });
+        { { "日期", 75 }, { "套票編號", 80 }, { "服務", 80 }, { "套票類型", 180 }, { "共用", 40 },
+            { "分鐘", 60 }, { "金額", 60 }, { "所剩分鐘", 60 }, { "所剩金額", 60 } });
     setUpGrid(ui->packageUseGrid,
         { { "日期", 75 }, { "使用類別", 80 }, { "消費類型", 200 }, { "員工", 90 }, { "享用者", 100 },
             { "分鐘/次/量", 80 }, { "金額", 70 }, { "TIME", 0 } });
     setUpGrid(ui->saleGrid,
-        { { "日期", 75 }, { "發票編號", 70 }, { "消費類型", 200 }, { "優惠", 160 }, { "員工", 100 }, { "分鐘/次", 50 },
-            { "金額", 50 } });
-    setUpGrid(ui->productSaleGrid, { { "日期", 75 }, { "銷售編號", 80 }, { "員工", 120 }, { "優惠", 300 }, { "金額", 100 } });
+        { { "日期", 75 }, { "發票編號", 70 }, { "消費類型", 200 }, { "優惠", 160 }, { "員工", 100 },
+            { "分鐘/次", 50 }, { "金額", 50 } });
+    setUpGrid(ui->productSaleGrid,
+        { { "日期", 75 }, { "銷售編號", 80 }, { "員工", 120 }, { "優惠", 300 }, { "金額", 100 } });
     setUpGrid(ui->discountUseGrid, { { "日期", 75 }, { "優惠名稱", 400 }, { "優惠類別", 200 } });
     setUpGrid(ui->beautyUseGrid, { { "日期", 80 }, { "名稱", 500 }, { "用完", 100 } });
     connect(ui->packageBuyGrid, &StringGrid::currentRowChanged, this,
@@ -153,12 +184,30 @@ void TMemberActivityForm::setUpGrid(StringGrid* grid, const QList<std::pair<cons
     }));
 }
 
-StringGrid* TMemberActivityForm::packageBuyGrid() const { return ui->packageBuyGrid; }
-StringGrid* TMemberActivityForm::packageUseGrid() const { return ui->packageUseGrid; }
-StringGrid* TMemberActivityForm::saleGrid() const { return ui->saleGrid; }
-StringGrid* TMemberActivityForm::productSaleGrid() const { return ui->productSaleGrid; }
-StringGrid* TMemberActivityForm::discountUseGrid() const { return ui->discountUseGrid; }
-StringGrid* TMemberActivityForm::beautyUseGrid() const { return ui->beautyUseGrid; }
+StringGrid* TMemberActivityForm::packageBuyGrid() const
+{
+    return ui->packageBuyGrid;
+}
+StringGrid* TMemberActivityForm::packageUseGrid() const
+{
+    return ui->packageUseGrid;
+}
+StringGrid* TMemberActivityForm::saleGrid() const
+{
+    return ui->saleGrid;
+}
+StringGrid* TMemberActivityForm::productSaleGrid() const
+{
+    return ui->productSaleGrid;
+}
+StringGrid* TMemberActivityForm::discountUseGrid() const
+{
+    return ui->discountUseGrid;
+}
+StringGrid* TMemberActivityForm::beautyUseGrid() const
+{
+    return ui->beautyUseGrid;
+}
 
 void TMemberActivityForm::loadMemberActivity(dbReference<Member> member)
 {
@@ -177,7 +226,7 @@ void TMemberActivityForm::loadMemberActivity(dbReference<Member> member)
         ui->remark->setPlainText(QString::fromUtf8(shown->remark));
         ui->mark->setText(formatMoney(shown->mark));
         ui->halfYearMark->setText(formatMoney(shown->halfYearMark));
-        ui->halfYearPanel->setVisible(!shown->vip);
+        showHalfYearPanel(!shown->vip);
         showDate(ui->visitDate, shown->visitDate);
         showDate(ui->renewDate, renewalDueDate(shown->renewDate));
     }
@@ -259,8 +308,12 @@ void TMemberActivityForm::packageBuyGridSelectCell(int row)
     ui->packageUseGrid->clearRows();
     listedPackageNumber = ui->packageBuyGrid->cells(2, row);
     ActivityNames names;
-    for (const QStringList& texts : purchaseUseRows(purchase, names))
-        appendRow(ui->packageUseGrid, texts);
+    const QList<QStringList> rows = purchaseUseRows(purchase, names);
+    StringGrid* uses = ui->packageUseGrid;
+    uses->setRowCount(int(rows.size()) + 1);
+    for (int row = 0; row < rows.size(); ++row)
+        for (int col = 0; col < rows[row].size(); ++col)
+            uses->setCell(col, row + 1, rows[row][col]);
 }
 
 void TMemberActivityForm::packageBuyGridDblClick()
@@ -289,44 +342,51 @@ void TMemberActivityForm::packageBuyGridDblClick()
         if (grid->cells(useKindColumn, row) == productSaleKind) {
             viewProductSale(dbReference<ProductSale>(oid));
         } else {
-            dbCursor<PackageUse> uses;
-            if (const PackageUse* use = uses.at(dbReference<PackageUse>(oid))) {
-                TPackageUseForm form(this);
+            TPackageUseForm form(this);
+            {
+                dbCursor<PackageUse> uses;
+                const PackageUse* use = uses.at(dbReference<PackageUse>(oid));
+                if (!use)
+                    return;
                 form.showPackageUse(*use);
-                form.saveButton()->hide();
-                form.exec();
             }
+            form.saveButton()->hide();
+            form.exec();
         }
     } else if (grid == ui->saleGrid) {
         viewSale(dbReference<Sale>(oid));
     } else if (grid == ui->productSaleGrid) {
         viewProductSale(dbReference<ProductSale>(oid));
     } else if (grid == ui->discountUseGrid) {
+        // The first purchase, else sale, else product sale made with the discount use.
         dbQuery madeWith;
         madeWith = "discountUse=", dbReference<DiscountUse>(oid), "order by _oid";
-        dbCursor<PackageBuy> purchases;
-        dbCursor<Sale> sales;
-        dbCursor<ProductSale> productSales;
-        if (purchases.select(madeWith) > 0)
-            viewPackageBuy(purchases.currentId());
-        else if (sales.select(madeWith) > 0)
-            viewSale(sales.currentId());
-        else if (productSales.select(madeWith) > 0)
-            viewProductSale(productSales.currentId());
+        dbReference<PackageBuy> purchase;
+        dbReference<Sale> sale;
+        dbReference<ProductSale> productSale;
+        {
+            dbCursor<PackageBuy> purchases;
+            dbCursor<Sale> sales;
+            dbCursor<ProductSale> productSales;
+            if (purchases.select(madeWith) > 0)
+                purchase = purchases.currentId();
+            else if (sales.select(madeWith) > 0)
+                sale = sales.currentId();
+            else if (productSales.select(madeWith) > 0)
+                productSale = productSales.currentId();
+        }
+        if (!purchase.isNull())
+            viewPackageBuy(purchase);
+        else if (!sale.isNull())
+            viewSale(sale);
+        else if (!productSale.isNull())
+            viewProductSale(productSale);
     }
 }
 
 void TMemberActivityForm::productSaleGridMouseDown(StringGrid* grid)
 {
     targetGrid = grid;
-}
-
-void TMemberActivityForm::idKeyPress(QChar& key)
-{
-    if (key != QChar(13))
-        return;
-    key = QChar();
-    focusNextChild();
 }
 
 void TMemberActivityForm::helpActionExecute()
@@ -342,4 +402,298 @@ void TMemberActivityForm::cancelActionExecute()
         members.update();
     }
     done(mrCancel);
+}
+
+bool TMemberActivityForm::hasRight(int bit)
+{
+    if ((askPermissions(this).value_or(0) & permissionBits[bit]) != 0)
+        return true;
+    infoBox(QStringLiteral("沒有使用這功能的權限."), this);
+    return false;
+}
+
+void TMemberActivityForm::showPointsAfterDelete()
+{
+    dbCursor<Member> members;
+    if (const Member* member = members.at(memberRef)) {
+        ui->mark->setText(plainReal(member->mark));
+        ui->halfYearMark->setText(plainReal(member->halfYearMark));
+        showHalfYearPanel(!member->vip);
+    }
+}
+
+void TMemberActivityForm::showHalfYearPanel(bool visible)
+{
+    // "VIP 會員" takes the place of the half-year points.
+    ui->halfYearPanel->setVisible(visible);
+    ui->Label1->setVisible(!visible);
+}
+
+void TMemberActivityForm::refreshPurchaseRow(int row, int firstColumn)
+{
+    dbCursor<PackageBuy> purchases;
+    const PackageBuy* purchase
+        = purchases.at(dbReference<PackageBuy>(ui->packageBuyGrid->cells(0, row).toLongLong()));
+    if (!purchase)
+        return;
+    const QString texts[] = { QString::number(purchase->minute), formatMoney(purchase->price),
+        QString::number(purchase->minuteLeft), formatMoney(purchase->priceLeft) };
+    for (int col = firstColumn; col <= 9; ++col)
+        ui->packageBuyGrid->setCell(col, row, texts[col - 6]);
+}
+
+void TMemberActivityForm::removeDiscountUseRow(oid_t use)
+{
+    if (use == 0)
+        return;
+    StringGrid* grid = ui->discountUseGrid;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        if (grid->cells(0, row).toLongLong() == use) {
+            grid->removeRow(row);
+            return;
+        }
+    }
+}
+
+void TMemberActivityForm::deleteItemClick()
+{
+    StringGrid* grid = targetGrid;
+    if (grid == ui->beautyUseGrid)
+        deleteBeautyButtonClick();
+    else if (grid == ui->discountUseGrid)
+        deleteDiscountButtonClick();
+    else if (grid == ui->packageBuyGrid)
+        deletePackageBuyButtonClick();
+    else if (grid == ui->packageUseGrid)
+        deletePackageUseButtonClick();
+    else if (grid == ui->saleGrid)
+        deleteSaleButtonClick();
+    else if (grid == ui->productSaleGrid)
+        deleteProductSaleButtonClick();
+}
+
+void TMemberActivityForm::completeBeautyButtonClick()
+{
+    runAction(this, [this] {
+        StringGrid* grid = ui->beautyUseGrid;
+        const int row = grid->selection().top;
+        if (row < 1)
+            return;
+        dbCursor<BeautyUse> uses(dbCursorForUpdate);
+        BeautyUse* use = uses.at(dbReference<BeautyUse>(grid->cells(0, row).toLongLong()));
+        if (!use)
+            return;
+        const QString name = grid->cells(2, row);
+        if (!confirmBox(QStringLiteral("更改美容貨品 '") + name
+                    + (use->complete ? QStringLiteral("' 為未用完嗎?") : QStringLiteral("' 為用完嗎?")),
+                this))
+            return;
+        use->complete = !use->complete;
+        grid->setCell(3, row, use->complete ? QStringLiteral("是") : QStringLiteral("否"));
+        uses.update();
+        mainDatabase.commit();
+    });
+}
+
+void TMemberActivityForm::deleteBeautyButtonClick()
+{
+    runAction(this, [this] {
+        StringGrid* grid = ui->beautyUseGrid;
+        const int row = grid->selection().top;
+        if (row < 1)
+            return;
+        if (!confirmBox(quoted("刪除美容貨品", grid->cells(2, row)), this) || !hasRight(beautyRight))
+            return;
+        dbCursor<BeautyUse> uses(dbCursorForUpdate);
+        if (uses.at(dbReference<BeautyUse>(grid->cells(0, row).toLongLong())))
+            uses.remove();
+        mainDatabase.commit();
+        grid->removeRow(row);
+    });
+}
+
+void TMemberActivityForm::deletePackageBuyButtonClick()
+{
+    runAction(this, [this] {
+        StringGrid* grid = ui->packageBuyGrid;
+        const int row = grid->selection().top;
+        if (row < 1)
+            return;
+        if (!hasRight(packageBuyRight) || !confirmBox(quoted("刪除購買套票編號", grid->cells(2, row)), this))
+            return;
+        const dbReference<PackageBuy> purchase(grid->cells(0, row).toLongLong());
+        oid_t discountUse = 0;
+        {
+            dbCursor<PackageBuy> purchases;
+            if (const PackageBuy* stored = purchases.at(purchase))
+                discountUse = stored->discountUse.getOid();
+        }
+        const QString refusal = deletePackageBuy(purchase);
+        if (!refusal.isEmpty()) {
+            infoBox(refusal, this);
+            return;
+        }
+        showPointsAfterDelete();
+        mainDatabase.commit();
+        grid->removeRow(row);
+        removeDiscountUseRow(discountUse);
+    });
+}
+
+void TMemberActivityForm::deleteDiscountButtonClick()
+{
+    runAction(this, [this] {
+        StringGrid* grid = ui->discountUseGrid;
+        const int row = grid->selection().top;
+        if (row < 1)
+            return;
+        if (grid->cells(0, row).isEmpty()) {
+            infoBox(QStringLiteral("無法刪除."), this);
+            return;
+        }
+        if (!hasRight(discountUseRight) || !confirmBox(quoted("刪除使用優惠", grid->cells(2, row)), this))
+            return;
+        const bool removed = deleteDiscountUse(dbReference<DiscountUse>(grid->cells(0, row).toLongLong()),
+            [this](const QString& question) { return confirmBox(question, this); });
+        if (!removed)
+            return;
+        mainDatabase.commit();
+        grid->removeRow(row);
+    });
+}
+
+void TMemberActivityForm::deletePackageUseButtonClick()
+{
+    runAction(this, [this] {
+        StringGrid* grid = ui->packageUseGrid;
+        const int row = grid->selection().top;
+        if (row < 1)
+            return;
+        if (grid->cells(useKindColumn, row) != packageUseKind) {
+            infoBox(QStringLiteral("這是銷售貨品套票使用的記錄, 不能在此刪除."), this);
+            return;
+        }
+        if (!confirmBox(quoted("刪除使用套票編號", listedPackageNumber), this) || !hasRight(packageUseRight))
+            return;
+        const QString refusal = deletePackageUse(dbReference<PackageUse>(grid->cells(0, row).toLongLong()));
+        if (!refusal.isEmpty()) {
+            infoBox(refusal, this);
+            return;
+        }
+        grid->removeRow(row);
+        const int purchaseRow = ui->packageBuyGrid->selection().top;
+        if (purchaseRow >= 1)
+            refreshPurchaseRow(purchaseRow, 6);
+        mainDatabase.commit();
+    });
+}
+
+void TMemberActivityForm::deleteSaleButtonClick()
+{
+    runAction(this, [this] {
+        StringGrid* grid = ui->saleGrid;
+        const int row = grid->selection().top;
+        if (row < 1)
+            return;
+        if (!confirmBox(quoted("刪除單次銷售", grid->cells(2, row)), this) || !hasRight(saleRight))
+            return;
+        const dbReference<Sale> sale(grid->cells(0, row).toLongLong());
+        oid_t discountUse = 0;
+        {
+            dbCursor<Sale> sales;
+            if (const Sale* stored = sales.at(sale))
+                discountUse = stored->discountUse.getOid();
+        }
+        deleteSale(sale);
+        showPointsAfterDelete();
+        mainDatabase.commit();
+        grid->removeRow(row);
+        removeDiscountUseRow(discountUse);
+    });
+}
+
+void TMemberActivityForm::deleteProductSaleButtonClick()
+{
+    runAction(this, [this] {
+        StringGrid* grid = ui->productSaleGrid;
+        const int row = grid->selection().top;
+        if (row < 1)
+            return;
+        if (!confirmBox(quoted("刪除銷售貨品", grid->cells(2, row)), this) || !hasRight(productSaleRight))
+            return;
+        const dbReference<ProductSale> sale(grid->cells(0, row).toLongLong());
+        oid_t paidFrom = 0;
+        oid_t discountUse = 0;
+        {
+            dbCursor<ProductSale> sales;
+            if (const ProductSale* stored = sales.at(sale)) {
+                paidFrom = stored->packageBuy.getOid();
+                discountUse = stored->discountUse.getOid();
+            }
+        }
+        deleteProductSale(sale);
+        showPointsAfterDelete();
+        grid->removeRow(row);
+        removeDiscountUseRow(discountUse);
+        // The purchase it was paid from gets its balance back: that purchase becomes the selected
+        // one, so that its uses are listed and a following use delete or reprint reads its row.
+        StringGrid* purchases = ui->packageBuyGrid;
+        for (int purchaseRow = 1; paidFrom != 0 && purchaseRow < purchases->rowCount(); ++purchaseRow) {
+            if (purchases->cells(0, purchaseRow).toLongLong() != paidFrom)
+                continue;
+            refreshPurchaseRow(purchaseRow, 8);
+            const QSignalBlocker quiet(purchases);
+            purchases->selectRow(purchaseRow);
+            packageBuyGridSelectCell(purchaseRow);
+            break;
+        }
+        mainDatabase.commit();
+    });
+}
+
+void TMemberActivityForm::printButtonClick()
+{
+    StringGrid* grid = targetGrid;
+    if (!grid)
+        return;
+    auto* box = qobject_cast<QGroupBox*>(grid->parentWidget());
+    TPrintPreviewForm preview(this);
+    preview.printReportHeading(box ? box->title() : QString(), QStringLiteral("會員編號: ") + ui->id->text(),
+        QStringLiteral("會員名稱: ") + ui->chinese->text());
+    preview.printGridToPreview(50, 150, *grid, -1);
+    preview.exec();
+}
+
+void TMemberActivityForm::reprint(const DayReceipt& draw)
+{
+    runAction(this, [this, &draw] {
+        const QString today = QString::fromUtf8(toDateText(dbDateTime::current()));
+        const QString memberLine
+            = receiptMemberLine(ui->id->text(), ui->chinese->text(), ui->english->text());
+        QString error;
+        if (!printReceiptCopies(
+                1, [&](ReceiptBuilder& receipt) { draw(receipt, today, memberLine); }, &error))
+            warningBox(error, this);
+    });
+}
+
+void TMemberActivityForm::printSaleButtonClick()
+{
+    reprint([this](ReceiptBuilder& receipt, const QString& today, const QString& memberLine) {
+        drawDaySalesReceipt(receipt, *ui->saleGrid, today, memberLine);
+    });
+}
+
+void TMemberActivityForm::printPackageBuyButtonClick()
+{
+    reprint([this](ReceiptBuilder& receipt, const QString& today, const QString& memberLine) {
+        drawDayPackageBuysReceipt(receipt, *ui->packageBuyGrid, today, memberLine);
+    });
+}
+
+void TMemberActivityForm::printPackageUseButtonClick()
+{
+    reprint([this](ReceiptBuilder& receipt, const QString& today, const QString& memberLine) {
+        drawDayPackageUsesReceipt(receipt, *ui->packageBuyGrid, today, memberLine);
+    });
 }

@@ -87,9 +87,10 @@ private:
     void listProductSales();
     void listDiscountUses();
     void listBeautyUses();
-    void idKeyPress(QChar& key);
     // Whether the person at the keyboard has right `bit`; shows the refusal when not.
     bool hasRight(int bit);
+    // The half-year points for a member who is not VIP, "VIP 會員" for one who is.
+    void showHalfYearPanel(bool visible);
     // Shows the member's mark and half-year points as stored, after a delete changed them.
     void showPointsAfterDelete();
     // Rewrites the minutes, amount and balance columns of a purchase row from its stored record.

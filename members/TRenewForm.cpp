@@ -19,7 +19,6 @@ TRenewForm::TRenewForm(QWidget* owner)
     ui->cancelButton->setAction(ui->cancelAction);
     connect(ui->saveAction, &QAction::triggered, this, &TRenewForm::saveActionExecute);
     connect(ui->cancelAction, &QAction::triggered, this, &TRenewForm::cancelActionExecute);
-    ui->member->setOnKeyPress([this](QChar& key) { memberKeyPress(key); });
     ui->transDate->setDateTime(toDateTime(firstOfNextMonth(dbDateTime::current())));
 }
 
@@ -60,18 +59,31 @@ void TRenewForm::cancelActionExecute()
     done(mrCancel);
 }
 
-void TRenewForm::memberKeyPress(QChar& key)
+TALEdit* TRenewForm::member() const
 {
-    if (key != QChar(13))
-        return;
-    key = QChar();
-    focusNextChild();
+    return ui->member;
 }
-
-TALEdit* TRenewForm::member() const { return ui->member; }
-TDatePicker* TRenewForm::renewDate() const { return ui->renewDate; }
-TDatePicker* TRenewForm::transDate() const { return ui->transDate; }
-TALEdit* TRenewForm::mark() const { return ui->mark; }
-TALEdit* TRenewForm::totalMark() const { return ui->totalMark; }
-QCheckBox* TRenewForm::vip() const { return ui->vip; }
-QPlainTextEdit* TRenewForm::remark() const { return ui->remark; }
+TDatePicker* TRenewForm::renewDate() const
+{
+    return ui->renewDate;
+}
+TDatePicker* TRenewForm::transDate() const
+{
+    return ui->transDate;
+}
+TALEdit* TRenewForm::mark() const
+{
+    return ui->mark;
+}
+TALEdit* TRenewForm::totalMark() const
+{
+    return ui->totalMark;
+}
+QCheckBox* TRenewForm::vip() const
+{
+    return ui->vip;
+}
+QPlainTextEdit* TRenewForm::remark() const
+{
+    return ui->remark;
+}

@@ -48,7 +48,5 @@ public slots:
     void cancelActionExecute();
 
 private:
-    void memberKeyPress(QChar& key);
-
     std::unique_ptr<Ui::TRenewForm> ui;
 };

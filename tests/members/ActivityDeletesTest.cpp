@@ -31,9 +31,13 @@ protected:
         }
         cash = addPurchase({ .id = "C1", .transDate = daysAgo(30), .price = 500, .priceLeft = 300 });
         use = addPackageUse({ .purchase = cash, .transDate = daysAgo(3), .price = 100 });
-        paidSale = addProductSale({ .transDate = daysAgo(2), .price = 100, .paidFrom = cash, .invoiceNo = 7 });
+        paidSale
+            = addProductSale({ .transDate = daysAgo(2), .price = 100, .paidFrom = cash, .invoiceNo = 7 });
         newer = addPurchase({ .id = "N1", .transDate = daysAgo(1), .price = 200, .priceLeft = 200 });
-        sale = addSale({ .member = member, .transDate = daysAgo(4), .price = 100, .invoiceNo = 21,
+        sale = addSale({ .member = member,
+            .transDate = daysAgo(4),
+            .price = 100,
+            .invoiceNo = 21,
             .discount = addPriceDiscount("九折", 0, 10) });
         cashSale = addProductSale({ .transDate = daysAgo(5), .price = 30, .invoiceNo = 8 });
         ownUse = addUse(member, {}, daysAgo(6), "生日優惠");
@@ -90,10 +94,11 @@ protected:
     Target target(const std::string& kind)
     {
         if (kind == "Beauty")
-            return { form->beautyUseGrid(), 1, "刪除美容貨品 '面膜' 嗎?", [this] { return isStored(beauty); } };
+            return { form->beautyUseGrid(), 1, "刪除美容貨品 '面膜' 嗎?",
+                [this] { return isStored(beauty); } };
         if (kind == "Purchase")
-            return { form->packageBuyGrid(), rowWith(form->packageBuyGrid(), 2, "N1"), "刪除購買套票編號 'N1' 嗎?",
-                [this] { return isStored(newer); } };
+            return { form->packageBuyGrid(), rowWith(form->packageBuyGrid(), 2, "N1"),
+                "刪除購買套票編號 'N1' 嗎?", [this] { return isStored(newer); } };
         if (kind == "DiscountUse")
             return { form->discountUseGrid(), rowWith(form->discountUseGrid(), 2, "生日優惠"),
                 "刪除使用優惠 '生日優惠' 嗎?", [this] { return isStored(ownUse); } };
@@ -165,7 +170,8 @@ std::vector<DeleteCase> deleteCases()
 {
     std::vector<DeleteCase> cases;
     for (const DeleteKind& kind : kinds)
-        for (Access access : { Access::NoPassword, Access::LoginCancelled, Access::RightMissing, Access::RightGiven })
+        for (Access access :
+            { Access::NoPassword, Access::LoginCancelled, Access::RightMissing, Access::RightGiven })
             cases.push_back({ kind, access });
     return cases;
 }
@@ -258,7 +264,8 @@ TEST_F(ActivityDeletes, SaleDeleteShowsTheStoredPointsAsPlainNumbers)
     deleteRow(form->saleGrid(), 1);
     EXPECT_EQ(child<TALEdit>(form.get(), "mark")->text(), "1134.567");
     EXPECT_EQ(child<TALEdit>(form.get(), "halfYearMark")->text(), "730");
-    EXPECT_EQ(child<TALEdit>(form.get(), "markLeft")->text(), pointsLeft) << "kept until the window opens again";
+    EXPECT_EQ(child<TALEdit>(form.get(), "markLeft")->text(), pointsLeft)
+        << "kept until the window opens again";
     EXPECT_EQ(rowWith(form->discountUseGrid(), 2, "九折"), 0) << "its discount use went with it";
     EXPECT_EQ(storedRecord(member).mark, 1234.567 - 100);
 }

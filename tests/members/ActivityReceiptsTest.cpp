@@ -72,7 +72,8 @@ TEST(ActivityReceipts, DaySalesListOnlyTodaysRowsAndTheirTotal)
     ReceiptBuilder day(designedLayout());
     drawDaySalesReceipt(day,
         *gridOf(8,
-            { { "1", today, "21", "面部", "", "", "60", "100.5" }, { "2", "14/5/2024", "20", "身體", "", "", "30", "70" },
+            { { "1", today, "21", "面部", "", "", "60", "100.5" },
+                { "2", "14/5/2024", "20", "身體", "", "", "30", "70" },
                 { "3", today, "22", "手部", "", "", "15", "1000" } }),
         today, receiptMemberLine("A001", "陳大文", "CHAN"));
     const ReadBack back = readBack(day);
@@ -107,7 +108,8 @@ TEST_F(ActivityBalances, LeaveOutEmptyPackagesAndCutLongLabelsByWidth)
             { { "0", "1/1/2024", "E1", "面部", "用完", "否", "600", "2000", "0", "0" },
                 { "0", "1/1/2024", "M1", "面部護理", "十次面部深層清潔", "否", "600", "2000", "120", "0" },
                 { "0", "1/1/2023", "C1", "任何服務", "現金", "否", "0", "500", "0", "50.5" },
-                { "0", "1/1/2024", "L2", "一二三四五六七八九十一二三四五六", "x", "否", "0", "9", "0", "9" } }),
+                { "0", "1/1/2024", "L2", "一二三四五六七八九十一二三四五六", "x", "否", "0", "9", "0",
+                    "9" } }),
         today, QString());
     const ReadBack back = readBack(receipt);
     EXPECT_NE(back.find("當日套票使用"), nullptr);
@@ -117,31 +119,34 @@ TEST_F(ActivityBalances, LeaveOutEmptyPackagesAndCutLongLabelsByWidth)
     EXPECT_EQ(back.find("十次面部深層清潔"), nullptr);
     EXPECT_TRUE(back.onOneLine("C1", "50.5")) << "an old package with money left";
     EXPECT_TRUE(back.onOneLine("任何服務", "現金"));
-    EXPECT_NE(back.find("一二三四五六七八九十一二三四五"), nullptr) << "cut at 30 columns: 15 characters of two";
+    EXPECT_NE(back.find("一二三四五六七八九十一二三四五"), nullptr)
+        << "cut at 30 columns: 15 characters of two";
     EXPECT_EQ(lineOf(back, "套票餘額:"), (QStringList { "套票餘額:", "120", "59.50" }));
-
 }
 
 using ActivityUseReceipt = ActivityTest;
 
 TEST_F(ActivityUseReceipt, ListsTodaysUsesAndPaidSalesOfEveryPurchase)
 {
-    const dbReference<PackageBuy> first = addPurchase({ .id = "C1", .transDate = daysAgo(30), .priceLeft = 260 });
-    const dbReference<PackageBuy> second = addPurchase({ .id = "C2", .transDate = daysAgo(20), .priceLeft = 0 });
+    const dbReference<PackageBuy> first
+        = addPurchase({ .id = "C1", .transDate = daysAgo(30), .priceLeft = 260 });
+    const dbReference<PackageBuy> second
+        = addPurchase({ .id = "C2", .transDate = daysAgo(20), .priceLeft = 0 });
     addPackageUse({ .purchase = first, .transDate = dbDateTime(now.stamp - 3600), .price = 111 });
     addPackageUse({ .purchase = first, .transDate = daysAgo(1), .price = 222 });
-    addProductSale({ .transDate = dbDateTime(now.stamp - 60), .price = 33, .paidFrom = second, .invoiceNo = 44 });
+    addProductSale(
+        { .transDate = dbDateTime(now.stamp - 60), .price = 33, .paidFrom = second, .invoiceNo = 44 });
     open();
 
     ReceiptBuilder receipt(designedLayout());
-    drawDayPackageUsesReceipt(receipt, *form->packageBuyGrid(), QString::fromUtf8(toDateText(now)), QString());
+    drawDayPackageUsesReceipt(
+        receipt, *form->packageBuyGrid(), QString::fromUtf8(toDateText(now)), QString());
     const ReadBack back = readBack(receipt);
     EXPECT_TRUE(back.onOneLine("C1", "111"));
     EXPECT_EQ(back.find("222"), nullptr) << "yesterday's use";
     EXPECT_TRUE(back.onOneLine("C2", "44"));
     EXPECT_TRUE(back.onOneLine("44", "33"));
     EXPECT_EQ(lineOf(back, "套票餘額:"), (QStringList { "套票餘額:", "0", "260" }));
-
 }
 
 } // namespace

@@ -21,7 +21,10 @@ protected:
         SaleTest::TearDown();
     }
 
-    dbDateTime daysAgo(int days, int minutes = 0) const { return dbDateTime(now.stamp - days * 86400LL + minutes * 60); }
+    dbDateTime daysAgo(int days, int minutes = 0) const
+    {
+        return dbDateTime(now.stamp - days * 86400LL + minutes * 60);
+    }
 
     struct NewPurchase {
         std::string id;

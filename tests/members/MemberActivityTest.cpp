@@ -11,8 +11,11 @@
 #include "support/PdfText.h"
 #include "ui/TPrintPreviewForm.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -35,13 +38,24 @@ TEST_F(MemberActivity, OpeningListsTheHistoryAndCommitsTheHalfYearPoints)
         members.update();
         mainDatabase.commit();
     }
-    const dbReference<PackageBuy> minutes = addPurchase({ .id = "P1", .transDate = daysAgo(5), .service = facial,
-        .description = "十次面部", .minute = 600, .minuteLeft = 540, .price = 2000, .priceLeft = 1800 });
+    const dbReference<PackageBuy> minutes = addPurchase({ .id = "P1",
+        .transDate = daysAgo(5),
+        .service = facial,
+        .description = "十次面部",
+        .minute = 600,
+        .minuteLeft = 540,
+        .price = 2000,
+        .priceLeft = 1800 });
     addPurchase({ .id = "P2", .transDate = daysAgo(2), .isShare = true, .price = 400 });
-    addPackageUse({ .purchase = minutes, .transDate = daysAgo(4), .price = 200, .minute = 60, .employee = amy });
+    addPackageUse(
+        { .purchase = minutes, .transDate = daysAgo(4), .price = 200, .minute = 60, .employee = amy });
     addProductSale({ .transDate = daysAgo(1), .price = 50, .paidFrom = minutes, .invoiceNo = 7 });
     addProductSale({ .transDate = daysAgo(1, 30), .price = 30, .invoiceNo = 8 });
-    addSale({ .member = member, .transDate = daysAgo(3), .price = 100, .invoiceNo = 21, .employee = amy,
+    addSale({ .member = member,
+        .transDate = daysAgo(3),
+        .price = 100,
+        .invoiceNo = 21,
+        .employee = amy,
         .discount = tenOff });
     addUse(member, {}, daysAgo(6), "生日優惠");
     addBeautyUse("面膜", true);
@@ -51,12 +65,15 @@ TEST_F(MemberActivity, OpeningListsTheHistoryAndCommitsTheHalfYearPoints)
     EXPECT_EQ(storedRecord(member).halfYearMark, 2000 + 100 + 30) << "no shared purchase, no paid sale";
     EXPECT_EQ(child<TALEdit>(form.get(), "halfYearMark")->text(), "2130");
     EXPECT_EQ(child<TALEdit>(form.get(), "mark")->text(), "1000");
-    EXPECT_EQ(child<TALEdit>(form.get(), "markLeft")->text(), "1000") << "a use without a discount costs nothing";
+    EXPECT_EQ(child<TALEdit>(form.get(), "markLeft")->text(), "1000")
+        << "a use without a discount costs nothing";
     EXPECT_EQ(child<TALEdit>(form.get(), "chinese")->text(), "陳大文");
     EXPECT_EQ(child<QPlainTextEdit>(form.get(), "remark")->toPlainText(), "熟客");
-    EXPECT_EQ(toDbDateTime(child<TDatePicker>(form.get(), "renewDate")->dateTime()), makeDbDateTime(2025, 3, 1));
+    EXPECT_EQ(
+        toDbDateTime(child<TDatePicker>(form.get(), "renewDate")->dateTime()), makeDbDateTime(2025, 3, 1));
     EXPECT_EQ(toDbDateTime(child<TDatePicker>(form.get(), "visitDate")->dateTime()), daysAgo(3));
     EXPECT_TRUE(child<QWidget>(form.get(), "halfYearPanel")->isVisible());
+    EXPECT_FALSE(child<QWidget>(form.get(), "Label1")->isVisible());
 
     auto date = [this](int days) { return QString::fromUtf8(toDateText(daysAgo(days))); };
     auto rows = [](const StringGrid* grid) {
@@ -83,7 +100,8 @@ TEST_F(MemberActivity, OpeningListsTheHistoryAndCommitsTheHalfYearPoints)
     EXPECT_EQ(rows(form->packageUseGrid()),
         (QList<QStringList> {
             { date(1), "貨品銷售", "銷售編號: 7", "", "A001", "1", "50", QString::number(daysAgo(1).stamp) },
-            { date(4), "服務套票", "面部", "Amy", "A001", "60", "200", QString::number(daysAgo(4).stamp) } }));
+            { date(4), "服務套票", "面部", "Amy", "A001", "60", "200",
+                QString::number(daysAgo(4).stamp) } }));
     EXPECT_LE(form->packageUseGrid()->colWidth(8), 1) << "the time column is hidden";
 }
 
@@ -123,6 +141,10 @@ TEST_F(MemberActivity, VipMemberWithoutRecordsStillGetsItsHalfYearPointsWritten)
     for (const StringGrid* grid : { form->packageBuyGrid(), form->packageUseGrid(), form->saleGrid(),
              form->productSaleGrid(), form->discountUseGrid(), form->beautyUseGrid() })
         EXPECT_EQ(grid->rowCount(), 1);
+
+    form.reset();
+    open();
+    EXPECT_FALSE(mainDatabase.inTransaction()) << "an opening on unchanged data commits too";
 }
 
 TEST_F(MemberActivity, DoubleClickOpensTheRecordReadOnly)
@@ -130,7 +152,10 @@ TEST_F(MemberActivity, DoubleClickOpensTheRecordReadOnly)
     const dbReference<PackageBuy> cash = addPurchase({ .id = "C1", .transDate = daysAgo(30) });
     addPackageUse({ .purchase = cash, .transDate = daysAgo(3) });
     addProductSale({ .transDate = daysAgo(1), .price = 40, .paidFrom = cash, .invoiceNo = 5 });
-    addSale({ .member = member, .transDate = daysAgo(2), .price = 80, .invoiceNo = 9,
+    addSale({ .member = member,
+        .transDate = daysAgo(2),
+        .price = 80,
+        .invoiceNo = 9,
         .discount = addPriceDiscount("會員價", 10, 0) });
     addUse(member, {}, daysAgo(6), "無記錄");
     open();
@@ -151,7 +176,8 @@ TEST_F(MemberActivity, DoubleClickOpensTheRecordReadOnly)
 
     auto use = onNextModal<TPackageUseForm>([](TPackageUseForm* window) {
         EXPECT_FALSE(window->saveButton()->isVisibleTo(window));
-        EXPECT_TRUE(window->printButton()->isVisibleTo(window)) << "a use receipt can be printed from the view";
+        EXPECT_TRUE(window->printButton()->isVisibleTo(window))
+            << "a use receipt can be printed from the view";
         window->reject();
     });
     ui::doubleClickCell(*form->packageUseGrid(), 1, 2);
@@ -190,7 +216,11 @@ TEST_F(MemberActivity, CloseStoresTheTrimmedRemarkButTheFrameDoesNot)
 
 TEST_F(MemberActivity, ListPrintHasTheGroupTitleAndTheMember)
 {
-    addSale({ .member = member, .transDate = daysAgo(2), .price = 80, .description = "深層清潔", .invoiceNo = 9 });
+    addSale({ .member = member,
+        .transDate = daysAgo(2),
+        .price = 80,
+        .description = "深層清潔",
+        .invoiceNo = 9 });
     open();
     const QString pdf = folder.file("list.pdf");
     auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* window) {
@@ -198,7 +228,16 @@ TEST_F(MemberActivity, ListPrintHasTheGroupTitleAndTheMember)
         window->printButtonClick();
         window->reject();
     });
-    form->productSaleGridMouseDown(form->saleGrid());
+    // A right-button press on a sale row: the row is selected and the popup menu opens on the grid.
+    child<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(1);
+    auto* view = form->saleGrid()->findChild<QTableView*>();
+    const QPoint cell = view->visualRect(view->model()->index(0, 2)).center();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, cell);
+    QContextMenuEvent press(QContextMenuEvent::Mouse, cell, view->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(view->viewport(), &press);
+    EXPECT_EQ(form->targetGrid, form->saleGrid());
+    ASSERT_TRUE(form->PopupMenu1()->isVisible());
+    form->PopupMenu1()->hide();
     form->printButton()->trigger();
     ASSERT_TRUE(preview->done);
     const QString text = PdfText::pageText(pdf, 1);

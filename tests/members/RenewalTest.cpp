@@ -77,8 +77,8 @@ TEST_F(RenewalTest, StoringSetsTheUpgradeDateOnlyForANewVip)
         bool wasVip, vip;
         dbDateTime upgradeDate;
     };
-    for (const Case c : { Case { false, true, now }, Case { true, true, earlier }, Case { true, false, earlier },
-             Case { false, false, earlier } }) {
+    for (const Case c : { Case { false, true, now }, Case { true, true, earlier },
+             Case { true, false, earlier }, Case { false, false, earlier } }) {
         const dbReference<Member> member = addStoredMember(c.wasVip, earlier);
         storeRenewal(member, c.vip, next, now);
         const Member stored = storedRecord(member);
