@@ -1,0 +1,21 @@
+#pragma once
+
+#include "data/SalesRecords.h"
+#include "sales/PaymentMethods.h"
+
+#include <QList>
+#include <array>
+#include <vector>
+
+// The money taken per day of the month and payment method: package purchases, product sales not
+// paid from a package and single sales.
+struct DailyTakings {
+    QList<PaymentChoice> methods; // one column each, in the table's stored order
+    std::array<std::vector<double>, 31> byMethod; // [day of the month - 1][position in methods]
+    // Every taking of the day, also those whose payment method is none or no longer stored.
+    std::array<double, 31> total {};
+};
+
+// The takings with `transDate` from `from` to `to`, both included; days of different months add
+// into one row.
+DailyTakings dailyTakings(dbDateTime from, dbDateTime to);
