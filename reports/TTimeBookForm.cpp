@@ -1,0 +1,124 @@
+#include "reports/TTimeBookForm.h"
+#include "ui_TTimeBookForm.h"
+
+#include "data/CompanyName.h"
+#include "data/Dates.h"
+#include "data/KesraCursor.h"
+#include "data/KesraDatabase.h"
+#include "data/Numbers.h"
+#include "reports/ReportGridLook.h"
+#include "reports/TimeUsage.h"
+#include "ui/ActionGuard.h"
+#include "ui/SpreadsheetTransfer.h"
+#include "ui/TPrintPreviewForm.h"
+
+TTimeBookForm::TTimeBookForm(QWidget* owner)
+    : QDialog(owner)
+    , ui(std::make_unique<Ui::TTimeBookForm>())
+{
+    ui->setupUi(this);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    useReportGridLook(*ui->grid, lastCol);
+
+    ui->category->addItem(QStringLiteral("所有"));
+    KesraCursor<ServiceCategory> named;
+    if (named.select("order by name") > 0) {
+        do {
+            categories.push_back(dbReference<ServiceCategory>(named.currentOid()));
+            ui->category->addItem(QString::fromUtf8(named->name));
+        } while (named.gotoNext());
+    }
+    ui->category->setCurrentIndex(0);
+
+    connect(ui->category, &QComboBox::currentIndexChanged, this, &TTimeBookForm::categoryChange);
+    connect(ui->printButton, &QAbstractButton::clicked, this, &TTimeBookForm::printButtonClick);
+    connect(ui->exportButton, &QAbstractButton::clicked, this, &TTimeBookForm::exportButtonClick);
+    connect(ui->closeButton, &QAbstractButton::clicked, this, &TTimeBookForm::closeButtonClick);
+}
+
+TTimeBookForm::~TTimeBookForm() = default;
+
+QComboBox* TTimeBookForm::category() const
+{
+    return ui->category;
+}
+QLabel* TTimeBookForm::title() const
+{
+    return ui->title;
+}
+StringGrid* TTimeBookForm::grid() const
+{
+    return ui->grid;
+}
+TXiButton* TTimeBookForm::printButton() const
+{
+    return ui->printButton;
+}
+TXiButton* TTimeBookForm::exportButton() const
+{
+    return ui->exportButton;
+}
+TXiButton* TTimeBookForm::closeButton() const
+{
+    return ui->closeButton;
+}
+
+void TTimeBookForm::buildReport(const QDateTime& from, const QDateTime& to)
+{
+    const dbDateTime start = toDbDateTime(from), end = toDbDateTime(to);
+    reportFrom = from;
+    reportTo = to;
+    const QString fromText = toDateText(start);
+    ui->title->setText(QStringLiteral("日期由 %1 至 %2").arg(fromText, toDateText(end)));
+
+    lastCol = 0;
+    StringGrid& grid = *ui->grid;
+    grid.setColCount(1 + openingHourCount);
+    grid.setRowCount(32);
+    grid.setCell(0, 0, QStringLiteral("Date"));
+    grid.setColWidth(0, 40);
+    for (int c = 1; c <= openingHourCount; ++c) {
+        const int hour = firstOpeningHour + c - 1;
+        grid.setCell(c, 0, QStringLiteral("%1-%2").arg(hour).arg(hour + 1));
+        grid.setColWidth(c, 80);
+    }
+
+    const int chosen = ui->category->currentIndex();
+    const ServiceHourTable hours = serviceHoursByDay(
+        start, end, chosen > 0 ? categories[size_t(chosen - 1)] : dbReference<ServiceCategory>());
+    for (int day = 1; day <= 31; ++day) {
+        grid.setCell(0, day, QString::number(day));
+        for (int c = 1; c <= openingHourCount; ++c)
+            grid.setCell(c, day, formatDecimals(hours[day - 1][c - 1]));
+    }
+    ui->printButton->setEnabled(true);
+    ui->exportButton->setEnabled(true);
+    mainDatabase.commit();
+}
+
+void TTimeBookForm::categoryChange()
+{
+    runAction(this, [this] { buildReport(reportFrom, reportTo); });
+}
+
+void TTimeBookForm::printButtonClick()
+{
+    TPrintPreviewForm preview(this);
+    preview.setLandscape(true);
+    preview.printOwnHeading(companyName + "      " + windowTitle() + "      " + ui->title->text()
+            + "      服務: " + ui->category->currentText(),
+        ui->printButton->font());
+    preview.gridLines = true;
+    preview.printGridToPreview(50, 90, *ui->grid, lastCol);
+    preview.exec();
+}
+
+void TTimeBookForm::exportButtonClick()
+{
+    exportGridToSheet(*ui->grid, SheetColumns::All, this);
+}
+
+void TTimeBookForm::closeButtonClick()
+{
+    close();
+}
