@@ -97,7 +97,7 @@ TEST_F(TimeBookForm, PrintIsLandscapeUnderItsOwnHeadingAndExportWritesAllThirtyO
     EXPECT_EQ(sheet.getCellText(1, 1), QString("Date"));
     EXPECT_EQ(sheet.getCellText(13, 1), QString("21-22"));
     EXPECT_EQ(sheet.getCellText(1, 3), QString("2"));
-    EXPECT_EQ(sheet.getCellText(2, 3).toDouble(), 1.0);
+    EXPECT_EQ(sheet.getCellText(2, 3).value_or("").toDouble(), 1.0);
     EXPECT_EQ(sheet.getCellText(1, 32), QString("31"));
 }
 
