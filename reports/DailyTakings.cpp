@@ -1,8 +1,10 @@
 #include "reports/DailyTakings.h"
 
+#include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "reports/LocalDays.h"
 
+#include <QDate>
 #include <QHash>
 
 DailyTakings dailyTakings(dbDateTime from, dbDateTime to)
@@ -33,4 +35,12 @@ DailyTakings dailyTakings(dbDateTime from, dbDateTime to)
             book.byMethod[day][size_t(*method)] += amount;
     }
     return book;
+}
+
+MonthRange monthOf(dbDateTime day)
+{
+    const QDate date = toDateTime(day).date();
+    const QDate next = QDate(date.year(), date.month(), 1).addMonths(1);
+    return { makeDbDateTime(date.year(), date.month(), 1),
+        dbDateTime(makeDbDateTime(next.year(), next.month(), 1).stamp - 1) };
 }

@@ -19,3 +19,10 @@ struct DailyTakings {
 // The takings with `transDate` from `from` to `to`, both included; days of different months add
 // into one row.
 DailyTakings dailyTakings(dbDateTime from, dbDateTime to);
+
+// The month of `day` as the reports window opens the book on it: its first day at 00:00:00 to its
+// last second (one second before the first of the next month, December running into January).
+struct MonthRange {
+    dbDateTime from, to;
+};
+MonthRange monthOf(dbDateTime day);

@@ -97,4 +97,22 @@ TEST_F(DailyTakingsBook, ARandomMonthsTotalsAddUpToThePlainSumOfItsTakings)
     EXPECT_GT(total, inColumns);
 }
 
+TEST(TakingsMonth, TheBookCoversTheWholeMonthOfADayToItsLastSecond)
+{
+    struct Case {
+        int year, month, day;
+        dbDateTime from, to;
+    };
+    const Case cases[] = {
+        { 2017, 12, 15, makeDbDateTime(2017, 12, 1), makeDbDateTime(2017, 12, 31, 23, 59, 59) },
+        { 2016, 2, 10, makeDbDateTime(2016, 2, 1), makeDbDateTime(2016, 2, 29, 23, 59, 59) },
+        { 2025, 3, 31, makeDbDateTime(2025, 3, 1), makeDbDateTime(2025, 3, 31, 23, 59, 59) },
+    };
+    for (const Case& c : cases) {
+        const MonthRange month = monthOf(makeDbDateTime(c.year, c.month, c.day, 23, 59, 59));
+        EXPECT_EQ(month.from.stamp, c.from.stamp) << c.year << "-" << c.month;
+        EXPECT_EQ(month.to.stamp, c.to.stamp) << c.year << "-" << c.month;
+    }
+}
+
 } // namespace
