@@ -6,10 +6,9 @@
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "reports/DailyTakings.h"
-#include "reports/ReportGridLook.h"
+#include "reports/ReportWindowGrid.h"
 #include "ui/ActionGuard.h"
 #include "ui/SpreadsheetTransfer.h"
-#include "ui/TPrintPreviewForm.h"
 
 #include <QPainter>
 
@@ -114,13 +113,9 @@ void TDateBookForm::printButtonClick()
         width += ui->grid->colWidth(c);
     const QString from = toDateText(toDbDateTime(ui->fromDate->dateTime()));
     const QString to = toDateText(toDbDateTime(ui->toDate->dateTime()));
-    TPrintPreviewForm preview(this);
-    preview.setLandscape(width > 700);
-    preview.printOwnHeading(
-        companyName + "      " + windowTitle() + "      日期由 " + from + " 至 " + to, ui->printButton->font());
-    preview.gridLines = true;
-    preview.printGridToPreview(50, 90, *ui->grid, lastCol);
-    preview.exec();
+    previewWithOwnHeading(this, *ui->grid, lastCol, width > 700,
+        companyName + "      " + windowTitle() + "      日期由 " + from + " 至 " + to,
+        ui->printButton->font());
 }
 
 void TDateBookForm::exportButtonClick()

@@ -6,11 +6,10 @@
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
-#include "reports/ReportGridLook.h"
+#include "reports/ReportWindowGrid.h"
 #include "reports/TimeUsage.h"
 #include "ui/ActionGuard.h"
 #include "ui/SpreadsheetTransfer.h"
-#include "ui/TPrintPreviewForm.h"
 
 TTimeBookForm::TTimeBookForm(QWidget* owner)
     : QDialog(owner)
@@ -103,14 +102,10 @@ void TTimeBookForm::categoryChange()
 
 void TTimeBookForm::printButtonClick()
 {
-    TPrintPreviewForm preview(this);
-    preview.setLandscape(true);
-    preview.printOwnHeading(companyName + "      " + windowTitle() + "      " + ui->title->text()
+    previewWithOwnHeading(this, *ui->grid, lastCol, true,
+        companyName + "      " + windowTitle() + "      " + ui->title->text()
             + "      服務: " + ui->category->currentText(),
         ui->printButton->font());
-    preview.gridLines = true;
-    preview.printGridToPreview(50, 90, *ui->grid, lastCol);
-    preview.exec();
 }
 
 void TTimeBookForm::exportButtonClick()

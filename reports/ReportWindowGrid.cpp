@@ -1,6 +1,7 @@
-#include "reports/ReportGridLook.h"
+#include "reports/ReportWindowGrid.h"
 
 #include "platform/StringGrid.h"
+#include "ui/TPrintPreviewForm.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -21,4 +22,15 @@ void useReportGridLook(StringGrid& grid, const int& lastCol, CellOverlay overlay
             overlay(p, cell, col, row);
         return true;
     });
+}
+
+void previewWithOwnHeading(QWidget* owner, const StringGrid& grid, int lastCol, bool landscape,
+    const QString& heading, const QFont& font)
+{
+    TPrintPreviewForm preview(owner);
+    preview.setLandscape(landscape);
+    preview.printOwnHeading(heading, font);
+    preview.gridLines = true;
+    preview.printGridToPreview(50, 90, grid, lastCol);
+    preview.exec();
 }
