@@ -6,9 +6,8 @@
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "reports/DailyTakings.h"
-#include "reports/ReportWindowGrid.h"
 #include "ui/ActionGuard.h"
-#include "ui/SpreadsheetTransfer.h"
+#include "ui/ReportGrid.h"
 
 #include <QPainter>
 
@@ -29,11 +28,16 @@ TDateBookForm::TDateBookForm(QWidget* owner)
 {
     ui->setupUi(this);
     setWindowState(windowState() | Qt::WindowMaximized);
+    report = new ReportGrid(ui->grid);
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(11);
+    ui->grid->setFont(font);
+    ui->grid->setRowHeight(18);
     // A thick rule on the left of every fourth column from the first method on.
-    useReportGridLook(*ui->grid, lastCol, [](QPainter& p, const QRect& cell, int col, int) {
+    report->drawOver = [](QPainter& p, const QRect& cell, int col, int) {
         if (col % 4 == 1)
             p.fillRect(QRect(cell.left(), cell.top(), 2, cell.height()), Qt::black);
-    });
+    };
 
     connect(ui->queryButton, &QAbstractButton::clicked, this, &TDateBookForm::queryButtonClick);
     connect(ui->printButton, &QAbstractButton::clicked, this, &TDateBookForm::printButtonClick);
@@ -81,26 +85,20 @@ void TDateBookForm::query()
 {
     const DailyTakings book
         = dailyTakings(toDbDateTime(ui->fromDate->dateTime()), toDbDateTime(ui->toDate->dateTime()));
-    lastCol = 0;
-    const int methods = int(book.methods.size());
-    StringGrid& grid = *ui->grid;
-    grid.setColCount(methods + 2);
-    grid.setRowCount(32);
-    grid.setCell(0, 0, QStringLiteral("Date"));
-    grid.setColWidth(0, 40);
-    for (int m = 0; m < methods; ++m) {
-        grid.setCell(m + 1, 0, book.methods[m].method);
-        grid.setColWidth(m + 1, 100);
-    }
-    grid.setCell(methods + 1, 0, QStringLiteral("Total"));
-    grid.setColWidth(methods + 1, 100);
+    QList<ReportColumn> columns = { { QStringLiteral("Date"), 40 } };
+    for (const PaymentChoice& method : book.methods)
+        columns.append({ method.method, 100 });
+    columns.append({ QStringLiteral("Total"), 100 });
 
+    QList<QStringList> rows;
     for (int day = 1; day <= 31; ++day) {
-        grid.setCell(0, day, QString::number(day));
-        for (int m = 0; m < methods; ++m)
-            grid.setCell(m + 1, day, amountText(book.byMethod[day - 1][size_t(m)]));
-        grid.setCell(methods + 1, day, amountText(book.total[day - 1]));
+        QStringList& row = rows.emplaceBack(QString::number(day));
+        for (double cell : book.byMethod[day - 1])
+            row.append(amountText(cell));
+        row.append(amountText(book.total[day - 1]));
     }
+    report->lastCol = 0;
+    report->fill(columns, rows);
     ui->printButton->setEnabled(true);
     ui->exportButton->setEnabled(true);
     mainDatabase.commit();
@@ -108,19 +106,16 @@ void TDateBookForm::query()
 
 void TDateBookForm::printButtonClick()
 {
-    int width = 0;
-    for (int c = 0; c < ui->grid->colCount(); ++c)
-        width += ui->grid->colWidth(c);
     const QString from = toDateText(toDbDateTime(ui->fromDate->dateTime()));
     const QString to = toDateText(toDbDateTime(ui->toDate->dateTime()));
-    previewWithOwnHeading(this, *ui->grid, lastCol, width > 700,
+    report->printWithOwnHeading(this,
         companyName + "      " + windowTitle() + "      日期由 " + from + " 至 " + to,
         ui->printButton->font());
 }
 
 void TDateBookForm::exportButtonClick()
 {
-    exportGridToSheet(*ui->grid, SheetColumns::All, this);
+    report->exportToSheet(this);
 }
 
 void TDateBookForm::closeButtonClick()

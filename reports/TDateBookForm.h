@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 
+class ReportGrid;
 class StringGrid;
 class TDatePicker;
 class TXiButton;
@@ -28,7 +29,8 @@ public:
     TXiButton* exportButton() const;
     TXiButton* closeButton() const;
 
-    int lastCol = 0;
+    // The grid's drawing, print and export; its lastCol is 0: every method column is a number.
+    ReportGrid* report;
 
 public slots:
     void queryButtonClick();

@@ -6,10 +6,9 @@
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
-#include "reports/ReportWindowGrid.h"
 #include "reports/TimeUsage.h"
 #include "ui/ActionGuard.h"
-#include "ui/SpreadsheetTransfer.h"
+#include "ui/ReportGrid.h"
 
 TTimeBookForm::TTimeBookForm(QWidget* owner)
     : QDialog(owner)
@@ -17,7 +16,12 @@ TTimeBookForm::TTimeBookForm(QWidget* owner)
 {
     ui->setupUi(this);
     setWindowState(windowState() | Qt::WindowMaximized);
-    useReportGridLook(*ui->grid, lastCol);
+    report = new ReportGrid(ui->grid);
+    report->alwaysLandscape = true;
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(11);
+    ui->grid->setFont(font);
+    ui->grid->setRowHeight(18);
 
     ui->category->addItem(QStringLiteral("所有"));
     KesraCursor<ServiceCategory> named;
@@ -70,26 +74,21 @@ void TTimeBookForm::buildReport(const QDateTime& from, const QDateTime& to)
     const QString fromText = toDateText(start);
     ui->title->setText(QStringLiteral("日期由 %1 至 %2").arg(fromText, toDateText(end)));
 
-    lastCol = 0;
-    StringGrid& grid = *ui->grid;
-    grid.setColCount(1 + openingHourCount);
-    grid.setRowCount(32);
-    grid.setCell(0, 0, QStringLiteral("Date"));
-    grid.setColWidth(0, 40);
-    for (int c = 1; c <= openingHourCount; ++c) {
-        const int hour = firstOpeningHour + c - 1;
-        grid.setCell(c, 0, QStringLiteral("%1-%2").arg(hour).arg(hour + 1));
-        grid.setColWidth(c, 80);
-    }
+    QList<ReportColumn> columns = { { QStringLiteral("Date"), 40 } };
+    for (int hour = firstOpeningHour; hour < firstOpeningHour + openingHourCount; ++hour)
+        columns.append({ QStringLiteral("%1-%2").arg(hour).arg(hour + 1), 80 });
 
     const int chosen = ui->category->currentIndex();
     const ServiceHourTable hours = serviceHoursByDay(
         start, end, chosen > 0 ? categories[size_t(chosen - 1)] : dbReference<ServiceCategory>());
+    QList<QStringList> rows;
     for (int day = 1; day <= 31; ++day) {
-        grid.setCell(0, day, QString::number(day));
-        for (int c = 1; c <= openingHourCount; ++c)
-            grid.setCell(c, day, formatDecimals(hours[day - 1][c - 1]));
+        QStringList& row = rows.emplaceBack(QString::number(day));
+        for (double cell : hours[day - 1])
+            row.append(formatDecimals(cell));
     }
+    report->lastCol = 0;
+    report->fill(columns, rows);
     ui->printButton->setEnabled(true);
     ui->exportButton->setEnabled(true);
     mainDatabase.commit();
@@ -102,7 +101,7 @@ void TTimeBookForm::categoryChange()
 
 void TTimeBookForm::printButtonClick()
 {
-    previewWithOwnHeading(this, *ui->grid, lastCol, true,
+    report->printWithOwnHeading(this,
         companyName + "      " + windowTitle() + "      " + ui->title->text()
             + "      服務: " + ui->category->currentText(),
         ui->printButton->font());
@@ -110,7 +109,7 @@ void TTimeBookForm::printButtonClick()
 
 void TTimeBookForm::exportButtonClick()
 {
-    exportGridToSheet(*ui->grid, SheetColumns::All, this);
+    report->exportToSheet(this);
 }
 
 void TTimeBookForm::closeButtonClick()

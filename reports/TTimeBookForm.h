@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class ReportGrid;
 class StringGrid;
 class TXiButton;
 namespace Ui {
@@ -38,7 +39,8 @@ public:
 
     QDateTime reportFrom;
     QDateTime reportTo;
-    int lastCol = 0;
+    // The grid's drawing, print and export; its lastCol is 0: every hour column is a number.
+    ReportGrid* report;
 
 public slots:
     void categoryChange();

@@ -32,7 +32,7 @@ void ReportGrid::fill(const QList<ReportColumn>& columns, const QList<QStringLis
 bool ReportGrid::printsLandscape() const
 {
     const QList<int> widths = grid->columnWidths();
-    return std::accumulate(widths.begin(), widths.end(), 0) > 700;
+    return alwaysLandscape || std::accumulate(widths.begin(), widths.end(), 0) > 700;
 }
 
 void ReportGrid::print(
@@ -81,6 +81,8 @@ bool ReportGrid::drawCell(QPainter& painter, const QRect& rect, int col, int row
     const QRect textBox(rect.left() + 1, top, rect.width() - 2, textHeight);
     const Qt::Alignment side = col > lastCol ? Qt::AlignRight : Qt::AlignLeft;
     painter.drawText(textBox, int(side | Qt::AlignTop) | Qt::TextSingleLine, grid->cells(col, row));
+    if (drawOver)
+        drawOver(painter, rect, col, row);
     return true;
 }
 

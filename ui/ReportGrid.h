@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QFont;
 class QPainter;
@@ -41,10 +42,15 @@ public:
 
     int lastCol = 0;
     Sorting sorting = Sorting::None;
+    // Prints landscape whatever the columns' widths.
+    bool alwaysLandscape = false;
+    // Drawn over each cell after its text, where a window marks cells of its own (a rule, say).
+    std::function<void(QPainter&, const QRect& cell, int col, int row)> drawOver;
 
     // Sets the columns (headers and widths) and replaces every data row in one step.
     void fill(const QList<ReportColumn>& columns, const QList<QStringList>& rows);
-    // Whether the columns' widths add up to more than 700 pixels: such a report prints landscape.
+    // Whether the report prints landscape: always, or when the columns' widths add up to more
+    // than 700 pixels.
     bool printsLandscape() const;
     // Print preview headed by printReportHeading, the grid at (50, 150).
     void print(

@@ -5,6 +5,7 @@
 #include "reports/TTimeBookForm.h"
 #include "support/PdfText.h"
 #include "support/ScriptedFileDialogs.h"
+#include "ui/ReportGrid.h"
 #include "ui/TKesExcel.h"
 #include "ui/TPrintPreviewForm.h"
 
@@ -44,7 +45,7 @@ TEST_F(TimeBookForm, TheBuildFillsEveryDayAndHourAndACategoryChangeKeepsTheRange
     const StringGrid& grid = *form.grid();
     const QString title = "日期由 " + dateText(at(1)) + " 至 " + dateText(at(31));
     EXPECT_EQ(form.title()->text(), title);
-    EXPECT_EQ(form.lastCol, 0);
+    EXPECT_EQ(form.report->lastCol, 0);
     ASSERT_EQ(grid.colCount(), 13);
     ASSERT_EQ(grid.rowCount(), 32);
     EXPECT_EQ(ui::gridRow(grid, 0),
@@ -69,6 +70,8 @@ TEST_F(TimeBookForm, PrintIsLandscapeUnderItsOwnHeadingAndExportWritesAllThirtyO
     TTimeBookForm form;
     form.buildReport(march1(), march31());
     form.category()->setCurrentIndex(2);
+    for (int col = 1; col <= 12; ++col)
+        form.grid()->setColWidth(col, 40); // 520 pixels in all
 
     const QString pdf = folder.file("time.pdf");
     auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* p) {
@@ -80,7 +83,7 @@ TEST_F(TimeBookForm, PrintIsLandscapeUnderItsOwnHeadingAndExportWritesAllThirtyO
     ASSERT_TRUE(preview->done);
     companyName.clear();
     const QSizeF paper = PdfText::pageSizeMm(pdf);
-    EXPECT_GT(paper.width(), paper.height()) << "landscape";
+    EXPECT_GT(paper.width(), paper.height()) << "landscape however narrow";
     const QString text = PdfText::pageText(pdf, 1);
     for (const QString& word : { QString("美麗坊"), QString("使用時間報表"), dateText(at(31)),
              QString("服務:"), QString("21-22"), QString("1.00") })
