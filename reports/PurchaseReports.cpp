@@ -10,10 +10,8 @@ namespace {
 // lines comes once, with NULL line columns) and then to `joins`; `columns` selected from them.
 dbQuery ordersWithLines(const char* columns, const char* joins, dbDateTime from, dbDateTime to)
 {
-    const std::string head = std::string("SELECT ") + columns
-        + " FROM PurchaseOrder o"
-          " LEFT JOIN (PurchaseOrder_purchaseItems l JOIN PurchaseItem i ON i._oid = l._ref) ON l._owner = "
-          "o._oid "
+    const std::string head = std::string("SELECT ") + columns + " FROM PurchaseOrder o LEFT JOIN"
+        + " (PurchaseOrder_purchaseItems l JOIN PurchaseItem i ON i._oid = l._ref) ON l._owner = o._oid "
         + joins + " WHERE o.transDate BETWEEN";
     dbQuery q(head.c_str());
     q, from, "AND", to, "AND o.cancel = 0";

@@ -10,15 +10,12 @@ namespace {
 constexpr int openingMinute = firstOpeningHour * 60;
 constexpr int lastHourMinute = (firstOpeningHour + openingHourCount - 1) * 60;
 
-// Package uses or single sales of the range grouped by local day, start (already clamped to
-// 10:00 and to the last hour, where every later start counts alike) and minutes.
+// The local time and minutes of the package uses or single sales of the range.
 void appendServices(
     dbQuery& q, const char* table, dbDateTime from, dbDateTime to, dbReference<ServiceCategory> category)
 {
-    const std::string local = localSecondsSql("transDate");
-    const std::string head = "SELECT " + local + " / 86400 AS day, max(" + std::to_string(openingMinute)
-        + ", min(" + std::to_string(lastHourMinute) + ", " + local + " % 86400 / 60)) AS start, minute FROM "
-        + table + " WHERE transDate BETWEEN";
+    const std::string head = "SELECT " + localSecondsSql("transDate") + " AS local, minute FROM " + table
+        + " WHERE transDate BETWEEN";
     q.append(head.c_str());
     q, from, "AND", to, "AND minute > 0";
     if (!category.isNull())
@@ -42,7 +39,11 @@ OpeningHourShares hoursPerOpeningHour(int startMinute, int minutes)
 
 ServiceHourTable serviceHoursByDay(dbDateTime from, dbDateTime to, dbReference<ServiceCategory> category)
 {
-    dbQuery q = "SELECT day, start, minute, count(*) FROM (";
+    // Grouped by local day, start (clamped to 10:00 and to the last hour, where every later start
+    // counts alike) and minutes, each local time computed once.
+    const std::string head = "SELECT local / 86400 AS day, max(" + std::to_string(openingMinute) + ", min("
+        + std::to_string(lastHourMinute) + ", local % 86400 / 60)) AS start, minute, count(*) FROM (";
+    dbQuery q(head.c_str());
     appendServices(q, "PackageUse", from, to, category);
     q.append("UNION ALL");
     appendServices(q, "Sale", from, to, category);
