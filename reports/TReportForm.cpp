@@ -1,11 +1,39 @@
 #include "reports/TReportForm.h"
 
+#include "controls/ModalResult.h"
 #include "data/CompanyName.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
+#include "reports/DailyTakings.h"
+#include "reports/PurchaseReports.h"
+#include "reports/TDateBookForm.h"
+#include "reports/TTimeBookForm.h"
 #include "ui/ActionGuard.h"
+#include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
+#include "ui/TYesNoForm.h"
 #include "ui_TReportForm.h"
+
+namespace {
+
+// The purchase reports keep each row's record identifier in column 0, one pixel wide.
+const TReportForm::ReportLayout purchasePayments { QStringLiteral("採購付款報表"), 9, 3,
+    { { "ID", 1 }, { "採購類別", 100 }, { "付款方式", 200 }, { "現金", 50 }, { "採購數量", 80 },
+        { "採購金額", 80 } } };
+const TReportForm::ReportLayout purchaseDetail { QStringLiteral("採購詳表"), 18, 5,
+    { { "ID", 1 }, { "日期", 90 }, { "採購編號", 70 }, { "供應商", 100 }, { "貨號", 70 }, { "貨名", 100 },
+        { "單價", 70 }, { "採購數量", 70 }, { "存入數量", 70 }, { "總金額", 70 } } };
+const TReportForm::ReportLayout unreceivedPurchases { QStringLiteral("採購未存"), 16, 4,
+    { { "ID", 1 }, { "採購日期", 80 }, { "採購編號", 90 }, { "貨品編號", 90 }, { "貨品名稱", 290 },
+        { "採購數量", 70 }, { "未存數量", 70 } } };
+
+QString rangeTitle(dbDateTime from, dbDateTime to)
+{
+    const QString fromText = toDateText(from);
+    return QStringLiteral("日期由 %1 至 %2").arg(fromText, toDateText(to));
+}
+
+} // namespace
 
 TReportForm::TReportForm(QWidget* owner)
     : QDialog(owner)
@@ -56,10 +84,7 @@ TReportForm::TReportForm(QWidget* owner)
         guarded(this, [this] { poDetailButtonClick(); }));
     connect(ui->po_no_inButton, &QAbstractButton::clicked, this,
         guarded(this, [this] { po_no_inButtonClick(); }));
-    for (QAction* action : { ui->timeAction, ui->dateBookAction, ui->workReportAction })
-        action->setEnabled(false);
-    for (TXiButton* button : { ui->XiButton1, ui->poDetailButton, ui->po_no_inButton })
-        button->setEnabled(false);
+    ui->workReportAction->setEnabled(false);
 
     setWindowState(Qt::WindowMaximized);
 }
@@ -112,28 +137,58 @@ void TReportForm::closeActionExecute()
     reject();
 }
 
-// The launchers of other report windows: each opens its window with this window's dates once that
-// window is part of the program, and enables its button then.
+// Launchers: each opens its window with this window's dates, modally, and commits nothing itself.
 void TReportForm::timeActionExecute()
 {
+    TTimeBookForm book(this);
+    book.buildReport(ui->fromDate->dateTime(), ui->toDate->dateTime());
+    book.exec();
 }
 
 void TReportForm::dateBookActionExecute()
 {
+    const MonthRange month = monthOf(toDbDateTime(ui->toDate->dateTime()));
+    TDateBookForm book(this);
+    book.fromDate()->setDateTime(toDateTime(month.from));
+    book.toDate()->setDateTime(toDateTime(month.to));
+    book.queryButtonClick();
+    book.exec();
 }
 
+// The work report's window is not part of the program yet: its button stays disabled.
 void TReportForm::workReportActionExecute()
 {
 }
 
 void TReportForm::XiButton1Click()
 {
+    const dbDateTime from = toDbDateTime(ui->fromDate->dateTime()), to = toDbDateTime(ui->toDate->dateTime());
+    runReport(purchasePayments, rangeTitle(from, to), [&] { return purchasePaymentRows(from, to); });
+    tellWhenEmpty();
 }
 
 void TReportForm::poDetailButtonClick()
 {
+    TYesNoForm ask(this);
+    ask.msg()->setText(QStringLiteral("請選擇排序資料:"));
+    ask.YesAction()->setText(QStringLiteral("日期"));
+    ask.NoAction()->setText(QStringLiteral("供應商"));
+    const PurchaseDetailOrder order
+        = ask.exec() == mrOk ? PurchaseDetailOrder::byDate : PurchaseDetailOrder::bySupplierThenDate;
+    const dbDateTime from = toDbDateTime(ui->fromDate->dateTime()), to = toDbDateTime(ui->toDate->dateTime());
+    runReport(purchaseDetail, rangeTitle(from, to), [&] { return purchaseDetailRows(from, to, order); });
+    tellWhenEmpty();
 }
 
 void TReportForm::po_no_inButtonClick()
 {
+    runReport(unreceivedPurchases, QStringLiteral(""), [] { return unreceivedPurchaseRows(); });
+    tellWhenEmpty();
+}
+
+// The purchase reports say when no order matched.
+void TReportForm::tellWhenEmpty()
+{
+    if (ui->grid->rowCount() < 2)
+        infoBox(QStringLiteral("沒有資料."), this);
 }

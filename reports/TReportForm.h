@@ -42,7 +42,6 @@ public slots:
     void exportButtonClick();
     void helpActionExecute();
     void closeActionExecute();
-    // Opened from here by other windows' issues; their buttons stay disabled until then.
     void timeActionExecute();
     void dateBookActionExecute();
     void workReportActionExecute();
@@ -52,6 +51,7 @@ public slots:
 
 private:
     void setPrintable(bool on);
+    void tellWhenEmpty();
 
     std::unique_ptr<Ui::TReportForm> ui;
     ReportGrid* report; // owned by the grid

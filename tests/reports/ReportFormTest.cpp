@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<TReportForm> form;
 };
 
-TEST_F(ReportForm, OpensOnTodayWithTheOtherWindowsButtonsDisabled)
+TEST_F(ReportForm, OpensOnTodayWithTheWorkReportsButtonDisabled)
 {
     const auto* from = child<QDateTimeEdit>(form.get(), "fromDate");
     const auto* to = child<QDateTimeEdit>(form.get(), "toDate");
@@ -65,12 +65,11 @@ TEST_F(ReportForm, OpensOnTodayWithTheOtherWindowsButtonsDisabled)
     EXPECT_EQ(form->windowTitle(), "報表");
     EXPECT_EQ(form->kind, 0);
     EXPECT_EQ(form->lastCol(), 0);
-    for (const char* name : { "timeButton", "dateBookButton", "workReportButton", "XiButton1",
-             "poDetailButton", "po_no_inButton" })
-        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    EXPECT_FALSE(button("workReportButton")->isEnabled());
     EXPECT_EQ(button("timeButton")->text(), "使用時間 F7");
     EXPECT_EQ(button("dateBookButton")->text(), "收款日帳");
-    for (const char* name : { "printButton", "exportButton", "incomeButton", "noComeButton" })
+    for (const char* name : { "printButton", "exportButton", "incomeButton", "noComeButton", "timeButton",
+             "dateBookButton", "XiButton1", "poDetailButton", "po_no_inButton" })
         EXPECT_TRUE(button(name)->isEnabled()) << name;
 }
 
