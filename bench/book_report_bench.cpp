@@ -13,12 +13,15 @@
 #include "data/Numbers.h"
 #include "data/Records.h"
 #include "platform/StringGrid.h"
-#include "reports/PurchaseReports.h"
 #include "reports/TDateBookForm.h"
+#include "reports/TReportForm.h"
 #include "reports/TTimeBookForm.h"
+#include "ui/TYesNoForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <array>
 #include <cstdio>
 #include <sqlite3.h>
@@ -171,42 +174,43 @@ void takingsBook(sqlite3* db, const Range& range)
         std::string("takings book, ") + range.what, times, sameGrids(*form.grid(), plainGrid), range.goalMs);
 }
 
-// Writes report rows below a header row, as the reports window does.
-void fillGrid(StringGrid& grid, const ReportRows& rows, int columns)
+// Program: the report's button on the reports window, the detail's order question answered
+// "日期". Plain: the same joined statement, its columns' texts written into a grid in one step.
+void purchaseReport(TReportForm& form, const char* button, sqlite3* db, const std::string& what,
+    const std::string& plainSql, const Range* range)
 {
-    grid.setColCount(columns);
-    grid.setRowCount(1);
-    grid.setRowCount(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < columns; ++c)
-            grid.setCell(c, r + 1, rows[r][c]);
-}
-
-// Plain: the same joined statement, its columns' texts written into a grid row by row.
-void purchaseReport(sqlite3* db, const std::string& what, const std::function<ReportRows()>& rows,
-    int columns, const std::string& plainSql, const Range* range)
-{
-    StringGrid grid, plainGrid;
+    auto* reportButton = form.findChild<QAbstractButton*>(button);
+    const auto* grid = form.findChild<StringGrid*>("grid");
+    StringGrid plainGrid;
     Plain plain(db, plainSql);
+    const int columns = sqlite3_column_count(*plain);
+    plainGrid.setColCount(columns);
     int read = 0;
     const auto times = medianMsInTurn(
-        runs, [&](int) { fillGrid(grid, rows(), columns); },
+        runs,
+        [&](int) {
+            QTimer::singleShot(0, [] {
+                if (auto* ask = qobject_cast<TYesNoForm*>(QApplication::activeModalWidget()))
+                    ask->YesActionExecute();
+            });
+            reportButton->click();
+        },
         [&](int) {
             if (range) {
                 sqlite3_bind_int64(*plain, 1, range->from.stamp);
                 sqlite3_bind_int64(*plain, 2, range->to.stamp);
             }
-            plainGrid.setColCount(columns);
-            plainGrid.setRowCount(1);
-            read = 0;
+            QList<QStringList> rows;
             while (plain.row()) {
-                plainGrid.setRowCount(++read + 1);
-                for (int c = 0; c < std::min(columns, sqlite3_column_count(*plain)); ++c)
-                    plainGrid.setCell(c, read, plain.text(c));
+                QStringList& row = rows.emplaceBack();
+                for (int c = 0; c < columns; ++c)
+                    row.append(plain.text(c));
             }
             plain.done();
+            plainGrid.setDataRows(rows);
+            read = int(rows.size());
         });
-    std::printf("  %s: %d grid rows, plain %d rows\n", what.c_str(), grid.rowCount() - 1, read);
+    std::printf("  %s: %d grid rows, plain %d rows\n", what.c_str(), grid->rowCount() - 1, read);
     report(what, times, true, 200);
 }
 
@@ -235,27 +239,26 @@ int main(int argc, char** argv)
         takingsBook(db, range);
     }
 
+    TReportForm form(nullptr);
+    form.findChild<TDatePicker*>("fromDate")->setDateTime(toDateTime(year.from));
+    form.findChild<TDatePicker*>("toDate")->setDateTime(toDateTime(year.to));
     const std::string ordersOfYear = " FROM PurchaseOrder o LEFT JOIN (PurchaseOrder_purchaseItems l JOIN "
                                      "PurchaseItem i ON i._oid = l._ref)"
                                      " ON l._owner = o._oid ";
-    purchaseReport(
-        db, "purchase payments, the last year", [&] { return purchasePaymentRows(year.from, year.to); }, 6,
+    purchaseReport(form, "XiButton1", db, "purchase payments, the last year",
         "SELECT o.category, c.name, c.payMethod, c.cash, total(i.ordered), total(i.ordered * i.price)"
             + ordersOfYear
             + "LEFT JOIN PurchaseOrderCategory c ON c._oid = o.category WHERE o.transDate BETWEEN ?1 AND ?2 "
               "AND "
               "o.cancel = 0 GROUP BY o.category ORDER BY o.category",
         &year);
-    purchaseReport(
-        db, "purchase detail by date, the last year",
-        [&] { return purchaseDetailRows(year.from, year.to, PurchaseDetailOrder::byDate); }, 10,
+    purchaseReport(form, "poDetailButton", db, "purchase detail by date, the last year",
         "SELECT o._oid, o.transDate, o.id, s.name, p.id, p.name, i.price, i.ordered, i.quantity"
             + ordersOfYear
             + "LEFT JOIN Supplier s ON s._oid = o.supplier LEFT JOIN Product p ON p._oid = i.product WHERE "
               "o.transDate BETWEEN ?1 AND ?2 AND o.cancel = 0 ORDER BY o.transDate, o._oid, l._pos",
         &year);
-    purchaseReport(
-        db, "orders not received", [] { return unreceivedPurchaseRows(); }, 7,
+    purchaseReport(form, "po_no_inButton", db, "orders not received",
         "SELECT o._oid, o.transDate, o.id, p.id, p.name, i.ordered, i.ordered - i.quantity FROM "
         "PurchaseOrder o "
         "JOIN PurchaseOrder_purchaseItems l ON l._owner = o._oid JOIN PurchaseItem i ON i._oid = l._ref LEFT "
