@@ -1,8 +1,8 @@
 #pragma once
 
-// Reports group by local calendar day in SQL: localDaySql turns a stamp column into the number of
-// local days since 1970-01-01, the same local time the date helpers use, so that one conversion per
-// record serves both the day and the time of day.
+// Reports group by local calendar day in SQL: a stamp column turned into local seconds (the same
+// local time the date helpers use) gives the local day (/ 86400) and the time of day (% 86400) from
+// one conversion per record.
 
 #include <string>
 
