@@ -48,6 +48,8 @@ QList<QStringList> packageRows(const std::vector<dbRow>& found)
 
 } // namespace
 
+// The uses and sales after the moment are few for a recent moment: they are read by date, not by
+// member (the order the grouping would otherwise choose).
 QList<QStringList> packageBalanceReport(dbDateTime asOf)
 {
     dbQuery query;
@@ -58,11 +60,12 @@ QList<QStringList> packageBalanceReport(dbDateTime asOf)
           "FROM PackageBuy b LEFT JOIN Member m ON m._oid=b.member "
         + packageTypeJoins
         + " LEFT JOIN (SELECT member, id, total(minute) AS minutes, total(price) AS amount FROM PackageUse "
-          "WHERE transDate>")
+          "INDEXED BY idx_PackageUse_transDate WHERE transDate>")
                      .c_str());
     query.bind(asOf.stamp);
     query.append("GROUP BY member, id) u ON u.member=b.member AND u.id=b.id "
-                 "LEFT JOIN (SELECT packageBuy, total(price) AS amount FROM ProductSale WHERE transDate>");
+                 "LEFT JOIN (SELECT packageBuy, total(price) AS amount FROM ProductSale INDEXED BY "
+                 "idx_ProductSale_transDate WHERE transDate>");
     query.bind(asOf.stamp);
     query.append("AND packageBuy<>0 GROUP BY packageBuy) ps ON ps.packageBuy=b._oid WHERE b.transDate<=");
     query.bind(asOf.stamp);
