@@ -14,9 +14,6 @@ TMemberSearchForm::TMemberSearchForm(QWidget* owner)
     ui->uCancel->setAction(ui->cancelAction);
     connect(ui->saveAction, &QAction::triggered, this, &TMemberSearchForm::saveActionExecute);
     connect(ui->cancelAction, &QAction::triggered, this, &TMemberSearchForm::cancelActionExecute);
-    // Enter in the month or the year moves on to the next field.
-    for (TALEdit* field : { ui->month, ui->year })
-        connect(field, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
     dbDateTime dayEnd = dbDateTime::current();
     setTimeOfDay(dayEnd, QStringLiteral("23:59"));

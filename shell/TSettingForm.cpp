@@ -13,6 +13,7 @@
 #include "packages/TPackageListForm.h"
 #include "packages/TPackageUseListForm.h"
 #include "packages/TServiceListForm.h"
+#include "reports/TReportForm.h"
 #include "sales/TPOSReceiptForm.h"
 #include "sales/TPaymentListForm.h"
 #include "sales/TPrintSettingForm.h"
@@ -33,7 +34,7 @@
 namespace {
 
 // Openers whose windows the program does not have yet: they stay disabled whatever the rights.
-const char* const openersToCome[] = { "reportButton", "poButton" };
+const char* const openersToCome[] = { "poButton" };
 
 // Shows a window of type W modally, owned by `owner`, and destroys it.
 template <class W> void showModal(QWidget* owner)
@@ -94,6 +95,7 @@ TSettingForm::TSettingForm(QWidget* owner)
     onClick(ui->beautyButton, &TSettingForm::beautyButtonClick);
     onClick(ui->paymentButton, &TSettingForm::paymentButtonClick);
     onClick(ui->supplierButton, &TSettingForm::supplierButtonClick);
+    onClick(ui->reportButton, &TSettingForm::reportButtonClick);
     onClick(ui->printBackButton, &TSettingForm::printBackButtonClick);
     onClick(ui->memberCardButton, &TSettingForm::memberCardButtonClick);
     onClick(ui->systemButton, &TSettingForm::systemButtonClick);
@@ -200,6 +202,11 @@ void TSettingForm::backupActionExecute()
 void TSettingForm::supplierButtonClick()
 {
     showModal<TSupplierListForm>(this);
+}
+
+void TSettingForm::reportButtonClick()
+{
+    showModal<TReportForm>(this);
 }
 
 void TSettingForm::printBackButtonClick()

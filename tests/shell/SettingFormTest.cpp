@@ -14,6 +14,7 @@
 #include "packages/TPackageListForm.h"
 #include "packages/TPackageUseListForm.h"
 #include "packages/TServiceListForm.h"
+#include "reports/TReportForm.h"
 #include "sales/TPOSReceiptForm.h"
 #include "sales/TPaymentListForm.h"
 #include "sales/TPrintSettingForm.h"
@@ -44,7 +45,7 @@ const char* const rightButtons[permissionCount]
           "reportButton", "backupButton", "supplierButton", "poButton", "printBackButton", "systemButton" };
 
 // Openers the program has no window for yet.
-const QStringList unwired = { "reportButton", "poButton" };
+const QStringList unwired = { "poButton" };
 
 // The window an opener showed: null again once it is destroyed.
 struct Shown {
@@ -158,6 +159,7 @@ TEST_F(SettingForm, EveryOpenerShowsItsWindowOwnedByTheHubAndDestroysIt)
         { "beautyButton", 10, opens<TBeautyListForm>() },
         { "BitBtn4", 11, opens<TDiscountListForm>() },
         { "paymentButton", 12, opens<TPaymentListForm>() },
+        { "reportButton", 13, opens<TReportForm>() },
         { "backupButton", 14, opens<TBackupForm>() },
         { "supplierButton", 15, opens<TSupplierListForm>() },
         { "printBackButton", 17, opens<TPOSReceiptForm>() },

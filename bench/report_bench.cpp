@@ -1,0 +1,248 @@
+// The reports window on ten busy years (a copy in a temporary data folder): each report from its
+// button to the filled grid over the last month and the last year, the package balances as of today
+// and a year back, the unfiltered member report and a month's absence report; each beside plain
+// SQLite (C API, prepared statements, the same connection) reading the same figures into a grid in
+// one step, and each run's totals checked against plain SQL.
+#include "BusyYears.h"
+#include "Comparison.h"
+#include "PlainStatement.h"
+#include "data/Dates.h"
+#include "data/KesraDatabase.h"
+#include "data/Numbers.h"
+#include "platform/StringGrid.h"
+#include "reports/TReportForm.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <string>
+
+using Comparison::medianMsInTurn;
+using Comparison::print;
+using Comparison::printAlone;
+
+namespace {
+
+struct Range {
+    const char* name;
+    dbDateTime from, to;
+    double goalMs;
+};
+
+// Reads every row of a plain statement into a grid in one step, as the window fills its own.
+int fillGrid(Plain& select, StringGrid& grid)
+{
+    QList<QStringList> rows;
+    while (select.row()) {
+        QStringList cells;
+        for (int c = 0; c < sqlite3_column_count(*select); ++c)
+            cells.append(select.text(c));
+        rows.append(cells);
+    }
+    select.done();
+    grid.setColCount(rows.isEmpty() ? 1 : int(rows.first().size()));
+    grid.setDataRows(rows);
+    return int(rows.size());
+}
+
+void bindRange(Plain& select, const Range& range, int count = 1)
+{
+    for (int i = 0; i < count; ++i) {
+        sqlite3_bind_int64(*select, 2 * i + 1, range.from.stamp);
+        sqlite3_bind_int64(*select, 2 * i + 2, range.to.stamp);
+    }
+}
+
+double plainTotal(sqlite3* db, const std::string& sql, const Range& range)
+{
+    Plain total(db, sql);
+    bindRange(total, range);
+    total.row();
+    return sqlite3_column_double(*total, 0);
+}
+
+void check(const char* what, double shown, double expected)
+{
+    if (!sameReal(shown, expected))
+        std::printf("  MISMATCH %s: shown %.2f, plain SQL %.2f\n", what, shown, expected);
+}
+
+class Reports {
+public:
+    Reports(sqlite3* db)
+        : db(db)
+    {
+        grid = form.findChild<StringGrid*>("grid");
+    }
+
+    void setRange(const Range& range)
+    {
+        form.findChild<QDateTimeEdit*>("fromDate")->setDateTime(toDateTime(range.from));
+        form.findChild<QDateTimeEdit*>("toDate")->setDateTime(toDateTime(range.to));
+    }
+    // Presses the report's button (or its action's key).
+    void run(const char* name)
+    {
+        if (auto* action = form.findChild<QAction*>(name))
+            action->trigger();
+        else
+            form.findChild<QAbstractButton*>(name)->click();
+    }
+    // A total cell of the grid's last row, as a number.
+    double lastRow(int col) const { return parseRealText(grid->cells(col, grid->rowCount() - 1)); }
+    int rows() const { return grid->rowCount() - 1; }
+
+    // Times one report over a range beside its plain statement.
+    void compare(const char* what, const char* action, const Range& range, Plain& plainSelect, int ranges,
+        const std::function<void()>& checkTotals = {})
+    {
+        setRange(range);
+        int plainRows = 0;
+        const auto [program, plain] = medianMsInTurn(
+            7, [&](int) { run(action); },
+            [&](int) {
+                bindRange(plainSelect, range, ranges);
+                plainRows = fillGrid(plainSelect, plainGrid);
+            });
+        std::printf("  %s, %s: %d rows (plain %d groups)\n", what, range.name, rows(), plainRows);
+        print(std::string(what) + ", " + range.name, program, plain, 2.0);
+        printAlone(std::string("  goal, ") + range.name, program, range.goalMs);
+        if (checkTotals)
+            checkTotals();
+    }
+
+    TReportForm form { nullptr };
+    StringGrid* grid = nullptr;
+    StringGrid plainGrid;
+    sqlite3* db;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    setenv("TZ", "Asia/Hong_Kong", 0);
+    QApplication application(argc, argv);
+    BusyYears::dataFolder();
+    QTemporaryDir folder;
+    BusyYears::copyTo(folder.path().toStdString());
+    mainDatabase.rootPath = folder.path().toStdString();
+    if (!mainDatabase.open("Orvalis"))
+        return 1;
+    sqlite3* db = mainDatabase.handle();
+    // The data end on the day they were made: that day is "today".
+    const dbDateTime last(mainDatabase.selectRow("SELECT max(transDate) FROM PackageUse").integer(0));
+    setCurrentTimeForTesting(last.stamp);
+    const QDate today = toDateTime(last).date();
+    dbDateTime dayEnd = toDbDateTime(QDateTime(today, QTime(0, 0)));
+    setTimeOfDay(dayEnd, QStringLiteral("23:59"));
+    const Range month { "last month", toDbDateTime(QDateTime(today.addMonths(-1), QTime(0, 0))), dayEnd,
+        200 };
+    const Range year { "last year", toDbDateTime(QDateTime(today.addYears(-1), QTime(0, 0))), dayEnd, 1000 };
+    mainDatabase.selectRow("SELECT count(*), total(price) FROM PackageUse");
+
+    Reports reports(db);
+    Plain income(db,
+        "SELECT 1, payment, count(*), total(price), total(paymentCost) FROM PackageBuy WHERE transDate>=?1 "
+        "AND "
+        "transDate<=?2 GROUP BY payment UNION ALL SELECT 2, payment, count(*), total(price), "
+        "total(paymentCost) "
+        "FROM Sale WHERE transDate>=?1 AND transDate<=?2 GROUP BY payment UNION ALL SELECT 3, payment, "
+        "count(*), "
+        "total(price), total(paymentCost) FROM ProductSale WHERE transDate>=?1 AND transDate<=?2 AND "
+        "packageBuy=0 "
+        "GROUP BY payment");
+    Plain uses(db,
+        "SELECT s.id, c.name, p.name, s.minute, u.n, u.price, u.minute FROM (SELECT service, count(*) AS n, "
+        "total(price) AS price, total(minute) AS minute FROM PackageUse WHERE transDate>=?1 AND "
+        "transDate<=?2 "
+        "GROUP BY service) u LEFT JOIN Service s ON s._oid=u.service LEFT JOIN ServiceCategory c ON "
+        "c._oid=s.category LEFT JOIN ServicePeriod p ON p._oid=s.period ORDER BY s.category, s.period");
+    Plain products(db,
+        "SELECT p.id, p.name, total(i.quantity), total(CASE WHEN s.packageBuy=0 THEN i.quantity*i.price "
+        "END), "
+        "total(i.quantity*(i.price-i.cost)), total(CASE WHEN s.packageBuy<>0 THEN i.quantity*i.price END), "
+        "p.quantity FROM ProductSale s JOIN ProductSaleItem i ON i.sale=s._oid JOIN Product p ON "
+        "p._oid=i.product WHERE s.transDate>=?1 AND s.transDate<=?2 GROUP BY i.product ORDER BY p.id");
+    for (const Range& range : { month, year }) {
+        reports.compare("income report", "incomeAction", range, income, 1, [&] {
+            const std::string sum
+                = "SELECT total(price) FROM (SELECT price FROM PackageBuy WHERE transDate>=?1 "
+                  "AND transDate<=?2 UNION ALL SELECT price FROM Sale WHERE transDate>=?1 AND "
+                  "transDate<=?2 UNION ALL SELECT price FROM ProductSale WHERE transDate>=?1 AND "
+                  "transDate<=?2 AND packageBuy=0)";
+            check("income", reports.lastRow(1), plainTotal(db, sum, range));
+        });
+        reports.compare("package use report", "puAction", range, uses, 1, [&] {
+            check("uses", reports.lastRow(5),
+                plainTotal(
+                    db, "SELECT total(price) FROM PackageUse WHERE transDate>=?1 AND transDate<=?2", range)
+                    + plainTotal(db,
+                        "SELECT total(price) FROM ProductSale WHERE transDate>=?1 AND transDate<=?2 AND "
+                        "packageBuy<>0",
+                        range));
+        });
+        reports.compare("product sale report", "psReport", range, products, 1, [&] {
+            check("product quantity", reports.lastRow(2),
+                plainTotal(db,
+                    "SELECT total(i.quantity) FROM ProductSale s JOIN ProductSaleItem i ON i.sale=s._oid "
+                    "WHERE "
+                    "s.transDate>=?1 AND s.transDate<=?2",
+                    range));
+        });
+    }
+
+    Plain balances(db,
+        "SELECT b.member, b.id, b.minuteLeft + coalesce(u.minutes,0), b.priceLeft + coalesce(u.amount,0) "
+        "FROM "
+        "PackageBuy b LEFT JOIN (SELECT member, id, total(minute) AS minutes, total(price) AS amount FROM "
+        "PackageUse "
+        "INDEXED BY idx_PackageUse_transDate WHERE transDate>?2 GROUP BY member, id) u ON u.member=b.member "
+        "AND "
+        "u.id=b.id WHERE b.transDate<=?2 AND (b.minuteLeft + coalesce(u.minutes,0)<>0 OR b.priceLeft + "
+        "coalesce(u.amount,0)>=0.005) ORDER BY b.member, b.id");
+    const Range yearBack { "a year back", year.from,
+        toDbDateTime(QDateTime(today.addYears(-1), QTime(23, 59, 59))), 1000 };
+    for (const Range& asOf : { Range { "today", month.from, dayEnd, 1000 }, yearBack })
+        reports.compare("package balances", "pbLeftAction", asOf, balances, 1,
+            [&] { check("balance rows", reports.lastRow(2), reports.rows() - 1); });
+
+    // The unfiltered member report: its filter dialog is accepted as it opens.
+    Plain members(db,
+        "SELECT m.id, m.english, m.chinese, m.address1, m.address2, m.address3, m.birthYear, m.birthMonth, "
+        "m.birthDay, m.mark - coalesce(used.points, 0), m.applyDate FROM Member m LEFT JOIN (SELECT "
+        "u.member, "
+        "total(d.markUse) AS points FROM DiscountUse u JOIN Discount d ON d._oid=u.discount GROUP BY "
+        "u.member) used "
+        "ON used.member=m._oid WHERE ?1<=?2 ORDER BY m._oid");
+    const auto [program, plain] = medianMsInTurn(
+        5,
+        [&](int) {
+            QTimer::singleShot(
+                0, [] { QApplication::activeModalWidget()->findChild<QAction*>("saveAction")->trigger(); });
+            reports.run("memberAction");
+        },
+        [&](int) {
+            bindRange(members, month);
+            fillGrid(members, reports.plainGrid);
+        });
+    std::printf("  member report: %d rows\n", reports.rows());
+    print("member report, every member", program, plain, 2.0);
+    printAlone("  goal", program, 1000);
+
+    Plain absent(db,
+        "SELECT id, english, chinese, address1, address2, address3, mobile || ' ' || homeTel, birthYear, "
+        "birthMonth, birthDay, mark, visitDate, pbExpireDate, priceLeft FROM Member WHERE visitDate<?1 OR "
+        "visitDate>?2 ORDER BY visitDate");
+    reports.compare(
+        "absence report", "noComeButton", Range { "last month", month.from, month.to, 1000 }, absent, 1);
+    mainDatabase.close();
+    return 0;
+}
