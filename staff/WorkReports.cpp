@@ -215,6 +215,26 @@ QStringList rowStartingWith(int size, const QStringList& start)
     return row;
 }
 
+// dayMonthText of many stamps, computed once per day: listings run in date order.
+class DayMonthTexts {
+public:
+    QString operator()(int64_t stamp)
+    {
+        if (stamp < dayStart || stamp >= dayEnd) {
+            const QDate date = toDateTime(dbDateTime(stamp)).date();
+            dayStart = toDbDateTime(date.startOfDay()).stamp;
+            dayEnd = toDbDateTime(date.addDays(1).startOfDay()).stamp;
+            text = dayMonthText(dbDateTime(stamp));
+        }
+        return text;
+    }
+
+private:
+    int64_t dayStart = 0;
+    int64_t dayEnd = 0;
+    QString text;
+};
+
 // Groups the rows of a listing (ordered by employee in column 0) by employee.
 std::map<oid_t, std::vector<const dbRow*>> rowsByEmployee(const std::vector<dbRow>& rows)
 {
@@ -255,17 +275,21 @@ WorkReport serviceCommissionReport(dbDateTime from, dbDateTime to)
 {
     // The rate is the employee's first Commission row of the service's category: a fixed amount
     // per record when 1 or more (in proportion to the minutes served unless the service is counted
-    // by the visit), else a share of the record's price (a sale of price 0: of the service's).
+    // by the visit), else a share of the record's price (a sale of price 0: of the service's). The
+    // records are summed per employee and service first, so that the rate is looked up per group.
     dbQuery q;
-    q.append("SELECT employee, category, sum(minute), sum(CASE WHEN rate>=1 THEN"
-             " (CASE WHEN serviceMinute<=1 THEN rate ELSE rate*minute/CAST(serviceMinute AS REAL) END)"
-             " ELSE rate*(CASE WHEN kind=1 AND price<=0 THEN servicePrice ELSE price END) END),"
-             " sum(category IS NOT NULL AND rate IS NULL)"
-             " FROM (SELECT r.kind, r.employee, r.minute, r.price, s.category, s.minute AS serviceMinute,"
-             " s.price AS servicePrice, (SELECT c.price FROM Commission c WHERE c.employee=r.employee"
-             " AND c.category=s.category ORDER BY c._oid LIMIT 1) AS rate FROM");
+    q.append(
+        "SELECT employee, category, sum(minute), sum(CASE WHEN rate>=1 THEN"
+        " (CASE WHEN serviceMinute<=1 THEN rate*records ELSE rate*minute/CAST(serviceMinute AS REAL) END)"
+        " ELSE rate*(price+freeSales*servicePrice) END), sum(category IS NOT NULL AND rate IS NULL)"
+        " FROM (SELECT g.*, s.category, s.minute AS serviceMinute, s.price AS servicePrice,"
+        " (SELECT c.price FROM Commission c WHERE c.employee=g.employee AND c.category=s.category"
+        " ORDER BY c._oid LIMIT 1) AS rate FROM (SELECT r.employee, r.service, sum(r.minute) AS minute,"
+        " count(*) AS records, sum(CASE WHEN r.kind=1 AND r.price<=0 THEN 0 ELSE r.price END) AS price,"
+        " sum(r.kind=1 AND r.price<=0) AS freeSales FROM");
     appendServed(q, from, to);
-    q.append("LEFT JOIN Service s ON s._oid=r.service) GROUP BY employee, category");
+    q.append("GROUP BY r.employee, r.service) g LEFT JOIN Service s ON s._oid=g.service)"
+             " GROUP BY employee, category");
 
     struct Earned {
         int64_t value = 0;
@@ -378,6 +402,7 @@ WorkReport productSalesReport(dbDateTime from, dbDateTime to)
         { QStringLiteral("銷售金額"), 70 }, { QStringLiteral("銷售佣金"), 70 } });
     const int size = int(report.columns.size());
     const auto byEmployee = rowsByEmployee(rows);
+    DayMonthTexts dayMonth;
     for (const EmployeeRow& e : employeesByName()) {
         const auto found = byEmployee.find(e.oid);
         if (found == byEmployee.end())
@@ -398,9 +423,9 @@ WorkReport productSalesReport(dbDateTime from, dbDateTime to)
             if (r->isNull(7))
                 continue;
             const double line = r->real(8) * r->real(9) * share;
-            report.rows.push_back({ dayMonthText(dbDateTime(r->integer(3))), QString::number(r->integer(4)),
-                textOf(*r, 10), textOf(*r, 11), textOf(*r, 12), QString::number(r->integer(8)),
-                formatDecimals(line), formatDecimals(e.commission * line) });
+            report.rows.push_back({ dayMonth(r->integer(3)), QString::number(r->integer(4)), textOf(*r, 10),
+                textOf(*r, 11), textOf(*r, 12), QString::number(r->integer(8)), formatDecimals(line),
+                formatDecimals(e.commission * line) });
         }
         report.rows.push_back(rowStartingWith(size,
             { QString("總數"), {}, {}, {}, {}, QString::number(quantity), formatDecimals(amount),
@@ -427,6 +452,7 @@ WorkReport packageSalesReport(dbDateTime from, dbDateTime to)
         { QStringLiteral("銷售佣金"), 70 } });
     const int size = int(report.columns.size());
     const auto byEmployee = rowsByEmployee(rows);
+    DayMonthTexts dayMonth;
     for (const EmployeeRow& e : employeesByName()) {
         const auto found = byEmployee.find(e.oid);
         if (found == byEmployee.end())
@@ -436,7 +462,7 @@ WorkReport packageSalesReport(dbDateTime from, dbDateTime to)
         for (const dbRow* r : found->second) {
             const double price = r->real(4) * r->real(1);
             const bool withService = r->integer(5) != 0;
-            report.rows.push_back({ dayMonthText(dbDateTime(r->integer(2))), QString::number(r->integer(3)),
+            report.rows.push_back({ dayMonth(r->integer(2)), QString::number(r->integer(3)),
                 withService ? textOf(*r, 6) : QString(), withService ? textOf(*r, 7) : QStringLiteral("現金"),
                 withService ? textOf(*r, 8) : QString(), formatDecimals(price),
                 formatDecimals(e.packageCommission * price) });
