@@ -35,6 +35,9 @@ public:
     int rowCount() const;
     void setRowCount(int count);
     int fixedRows() const { return 1; }
+    // Columns 0 to fixedCols() - 1 stay in view when the grid scrolls sideways; 0 at first.
+    int fixedCols() const { return fixedColCount; }
+    void setFixedCols(int count);
 
     QString cells(int col, int row) const;
     void setCell(int col, int row, const QString& text);
@@ -104,6 +107,7 @@ private:
     friend class View;
 
     void applyColumnWidth(int col);
+    void placeFixedCols();
     void applySelectionMode();
     void keepCurrentRow();
     bool handleKey(QKeyEvent* event);
@@ -111,6 +115,8 @@ private:
     std::unique_ptr<Model> model;
     View* view;
     Header* header;
+    View* fixedView = nullptr; // the fixed columns, laid over the left of the view
+    int fixedColCount = 0;
     QList<int> widths;
     QList<Qt::Alignment> alignments;
     CellPainter cellPainter;
