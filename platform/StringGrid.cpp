@@ -122,6 +122,18 @@ public:
         }
     }
 
+    void replaceDataRows(const QList<QStringList>& dataRows)
+    {
+        beginResetModel();
+        rows.resize(1);
+        rows.reserve(dataRows.size() + 1);
+        for (const QStringList& row : dataRows) {
+            rows.append(row);
+            rows.last().resize(cols);
+        }
+        endResetModel();
+    }
+
     void setText(int col, int row, const QString& text)
     {
         rows[row][col] = text;
@@ -131,7 +143,8 @@ public:
             emit dataChanged(index(row - 1, col), index(row - 1, col), { Qt::DisplayRole });
     }
 
-    // Puts data row order[i] at position i + 1; persistent indexes (the selection) follow their rows.
+    // Puts data row order[i] at position i + 1, the rows after the order staying where they are;
+    // persistent indexes (the selection) follow their rows.
     void reorder(const QList<int>& order)
     {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -141,6 +154,10 @@ public:
             sorted.append(rows[order[i]]);
             newPosition[order[i]] = i + 1;
         }
+        for (int row = int(sorted.size()); row < rows.size(); ++row)
+            sorted.append(rows[row]);
+        for (int row = int(order.size()) + 1; row < newPosition.size(); ++row)
+            newPosition[row] = row;
         rows = sorted;
         QModelIndexList from = persistentIndexList(), to;
         for (const QModelIndex& index : from)
@@ -322,6 +339,13 @@ void StringGrid::clearRows()
 {
     view->selectionModel()->clear();
     model->setRows(1);
+}
+
+void StringGrid::setDataRows(const QList<QStringList>& rows)
+{
+    view->selectionModel()->clear();
+    model->replaceDataRows(rows);
+    keepCurrentRow();
 }
 
 int StringGrid::colWidth(int col) const
@@ -533,12 +557,12 @@ void StringGrid::keepCurrentRow()
     selectRow(std::clamp(current, 1, rowCount() - 1));
 }
 
-void StringGrid::sortByColumn(int col, bool ascending)
+void StringGrid::sortByColumn(int col, bool ascending, SortedRows sorted)
 {
     if (col < 0 || col >= colCount())
         return;
     const QList<QStringList>& rows = model->rows;
-    QList<int> order(rowCount() - 1);
+    QList<int> order(std::max(rowCount() - (sorted == SortedRows::AllButLast ? 2 : 1), 0));
     std::iota(order.begin(), order.end(), 1);
 
     bool numeric = true;

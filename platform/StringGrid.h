@@ -43,6 +43,9 @@ public:
     void setCell(int col, int row, const QString& text);
     // Empties the grid down to its caption row.
     void clearRows();
+    // Replaces every data row with `rows` in one step (a report of tens of thousands of rows fills
+    // in a fraction of the time of cell-by-cell writes); each row is cut or padded to colCount().
+    void setDataRows(const QList<QStringList>& rows);
 
     int colWidth(int col) const;
     void setColWidth(int col, int pixels);
@@ -67,10 +70,12 @@ public:
     QList<int> selectedRows() const;
     bool isRowSelected(int row) const;
 
+    // Which data rows a sort reorders: all, or all but the last (a report's total row stays last).
+    enum class SortedRows { All, AllButLast };
     // Sorts the data rows by the texts of a column: as numbers when every non-empty cell of the
     // column is a number (thousands separators allowed), else in the shop's text order. Stable;
     // selected rows stay selected.
-    void sortByColumn(int col, bool ascending);
+    void sortByColumn(int col, bool ascending, SortedRows sorted = SortedRows::All);
     void setCellPainter(CellPainter painter);
 
     // How the exports write a cell that a spreadsheet could take for a formula (see

@@ -214,6 +214,39 @@ TEST_F(GridFixture, SortsNumbersAsNumbersAndTextsInShopOrderKeepingTheSelectedRe
     EXPECT_EQ(grid.cells(1, 0), "名稱") << "the caption row stays on top";
 }
 
+// A report's total row stays last while the rows above it are sorted.
+TEST_F(GridFixture, SortCanKeepTheLastRowWhereItIs)
+{
+    fill({ { "1", "乙", "30" }, { "2", "甲", "10" }, { "3", "丙", "20" }, { "", "總數:", "60" } });
+    grid.selectRow(1);
+    grid.sortByColumn(2, true, StringGrid::SortedRows::AllButLast);
+    EXPECT_EQ(column(2), (QStringList { "10", "20", "30", "60" }));
+    EXPECT_EQ(grid.cells(0, grid.selection().top), "1") << "the selected record moves with its row";
+    grid.sortByColumn(2, false, StringGrid::SortedRows::AllButLast);
+    EXPECT_EQ(column(2), (QStringList { "30", "20", "10", "60" }));
+    grid.sortByColumn(1, true, StringGrid::SortedRows::AllButLast);
+    EXPECT_EQ(column(1).last(), "總數:") << "a text column too";
+
+    grid.clearRows();
+    grid.sortByColumn(2, true, StringGrid::SortedRows::AllButLast);
+    EXPECT_EQ(grid.rowCount(), 1);
+}
+
+TEST_F(GridFixture, BulkFillReplacesTheDataRowsAndFitsThemToTheColumns)
+{
+    fill({ { "1", "舊", "5" }, { "2", "舊", "6" }, { "3", "舊", "7" } });
+    grid.setDataRows({ { "8", "甲" }, { "9", "乙", "20", "extra" } });
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(ui::gridRow(grid, 1), (QStringList { "8", "甲", "" }));
+    EXPECT_EQ(ui::gridRow(grid, 2), (QStringList { "9", "乙", "20" }));
+    EXPECT_EQ(grid.cells(1, 0), "名稱") << "the caption row stays";
+    EXPECT_EQ(grid.selectedRows(), QList<int> { 1 }) << "a filled grid has a current row";
+    auto* view = grid.findChild<QTableView*>();
+    EXPECT_EQ(view->model()->rowCount(), 2) << "the view sees the new rows";
+    grid.setDataRows({});
+    EXPECT_EQ(grid.rowCount(), 1);
+}
+
 TEST_F(GridFixture, ExportsCaptionAndDataRowsWithoutTheIdColumnEscaped)
 {
     fill({ { "11", "<b>A&B</b>", "1,000.50" }, { "12", "陳\"大\"文", "2" } });
