@@ -250,9 +250,9 @@ void run(
     const double expected = sqlite3_column_double(*check, 0);
     check.done();
     const double shown = report.reportFigure(made);
-    const bool agrees = std::abs(shown - expected) <= 0.01 * std::max<double>(1, made.rows.size());
+    const bool agrees = std::abs(shown - expected) <= 0.01 * std::max<double>(1, double(made.rows.size()));
     std::printf("  %s, %s: %zu grid rows (plain %d rows); total %.2f, plain SQL %.2f%s\n", report.name, span,
-        made.rows.size() + 1, plainRows, shown, expected, agrees ? "" : "  MISMATCH");
+        size_t(made.rows.size()) + 1, plainRows, shown, expected, agrees ? "" : "  MISMATCH");
     Comparison::print(std::string(report.name) + " report, " + span, program, plain);
     Comparison::printAlone(std::string("  goal for ") + span, program, goalMs);
 }

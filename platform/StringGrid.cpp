@@ -18,7 +18,6 @@
 
 namespace {
 
-const int defaultColWidth = 64;
 const int defaultRowHeight = 24;
 
 std::optional<double> numberOf(const QString& text)

@@ -27,6 +27,8 @@ public:
     // leave it to the grid.
     using CellPainter = std::function<bool(QPainter&, const QRect&, int col, int row)>;
 
+    static constexpr int defaultColWidth = 64; // of a new column
+
     explicit StringGrid(QWidget* parent = nullptr);
     ~StringGrid() override;
 

@@ -137,7 +137,7 @@ std::vector<Category> usedCategories(const std::vector<Category>& categories, co
     return shown;
 }
 
-const std::vector<ReportColumn> employeeColumns
+const QList<WorkReport::Column> employeeColumns
     = { { QStringLiteral("員工編號"), 100 }, { QStringLiteral("員工名稱"), 150 } };
 
 // The two category reports: a row per employee with records, a column per category served, the
@@ -199,7 +199,7 @@ QString categoryWithoutRate(oid_t employee, dbDateTime from, dbDateTime to)
     return textOf(mainDatabase.selectRow(q), 0);
 }
 
-WorkReport listingReport(std::vector<ReportColumn> columns)
+WorkReport listingReport(QList<WorkReport::Column> columns)
 {
     WorkReport report;
     report.columns = std::move(columns);

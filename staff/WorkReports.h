@@ -3,21 +3,20 @@
 #include "data/dbTypes.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
-#include <vector>
 
 // The reports of the work report window: what each employee served, earned and sold between two
 // moments, both included. Each report gives its columns and its rows below the header as texts;
 // employees appear in the order of their names. Sums and counts are computed by the database.
 
-struct ReportColumn {
-    QString title;
-    int width = 0; // 0: the grid's default width
-};
-
 struct WorkReport {
-    std::vector<ReportColumn> columns;
-    std::vector<QStringList> rows; // below the header, one text per column
+    struct Column {
+        QString title;
+        int width = 0; // 0: the grid's default width
+    };
+    QList<Column> columns;
+    QList<QStringList> rows; // below the header, one text per column
     QString refusal; // why the report could not be made; rows is then empty
 };
 

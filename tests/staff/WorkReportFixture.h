@@ -151,7 +151,7 @@ protected:
     static QStringList titles(const WorkReport& report)
     {
         QStringList texts;
-        for (const ReportColumn& c : report.columns)
+        for (const WorkReport::Column& c : report.columns)
             texts << c.title;
         return texts;
     }

@@ -10,7 +10,7 @@ namespace {
 
 using WorkReports = WorkReportFixture;
 
-using Rows = std::vector<QStringList>;
+using Rows = QList<QStringList>;
 
 TEST_F(WorkReports, MinutesAndVisitsPerCategory)
 {
@@ -133,7 +133,7 @@ TEST_F(WorkReports, ServiceCommissionByFixedAmountOrRate)
         EXPECT_EQ(
             titles(report), QStringList({ "員工編號", "員工名稱", name + "分/次", name + "佣金", "總數" }))
             << c.name;
-        ASSERT_EQ(report.rows.size(), 1u) << c.name;
+        ASSERT_EQ(report.rows.size(), 1) << c.name;
         EXPECT_EQ(report.rows[0].mid(2), QStringList({ c.value, c.commission, c.commission })) << c.name;
     }
 }
@@ -263,7 +263,7 @@ TEST_F(WorkReports, SameEmployeeInBothSlotsIsListedTwice)
     addProductSale(
         { .employee = amy, .employee2 = amy, .price = 100, .quantity = 1, .items = { { mask, 1, 100 } } });
     const WorkReport report = productSalesReport(from, to);
-    ASSERT_EQ(report.rows.size(), 5u);
+    ASSERT_EQ(report.rows.size(), 5);
     EXPECT_EQ(report.rows[1], report.rows[2]);
     EXPECT_EQ(report.rows[3], QStringList({ "總數", "", "", "", "", "2", "100.00", "10.00" }));
 }
@@ -374,7 +374,7 @@ TEST_F(WorkReports, RandomRecordsAddUpToPlainSums)
     "), (SELECT sum(price) FROM PackageBuy WHERE (employee<>0 OR employee2<>0) AND transDate>=", from,
     "AND transDate<=", to, ")";
     const dbRow plain = mainDatabase.selectRow(q);
-    ASSERT_GT(sales.rows.size(), 1u);
+    ASSERT_GT(sales.rows.size(), 1);
     EXPECT_NEAR(parseRealText(sales.rows.back()[3]), plain.real(0), 0.01 * sales.rows.size());
     EXPECT_NEAR(parseRealText(sales.rows.back()[6]), plain.real(1), 0.01 * sales.rows.size());
 }
