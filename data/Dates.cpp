@@ -70,6 +70,17 @@ const char* toDateText(dbDateTime date)
     return buffer;
 }
 
+QString ymdText(dbDateTime date)
+{
+    if (date.stamp == -1)
+        return {};
+    const struct tm p = localParts(date.stamp);
+    return QStringLiteral("%1/%2/%3")
+        .arg(p.tm_year + 1900)
+        .arg(p.tm_mon + 1, 2, 10, QLatin1Char('0'))
+        .arg(p.tm_mday, 2, 10, QLatin1Char('0'));
+}
+
 QString dateTimeText(const QDateTime& moment)
 {
     const QLocale locale = QLocale::system();

@@ -13,6 +13,9 @@ QDateTime toDateTime(dbDateTime date);
 // The date of the stamp in the short date format of the user's locale. The text lies in one
 // shared buffer, overwritten by the next call.
 const char* toDateText(dbDateTime date);
+// The stamp's local date as year/month/day, month and day in two digits (2017/03/01), as report
+// cells show dates; empty for no date.
+QString ymdText(dbDateTime date);
 // A moment as receipts show it: the locale's short date, a space and its long time format without
 // the time zone; the date alone when the time is exactly midnight.
 QString dateTimeText(const QDateTime& moment);

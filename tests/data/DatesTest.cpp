@@ -107,3 +107,10 @@ TEST_F(DatesTest, DateAndTimeText)
     for (const Case& c : cases)
         EXPECT_EQ(dateTimeText(QDateTime(QDate(2002, 12, 20), c.time)).toStdString(), c.text);
 }
+
+TEST_F(DatesTest, YearMonthDayText)
+{
+    EXPECT_EQ(ymdText(makeDbDateTime(2017, 3, 1, 23, 59, 59)), "2017/03/01");
+    EXPECT_EQ(ymdText(makeDbDateTime(2001, 12, 31)), "2001/12/31");
+    EXPECT_EQ(ymdText(dbDateTime()), "") << "no date";
+}
