@@ -1,17 +1,18 @@
 // The six employee reports on ten busy years (a copy in a temporary data folder, given 25
 // employees, a commission for every employee and service category, and a second employee on a
 // tenth of the product sales and package purchases), over the last month and the last year: the
-// program's report to the filled grid beside plain SQLite (C API, prepared statements, the same
+// window's report button to the filled grid beside plain SQLite (C API, prepared statements, the same
 // connection) computing the same rows. Each run checks the report's totals against plain SQL.
 #include "BusyYears.h"
 #include "Comparison.h"
 #include "PlainStatement.h"
+#include "controls/DatePicker.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
 #include "platform/StringGrid.h"
-#include "staff/WorkReports.h"
+#include "staff/TWorkReportForm.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -46,12 +47,15 @@ std::string shares(const std::string& table)
         + " WHERE transDate BETWEEN ?1 AND ?2 AND employee2<>0) x JOIN Employee e ON e._oid=x.who ";
 }
 
+// A report's rows as the window's grid shows them, below its header.
+using Rows = QList<QStringList>;
+
 struct Report {
     const char* name;
-    std::function<WorkReport(dbDateTime, dbDateTime)> make;
+    void (TWorkReportForm::*button)();
     std::string plainRows; // the rows plain SQLite computes
     std::string plainCheck; // one figure the report's totals must give
-    std::function<double(const WorkReport&)> reportFigure;
+    std::function<double(const Rows&)> reportFigure;
 };
 
 // The visits and minutes of a cell such as "2次1小時15分", added.
@@ -62,19 +66,19 @@ double servedOf(const QString& text)
     return m.captured(1).toDouble() + m.captured(2).toDouble() * 60 + m.captured(3).toDouble();
 }
 
-double columnSum(const WorkReport& report, int col, const QString& rowsStartingWith = {})
+double columnSum(const Rows& rows, int col, const QString& rowsStartingWith = {})
 {
     double sum = 0;
-    for (const QStringList& row : report.rows)
+    for (const QStringList& row : rows)
         if (rowsStartingWith.isEmpty() || row[0] == rowsStartingWith)
             sum += parseRealText(row[col]);
     return sum;
 }
 
-int lineRows(const WorkReport& report)
+int lineRows(const Rows& rows)
 {
     int lines = 0;
-    for (const QStringList& row : report.rows)
+    for (const QStringList& row : rows)
         lines += row[0].contains('/');
     return lines;
 }
@@ -93,28 +97,28 @@ std::vector<Report> reports()
                                    "ELSE c.price*g.minute/CAST(s.minute AS REAL) END) ELSE "
                                    "c.price*(g.price+g.free*s.price) END";
     return {
-        { "minutes and visits", minutesAndVisitsReport,
+        { "minutes and visits", &TWorkReportForm::queryButtonClick,
             "SELECT e.id, e.name, s.category, sum(CASE WHEN r.minute<10 THEN r.minute ELSE 0 END), sum(CASE "
             "WHEN r.minute>=10 THEN r.minute ELSE 0 END) FROM "
                 + served + "GROUP BY r.employee, s.category ORDER BY e.name",
             "SELECT sum(r.minute) FROM " + served + "WHERE s._oid IS NOT NULL",
-            [](const WorkReport& r) { return servedOf(r.rows.back().back()); } },
-        { "amounts", amountsReport,
+            [](const Rows& r) { return servedOf(r.back().back()); } },
+        { "amounts", &TWorkReportForm::priceButtonClick,
             "SELECT e.id, e.name, s.category, sum(r.price) FROM " + served
                 + "WHERE r.price>0 GROUP BY r.employee, s.category ORDER BY e.name",
             "SELECT sum(r.price) FROM " + served + "WHERE r.price>0 AND s._oid IS NOT NULL",
-            [](const WorkReport& r) { return parseRealText(r.rows.back().back()); } },
-        { "service commission", serviceCommissionReport,
+            [](const Rows& r) { return parseRealText(r.back().back()); } },
+        { "service commission", &TWorkReportForm::comissionButtonClick,
             "SELECT e.id, e.name, s.category, sum(g.minute), sum(" + commission + ") FROM " + grouped
                 + "GROUP BY g.employee, s.category ORDER BY e.name",
             "SELECT sum(" + commission + ") FROM " + grouped,
-            [](const WorkReport& r) {
+            [](const Rows& r) {
                 double sum = 0;
-                for (const QStringList& row : r.rows)
+                for (const QStringList& row : r)
                     sum += parseRealText(row.back());
                 return sum;
             } },
-        { "sales commission", salesCommissionReport,
+        { "sales commission", &TWorkReportForm::productSaleButtonClick,
             "SELECT e.id, e.name, e.commission, e.packageCommission, x.who, sum(x.kind=0), sum(CASE WHEN "
             "x.kind=0 THEN x.amount ELSE 0 END), sum(x.kind=1), sum(CASE WHEN x.kind=1 THEN x.amount ELSE 0 "
             "END) "
@@ -125,8 +129,8 @@ std::vector<Report> reports()
                   "ORDER BY e.name",
             "SELECT sum(price) FROM ProductSale WHERE transDate BETWEEN ?1 AND ?2 AND (employee<>0 OR "
             "employee2<>0)",
-            [](const WorkReport& r) { return parseRealText(r.rows.back()[3]); } },
-        { "product sales", productSalesReport,
+            [](const Rows& r) { return parseRealText(r.back()[3]); } },
+        { "product sales", &TWorkReportForm::productButtonClick,
             "SELECT e.id, e.name, x.share, p.transDate, p.invoiceNo, p.price, p.quantity, i.quantity, "
             "i.price, "
             "d.id, k.name, d.name FROM "
@@ -136,8 +140,8 @@ std::vector<Report> reports()
                   "LEFT JOIN ProductCategory k ON k._oid=d.category ORDER BY e.name, x.slot, p.transDate, "
                   "p._oid, l._pos",
             "SELECT count(*) FROM " + shares("ProductSale") + "JOIN ProductSale_items l ON l._owner=x._oid",
-            [](const WorkReport& r) { return double(lineRows(r)); } },
-        { "package sales", packageSalesReport,
+            [](const Rows& r) { return double(lineRows(r)); } },
+        { "package sales", &TWorkReportForm::packageButtonClick,
             "SELECT e.id, e.name, x.share, b.transDate, b.invoiceNo, b.price, s.id, c.name, t.name FROM "
                 + shares("PackageBuy")
                 + "JOIN PackageBuy b ON b._oid=x._oid LEFT JOIN Service s ON s._oid=b.service LEFT JOIN "
@@ -146,36 +150,36 @@ std::vector<Report> reports()
                   "e.name, x.slot, b._oid",
             "SELECT sum(price) FROM PackageBuy WHERE transDate BETWEEN ?1 AND ?2 AND (employee<>0 OR "
             "employee2<>0)",
-            [](const WorkReport& r) { return columnSum(r, 5, QStringLiteral("總數")); } },
+            [](const Rows& r) { return columnSum(r, 5, QStringLiteral("總數")); } },
     };
 }
 
-// Lays a report into the grid as the work report window does.
-void fill(StringGrid& grid, const WorkReport& report)
+Rows dataRows(const StringGrid& grid)
 {
-    grid.clearRows();
-    grid.setColCount(int(report.columns.size()));
-    for (int col = 0; col < int(report.columns.size()); ++col)
-        grid.setCell(col, 0, report.columns[col].title);
-    grid.setRowCount(int(report.rows.size()) + 1);
-    for (int row = 0; row < int(report.rows.size()); ++row)
-        for (int col = 0; col < int(report.columns.size()); ++col)
-            grid.setCell(col, row + 1, report.rows[row][col]);
+    Rows rows;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < grid.colCount(); ++col)
+            cells << grid.cells(col, row);
+        rows << cells;
+    }
+    return rows;
 }
 
 // Lays plain SQLite's rows into a grid, each column as text; the rows laid.
 int fillPlain(Plain& select, StringGrid& grid)
 {
-    grid.clearRows();
     grid.setColCount(sqlite3_column_count(*select));
-    int row = 0;
+    Rows rows;
     while (select.row()) {
-        grid.setRowCount(++row + 1);
+        QStringList cells;
         for (int col = 0; col < grid.colCount(); ++col)
-            grid.setCell(col, row, select.text(col));
+            cells << select.text(col);
+        rows << cells;
     }
     sqlite3_reset(*select);
-    return row;
+    grid.setDataRows(rows);
+    return int(rows.size());
 }
 
 // 25 employees, each with a rate for every category: a fixed amount for every other category, a
@@ -226,19 +230,15 @@ void prepare(KesraDatabase& db)
 void run(
     KesraDatabase& db, const Report& report, const char* span, dbDateTime from, dbDateTime to, double goalMs)
 {
-    StringGrid grid;
+    TWorkReportForm form;
+    form.fromDate()->setDateTime(toDateTime(from));
+    form.toDate()->setDateTime(toDateTime(to));
     StringGrid plainGrid;
     Plain rows(db.handle(), report.plainRows);
     Plain check(db.handle(), report.plainCheck);
-    WorkReport made;
     int plainRows = 0;
     const auto [program, plain] = medianMsInTurn(
-        11,
-        [&](int) {
-            made = report.make(from, to);
-            fill(grid, made);
-            db.commit();
-        },
+        11, [&](int) { (form.*report.button)(); },
         [&](int) {
             sqlite3_bind_int64(*rows, 1, from.stamp);
             sqlite3_bind_int64(*rows, 2, to.stamp);
@@ -249,10 +249,11 @@ void run(
     check.row();
     const double expected = sqlite3_column_double(*check, 0);
     check.done();
-    const double shown = report.reportFigure(made);
-    const bool agrees = std::abs(shown - expected) <= 0.01 * std::max<double>(1, double(made.rows.size()));
-    std::printf("  %s, %s: %zu grid rows (plain %d rows); total %.2f, plain SQL %.2f%s\n", report.name, span,
-        size_t(made.rows.size()) + 1, plainRows, shown, expected, agrees ? "" : "  MISMATCH");
+    const Rows shownRows = dataRows(*form.grid());
+    const double shown = report.reportFigure(shownRows);
+    const bool agrees = std::abs(shown - expected) <= 0.01 * std::max<double>(1, double(shownRows.size()));
+    std::printf("  %s, %s: %d grid rows (plain %d rows); total %.2f, plain SQL %.2f%s\n", report.name, span,
+        form.grid()->rowCount(), plainRows, shown, expected, agrees ? "" : "  MISMATCH");
     Comparison::print(std::string(report.name) + " report, " + span, program, plain);
     Comparison::printAlone(std::string("  goal for ") + span, program, goalMs);
 }

@@ -3,6 +3,7 @@
 #include "data/CompanyName.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
+#include "staff/TWorkReportForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/HelpPages.h"
 #include "ui_TReportForm.h"
@@ -56,7 +57,7 @@ TReportForm::TReportForm(QWidget* owner)
         guarded(this, [this] { poDetailButtonClick(); }));
     connect(ui->po_no_inButton, &QAbstractButton::clicked, this,
         guarded(this, [this] { po_no_inButtonClick(); }));
-    for (QAction* action : { ui->timeAction, ui->dateBookAction, ui->workReportAction })
+    for (QAction* action : { ui->timeAction, ui->dateBookAction })
         action->setEnabled(false);
     for (TXiButton* button : { ui->XiButton1, ui->poDetailButton, ui->po_no_inButton })
         button->setEnabled(false);
@@ -124,6 +125,10 @@ void TReportForm::dateBookActionExecute()
 
 void TReportForm::workReportActionExecute()
 {
+    TWorkReportForm form(this);
+    form.fromDate()->setDateTime(ui->fromDate->dateTime());
+    form.toDate()->setDateTime(ui->toDate->dateTime());
+    form.exec();
 }
 
 void TReportForm::XiButton1Click()

@@ -65,8 +65,8 @@ TEST_F(ReportForm, OpensOnTodayWithTheOtherWindowsButtonsDisabled)
     EXPECT_EQ(form->windowTitle(), "報表");
     EXPECT_EQ(form->kind, 0);
     EXPECT_EQ(form->lastCol(), 0);
-    for (const char* name : { "timeButton", "dateBookButton", "workReportButton", "XiButton1",
-             "poDetailButton", "po_no_inButton" })
+    for (const char* name :
+        { "timeButton", "dateBookButton", "XiButton1", "poDetailButton", "po_no_inButton" })
         EXPECT_FALSE(button(name)->isEnabled()) << name;
     EXPECT_EQ(button("timeButton")->text(), "使用時間 F7");
     EXPECT_EQ(button("dateBookButton")->text(), "收款日帳");
