@@ -4,6 +4,7 @@
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -235,13 +236,26 @@ private:
     QString text;
 };
 
-// Groups the rows of a listing (ordered by employee in column 0) by employee.
-std::map<oid_t, std::vector<const dbRow*>> rowsByEmployee(const std::vector<dbRow>& rows)
+// Appends, for each employee by name who has rows in `rows` (a listing ordered by the employee in
+// its column 0), a section row, the line rows that `lines` appends for the employee's rows, a
+// total row with the texts `lines` returns from column 5 on, and an empty row.
+void appendSections(WorkReport& report, const std::vector<dbRow>& rows,
+    const std::function<QStringList(const EmployeeRow&, const std::vector<const dbRow*>&)>& lines)
 {
+    const int size = int(report.columns.size());
     std::map<oid_t, std::vector<const dbRow*>> byEmployee;
     for (const dbRow& row : rows)
         byEmployee[row.integer(0)].push_back(&row);
-    return byEmployee;
+    for (const EmployeeRow& e : employeesByName()) {
+        const auto found = byEmployee.find(e.oid);
+        if (found == byEmployee.end())
+            continue;
+        report.rows.push_back(rowStartingWith(size, { QStringLiteral("員工: "), e.id, e.name }));
+        const QStringList totals = lines(e, found->second);
+        report.rows.push_back(
+            rowStartingWith(size, QStringList { QStringLiteral("總數"), {}, {}, {}, {} } + totals));
+        report.rows.push_back(rowStartingWith(size, {}));
+    }
 }
 
 } // namespace
@@ -400,18 +414,12 @@ WorkReport productSalesReport(dbDateTime from, dbDateTime to)
         { QStringLiteral("貨品編號"), 100 }, { QStringLiteral("貨品類別"), 100 },
         { QStringLiteral("貨品名稱"), 140 }, { QStringLiteral("銷售數量"), 70 },
         { QStringLiteral("銷售金額"), 70 }, { QStringLiteral("銷售佣金"), 70 } });
-    const int size = int(report.columns.size());
-    const auto byEmployee = rowsByEmployee(rows);
     DayMonthTexts dayMonth;
-    for (const EmployeeRow& e : employeesByName()) {
-        const auto found = byEmployee.find(e.oid);
-        if (found == byEmployee.end())
-            continue;
-        report.rows.push_back(rowStartingWith(size, { QStringLiteral("員工: "), e.id, e.name }));
+    appendSections(report, rows, [&](const EmployeeRow& e, const std::vector<const dbRow*>& sold) {
         int64_t quantity = 0;
         double amount = 0;
         const dbRow* previous = nullptr;
-        for (const dbRow* r : found->second) {
+        for (const dbRow* r : sold) {
             const double share = r->real(1);
             // A sale comes once per item; its own figures count once, on its first row.
             if (!previous || previous->integer(2) != r->integer(2)
@@ -427,11 +435,9 @@ WorkReport productSalesReport(dbDateTime from, dbDateTime to)
                 textOf(*r, 11), textOf(*r, 12), QString::number(r->integer(8)), formatDecimals(line),
                 formatDecimals(e.commission * line) });
         }
-        report.rows.push_back(rowStartingWith(size,
-            { QString("總數"), {}, {}, {}, {}, QString::number(quantity), formatDecimals(amount),
-                formatDecimals(e.commission * amount) }));
-        report.rows.push_back(rowStartingWith(size, {}));
-    }
+        return QStringList { QString::number(quantity), formatDecimals(amount),
+            formatDecimals(e.commission * amount) };
+    });
     return report;
 }
 
@@ -450,16 +456,10 @@ WorkReport packageSalesReport(dbDateTime from, dbDateTime to)
         { QStringLiteral("服務編號"), 100 }, { QStringLiteral("服務類別"), 200 },
         { QStringLiteral("服務時段"), 100 }, { QStringLiteral("銷售金額"), 70 },
         { QStringLiteral("銷售佣金"), 70 } });
-    const int size = int(report.columns.size());
-    const auto byEmployee = rowsByEmployee(rows);
     DayMonthTexts dayMonth;
-    for (const EmployeeRow& e : employeesByName()) {
-        const auto found = byEmployee.find(e.oid);
-        if (found == byEmployee.end())
-            continue;
-        report.rows.push_back(rowStartingWith(size, { QStringLiteral("員工: "), e.id, e.name }));
+    appendSections(report, rows, [&](const EmployeeRow& e, const std::vector<const dbRow*>& sold) {
         double amount = 0;
-        for (const dbRow* r : found->second) {
+        for (const dbRow* r : sold) {
             const double price = r->real(4) * r->real(1);
             const bool withService = r->integer(5) != 0;
             report.rows.push_back({ dayMonth(r->integer(2)), QString::number(r->integer(3)),
@@ -468,11 +468,8 @@ WorkReport packageSalesReport(dbDateTime from, dbDateTime to)
                 formatDecimals(e.packageCommission * price) });
             amount += price;
         }
-        report.rows.push_back(rowStartingWith(size,
-            { QString("總數"), {}, {}, {}, {}, formatDecimals(amount),
-                formatDecimals(e.packageCommission * amount) }));
-        report.rows.push_back(rowStartingWith(size, {}));
-    }
+        return QStringList { formatDecimals(amount), formatDecimals(e.packageCommission * amount) };
+    });
     return report;
 }
 
