@@ -660,6 +660,16 @@ std::vector<dbRow> dbDatabase::selectRows(const dbQuery& select)
     return rows;
 }
 
+int64_t dbDatabase::executeWrite(const dbQuery& write)
+{
+    beforeChange();
+    sqlite3_stmt* stmt = statement(write.text());
+    dbStatementUse use(stmt);
+    bindValues(stmt, write.values());
+    while (step(stmt)) { }
+    return sqlite3_changes64(db);
+}
+
 dbRow dbDatabase::selectRow(const dbQuery& select)
 {
     std::vector<dbRow> rows = selectRows(select);

@@ -104,6 +104,9 @@ public:
 
     // Runs SQL that returns no rows (schema work of later versions, pragmas).
     void execute(const std::string& sql);
+    // Runs one set-based write built with dbQuery, every value bound (an UPDATE of many records
+    // at once); returns the number of rows it changed. Open cursors keep what they selected.
+    int64_t executeWrite(const dbQuery& statement);
 
     // A statement kept for reuse, reset and with its bindings cleared, for reading. Writes go
     // through records or execute(), which keep open selections as they were selected.

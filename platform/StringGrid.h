@@ -48,6 +48,8 @@ public:
     // Replaces every data row with `rows` in one step (a report of tens of thousands of rows fills
     // in a fraction of the time of cell-by-cell writes); each row is cut or padded to colCount().
     void setDataRows(const QList<QStringList>& rows);
+    // Removes a data row: the rows under it move up by one.
+    void removeRow(int row);
 
     int colWidth(int col) const;
     void setColWidth(int col, int pixels);

@@ -3,10 +3,58 @@
 #include "data/CompanyName.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
+#include "reports/MemberReports.h"
+#include "reports/PackageReports.h"
+#include "reports/TMemberSearchForm.h"
+#include "reports/TakingsReports.h"
 #include "staff/TWorkReportForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/HelpPages.h"
 #include "ui_TReportForm.h"
+
+namespace {
+
+const QList<ReportColumn> serviceColumns { { "服務", 200 }, { "服務編號", 100 }, { "類型", 50 },
+    { "分鐘", 80 }, { "次數", 50 }, { "總金額", 100 }, { "總分鐘", 100 } };
+const QList<ReportColumn> memberColumns { { "會員編號", 50 }, { "英文名稱", 150 }, { "中文名稱", 60 },
+    { "地址一", 150 }, { "地址二", 140 }, { "地址三", 100 } };
+
+const TReportForm::ReportLayout incomeLayout { "收入報表", 2, 0,
+    { { "收入種類", 200 }, { "次數", 100 }, { "金額", 100 } } };
+const TReportForm::ReportLayout packageBuyLayout { "套票購買報表", 4, 3,
+    { { "服務", 200 }, { "服務編號", 100 }, { "類型", 50 }, { "分鐘", 60 }, { "次數", 50 }, { "總金額", 60 },
+        { "贈送金額", 60 }, { "總分鐘", 60 }, { "贈送分鐘", 60 } } };
+const TReportForm::ReportLayout packageUseLayout { "套票使用報表", 2, 3, serviceColumns };
+const TReportForm::ReportLayout packageRealizeLayout { "套票對現報表", 2, 3, serviceColumns };
+const TReportForm::ReportLayout saleLayout { "單次消費報表", 2, 3, serviceColumns };
+const TReportForm::ReportLayout beautyLayout { "美容貨品報表", 2, 0,
+    { { "美容貨品名稱", 400 }, { "銷售數量", 100 } } };
+const TReportForm::ReportLayout productSaleLayout { "銷售貨品報表", 2, 1,
+    { { "貨品編號", 100 }, { "貨品名稱", 280 }, { "銷售數量", 60 }, { "金額", 70 }, { "利潤", 60 },
+        { "套票金額", 70 }, { "剩餘數量", 60 } } };
+const TReportForm::ReportLayout memberLayout { "會員報表", 10, 5,
+    memberColumns
+        + QList<ReportColumn> {
+            { "年", 40 }, { "月", 40 }, { "日", 40 }, { "剩餘值分", 50 }, { "入會日期", 70 } } };
+const TReportForm::ReportLayout absenceLayout { "會員沒有報表", 10, 6,
+    memberColumns
+        + QList<ReportColumn> { { "電話", 80 }, { "年", 40 }, { "月", 40 }, { "日", 40 }, { "剩餘值分", 50 },
+            { "消費日期", 70 }, { "日數", 50 }, { "套票到期", 70 }, { "套票餘額", 70 } } };
+const QList<ReportColumn> packageColumnsAfterName { { "套票類型", 250 }, { "購買日期", 80 },
+    { "到期日期", 80 }, { "分鐘", 50 }, { "金額", 50 }, { "剩餘分鐘", 50 }, { "剩餘金額", 50 } };
+const TReportForm::ReportLayout balanceLayout { "套票剩餘報表", 11, 4,
+    QList<ReportColumn> { { "會員編號", 60 }, { "會員名稱", 80 }, { "套票編號", 80 } }
+        + packageColumnsAfterName };
+const TReportForm::ReportLayout expiryLayout { "套票到期報表", 17, 4,
+    QList<ReportColumn> { { "會員編號", 60 }, { "會員名稱", 80 }, { "手提電話", 80 } }
+        + packageColumnsAfterName };
+
+QString dateText(dbDateTime date)
+{
+    return QString::fromUtf8(toDateText(date));
+}
+
+} // namespace
 
 TReportForm::TReportForm(QWidget* owner)
     : QDialog(owner)
@@ -41,6 +89,20 @@ TReportForm::TReportForm(QWidget* owner)
     for (const auto& [button, action] : bound)
         button->setAction(action);
 
+    const std::pair<QAction*, void (TReportForm::*)()> reports[] = { { ui->incomeAction,
+                                                                         &TReportForm::incomeActionExecute },
+        { ui->pbAction, &TReportForm::pbActionExecute }, { ui->puAction, &TReportForm::puActionExecute },
+        { ui->puRealizeAction, &TReportForm::puRealizeActionExecute },
+        { ui->saleAction, &TReportForm::saleActionExecute }, { ui->buAction, &TReportForm::buActionExecute },
+        { ui->psReport, &TReportForm::psReportExecute },
+        { ui->memberAction, &TReportForm::memberActionExecute },
+        { ui->pbLeftAction, &TReportForm::pbLeftActionExecute } };
+    for (const auto& [action, handler] : reports)
+        connect(action, &QAction::triggered, this, guarded(this, [this, handler] { (this->*handler)(); }));
+    connect(ui->pbExpireButton, &QAbstractButton::clicked, this,
+        guarded(this, [this] { pbExpireButtonClick(); }));
+    connect(
+        ui->noComeButton, &QAbstractButton::clicked, this, guarded(this, [this] { noComeButtonClick(); }));
     connect(ui->printButton, &QAbstractButton::clicked, this, guarded(this, [this] { printButtonClick(); }));
     connect(
         ui->exportButton, &QAbstractButton::clicked, this, guarded(this, [this] { exportButtonClick(); }));
@@ -85,6 +147,103 @@ void TReportForm::runReport(
     report->fill(layout.columns, found);
     setPrintable(!found.isEmpty());
     mainDatabase.commit();
+}
+
+dbDateTime TReportForm::fromMoment() const
+{
+    return toDbDateTime(ui->fromDate->dateTime());
+}
+
+dbDateTime TReportForm::toMoment() const
+{
+    return toDbDateTime(ui->toDate->dateTime());
+}
+
+QString TReportForm::rangeTitle() const
+{
+    return QStringLiteral("日期由 ") + dateText(fromMoment()) + QStringLiteral(" 至 ") + dateText(toMoment());
+}
+
+void TReportForm::incomeActionExecute()
+{
+    runReport(incomeLayout, rangeTitle(), [this] { return incomeReport(fromMoment(), toMoment()); });
+}
+
+void TReportForm::pbActionExecute()
+{
+    runReport(packageBuyLayout, rangeTitle(), [this] { return packageBuyReport(fromMoment(), toMoment()); });
+}
+
+void TReportForm::puActionExecute()
+{
+    runReport(packageUseLayout, rangeTitle(), [this] { return packageUseReport(fromMoment(), toMoment()); });
+}
+
+void TReportForm::puRealizeActionExecute()
+{
+    runReport(packageRealizeLayout, rangeTitle(),
+        [this] { return packageRealizeReport(fromMoment(), toMoment()); });
+}
+
+void TReportForm::saleActionExecute()
+{
+    runReport(saleLayout, rangeTitle(), [this] { return saleReport(fromMoment(), toMoment()); });
+}
+
+void TReportForm::buActionExecute()
+{
+    runReport(beautyLayout, rangeTitle(), [this] { return beautyReport(fromMoment(), toMoment()); });
+}
+
+void TReportForm::psReportExecute()
+{
+    runReport(
+        productSaleLayout, rangeTitle(), [this] { return productSaleReport(fromMoment(), toMoment()); });
+}
+
+void TReportForm::memberActionExecute()
+{
+    TMemberSearchForm search(this);
+    if (search.exec() != QDialog::Accepted)
+        return;
+    const MemberFilter filter = search.filter();
+    const QString description = memberFilterDescription(filter, dateText(toMoment()));
+    QList<QStringList> found;
+    runReport(memberLayout, QString(), [&] {
+        found = memberReport(filter, toMoment());
+        return found;
+    });
+    if (!found.isEmpty())
+        ui->title->setText(description + QStringLiteral("   總數: ") + QString::number(found.size()));
+}
+
+void TReportForm::noComeButtonClick()
+{
+    const QString title
+        = QStringLiteral("日期: 由") + dateText(fromMoment()) + QStringLiteral("至") + dateText(toMoment());
+    QList<QStringList> found;
+    runReport(absenceLayout, title, [&] {
+        refreshMemberPackageSummary();
+        found = absenceReport(fromMoment(), toMoment(), dbDateTime::current());
+        return found;
+    });
+    if (!found.isEmpty())
+        ui->title->setText(title + QStringLiteral("   總數: ") + QString::number(found.size()));
+}
+
+void TReportForm::pbLeftActionExecute()
+{
+    dbDateTime asOf = toMoment();
+    setTimeOfDay(asOf, QStringLiteral("23:59"));
+    runReport(balanceLayout, QStringLiteral("直至日期: ") + dateText(asOf),
+        [asOf] { return packageBalanceReport(asOf); });
+}
+
+void TReportForm::pbExpireButtonClick()
+{
+    runReport(expiryLayout,
+        QStringLiteral("日期: 由") + dateText(fromMoment()) + QStringLiteral("至") + dateText(toMoment()),
+        [this] { return packageExpiryReport(fromMoment(), toMoment()); });
 }
 
 void TReportForm::setPrintable(bool on)

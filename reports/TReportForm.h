@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/dbTypes.h"
 #include "ui/ReportGrid.h"
 
 #include <QDialog>
@@ -38,6 +39,17 @@ public:
     int lastCol() const { return report->lastCol; }
 
 public slots:
+    void incomeActionExecute();
+    void pbActionExecute();
+    void puActionExecute();
+    void puRealizeActionExecute();
+    void saleActionExecute();
+    void buActionExecute();
+    void psReportExecute();
+    void memberActionExecute();
+    void pbLeftActionExecute();
+    void pbExpireButtonClick();
+    void noComeButtonClick();
     void printButtonClick();
     void exportButtonClick();
     void helpActionExecute();
@@ -52,6 +64,10 @@ public slots:
 
 private:
     void setPrintable(bool on);
+    dbDateTime fromMoment() const;
+    dbDateTime toMoment() const;
+    // "日期由 " + from date + " 至 " + to date, in the short date format.
+    QString rangeTitle() const;
 
     std::unique_ptr<Ui::TReportForm> ui;
     ReportGrid* report; // owned by the grid
