@@ -2,8 +2,8 @@
 
 #include "data/dbTypes.h"
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 // The reports of the work report window: what each employee served, earned and sold between two
