@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -17,7 +18,6 @@
 
 namespace {
 
-const int defaultColWidth = 64;
 const int defaultRowHeight = 24;
 
 std::optional<double> numberOf(const QString& text)
@@ -212,8 +212,8 @@ private:
 
 class StringGrid::View : public QTableView {
 public:
-    explicit View(StringGrid* grid)
-        : QTableView(grid)
+    View(StringGrid* grid, QWidget* parent)
+        : QTableView(parent)
         , grid(grid)
     {
     }
@@ -223,6 +223,12 @@ protected:
     {
         if (!grid->handleKey(event))
             QTableView::keyPressEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTableView::resizeEvent(event);
+        if (this == grid->view)
+            grid->placeFixedCols();
     }
 
 private:
@@ -234,7 +240,7 @@ StringGrid::StringGrid(QWidget* parent)
     , model(std::make_unique<Model>())
 {
     model->alignments = &alignments;
-    view = new View(this);
+    view = new View(this, this);
     header = new Header(cellPainter, view);
     view->setHorizontalHeader(header);
     view->setModel(model.get());
@@ -271,6 +277,8 @@ StringGrid::StringGrid(QWidget* parent)
         // Hiding a narrow column reports size 0; only a width the user dragged is kept.
         if (col < widths.size() && !header->isSectionHidden(col) && size > 1)
             widths[col] = size;
+        if (col < fixedColCount)
+            placeFixedCols();
     });
 }
 
@@ -293,6 +301,7 @@ void StringGrid::setColCount(int count)
     alignments.resize(model->cols, Qt::AlignLeft);
     for (int col = before; col < model->cols; ++col)
         applyColumnWidth(col);
+    placeFixedCols();
 }
 
 int StringGrid::rowCount() const
@@ -392,6 +401,7 @@ void StringGrid::setRowHeight(int pixels)
     pixels = std::max(pixels, 1);
     view->verticalHeader()->setDefaultSectionSize(pixels);
     header->setFixedHeight(pixels);
+    placeFixedCols();
 }
 
 QList<int> StringGrid::columnWidths() const
@@ -461,6 +471,75 @@ void StringGrid::applySelectionMode()
         view->setSelectionMode(QAbstractItemView::ContiguousSelection);
     else
         view->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (fixedView)
+        fixedView->setSelectionMode(view->selectionMode());
+}
+
+void StringGrid::setFixedCols(int count)
+{
+    fixedColCount = std::max(count, 0);
+    if (fixedColCount == 0) {
+        delete fixedView;
+        fixedView = nullptr;
+        return;
+    }
+    if (!fixedView) {
+        // A second view of the same rows and selection, showing only the fixed columns, that
+        // scrolls up and down with the grid but never sideways.
+        fixedView = new View(this, view);
+        auto* fixedHeader = new Header(cellPainter, fixedView);
+        fixedView->setHorizontalHeader(fixedHeader);
+        fixedView->setModel(model.get());
+        fixedView->setSelectionModel(view->selectionModel());
+        fixedView->setItemDelegate(new Delegate(cellPainter, fixedView));
+        fixedView->verticalHeader()->hide();
+        fixedView->verticalHeader()->setMinimumSectionSize(1);
+        fixedView->setSelectionBehavior(QAbstractItemView::SelectRows);
+        fixedView->setSelectionMode(view->selectionMode());
+        fixedView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        fixedView->setWordWrap(false);
+        fixedView->setFocusPolicy(Qt::NoFocus);
+        fixedView->setFrameShape(QFrame::NoFrame);
+        fixedView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixedView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixedHeader->setSectionResizeMode(QHeaderView::Fixed);
+        fixedHeader->setSectionsClickable(true);
+        fixedHeader->setHighlightSections(false);
+        fixedHeader->setMinimumSectionSize(0);
+        fixedHeader->setDefaultAlignment(Qt::AlignCenter);
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, fixedView->verticalScrollBar(),
+            &QScrollBar::setValue);
+        connect(fixedView->verticalScrollBar(), &QScrollBar::valueChanged, view->verticalScrollBar(),
+            &QScrollBar::setValue);
+        connect(fixedView, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { emit cellClicked(index.column(), index.row() + 1); });
+        connect(fixedView, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit cellDoubleClicked(index.column(), index.row() + 1); });
+        connect(
+            fixedHeader, &QHeaderView::sectionClicked, this, [this](int col) { emit cellClicked(col, 0); });
+        fixedView->show();
+    }
+    placeFixedCols();
+}
+
+void StringGrid::placeFixedCols()
+{
+    if (!fixedView)
+        return;
+    int width = 0;
+    for (int col = 0; col < model->cols; ++col) {
+        const bool shown = col < fixedColCount && !header->isSectionHidden(col);
+        fixedView->setColumnHidden(col, !shown);
+        if (shown) {
+            fixedView->setColumnWidth(col, header->sectionSize(col));
+            width += header->sectionSize(col);
+        }
+    }
+    fixedView->verticalHeader()->setDefaultSectionSize(rowHeight());
+    fixedView->horizontalHeader()->setFixedHeight(header->height());
+    fixedView->setGeometry(
+        view->frameWidth(), view->frameWidth(), width, header->height() + view->viewport()->height());
+    fixedView->verticalScrollBar()->setValue(view->verticalScrollBar()->value());
 }
 
 QList<int> StringGrid::selectedRows() const

@@ -27,6 +27,8 @@ public:
     // leave it to the grid.
     using CellPainter = std::function<bool(QPainter&, const QRect&, int col, int row)>;
 
+    static constexpr int defaultColWidth = 64; // of a new column
+
     explicit StringGrid(QWidget* parent = nullptr);
     ~StringGrid() override;
 
@@ -35,6 +37,9 @@ public:
     int rowCount() const;
     void setRowCount(int count);
     int fixedRows() const { return 1; }
+    // Columns 0 to fixedCols() - 1 stay in view when the grid scrolls sideways; 0 at first.
+    int fixedCols() const { return fixedColCount; }
+    void setFixedCols(int count);
 
     QString cells(int col, int row) const;
     void setCell(int col, int row, const QString& text);
@@ -111,6 +116,7 @@ private:
     friend class View;
 
     void applyColumnWidth(int col);
+    void placeFixedCols();
     void applySelectionMode();
     void keepCurrentRow();
     bool handleKey(QKeyEvent* event);
@@ -118,6 +124,8 @@ private:
     std::unique_ptr<Model> model;
     View* view;
     Header* header;
+    View* fixedView = nullptr; // the fixed columns, laid over the left of the view
+    int fixedColCount = 0;
     QList<int> widths;
     QList<Qt::Alignment> alignments;
     CellPainter cellPainter;

@@ -12,6 +12,7 @@
 #include "reports/TMemberSearchForm.h"
 #include "reports/TTimeBookForm.h"
 #include "reports/TakingsReports.h"
+#include "staff/TWorkReportForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
@@ -136,7 +137,6 @@ TReportForm::TReportForm(QWidget* owner)
         guarded(this, [this] { poDetailButtonClick(); }));
     connect(ui->po_no_inButton, &QAbstractButton::clicked, this,
         guarded(this, [this] { po_no_inButtonClick(); }));
-    ui->workReportAction->setEnabled(false);
 
     setWindowState(Qt::WindowMaximized);
 }
@@ -304,9 +304,12 @@ void TReportForm::dateBookActionExecute()
     book.exec();
 }
 
-// The work report's window is not part of the program yet: its button stays disabled.
 void TReportForm::workReportActionExecute()
 {
+    TWorkReportForm form(this);
+    form.fromDate()->setDateTime(ui->fromDate->dateTime());
+    form.toDate()->setDateTime(ui->toDate->dateTime());
+    form.exec();
 }
 
 void TReportForm::XiButton1Click()

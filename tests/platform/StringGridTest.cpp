@@ -5,9 +5,11 @@
 #include "support/TempFolder.h"
 #include "support/UiActions.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -315,6 +317,51 @@ TEST_F(GridFixture, TheCellPainterPaintsTheCellsItClaims)
     EXPECT_EQ(image.pixelColor(inGrid), QColor(Qt::red));
     QRect row1 = view->visualRect(view->model()->index(0, 1));
     EXPECT_NE(image.pixelColor(view->viewport()->mapTo(&grid, row1.center())), QColor(Qt::red));
+}
+
+TEST(StringGridFixedColumns, StayInViewWhenTheGridScrollsSideways)
+{
+    StringGrid grid;
+    grid.resize(360, 200);
+    grid.setColCount(10);
+    grid.setRowCount(40);
+    for (int col = 0; col < 10; ++col) {
+        grid.setColWidth(col, col == 1 ? 120 : 100);
+        for (int row = 0; row < 40; ++row)
+            grid.setCell(col, row, QString("%1/%2").arg(col).arg(row));
+    }
+    grid.setFixedCols(2);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    auto* view = grid.findChild<QTableView*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* fixed = view->findChild<QTableView*>();
+    ASSERT_NE(fixed, nullptr);
+
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    view->verticalScrollBar()->setValue(10);
+    QApplication::processEvents();
+    EXPECT_LT(view->columnViewportPosition(1), 0) << "the grid itself scrolled past the first columns";
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_EQ(fixed->width(), 220);
+    EXPECT_EQ(fixed->columnViewportPosition(0), 0);
+    EXPECT_EQ(fixed->columnViewportPosition(1), 100);
+    EXPECT_TRUE(fixed->isColumnHidden(2));
+    EXPECT_EQ(fixed->rowAt(0), view->rowAt(0)) << "both scroll up and down together";
+
+    // A click on a fixed cell is a click on the grid's cell and selects its row.
+    QSignalSpy clicked(&grid, &StringGrid::cellClicked);
+    const QModelIndex cell = fixed->model()->index(view->rowAt(0) + 1, 1);
+    QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, fixed->visualRect(cell).center());
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0][0].toInt(), 1);
+    EXPECT_EQ(clicked[0][1].toInt(), cell.row() + 1);
+    EXPECT_EQ(grid.selectedRows(), QList<int>({ cell.row() + 1 }));
+
+    // Widening a fixed column widens the fixed part; none fixed removes it.
+    grid.setColWidth(0, 150);
+    EXPECT_EQ(fixed->width(), 270);
+    grid.setFixedCols(0);
+    EXPECT_EQ(view->findChild<QTableView*>(), nullptr);
 }
 
 } // namespace

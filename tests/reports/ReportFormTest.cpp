@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<TReportForm> form;
 };
 
-TEST_F(ReportForm, OpensOnTodayWithTheWorkReportsButtonDisabled)
+TEST_F(ReportForm, OpensOnTodayWithEveryReportButtonEnabled)
 {
     const auto* from = child<QDateTimeEdit>(form.get(), "fromDate");
     const auto* to = child<QDateTimeEdit>(form.get(), "toDate");
@@ -69,11 +69,10 @@ TEST_F(ReportForm, OpensOnTodayWithTheWorkReportsButtonDisabled)
     EXPECT_EQ(form->windowTitle(), "報表");
     EXPECT_EQ(form->kind, 0);
     EXPECT_EQ(form->lastCol(), 0);
-    EXPECT_FALSE(button("workReportButton")->isEnabled());
     EXPECT_EQ(button("timeButton")->text(), "使用時間 F7");
     EXPECT_EQ(button("dateBookButton")->text(), "收款日帳");
     for (const char* name : { "printButton", "exportButton", "incomeButton", "noComeButton", "timeButton",
-             "dateBookButton", "XiButton1", "poDetailButton", "po_no_inButton" })
+             "dateBookButton", "XiButton1", "poDetailButton", "po_no_inButton", "workReportButton" })
         EXPECT_TRUE(button(name)->isEnabled()) << name;
 }
 
