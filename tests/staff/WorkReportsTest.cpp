@@ -354,11 +354,11 @@ TEST_F(WorkReports, RandomRecordsAddUpToPlainSums)
         ASSERT_GT(acol, 1);
         int64_t served = 0;
         double amount = 0;
-        for (size_t r = 0; r + 1 < minutes.rows.size(); ++r) {
+        for (qsizetype r = 0; r + 1 < minutes.rows.size(); ++r) {
             const auto [visits, mins] = servedOf(minutes.rows[r][mcol]);
             served += visits + mins;
         }
-        for (size_t r = 0; r + 1 < amounts.rows.size(); ++r)
+        for (qsizetype r = 0; r + 1 < amounts.rows.size(); ++r)
             amount += parseRealText(amounts.rows[r][acol]);
         EXPECT_EQ(served, plain.integer(0)) << name.toStdString();
         EXPECT_NEAR(amount, plain.real(1), 0.01) << name.toStdString();
