@@ -3,6 +3,7 @@
 // the supplier; each beside plain SQLite doing the same work on the same connection.
 #include "Comparison.h"
 #include "PlainStatement.h"
+#include "PurchaseOrders.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "stock/TSupplierListForm.h"
@@ -16,68 +17,7 @@
 
 namespace {
 
-constexpr int productCount = 2000;
-constexpr int supplierCount = 300;
-constexpr int categoryCount = 10;
-constexpr int orderCount = 10000;
-constexpr int linesPerOrder = 10;
 constexpr int runs = 21;
-
-void addFixture()
-{
-    std::vector<dbReference<Product>> products;
-    for (int n = 0; n < productCount; ++n) {
-        const std::string id = "P" + std::to_string(n);
-        Product product;
-        product.id = id.c_str();
-        products.push_back(insert(product));
-    }
-    std::vector<dbReference<PurchaseOrderCategory>> orderCategories;
-    std::vector<dbReference<SupplierCategory>> categories;
-    for (int n = 0; n < categoryCount; ++n) {
-        const std::string name = "類別" + std::to_string(n);
-        const std::string prefix(1, char('A' + n));
-        SupplierCategory category;
-        category.name = name.c_str();
-        category.initString = prefix.c_str();
-        category.count = supplierCount / categoryCount + 1;
-        categories.push_back(insert(category));
-        PurchaseOrderCategory orderCategory;
-        orderCategory.name = name.c_str();
-        orderCategories.push_back(insert(orderCategory));
-    }
-    std::vector<dbReference<Supplier>> suppliers;
-    for (int n = 0; n < supplierCount; ++n) {
-        const std::string id
-            = std::string(1, char('A' + n % categoryCount)) + std::to_string(n / categoryCount + 1);
-        const std::string name = "供應商有限公司 " + std::to_string(n);
-        const std::string telephone = std::to_string(21000000 + n);
-        const std::string email = "shop" + std::to_string(n) + "@example.hk";
-        Supplier supplier;
-        supplier.id = id.c_str();
-        supplier.name = name.c_str();
-        supplier.person = "陳先生";
-        supplier.telephone = telephone.c_str();
-        supplier.email = email.c_str();
-        supplier.category = categories[n % categoryCount];
-        suppliers.push_back(insert(supplier));
-    }
-    for (int n = 0; n < orderCount; ++n) {
-        PurchaseOrder order;
-        order.id = n + 1;
-        order.supplier = suppliers[n % supplierCount];
-        order.category = orderCategories[n % categoryCount];
-        for (int line = 0; line < linesPerOrder; ++line) {
-            PurchaseItem item;
-            item.quantity = item.ordered = 1 + line;
-            item.price = 10 + line;
-            item.product = products[(n * linesPerOrder + line) % productCount];
-            order.purchaseItems.append(insert(item));
-        }
-        insert(order);
-    }
-    mainDatabase.commit();
-}
 
 const std::string supplierRows
     = "SELECT s._oid, c.name, s.id, s.name, s.person, s.telephone, s.email FROM Supplier s "
@@ -108,7 +48,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     mainDatabase.rootPath = folder.path().toStdString();
     mainDatabase.open("Orvalis");
-    addFixture();
+    PurchaseOrders::addRecords();
     sqlite3* db = mainDatabase.handle();
     // The delete's question is answered Yes; its refusal is taken as read.
     int refusals = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SalesRecords.h"
+#include "data/dbCursor.h"
 #include "data/dbQuery.h"
 
 #include <QList>
@@ -12,6 +13,16 @@
 
 // Whether any product has the number `id`, compared exactly as typed.
 bool productNumberTaken(const QString& id);
+
+// The first record of T (a Product, a Supplier) whose number `id` is exactly `number`; none when
+// no record has it.
+template <class T> dbReference<T> recordNumbered(const QString& number)
+{
+    dbCursor<T> cursor;
+    dbQuery query;
+    query = "id=", number;
+    return cursor.select(query) > 0 ? cursor.currentId() : dbReference<T>();
+}
 
 // Removes a product that no product-sale item names and returns an empty text; a product on a
 // sale stays and the refusal to show is returned. Purchase lines do not hold a product back.

@@ -13,3 +13,17 @@ double takeFromStock(Product& product, int quantity);
 // the stock becomes n = stock + quantity and the average (quantity x cost + stock x average) / n;
 // with n = 0 no average is left to keep and it restarts at the purchase price.
 void returnToStock(Product& product, int quantity, double cost);
+
+// Goods bought in through a purchase-order line. Each rule sets the average to the line's price
+// when the stock it leaves is 0 (no average is left to keep); otherwise it moves stock x average
+// by exactly the units x price it adds or takes away. Stock may go below 0.
+
+// Receives `received` units at `price`; nothing happens when nothing is received.
+void receiveIntoStock(Product& product, int received, double price);
+// Takes back what a line received (a line removed, or the first half of its change).
+void reverseReceipt(Product& product, int received, double price);
+// Receives a changed line's new quantity at its new price (the second half of a change), also 0.
+void receiveAgain(Product& product, int received, double price);
+// Receives the rest of a line ordered `ordered` of which `received` came: true when the two
+// differed and the product changed, false when the line was complete already.
+bool completeReceipt(Product& product, int ordered, int received, double price);

@@ -2,9 +2,14 @@
 
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
+#include "data/Records.h"
+#include "data/dbCursor.h"
+#include "stock/Suppliers.h"
 #include "ui/Dialogs.h"
 #include "ui_TCategoryForm.h"
 #include "ui_TPaymentCategoryForm.h"
+
+#include <QComboBox>
 
 namespace {
 
@@ -102,3 +107,114 @@ void TPaymentCategoryForm::uSaveClick()
     if (nameTyped(ui->name, this))
         done(mrOk);
 }
+
+// What the dialog of each kind of category is.
+namespace {
+
+template <class Kind> struct CategoryDialog;
+template <> struct CategoryDialog<SupplierCategory> {
+    using type = TCategoryForm;
+};
+template <> struct CategoryDialog<PurchaseOrderCategory> {
+    using type = TPaymentCategoryForm;
+};
+
+} // namespace
+
+template <class Kind> void fillCategoryBox(QComboBox* box, QList<dbReference<Kind>>& refs)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    refs.clear();
+    dbCursor<Kind> records;
+    if (records.select() > 0)
+        do {
+            box->addItem(QString::fromUtf8(records->name));
+            refs.append(records.currentId());
+        } while (records.gotoNext());
+    box->setCurrentIndex(-1);
+}
+
+template <class Kind> bool addCategoryToBox(QComboBox* box, QList<dbReference<Kind>>& refs, QWidget* owner)
+{
+    typename CategoryDialog<Kind>::type dialog(owner);
+    while (dialog.exec() == mrOk) {
+        if (categoryNameTaken<Kind>(dialog.categoryName())) {
+            infoBox(QStringLiteral("這類別已存在."), owner);
+            continue;
+        }
+        Kind category;
+        dialog.readCategory(category);
+        const dbReference<Kind> added = insert(category);
+        fillCategoryBox(box, refs);
+        box->setCurrentIndex(int(refs.indexOf(added)));
+        box->setFocus();
+        return true;
+    }
+    return false;
+}
+
+template <class Kind> bool editCategoryInBox(QComboBox* box, QList<dbReference<Kind>>& refs, QWidget* owner)
+{
+    const int at = box->currentIndex();
+    if (at < 0) {
+        infoBox(QStringLiteral("請先選擇要更改的類別."), owner);
+        return false;
+    }
+    typename CategoryDialog<Kind>::type dialog(owner);
+    {
+        dbCursor<Kind> stored;
+        if (!stored.at(refs[at]))
+            throw dbException(0, "the category to change is gone");
+        dialog.showCategory(*stored.get());
+    }
+    while (dialog.exec() == mrOk) {
+        if (categoryNameTaken<Kind>(dialog.categoryName(), refs[at])) {
+            infoBox(QStringLiteral("這類別已存在."), owner);
+            continue;
+        }
+        dbCursor<Kind> stored(dbCursorForUpdate);
+        if (!stored.at(refs[at]))
+            throw dbException(0, "the category to change is gone");
+        dialog.readCategory(*stored.get());
+        stored.update();
+        fillCategoryBox(box, refs);
+        box->setCurrentIndex(at);
+        return true;
+    }
+    return false;
+}
+
+template <class Kind>
+CategoryDeletion deleteCategoryFromBox(
+    QComboBox* box, QList<dbReference<Kind>>& refs, QString (*remove)(dbReference<Kind>), QWidget* owner)
+{
+    const int at = box->currentIndex();
+    if (at < 0) {
+        infoBox(QStringLiteral("請先選擇要刪除的類別."), owner);
+        return CategoryDeletion::Stopped;
+    }
+    CategoryDeletion result = CategoryDeletion::Declined;
+    if (confirmBox(QStringLiteral("刪除這個類別?"), owner)) {
+        const QString refusal = remove(refs[at]);
+        if (!refusal.isEmpty()) {
+            infoBox(refusal, owner);
+            return CategoryDeletion::Stopped;
+        }
+        result = CategoryDeletion::Removed;
+    }
+    fillCategoryBox(box, refs);
+    box->setCurrentIndex(refs.isEmpty() ? -1 : 0);
+    return result;
+}
+
+template void fillCategoryBox(QComboBox*, QList<dbReference<SupplierCategory>>&);
+template void fillCategoryBox(QComboBox*, QList<dbReference<PurchaseOrderCategory>>&);
+template bool addCategoryToBox(QComboBox*, QList<dbReference<SupplierCategory>>&, QWidget*);
+template bool addCategoryToBox(QComboBox*, QList<dbReference<PurchaseOrderCategory>>&, QWidget*);
+template bool editCategoryInBox(QComboBox*, QList<dbReference<SupplierCategory>>&, QWidget*);
+template bool editCategoryInBox(QComboBox*, QList<dbReference<PurchaseOrderCategory>>&, QWidget*);
+template CategoryDeletion deleteCategoryFromBox(
+    QComboBox*, QList<dbReference<SupplierCategory>>&, QString (*)(dbReference<SupplierCategory>), QWidget*);
+template CategoryDeletion deleteCategoryFromBox(QComboBox*, QList<dbReference<PurchaseOrderCategory>>&,
+    QString (*)(dbReference<PurchaseOrderCategory>), QWidget*);

@@ -14,109 +14,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 
-namespace {
-
-// What the dialog of each kind of category is.
-template <class Kind> struct CategoryDialog;
-template <> struct CategoryDialog<SupplierCategory> {
-    using type = TCategoryForm;
-};
-template <> struct CategoryDialog<PurchaseOrderCategory> {
-    using type = TPaymentCategoryForm;
-};
-
-template <class Kind> void fillCategories(QComboBox* box, QList<dbReference<Kind>>& refs)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    refs.clear();
-    dbCursor<Kind> records;
-    if (records.select() > 0)
-        do {
-            box->addItem(QString::fromUtf8(records->name));
-            refs.append(records.currentId());
-        } while (records.gotoNext());
-    box->setCurrentIndex(-1);
-}
-
-// Each of the three returns true when it changed a category.
-template <class Kind> bool addCategory(QComboBox* box, QList<dbReference<Kind>>& refs, QWidget* owner)
-{
-    typename CategoryDialog<Kind>::type dialog(owner);
-    while (dialog.exec() == mrOk) {
-        if (categoryNameTaken<Kind>(dialog.categoryName())) {
-            infoBox(QStringLiteral("這類別已存在."), owner);
-            continue;
-        }
-        Kind category;
-        dialog.readCategory(category);
-        const dbReference<Kind> added = insert(category);
-        fillCategories(box, refs);
-        box->setCurrentIndex(int(refs.indexOf(added)));
-        box->setFocus();
-        return true;
-    }
-    return false;
-}
-
-template <class Kind> bool editCategory(QComboBox* box, QList<dbReference<Kind>>& refs, QWidget* owner)
-{
-    const int at = box->currentIndex();
-    if (at < 0) {
-        infoBox(QStringLiteral("請先選擇要更改的類別."), owner);
-        return false;
-    }
-    typename CategoryDialog<Kind>::type dialog(owner);
-    {
-        dbCursor<Kind> stored;
-        if (!stored.at(refs[at]))
-            throw dbException(0, "the category to change is gone");
-        dialog.showCategory(*stored.get());
-    }
-    while (dialog.exec() == mrOk) {
-        if (categoryNameTaken<Kind>(dialog.categoryName(), refs[at])) {
-            infoBox(QStringLiteral("這類別已存在."), owner);
-            continue;
-        }
-        dbCursor<Kind> stored(dbCursorForUpdate);
-        if (!stored.at(refs[at]))
-            throw dbException(0, "the category to change is gone");
-        dialog.readCategory(*stored.get());
-        stored.update();
-        fillCategories(box, refs);
-        box->setCurrentIndex(at);
-        return true;
-    }
-    return false;
-}
-
-enum class Deletion { Stopped, Declined, Removed };
-
-template <class Kind>
-Deletion deleteCategory(
-    QComboBox* box, QList<dbReference<Kind>>& refs, QString (*remove)(dbReference<Kind>), QWidget* owner)
-{
-    const int at = box->currentIndex();
-    if (at < 0) {
-        infoBox(QStringLiteral("請先選擇要刪除的類別."), owner);
-        return Deletion::Stopped;
-    }
-    Deletion result = Deletion::Declined;
-    if (confirmBox(QStringLiteral("刪除這個類別?"), owner)) {
-        const QString refusal = remove(refs[at]);
-        if (!refusal.isEmpty()) {
-            infoBox(refusal, owner);
-            return Deletion::Stopped;
-        }
-        result = Deletion::Removed;
-    }
-    fillCategories(box, refs);
-    box->setCurrentIndex(refs.isEmpty() ? -1 : 0);
-    return result;
-}
-
-} // namespace
-
 TSupplierForm::TSupplierForm(QWidget* owner)
     : QDialog(owner)
     , ui(std::make_unique<Ui::TSupplierForm>())
@@ -150,8 +47,8 @@ TSupplierForm::TSupplierForm(QWidget* owner)
              static_cast<QWidget*>(ui->removed) })
         widget->installEventFilter(this);
 
-    fillCategories(ui->category, categoryRefs);
-    fillCategories(ui->poCategory, poCategoryRefs);
+    fillCategoryBox(ui->category, categoryRefs);
+    fillCategoryBox(ui->poCategory, poCategoryRefs);
 }
 
 TSupplierForm::~TSupplierForm() = default;
@@ -277,7 +174,7 @@ void TSupplierForm::categoryChange()
 
 void TSupplierForm::addCatClick()
 {
-    if (!addCategory(ui->category, categoryRefs, this))
+    if (!addCategoryToBox(ui->category, categoryRefs, this))
         return;
     categoriesChanged = true;
     categoryChange();
@@ -289,33 +186,35 @@ void TSupplierForm::editCatClick()
         infoBox(QStringLiteral("請先選擇要更改的類別."), this);
         return;
     }
-    categoriesChanged |= editCategory(ui->category, categoryRefs, this);
+    categoriesChanged |= editCategoryInBox(ui->category, categoryRefs, this);
     categoryChange();
 }
 
 void TSupplierForm::deleteCatClick()
 {
-    const Deletion deletion = deleteCategory(ui->category, categoryRefs, &deleteSupplierCategory, this);
-    if (deletion == Deletion::Stopped)
+    const CategoryDeletion deletion
+        = deleteCategoryFromBox(ui->category, categoryRefs, &deleteSupplierCategory, this);
+    if (deletion == CategoryDeletion::Stopped)
         return;
-    categoriesChanged |= deletion == Deletion::Removed;
+    categoriesChanged |= deletion == CategoryDeletion::Removed;
     categoryChange();
 }
 
 void TSupplierForm::poCategoryInsertButtonClick()
 {
-    poCategoriesChanged |= addCategory(ui->poCategory, poCategoryRefs, this);
+    poCategoriesChanged |= addCategoryToBox(ui->poCategory, poCategoryRefs, this);
 }
 
 void TSupplierForm::poCategoryUpdateButtonClick()
 {
-    poCategoriesChanged |= editCategory(ui->poCategory, poCategoryRefs, this);
+    poCategoriesChanged |= editCategoryInBox(ui->poCategory, poCategoryRefs, this);
 }
 
 void TSupplierForm::poCategoryDeleteButtonClick()
 {
-    poCategoriesChanged |= deleteCategory(ui->poCategory, poCategoryRefs, &deletePurchaseOrderCategory, this)
-        == Deletion::Removed;
+    poCategoriesChanged
+        |= deleteCategoryFromBox(ui->poCategory, poCategoryRefs, &deletePurchaseOrderCategory, this)
+        == CategoryDeletion::Removed;
 }
 
 void TSupplierForm::mailButtonClick()

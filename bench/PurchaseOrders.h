@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+// Purchasing on top of ten busy years (BusyYears.h): products, supplier and purchase-order
+// categories, suppliers and purchase orders of ten lines, dated evenly over the ten years up to
+// now. Every 20th order still waits for part of its last line; every 50th is cancelled.
+namespace PurchaseOrders {
+
+constexpr int products = 2000;
+constexpr int suppliers = 300;
+constexpr int categories = 10;
+constexpr int orders = 10000;
+constexpr int linesPerOrder = 10;
+
+// Adds the purchasing records to the current database and commits.
+void addRecords();
+
+// The data folder with ten busy years and the purchasing records, under `cache`; made once (from
+// BusyYears::dataFolder()) and kept. Read only: a benchmark that writes works on a copy (copyTo).
+std::string dataFolder(const std::string& cache);
+std::string dataFolder();
+
+// Copies the database of dataFolder() into `folder`.
+void copyTo(const std::string& folder);
+
+// The number of the n-th product (0-based), of the n-th supplier, and the n-th order's number (n + 1).
+std::string productNumber(int n);
+std::string supplierNumber(int n);
+
+} // namespace PurchaseOrders

@@ -1,0 +1,123 @@
+#include "stock/PurchaseLines.h"
+
+#include "data/Numbers.h"
+#include "data/Records.h"
+#include "data/dbCursor.h"
+#include "stock/StockCost.h"
+
+namespace {
+
+PurchaseItem storedLine(dbCursor<PurchaseItem>& cursor, dbReference<PurchaseItem> line)
+{
+    if (!cursor.at(line))
+        throw dbException(0, "a purchase line is gone");
+    return *cursor.get();
+}
+
+} // namespace
+
+AddedPurchaseLine addPurchaseLine(
+    QList<dbReference<PurchaseItem>>& lines, const PurchaseEntry& entry, PurchaseOrder* editedOrder)
+{
+    AddedPurchaseLine added;
+    dbCursor<PurchaseItem> item(dbCursorForUpdate);
+    added.position = -1;
+    for (int i = 0; i < lines.size() && added.position < 0; ++i) {
+        const PurchaseItem line = storedLine(item, lines[i]);
+        if (line.product == entry.product && sameReal(line.price, entry.price))
+            added.position = i;
+    }
+    if (added.position >= 0) {
+        added.merged = true;
+        item->ordered += entry.ordered;
+        item->quantity += entry.received;
+        item.update();
+    } else {
+        PurchaseItem line;
+        line.ordered = entry.ordered;
+        line.quantity = entry.received;
+        line.price = entry.price;
+        line.product = entry.product;
+        added.position = int(lines.size());
+        lines.append(insert(line));
+        if (editedOrder)
+            editedOrder->purchaseItems.append(lines.last());
+    }
+    dbCursor<Product> product(dbCursorForUpdate);
+    if (!product.at(entry.product))
+        throw dbException(0, "the product of a purchase line is gone");
+    receiveIntoStock(*product.get(), entry.received, entry.price);
+    product->purchasePrice = entry.price;
+    product.update();
+    added.stock = product->quantity;
+    return added;
+}
+
+std::optional<int> changePurchaseLine(dbReference<PurchaseItem> line, int ordered, int received, double price)
+{
+    dbCursor<PurchaseItem> item(dbCursorForUpdate);
+    const PurchaseItem old = storedLine(item, line);
+    dbCursor<Product> product(dbCursorForUpdate);
+    if (!product.at(old.product))
+        return std::nullopt;
+    reverseReceipt(*product.get(), old.quantity, old.price);
+    receiveAgain(*product.get(), received, price);
+    product->purchasePrice = price;
+    product.update();
+    item->ordered = ordered;
+    item->quantity = received;
+    item->price = price;
+    item.update();
+    return product->quantity;
+}
+
+std::optional<int> removePurchaseLine(
+    QList<dbReference<PurchaseItem>>& lines, int position, PurchaseOrder* editedOrder)
+{
+    const dbReference<PurchaseItem> ref = lines.takeAt(position);
+    if (editedOrder) {
+        auto& items = editedOrder->purchaseItems;
+        for (size_t i = 0; i < items.length(); ++i)
+            if (items[i] == ref) {
+                items.remove(i);
+                break;
+            }
+    }
+    dbCursor<PurchaseItem> item(dbCursorForUpdate);
+    const PurchaseItem line = storedLine(item, ref);
+    std::optional<int> stock;
+    dbCursor<Product> product(dbCursorForUpdate);
+    if (product.at(line.product)) {
+        reverseReceipt(*product.get(), line.quantity, line.price);
+        product.update();
+        stock = product->quantity;
+    }
+    item.remove();
+    return stock;
+}
+
+void receiveAllLines(const QList<dbReference<PurchaseItem>>& lines)
+{
+    dbCursor<PurchaseItem> item(dbCursorForUpdate);
+    dbCursor<Product> product(dbCursorForUpdate);
+    for (const dbReference<PurchaseItem> ref : lines) {
+        const PurchaseItem line = storedLine(item, ref);
+        if (product.at(line.product)
+            && completeReceipt(*product.get(), line.ordered, line.quantity, line.price))
+            product.update();
+        item->quantity = line.ordered;
+        item.update();
+    }
+}
+
+PurchaseTotals purchaseTotals(const QList<dbReference<PurchaseItem>>& lines)
+{
+    PurchaseTotals totals;
+    dbCursor<PurchaseItem> item;
+    for (const dbReference<PurchaseItem> ref : lines) {
+        const PurchaseItem line = storedLine(item, ref);
+        totals.ordered += line.ordered;
+        totals.amount += line.ordered * line.price;
+    }
+    return totals;
+}
