@@ -1,5 +1,6 @@
 #include "shell/TMainForm.h"
 
+#include "backup/TBackupForm.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
@@ -8,8 +9,11 @@
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "members/MemberSearch.h"
+#include "members/TMemberForm.h"
 #include "packages/PackageBuys.h"
 #include "packages/PackageUses.h"
+#include "packages/TBeautyUseForm.h"
+#include "packages/TDiscountUseForm.h"
 #include "packages/TPackageBuyForm.h"
 #include "packages/TPackageUseForm.h"
 #include "platform/StringGrid.h"
@@ -18,9 +22,13 @@
 #include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
 #include "shell/Startup.h"
+#include "shell/TSettingForm.h"
 #include "staff/TAppointMainForm.h"
+#include "staff/TEmployeeLoginForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/HelpPages.h"
+#include "ui/TAboutForm.h"
 #include "ui_TMainForm.h"
 
 #include <QCloseEvent>
@@ -51,8 +59,7 @@ const GridColumn memberColumns[] = {
 };
 
 // The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[]
-    = { "helpAction", "activityAction", "discountAction", "beautyAction", "addAction", "settingAction" };
+const char* const frontDeskActions[] = { "activityAction" };
 
 } // namespace
 
@@ -118,6 +125,7 @@ TMainForm::TMainForm(QWidget* owner)
     connect(ui->productAction, &QAction::triggered, this, &TMainForm::productActionExecute);
     connect(ui->appAction, &QAction::triggered, this, guarded(this, [this] { appActionExecute(); }));
     connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
+    connectDeskActions();
 
     StringGrid* grid = ui->grid;
     grid->setColCount(int(std::size(memberColumns)));
@@ -392,6 +400,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     // No shortcut may start an action while the program ends.
     for (QAction* each : findChildren<QAction*>())
         each->setEnabled(false);
+    finishShutDown();
     event->accept();
 }
 
@@ -508,4 +517,105 @@ void TMainForm::productActionExecute()
         });
     }
     show();
+}
+
+void TMainForm::connectDeskActions()
+{
+    connect(ui->helpAction, &QAction::triggered, this, &TMainForm::helpActionExecute);
+    connect(
+        ui->discountAction, &QAction::triggered, this, guarded(this, [this] { discountActionExecute(); }));
+    connect(ui->beautyAction, &QAction::triggered, this, guarded(this, [this] { beautyActionExecute(); }));
+    connect(ui->addAction, &QAction::triggered, this, guarded(this, [this] { addActionExecute(); }));
+    connect(ui->settingAction, &QAction::triggered, this, guarded(this, [this] { settingActionExecute(); }));
+}
+
+void TMainForm::helpActionExecute()
+{
+    openHelpPage(HelpPage::index);
+}
+
+void TMainForm::discountActionExecute()
+{
+    const int row = selectedMemberRow();
+    if (row < 1)
+        return;
+    TDiscountUseForm dialog(this);
+    dialog.prepareDiscountUse(dbReference<Member>(ui->grid->cells(0, row).toLongLong()));
+    hide();
+    const int result = dialog.exec();
+    show();
+    if (result != mrOk)
+        return;
+    DiscountUse use;
+    dialog.readDiscountUse(use);
+    insert(use);
+    mainDatabase.commit();
+}
+
+void TMainForm::beautyActionExecute()
+{
+    const int row = selectedMemberRow();
+    if (row < 1)
+        return;
+    TBeautyUseForm dialog(this);
+    dialog.prepareBeautyUse(dbReference<Member>(ui->grid->cells(0, row).toLongLong()));
+    hide();
+    const int result = dialog.exec();
+    show();
+    if (result != mrOk)
+        return;
+    BeautyUse use;
+    dialog.readBeautyUse(use);
+    use.complete = false;
+    insert(use);
+    mainDatabase.commit();
+}
+
+void TMainForm::addActionExecute()
+{
+    TMemberForm card(this);
+    hide();
+    // The card shows again, with what was typed, until its member can be stored or it is cancelled.
+    runAction(this, [&] {
+        while (card.exec() == mrOk) {
+            if (!card.checkDuplicates())
+                continue;
+            Member member;
+            // A points field that is not a number is told, and the card stays to be mended.
+            if (!runAction(&card, [&] { card.readMember(member); }))
+                continue;
+            insert(member);
+            searchButtonClick();
+            return;
+        }
+    });
+    show();
+}
+
+void TMainForm::settingActionExecute()
+{
+    hide();
+    int4 rights = 0;
+    const bool ran = runAction(this, [&] {
+        rights = currentPermissions(this);
+        if (rights == 0)
+            return;
+        TSettingForm hub(this);
+        hub.enableRights(rights);
+        hub.exec();
+    });
+    show();
+    if (ran && rights != 0)
+        searchMembers();
+}
+
+void TMainForm::finishShutDown()
+{
+    runAction(this, [this] {
+        TBackupForm backup(this);
+        backup.runExitBackup();
+    });
+    TAboutForm about(this);
+    about.title()->setText(windowTitle());
+    about.exec();
 }

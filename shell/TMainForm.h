@@ -65,6 +65,18 @@ public slots:
     void productActionExecute();
     // "單次消費 F5": a single sale for the selected member, booked and committed on OK.
     void saleActionExecute();
+    // F1: the program's help page.
+    void helpActionExecute();
+    // F8: a discount use of the selected member, stored and committed on OK.
+    void discountActionExecute();
+    // F9: beauty goods handed to the selected member, stored (not yet complete) and committed on OK.
+    void beautyActionExecute();
+    // F10 "加入": a new member, stored once its number is free and its e-mail address accepted;
+    // the search then runs again from the first page and commits.
+    void addActionExecute();
+    // F11: the rights of whoever is at the keyboard, the settings hub with them, then the search
+    // again at the page shown.
+    void settingActionExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +95,9 @@ private:
     // Searches the owner's number alone (the search fields cleared) and appends the member row that
     // was selected below the result.
     void jumpToOwner(const QString& ownerNumber);
+    void connectDeskActions();
+    // After the closing question's Yes: the on-exit backup, then the About box.
+    void finishShutDown();
 
     std::unique_ptr<Ui::TMainForm> ui;
     QLabel* totalPanel;
