@@ -42,6 +42,12 @@ void reverseReceipt(Product& product, int received, double price)
         double(product.quantity) * product.averagePrice - price * received, price);
 }
 
+void cancelReceipt(Product& product, int received, double price)
+{
+    setStock(product, product.quantity - received,
+        double(product.quantity) * product.averagePrice - price * received, product.purchasePrice);
+}
+
 void receiveAgain(Product& product, int received, double price)
 {
     setStock(product, product.quantity + received,

@@ -22,6 +22,9 @@ void returnToStock(Product& product, int quantity, double cost);
 void receiveIntoStock(Product& product, int received, double price);
 // Takes back what a line received (a line removed, or the first half of its change).
 void reverseReceipt(Product& product, int received, double price);
+// Takes back what a line received when its order is cancelled ("注銷"): like reverseReceipt, but a
+// stock left at 0 restarts its average at the product's purchase price.
+void cancelReceipt(Product& product, int received, double price);
 // Receives a changed line's new quantity at its new price (the second half of a change), also 0.
 void receiveAgain(Product& product, int received, double price);
 // Receives the rest of a line ordered `ordered` of which `received` came: true when the two
