@@ -21,6 +21,7 @@
 #include "shell/TransactionReset.h"
 #include "staff/EmployeeRights.h"
 #include "staff/TEmployeeListForm.h"
+#include "stock/TPOListForm.h"
 #include "stock/TProductListForm.h"
 #include "stock/TSupplierListForm.h"
 #include "ui/ActionGuard.h"
@@ -33,7 +34,7 @@
 namespace {
 
 // Openers whose windows the program does not have yet: they stay disabled whatever the rights.
-const char* const openersToCome[] = { "reportButton", "poButton" };
+const char* const openersToCome[] = { "reportButton" };
 
 // Shows a window of type W modally, owned by `owner`, and destroys it.
 template <class W> void showModal(QWidget* owner)
@@ -94,6 +95,7 @@ TSettingForm::TSettingForm(QWidget* owner)
     onClick(ui->beautyButton, &TSettingForm::beautyButtonClick);
     onClick(ui->paymentButton, &TSettingForm::paymentButtonClick);
     onClick(ui->supplierButton, &TSettingForm::supplierButtonClick);
+    onClick(ui->poButton, &TSettingForm::poButtonClick);
     onClick(ui->printBackButton, &TSettingForm::printBackButtonClick);
     onClick(ui->memberCardButton, &TSettingForm::memberCardButtonClick);
     onClick(ui->systemButton, &TSettingForm::systemButtonClick);
@@ -200,6 +202,11 @@ void TSettingForm::backupActionExecute()
 void TSettingForm::supplierButtonClick()
 {
     showModal<TSupplierListForm>(this);
+}
+
+void TSettingForm::poButtonClick()
+{
+    showModal<TPOListForm>(this);
 }
 
 void TSettingForm::printBackButtonClick()

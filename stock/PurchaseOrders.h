@@ -18,11 +18,11 @@ enum class PurchaseOrderState { all, notCancelled, cancelled, notReceived };
 
 // The list's filters. `category` empty: every category; `number` and `remark` blank: no filter.
 struct PurchaseOrderFilter {
-    dbDateTime from;
-    QDate lastDay; // orders up to this day's last second
-    QString category;
-    QString number;
-    QString remark; // as typed in the upper-case field; the stored remark's case is ignored
+    dbDateTime from = {};
+    QDate lastDay = {}; // orders up to this day's last second
+    QString category = {};
+    QString number = {};
+    QString remark = {}; // as typed in the upper-case field; the stored remark's case is ignored
     PurchaseOrderState state = PurchaseOrderState::all;
 };
 

@@ -22,6 +22,7 @@
 #include "shell/TSettingForm.h"
 #include "staff/EmployeeRights.h"
 #include "staff/TEmployeeListForm.h"
+#include "stock/TPOListForm.h"
 #include "stock/TProductListForm.h"
 #include "stock/TSupplierListForm.h"
 #include "support/DatabaseWindowTest.h"
@@ -44,7 +45,7 @@ const char* const rightButtons[permissionCount]
           "reportButton", "backupButton", "supplierButton", "poButton", "printBackButton", "systemButton" };
 
 // Openers the program has no window for yet.
-const QStringList unwired = { "reportButton", "poButton" };
+const QStringList unwired = { "reportButton" };
 
 // The window an opener showed: null again once it is destroyed.
 struct Shown {
@@ -160,6 +161,7 @@ TEST_F(SettingForm, EveryOpenerShowsItsWindowOwnedByTheHubAndDestroysIt)
         { "paymentButton", 12, opens<TPaymentListForm>() },
         { "backupButton", 14, opens<TBackupForm>() },
         { "supplierButton", 15, opens<TSupplierListForm>() },
+        { "poButton", 16, opens<TPOListForm>() },
         { "printBackButton", 17, opens<TPOSReceiptForm>() },
         { "memberCardButton", 17, opens<TPrintSettingForm>() },
         { "systemButton", 18, opens<TSystemForm>() },
