@@ -24,14 +24,6 @@ std::optional<int2> shortNumber(const QString& text)
     return fits ? std::optional<int2>(value) : std::nullopt;
 }
 
-void removeGridRow(StringGrid& grid, int row)
-{
-    for (int below = row + 1; below < grid.rowCount(); ++below)
-        for (int col = 0; col < grid.colCount(); ++col)
-            grid.setCell(col, below - 1, grid.cells(col, below));
-    grid.setRowCount(grid.rowCount() - 1);
-}
-
 } // namespace
 
 TPackageForm::TPackageForm(QWidget* owner)
@@ -189,7 +181,7 @@ void TPackageForm::deleteButtonClick()
     if (row < 1)
         return;
     if (confirmBox("刪除服務類別 '" + ui->grid->cells(nameColumn, row) + "' 的設定嗎?", this))
-        removeGridRow(*ui->grid, row);
+        ui->grid->removeRow(row);
 }
 
 void TPackageForm::importButtonClick()

@@ -314,6 +314,16 @@ void StringGrid::clearRows()
     model->setRows(1);
 }
 
+void StringGrid::removeRow(int row)
+{
+    if (row < 1 || row >= rowCount())
+        return;
+    for (int below = row + 1; below < rowCount(); ++below)
+        for (int col = 0; col < colCount(); ++col)
+            setCell(col, below - 1, cells(col, below));
+    setRowCount(rowCount() - 1);
+}
+
 int StringGrid::colWidth(int col) const
 {
     return col >= 0 && col < widths.size() ? widths[col] : 0;

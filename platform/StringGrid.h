@@ -40,6 +40,8 @@ public:
     void setCell(int col, int row, const QString& text);
     // Empties the grid down to its caption row.
     void clearRows();
+    // Removes a data row: the rows under it move up by one.
+    void removeRow(int row);
 
     int colWidth(int col) const;
     void setColWidth(int col, int pixels);

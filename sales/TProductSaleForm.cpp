@@ -494,10 +494,7 @@ void TProductSaleForm::deleteItemClick()
         return;
     if (!confirmBox(QStringLiteral("刪除 '") + grid->cells(nameColumn, row) + QStringLiteral("' 嗎?"), this))
         return;
-    for (int below = row; below + 1 < grid->rowCount(); ++below)
-        for (int col = 0; col < grid->colCount(); ++col)
-            grid->setCell(col, below, grid->cells(col, below + 1));
-    grid->setRowCount(grid->rowCount() - 1);
+    grid->removeRow(row);
     sumLines();
     paymentChange();
 }

@@ -5,11 +5,15 @@
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/ColumnWidths.h"
+#include "data/Dates.h"
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "members/MemberSearch.h"
+#include "members/Renewal.h"
+#include "members/TMemberActivityForm.h"
 #include "members/TMemberForm.h"
+#include "members/TRenewForm.h"
 #include "packages/PackageBuys.h"
 #include "packages/PackageUses.h"
 #include "packages/TBeautyUseForm.h"
@@ -58,9 +62,6 @@ const GridColumn memberColumns[] = {
     { "套票", 50 },
 };
 
-// The front-desk actions that later parts of the program bring; their buttons stand disabled.
-const char* const frontDeskActions[] = { "activityAction" };
-
 } // namespace
 
 TMainForm::TMainForm(QWidget* owner)
@@ -102,8 +103,6 @@ TMainForm::TMainForm(QWidget* owner)
         { ui->closeButton, ui->closeAction },
         { ui->addButton, ui->addAction },
     };
-    for (const char* name : frontDeskActions)
-        action(name)->setEnabled(false);
     for (auto [button, bound] : buttons)
         button->setAction(bound);
 
@@ -125,6 +124,9 @@ TMainForm::TMainForm(QWidget* owner)
     connect(ui->productAction, &QAction::triggered, this, &TMainForm::productActionExecute);
     connect(ui->appAction, &QAction::triggered, this, guarded(this, [this] { appActionExecute(); }));
     connect(ui->saleAction, &QAction::triggered, this, guarded(this, [this] { saleActionExecute(); }));
+    connect(
+        ui->activityAction, &QAction::triggered, this, guarded(this, [this] { activityActionExecute(); }));
+    connect(ui->grid, &StringGrid::cellDoubleClicked, this, &TMainForm::gridDblClick);
     connectDeskActions();
 
     StringGrid* grid = ui->grid;
@@ -618,4 +620,54 @@ void TMainForm::finishShutDown()
     TAboutForm about(this);
     about.title()->setText(windowTitle());
     about.exec();
+}
+
+void TMainForm::activityActionExecute()
+{
+    const int row = selectedMemberRow();
+    if (row < 1)
+        return;
+    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
+    checkRenewal(member);
+    TMemberActivityForm activity(this);
+    activity.loadMemberActivity(member);
+    {
+        dbCursor<Member> members;
+        const Member* shown = members.at(member);
+        if (!shown)
+            return;
+        if (toDateTime(dbDateTime::current()).date().month() == shown->birthMonth)
+            infoBox("這個月生日.", this);
+        if (*shown->remark != '\0')
+            infoBox(QString::fromUtf8(shown->remark), this);
+    }
+    hide();
+    activity.exec();
+    show();
+    mainDatabase.commit();
+}
+
+void TMainForm::gridDblClick(int col, int row)
+{
+    if (col >= 1 && row >= 1)
+        ui->activityAction->trigger();
+}
+
+bool TMainForm::checkRenewal(dbReference<Member> member)
+{
+    {
+        dbCursor<Member> members;
+        const Member* record = members.at(member);
+        if (!record || !renewalDue(record->renewDate, dbDateTime::current()))
+            return false;
+    }
+    TRenewForm renewal(this);
+    renewal.prepareRenewal(member);
+    hide();
+    if (renewal.exec() == mrOk) {
+        storeRenewal(member, renewal.vipChosen(), renewal.newRenewDate(), dbDateTime::current());
+        mainDatabase.commit();
+    }
+    show();
+    return true;
 }

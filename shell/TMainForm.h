@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/dbTypes.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -8,6 +10,7 @@ class QLabel;
 class StringGrid;
 class TALEdit;
 class TXiButton;
+struct Member;
 namespace Ui {
 class TMainForm;
 }
@@ -65,6 +68,14 @@ public slots:
     void productActionExecute();
     // "單次消費 F5": a single sale for the selected member, booked and committed on OK.
     void saleActionExecute();
+    // "消費查詢 F2": the renewal when due, the birthday and remark notes, then the selected member's
+    // activity window; commits after it closes.
+    void activityActionExecute();
+    // A double click on a member's data cell runs F2.
+    void gridDblClick(int col, int row);
+    // The renewal dialog when the member's renewal has fallen due; on OK the renewal is stored and
+    // committed. True when the dialog was shown.
+    bool checkRenewal(dbReference<Member> member);
     // F1: the program's help page.
     void helpActionExecute();
     // F8: a discount use of the selected member, stored and committed on OK.

@@ -92,16 +92,20 @@ void TEmployeeLoginForm::Label13Click()
         ui->password->setText(pad.num()->text());
 }
 
-int4 currentPermissions(QWidget* owner)
+std::optional<int4> askPermissions(QWidget* owner)
 {
     if (!anyEmployeePassword())
         return allPermissions;
     TEmployeeLoginForm login(owner);
     if (login.exec() != mrOk)
-        return 0;
-    const int4 rights
-        = loginPermission(login.id()->text().toStdString(), login.password()->text().toStdString());
+        return std::nullopt;
+    return loginPermission(login.id()->text().toStdString(), login.password()->text().toStdString());
+}
+
+int4 currentPermissions(QWidget* owner)
+{
+    const std::optional<int4> rights = askPermissions(owner);
     if (rights == 0)
         infoBox(QStringLiteral("沒有使用這功能的權限."), owner);
-    return rights;
+    return rights.value_or(0);
 }

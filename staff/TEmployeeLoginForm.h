@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class TALEdit;
 class TLabel3D;
@@ -37,6 +38,12 @@ public slots:
 private:
     std::unique_ptr<Ui::TEmployeeLoginForm> ui;
 };
+
+// The rights the person at the keyboard proves, asked anew on every call and shown nowhere: all
+// rights (allPermissions) while no employee has a password; otherwise the permission of the employee
+// whose number and password the login dialog (owned by `owner`) was given, 0 when they match nobody,
+// and nothing when the dialog is cancelled.
+std::optional<int4> askPermissions(QWidget* owner);
 
 // The rights of the person at the keyboard, asked anew on every call: all rights (allPermissions)
 // without a dialog while no employee has a password; otherwise the login dialog (owned by `owner`)

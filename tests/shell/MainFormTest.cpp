@@ -1,4 +1,4 @@
-#include "ShellDatabase.h"
+#include "MainWindowTest.h"
 
 #include "controls/ALEdit.h"
 #include "controls/XiButton.h"
@@ -16,6 +16,7 @@
 #include "staff/TAppointMainForm.h"
 #include "support/WindowTest.h"
 #include "ui/ActionGuard.h"
+#include "ui/TAboutForm.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -24,108 +25,6 @@
 #include <QLabel>
 #include <QTest>
 #include <functional>
-
-namespace {
-
-const dbDateTime now = makeDbDateTime(2024, 6, 1, 12);
-
-class MainForm : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        mainDatabase.close();
-        mainDatabase.rootPath = folder.str();
-        setCurrentTimeForTesting(now.stamp);
-        companyName.clear();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        mainDatabase.close();
-        mainDatabase.rootPath.clear();
-        setCurrentTimeForTesting(-1);
-        WindowTest::TearDown();
-    }
-
-    // Writes the data folder as an earlier run of the program left it.
-    void stored(const std::function<void()>& records, const char* shopName = "")
-    {
-        ASSERT_TRUE(mainDatabase.open(programDatabaseName));
-        AboutConfig about;
-        about.version = 35;
-        about.regName = shopName;
-        insert(about);
-        records();
-        mainDatabase.commit();
-        mainDatabase.close();
-    }
-
-    // Shows the main window and waits for its start-up to end.
-    void start()
-    {
-        form = std::make_unique<TMainForm>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return mainDatabase.isOpen() || !form->isVisible(); }));
-        if (form->isVisible())
-            ui::showWindow(form.get());
-    }
-
-    static void addMembers(int count)
-    {
-        for (int i = 1; i <= count; ++i) {
-            Member m;
-            std::string id = QString("M%1").arg(i, 4, 10, QChar('0')).toStdString();
-            m.id = id.c_str();
-            insert(m);
-        }
-    }
-
-    static dbReference<Member> addMember(
-        const char* id, const char* homeTel = "", const char* officeTel = "", const char* mobile = "")
-    {
-        Member m;
-        m.id = id;
-        m.homeTel = homeTel;
-        m.officeTel = officeTel;
-        m.mobile = mobile;
-        return insert(m);
-    }
-
-    QStringList column(int col) const
-    {
-        QStringList texts;
-        for (int row = 1; row < form->grid()->rowCount(); ++row)
-            texts.append(form->grid()->cells(col, row));
-        return texts;
-    }
-
-    // Types text as the keyboard or an input method gives it: Chinese arrives as committed text.
-    static void typeAny(QWidget* field, const QString& text)
-    {
-        field->setFocus(Qt::OtherFocusReason);
-        for (QChar ch : text) {
-            if (ch.unicode() < 0x80) {
-                QTest::keyClicks(field, QString(ch));
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(field, &press);
-        }
-    }
-
-    void search(TALEdit* field, const QString& text)
-    {
-        form->clearButtonClick();
-        typeAny(field, text);
-        QTest::mouseClick(form->searchButton(), Qt::LeftButton);
-    }
-
-    TempFolder folder;
-    std::unique_ptr<TMainForm> form;
-};
-
-} // namespace
 
 TEST_F(MainForm, FirstStartOnAnEmptyFolder)
 {
@@ -149,11 +48,8 @@ TEST_F(MainForm, FirstStartOnAnEmptyFolder)
             { 7, 80 }, { 8, 80 }, { 9, 50 } }));
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 35);
 
-    for (const char* name :
-        { "helpAction", "activityAction", "discountAction", "beautyAction", "addAction", "settingAction" }) {
-        ASSERT_NE(form->action(name), nullptr) << name;
-        EXPECT_FALSE(form->action(name)->isEnabled()) << name;
-    }
+    for (QAction* each : form->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(each->isEnabled()) << each->objectName().toStdString();
     EXPECT_TRUE(form->action("saleAction")->isEnabled());
     EXPECT_TRUE(form->action("packageBuyAction")->isEnabled());
     EXPECT_TRUE(form->action("productAction")->isEnabled());
@@ -190,7 +86,9 @@ TEST_F(MainForm, ShopNameAndSavedWidthsComeBack)
 
     form->grid()->setColWidth(3, 120);
     dialogs.confirm(true, "關閉系統?");
+    auto about = onNextModal<TAboutForm>([](TAboutForm* box) { box->closeActionExecute(); });
     form->action("closeAction")->trigger();
+    EXPECT_TRUE(about->done);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(mainDatabase.inTransaction());
     EXPECT_EQ(storedColumnWidths(TMainForm::gridType)[3], 120);
@@ -443,7 +341,9 @@ TEST_F(MainForm, ClosingAsksFirst)
     EXPECT_TRUE(form->action("closeAction")->isEnabled());
 
     dialogs.confirm(true, "關閉系統?");
+    auto about = onNextModal<TAboutForm>([](TAboutForm* box) { box->closeActionExecute(); });
     EXPECT_TRUE(form->close());
+    EXPECT_TRUE(about->done);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->action("closeAction")->isEnabled());
 }
