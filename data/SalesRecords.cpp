@@ -72,7 +72,7 @@ void ProductUnit::dbDescribe(dbTableBuilder<ProductUnit>& t)
 
 void Product::dbDescribe(dbTableBuilder<Product>& t)
 {
-    t.field("id", &Product::id)
+    t.field("id", &Product::id, INDEXED)
         .field("category", &Product::category, INDEXED)
         .field("name", &Product::name)
         .field("purchasePrice", &Product::purchasePrice)

@@ -121,3 +121,22 @@ PurchaseTotals purchaseTotals(const QList<dbReference<PurchaseItem>>& lines)
     }
     return totals;
 }
+
+void deletePurchaseOrder(dbReference<PurchaseOrder> order)
+{
+    dbCursor<PurchaseOrder> stored(dbCursorForUpdate);
+    if (!stored.at(order))
+        return;
+    dbCursor<PurchaseItem> item(dbCursorForUpdate);
+    dbCursor<Product> product(dbCursorForUpdate);
+    for (const dbReference<PurchaseItem> ref : stored->purchaseItems) {
+        if (!item.at(ref))
+            continue;
+        if (product.at(item->product)) {
+            takeBackReceipt(*product.get(), item->quantity, item->price);
+            product.update();
+        }
+        item.remove();
+    }
+    stored.remove();
+}

@@ -59,3 +59,8 @@ struct PurchaseTotals {
     double amount = 0; // ordered x price over the lines
 };
 PurchaseTotals purchaseTotals(const QList<dbReference<PurchaseItem>>& lines);
+
+// Deletes a stored order with its lines: each line's received units are taken back out of stock
+// (takeBackReceipt), in the order's line sequence; stock may go below 0. A cancelled order is
+// deleted the same way; an order no longer stored changes nothing.
+void deletePurchaseOrder(dbReference<PurchaseOrder> order);

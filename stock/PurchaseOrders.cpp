@@ -116,7 +116,7 @@ void cancelPurchaseOrder(dbReference<PurchaseOrder> ref)
             continue;
         dbCursor<Product> product(dbCursorForUpdate);
         if (product.at(line->product)) {
-            cancelReceipt(*product.get(), line->quantity, line->price);
+            takeBackReceipt(*product.get(), line->quantity, line->price);
             product.update();
         }
         line.remove();

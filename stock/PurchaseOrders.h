@@ -48,6 +48,6 @@ dbQuery purchaseOrderSearch(const PurchaseOrderFilter& filter);
 dbQuery purchaseOrderRow(dbReference<PurchaseOrder> order);
 
 // "注銷": each line, in the order's sequence, takes back from its product what it received
-// (cancelReceipt; a line whose product is gone moves no stock) and is removed; then the order is
+// (takeBackReceipt; a line whose product is gone moves no stock) and is removed; then the order is
 // removed. The stock may fall below 0.
 void cancelPurchaseOrder(dbReference<PurchaseOrder> order);

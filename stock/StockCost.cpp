@@ -42,7 +42,7 @@ void reverseReceipt(Product& product, int received, double price)
         double(product.quantity) * product.averagePrice - price * received, price);
 }
 
-void cancelReceipt(Product& product, int received, double price)
+void takeBackReceipt(Product& product, int received, double price)
 {
     setStock(product, product.quantity - received,
         double(product.quantity) * product.averagePrice - price * received, product.purchasePrice);

@@ -22,11 +22,11 @@ void returnToStock(Product& product, int quantity, double cost);
 void receiveIntoStock(Product& product, int received, double price);
 // Takes back what a line received (a line removed, or the first half of its change).
 void reverseReceipt(Product& product, int received, double price);
-// Takes back what a line received when its order is cancelled ("注銷"): like reverseReceipt, but a
-// stock left at 0 restarts its average at the product's purchase price.
-void cancelReceipt(Product& product, int received, double price);
 // Receives a changed line's new quantity at its new price (the second half of a change), also 0.
 void receiveAgain(Product& product, int received, double price);
+// Takes a line of a purchase order that is deleted from the order list back out of stock: as
+// reverseReceipt, except that at stock 0 the average restarts at the product's purchase price.
+void takeBackReceipt(Product& product, int received, double price);
 // Receives the rest of a line ordered `ordered` of which `received` came: true when the two
 // differed and the product changed, false when the line was complete already.
 bool completeReceipt(Product& product, int ordered, int received, double price);

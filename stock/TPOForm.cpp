@@ -317,17 +317,17 @@ void TPOForm::helpActionExecute()
     openHelpPage(HelpPage::purchase);
 }
 
-bool TPOForm::lineExists() const
+bool TPOForm::refusedWithLines()
 {
     if (lines.isEmpty())
         return false;
-    infoBox(QStringLiteral("銷售中不能用此功能."), const_cast<TPOForm*>(this));
+    infoBox(QStringLiteral("銷售中不能用此功能."), this);
     return true;
 }
 
 void TPOForm::addCatClick()
 {
-    if (lineExists())
+    if (refusedWithLines())
         return;
     const bool open = runOpening([this] {
         if (addCategoryToBox(ui->category, categoryRefs, this)) {
@@ -342,7 +342,7 @@ void TPOForm::addCatClick()
 
 void TPOForm::editCatClick()
 {
-    if (lineExists())
+    if (refusedWithLines())
         return;
     if (ui->category->currentIndex() < 0) {
         infoBox(QStringLiteral("請先選擇要更改的類別."), this);
@@ -360,7 +360,7 @@ void TPOForm::editCatClick()
 
 void TPOForm::deleteCatClick()
 {
-    if (lineExists())
+    if (refusedWithLines())
         return;
     const CategoryDeletion deletion
         = deleteCategoryFromBox(ui->category, categoryRefs, &deletePurchaseOrderCategory, this);

@@ -11,7 +11,9 @@
 
 class QAction;
 class StringGrid;
+class TALEdit;
 class TProductListForm;
+struct PurchaseEntry;
 namespace Ui {
 class TPOForm;
 }
@@ -91,12 +93,13 @@ private:
 
     void refillCategories();
     void chooseCategory(dbReference<PurchaseOrderCategory> category);
-    bool lineExists() const;
+    // The category buttons refuse ("銷售中不能用此功能.") while a line exists.
+    bool refusedWithLines();
     void showSupplierFields(const Supplier& supplier);
     void supplierIdEnter();
-    void productNumberEnter(class TALEdit* field);
+    void productNumberEnter(TALEdit* field);
     void quantityEnter();
-    void addItem(const struct PurchaseEntry& entry);
+    void addItem(const PurchaseEntry& entry);
     void showLine(int row);
     void showTotals();
     void showRemain(std::optional<int> stock);

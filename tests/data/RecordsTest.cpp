@@ -466,6 +466,8 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
         "USING COVERING INDEX idx_Member_id_english_chinese_hkid_mobile_homeTel_officeTel" });
 
     cases.push_back({ "SELECT max(invoiceNo) FROM Sale", "USING COVERING INDEX idx_Sale_invoiceNo" });
+    // A product typed or scanned by its number, at the counter and into a purchase order.
+    cases.push_back({ "SELECT _oid FROM Product WHERE id=?1", "USING COVERING INDEX idx_Product_id (id=?)" });
     // The refusals to delete a supplier or an order category look for one user of it.
     for (const char* use :
         { "PurchaseOrder WHERE supplier", "PurchaseOrder WHERE category", "Supplier WHERE poCategory" }) {

@@ -8,7 +8,7 @@
 namespace {
 
 // Stock and average of one product before and after one rule.
-enum class Rule { Receipt, Reversal, ReceiptAgain, Completion };
+enum class Rule { Receipt, Reversal, ReceiptAgain, Completion, TakeBack };
 struct RuleCase {
     const char* name;
     Rule rule;
@@ -42,6 +42,9 @@ TEST_P(StockRules, MoveStockAndAverage)
     case Rule::Completion:
         EXPECT_EQ(completeReceipt(product, c.ordered, c.received, c.price), c.ordered != c.received);
         break;
+    case Rule::TakeBack:
+        takeBackReceipt(product, c.received, c.price);
+        break;
     }
     EXPECT_EQ(product.quantity, c.stockAfter);
     EXPECT_NEAR(product.averagePrice, c.averageAfter, 1e-9);
@@ -60,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(PurchaseReceipt, StockRules,
         RuleCase { "AgainWithNothing", Rule::ReceiptAgain, 0, 10, 0, 0, 4, 0, 4 },
         RuleCase { "AgainAveraged", Rule::ReceiptAgain, 10, 5, 0, 2, 6, 12, 62.0 / 12 },
         RuleCase { "CompletionOfTheRest", Rule::Completion, 4, 6, 10, 4, 6, 10, 6 },
-        RuleCase { "CompleteLineUntouched", Rule::Completion, 0, 3, 5, 5, 6, 0, 3 }),
+        RuleCase { "CompleteLineUntouched", Rule::Completion, 0, 3, 5, 5, 6, 0, 3 },
+        RuleCase { "TakenBackAveraged", Rule::TakeBack, 16, 6.5, 0, 10, 8, 6, 4 },
+        RuleCase { "TakenBackToZero", Rule::TakeBack, 10, 8, 0, 10, 7, 0, 99 },
+        RuleCase { "TakenBackBelowZero", Rule::TakeBack, 2, 5, 0, 4, 5, -2, 5 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PurchaseLines : public StockTest {
@@ -223,6 +229,31 @@ TEST_F(PurchaseLines, ALineWhoseProductIsGoneMovesNoStock)
     EXPECT_EQ(removePurchaseLine(lines, 0, nullptr), std::nullopt);
     EXPECT_EQ(lines.size(), 1);
     EXPECT_EQ(stockOf(soap).first, 1);
+}
+
+TEST_F(PurchaseLines, ADeletedOrderTakesItsReceiptsBackOutOfStock)
+{
+    const auto cream = addProduct({ .id = "P1", .quantity = 10, .averagePrice = 5, .purchasePrice = 6 });
+    const auto gone = addProduct({ .id = "P2" });
+    add(cream, 10, 10, 8);
+    add(gone, 3, 3, 1);
+    add(cream, 5, 4, 9);
+    sell(cream, 4);
+    EXPECT_EQ(deleteProduct(gone), QString());
+    PurchaseOrder order;
+    order.purchaseItems.assign(lines.constData(), size_t(lines.size()));
+    const dbReference<PurchaseOrder> ref = insert(order);
+    const dbReference<PurchaseOrder> other = insert(order);
+
+    deletePurchaseOrder(ref);
+    EXPECT_FALSE(isStored(ref));
+    EXPECT_TRUE(isStored(other));
+    EXPECT_EQ(countOf<PurchaseItem>(), 0);
+    // 24 units worth 50 + 80 + 36, 4 sold at their average, less the two receipts: 6 units left.
+    const auto [stock, average] = stockOf(cream);
+    EXPECT_EQ(stock, 6);
+    EXPECT_NEAR(average, (166 * 20 / 24.0 - 80 - 36) / 6, 1e-9);
+    deletePurchaseOrder(ref);
 }
 
 } // namespace
