@@ -5,7 +5,6 @@
 #include "data/Numbers.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
-#include "stock/StockCost.h"
 
 #include <limits>
 
@@ -102,24 +101,4 @@ dbQuery purchaseOrderRow(dbReference<PurchaseOrder> order)
     query.append("PurchaseOrder._oid=").bind(int64_t(order.getOid()));
     query.append(groupedByOrder);
     return query;
-}
-
-void cancelPurchaseOrder(dbReference<PurchaseOrder> ref)
-{
-    dbCursor<PurchaseOrder> order(dbCursorForUpdate);
-    if (!order.at(ref))
-        throw dbException(0, "the purchase order to cancel is gone");
-    const dbArray<dbReference<PurchaseItem>> lines = order->purchaseItems;
-    for (size_t i = 0; i < lines.length(); ++i) {
-        dbCursor<PurchaseItem> line(dbCursorForUpdate);
-        if (!line.at(lines[i]))
-            continue;
-        dbCursor<Product> product(dbCursorForUpdate);
-        if (product.at(line->product)) {
-            takeBackReceipt(*product.get(), line->quantity, line->price);
-            product.update();
-        }
-        line.remove();
-    }
-    order.remove();
 }

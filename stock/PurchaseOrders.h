@@ -6,8 +6,8 @@
 #include <QDate>
 #include <QString>
 
-// Purchase orders as the purchase-order list finds, numbers and cancels them. Nothing here
-// commits.
+// Purchase orders as the purchase-order list finds and numbers them ("注銷" is deletePurchaseOrder
+// of stock/PurchaseLines.h). Nothing here commits.
 
 // The number proposed for a new order: the highest order number + 1; 1000 while there is none.
 int nextPurchaseOrderNumber();
@@ -46,8 +46,3 @@ enum PurchaseOrderColumn {
 dbQuery purchaseOrderSearch(const PurchaseOrderFilter& filter);
 // The same row of one order.
 dbQuery purchaseOrderRow(dbReference<PurchaseOrder> order);
-
-// "注銷": each line, in the order's sequence, takes back from its product what it received
-// (takeBackReceipt; a line whose product is gone moves no stock) and is removed; then the order is
-// removed. The stock may fall below 0.
-void cancelPurchaseOrder(dbReference<PurchaseOrder> order);

@@ -8,6 +8,7 @@
 #include "data/Numbers.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
+#include "stock/PurchaseLines.h"
 #include "stock/PurchaseOrders.h"
 #include "stock/TCategoryForm.h"
 #include "stock/TPOForm.h"
@@ -200,7 +201,7 @@ QString TPOListForm::deleteQuestion(int row, oid_t)
 
 bool TPOListForm::deleteRecord(int, oid_t id)
 {
-    cancelPurchaseOrder(dbReference<PurchaseOrder>(id));
+    deletePurchaseOrder(dbReference<PurchaseOrder>(id));
     return true;
 }
 

@@ -139,7 +139,7 @@ TEST_F(PurchaseOrdersTest, CancelTakesBackWhatEachLineReceived)
         const auto product = addProduct(
             { .id = c.name, .quantity = c.stock, .averagePrice = c.average, .purchasePrice = 99 });
         const auto order = addPurchaseOrder({ .id = 1, .lines = { { product, 5, c.received, c.price } } });
-        cancelPurchaseOrder(order);
+        deletePurchaseOrder(order);
         mainDatabase.commit();
         const Product after = storedRecord(product);
         EXPECT_EQ(after.quantity, c.stockAfter);
@@ -169,7 +169,7 @@ TEST_F(PurchaseOrdersTest, CancelAfterAReceiptRestoresTheStockBeforeIt)
     removed.remove();
     mainDatabase.commit();
 
-    cancelPurchaseOrder(order);
+    deletePurchaseOrder(order);
     mainDatabase.commit();
     EXPECT_EQ(storedRecord(product).quantity, 3);
     EXPECT_NEAR(storedRecord(product).averagePrice, 46.0 / 3, 1e-9);
