@@ -48,6 +48,11 @@ dbQuery& dbQuery::contains(const char* field, const std::string& text)
     return *this;
 }
 
+dbQuery& dbQuery::containsUpperCase(const char* field, const std::string& upperText)
+{
+    return contains((std::string("upper(") + field + ")").c_str(), upperText);
+}
+
 dbQuery& dbQuery::startsWith(const char* field, const std::string& text)
 {
     append((std::string("substr(") + field + ",1,length(").c_str());

@@ -48,6 +48,9 @@ public:
 
     // `field` holds `text` as a case-sensitive substring; % and _ match themselves.
     dbQuery& contains(const char* field, const std::string& text);
+    // `field` with its ASCII letters upper-cased holds `upperText` (typed into an upper-case field):
+    // a search that ignores the case of what was stored; % and _ match themselves.
+    dbQuery& containsUpperCase(const char* field, const std::string& upperText);
     // `field` begins with `text`, case-sensitively; % and _ match themselves.
     dbQuery& startsWith(const char* field, const std::string& text);
     // The record that reference field `field` designates (in table `table`) satisfies `condition`,

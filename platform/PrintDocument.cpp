@@ -99,6 +99,8 @@ void PrintDocument::render(QPainter& painter, int page, double scale) const
     painter.scale(scale, scale);
     painter.setClipRect(QRectF(QPointF(0, 0), pagePixels()));
     const Page& p = pages[page];
+    for (const ImageItem& item : p.images)
+        painter.drawImage(item.topLeft, item.image);
     for (const LineItem& item : p.lines) {
         painter.setPen(item.pen);
         painter.drawLine(item.line);
@@ -109,6 +111,16 @@ void PrintDocument::render(QPainter& painter, int page, double scale) const
         painter.drawText(item.box, int(item.alignment) | (item.clip ? 0 : int(Qt::TextDontClip)), item.text);
     }
     painter.restore();
+}
+
+QImage PrintDocument::pageImage(int page, double scale) const
+{
+    QImage image((pagePixels() * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    render(painter, page, scale);
+    return image;
 }
 
 bool PrintDocument::print(QPrinter& printer, int first, int last, QString* error) const
@@ -179,6 +191,13 @@ void PrintDocument::drawTextInBoxMm(int page, const QRectF& boxMm, const QString
 void PrintDocument::drawLineMm(int page, QLineF lineMm, const QColor& colour)
 {
     drawLine(page, QLineF(lineMm.p1() * pixelsPerMm, lineMm.p2() * pixelsPerMm), QPen(colour, 1));
+}
+
+void PrintDocument::drawImageMm(int page, QPointF topLeftMm, const QImage& image)
+{
+    QImage placed = image;
+    placed.setDevicePixelRatio(1);
+    pageAt(page).images.push_back({ topLeftMm * pixelsPerMm, placed });
 }
 
 int PrintDocument::textWidthMm(const QString& text, const QFont& font)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QLineF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -61,6 +62,8 @@ public:
     // Paints page index with the paper's top-left corner at the painter's origin, scale device
     // pixels to one page pixel.
     void render(QPainter& painter, int page, double scale) const;
+    // Page index on white paper, scale screen pixels to one page pixel (a preview).
+    QImage pageImage(int page, double scale) const;
 
     // Prints pages first to last (1-based, both included) through the printer, which this sets to
     // the document's paper. False with the reason in error when nothing could be printed.
@@ -85,6 +88,8 @@ public:
         Qt::Alignment alignment, const QColor& colour = Qt::black);
     // A solid line between two points in millimetres, one page pixel wide.
     void drawLineMm(int page, QLineF lineMm, const QColor& colour = Qt::black);
+    // The picture with its top-left corner at (x, y) mm, one picture pixel to one page pixel.
+    void drawImageMm(int page, QPointF topLeftMm, const QImage& image);
     // The text's width in the font in whole millimetres, the fraction dropped.
     static int textWidthMm(const QString& text, const QFont& font);
     // Prints every page to the named printer, without a dialog, on the document's paper; an empty
@@ -105,7 +110,12 @@ private:
         QLineF line;
         QPen pen;
     };
+    struct ImageItem {
+        QPointF topLeft;
+        QImage image;
+    };
     struct Page {
+        std::vector<ImageItem> images;
         std::vector<TextItem> texts;
         std::vector<LineItem> lines;
     };

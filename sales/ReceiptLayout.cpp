@@ -19,7 +19,18 @@ ReceiptHeadText headText(const char* text, int left, int top, const dbArray<int1
     return { QString::fromUtf8(text), left, top, layoutFont(font), colourOf(colour) };
 }
 
-// The lines of a memo text; a line break at the end starts no further line.
+} // namespace
+
+QString memoText(const QString& stored)
+{
+    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString storedMemoText(const QString& memo)
+{
+    return QString(memo).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 QStringList textLines(const QString& text)
 {
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r?\\n")));
@@ -27,8 +38,6 @@ QStringList textLines(const QString& text)
         lines.removeLast();
     return lines;
 }
-
-} // namespace
 
 QFont layoutFont(const dbArray<int1>& bytes)
 {

@@ -43,6 +43,12 @@ struct ReceiptLayout {
     bool a4 = false; // printed on A4 paper instead of the roll
 };
 
+// A memo field keeps its lines apart with LF, a layout's stored text with CR LF.
+QString memoText(const QString& stored);
+QString storedMemoText(const QString& memo);
+// The lines of a stored text block; a line break at the end starts no further line.
+QStringList textLines(const QString& text);
+
 // The font of a layout's font field, and the field's bytes for a font.
 QFont layoutFont(const dbArray<int1>& bytes);
 dbArray<int1> layoutFontBytes(const QFont& font);

@@ -16,7 +16,6 @@
 
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <algorithm>
 #include <limits>
 
@@ -34,17 +33,6 @@ constexpr int byteMin = std::numeric_limits<int1>::min();
 constexpr int byteMax = std::numeric_limits<int1>::max();
 constexpr int intMin = std::numeric_limits<int>::min();
 constexpr int intMax = std::numeric_limits<int>::max();
-
-// A memo keeps its lines apart with LF, the stored text with CR LF.
-QString storedLines(const QString& memo)
-{
-    return QString(memo).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-QString memoLines(const QString& stored)
-{
-    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
 
 } // namespace
 
@@ -120,7 +108,7 @@ void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
     ui->chinese->setText(QString::fromUtf8(setup.chinese));
     ui->english->setText(QString::fromUtf8(setup.english));
     ui->title->setText(QString::fromUtf8(setup.title));
-    ui->foot->setPlainText(memoLines(QString::fromUtf8(setup.foot)));
+    ui->foot->setPlainText(memoText(QString::fromUtf8(setup.foot)));
     ui->footLeft->setText(QString::number(setup.footLeft));
     ui->tableLeft->setText(QString::number(setup.tableLeft));
     ui->tableTop->setText(QString::number(setup.tableTop));
@@ -176,7 +164,7 @@ bool TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
     setup.chinese = texts.add(ui->chinese->text().toUtf8().constData());
     setup.english = texts.add(ui->english->text().toUtf8().constData());
     setup.title = texts.add(ui->title->text().toUtf8().constData());
-    setup.foot = texts.add(storedLines(ui->foot->toPlainText()).toUtf8().constData());
+    setup.foot = texts.add(storedMemoText(ui->foot->toPlainText()).toUtf8().constData());
     setup.pageWidth = pageWidth;
     setup.chineseLeft = int2(chineseLeft);
     setup.chineseTop = int2(chineseTop);
@@ -234,14 +222,7 @@ void TPOSReceiptForm::showSample()
 {
     if (!sample)
         return;
-    const PrintDocument& page = sample->document();
-    const double scale = zoomPercent / 100.0;
-    QImage image((page.pagePixels() * scale).toSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    page.render(painter, 0, scale);
-    painter.end();
+    const QImage image = sample->document().pageImage(0, zoomPercent / 100.0);
     samplePage->setPixmap(QPixmap::fromImage(image));
     samplePage->resize(image.size());
 }

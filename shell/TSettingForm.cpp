@@ -22,6 +22,7 @@
 #include "shell/TransactionReset.h"
 #include "staff/EmployeeRights.h"
 #include "staff/TEmployeeListForm.h"
+#include "stock/TPOListForm.h"
 #include "stock/TProductListForm.h"
 #include "stock/TSupplierListForm.h"
 #include "ui/ActionGuard.h"
@@ -32,9 +33,6 @@
 #include <QComboBox>
 
 namespace {
-
-// Openers whose windows the program does not have yet: they stay disabled whatever the rights.
-const char* const openersToCome[] = { "poButton" };
 
 // Shows a window of type W modally, owned by `owner`, and destroys it.
 template <class W> void showModal(QWidget* owner)
@@ -96,6 +94,7 @@ TSettingForm::TSettingForm(QWidget* owner)
     onClick(ui->paymentButton, &TSettingForm::paymentButtonClick);
     onClick(ui->supplierButton, &TSettingForm::supplierButtonClick);
     onClick(ui->reportButton, &TSettingForm::reportButtonClick);
+    onClick(ui->poButton, &TSettingForm::poButtonClick);
     onClick(ui->printBackButton, &TSettingForm::printBackButtonClick);
     onClick(ui->memberCardButton, &TSettingForm::memberCardButtonClick);
     onClick(ui->systemButton, &TSettingForm::systemButtonClick);
@@ -117,8 +116,6 @@ void TSettingForm::enableRights(int4 held)
             findChild<QWidget*>(name)->setEnabled(enabled);
     }
     ui->memberCardButton->setEnabled(ui->printBackButton->isEnabled());
-    for (const char* name : openersToCome)
-        button(name)->setEnabled(false);
 }
 
 TXiButton* TSettingForm::button(const char* name) const
@@ -207,6 +204,11 @@ void TSettingForm::supplierButtonClick()
 void TSettingForm::reportButtonClick()
 {
     showModal<TReportForm>(this);
+}
+
+void TSettingForm::poButtonClick()
+{
+    showModal<TPOListForm>(this);
 }
 
 void TSettingForm::printBackButtonClick()

@@ -44,6 +44,7 @@ public slots:
     void backupActionExecute();
     void supplierButtonClick();
     void reportButtonClick();
+    void poButtonClick();
     // The receipt layout, then its decimals box becomes the program's decimals, saved or not.
     void printBackButtonClick();
     // The member-card print set-up, kept beside the receipt layout under the same right.

@@ -16,6 +16,7 @@
 #include "stock/Suppliers.h"
 #include "stock/TCategoryForm.h"
 #include "stock/TPIForm.h"
+#include "stock/TPOReceiptForm.h"
 #include "stock/TProductListForm.h"
 #include "stock/TSupplierForm.h"
 #include "stock/TSupplierListForm.h"
@@ -81,6 +82,7 @@ TPOForm::TPOForm(QWidget* owner)
     ui->helpButton->setAction(ui->helpAction);
     connect(ui->saveAction, &QAction::triggered, this, [this] { run([this] { saveActionExecute(); }); });
     connect(ui->cancelAction, &QAction::triggered, this, &TPOForm::cancelActionExecute);
+    connect(ui->printAction, &QAction::triggered, this, [this] { run([this] { printActionExecute(); }); });
     connect(ui->helpAction, &QAction::triggered, this, &TPOForm::helpActionExecute);
     const std::pair<QAbstractButton*, void (TPOForm::*)()> buttons[] = {
         { ui->addCat, &TPOForm::addCatClick },
@@ -292,6 +294,22 @@ void TPOForm::saveActionExecute()
 void TPOForm::cancelActionExecute()
 {
     done(mrCancel);
+}
+
+void TPOForm::printActionExecute()
+{
+    if (lines.isEmpty()) {
+        infoBox(QStringLiteral("請先輸入銷售貨品."), this);
+        return;
+    }
+    TPOReceiptForm layout(this);
+    layout.loadPOLayout(0);
+    const PurchaseOrderTexts texts { ui->supplier->text(), ui->person->text(),
+        QString::fromUtf8(toDateText(toDbDateTime(ui->transDate->dateTime()))), ui->id->text(),
+        ui->totalAmount->text() };
+    QString error;
+    if (!layout.printOrder(*ui->itemList, texts, &error))
+        warningBox(error, this);
 }
 
 void TPOForm::helpActionExecute()

@@ -65,6 +65,8 @@ public:
 public slots:
     void saveActionExecute();
     void cancelActionExecute();
+    // "列印 F11": the order's pages on the purchase-order layout, one print job each.
+    void printActionExecute();
     void helpActionExecute();
     void addCatClick();
     void editCatClick();

@@ -311,6 +311,17 @@ void TListBaseForm::setRow(int row, oid_t id, const QStringList& texts)
     setRowTexts(row, texts);
 }
 
+int TListBaseForm::listRows(const dbQuery& select, const std::function<QStringList(const dbRow&)>& rowTexts)
+{
+    grid->clearRows();
+    const std::vector<dbRow> rows = mainDatabase.selectRows(select);
+    grid->setRowCount(int(rows.size()) + 1);
+    int row = 1;
+    for (const dbRow& record : rows)
+        setRow(row++, oid_t(record.integer(0)), rowTexts(record));
+    return int(rows.size());
+}
+
 void TListBaseForm::setRowTexts(int row, const QStringList& texts)
 {
     for (int col = 1; col <= texts.size(); ++col)

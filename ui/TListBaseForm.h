@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/KesraCursor.h"
+#include "data/dbDatabase.h"
 #include "data/dbQuery.h"
 #include "platform/StringGrid.h"
 #include "ui/SpreadsheetTransfer.h"
@@ -284,6 +285,11 @@ protected:
         return rows;
     }
 
+    // Fills the grid with the rows of a whole SELECT (values bound), one grid row each: column 0 its
+    // first value, the record's object identifier; columns 1 on the texts rowTexts gives for it.
+    // For lists whose columns are sums over other tables, read in the same statement. Returns the
+    // rows listed.
+    int listRows(const dbQuery& select, const std::function<QStringList(const dbRow&)>& rowTexts);
     // Writes columns 1 on of a row (a row rewritten after a change).
     void setRowTexts(int row, const QStringList& texts);
     // Whether the grid's columns add up to more than `pixels` (lists print landscape then).

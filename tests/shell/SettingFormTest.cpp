@@ -23,6 +23,7 @@
 #include "shell/TSettingForm.h"
 #include "staff/EmployeeRights.h"
 #include "staff/TEmployeeListForm.h"
+#include "stock/TPOListForm.h"
 #include "stock/TProductListForm.h"
 #include "stock/TSupplierListForm.h"
 #include "support/DatabaseWindowTest.h"
@@ -43,9 +44,6 @@ const char* const rightButtons[permissionCount]
     = { "memberButton", "BitBtn3", "employeeButton", "productButton", "BitBtn1", "BitBtn5", "BitBtn6",
           "BitBtn2", "productSaleButton", "useDiscountButton", "beautyButton", "BitBtn4", "paymentButton",
           "reportButton", "backupButton", "supplierButton", "poButton", "printBackButton", "systemButton" };
-
-// Openers the program has no window for yet.
-const QStringList unwired = { "poButton" };
 
 // The window an opener showed: null again once it is destroyed.
 struct Shown {
@@ -122,8 +120,7 @@ TEST_F(SettingForm, EachRightEnablesItsOwnOpenerOnly)
     for (int right = 0; right < permissionCount; ++right) {
         hub->enableRights(permissionBits[right]);
         QStringList expected = { "exitButton", "helpButton" };
-        if (!unwired.contains(rightButtons[right]))
-            expected.append(rightButtons[right]);
+        expected.append(rightButtons[right]);
         // The member-card print set-up stands beside the receipt layout, under the same right.
         if (right == 17)
             expected.append("memberCardButton");
@@ -134,8 +131,7 @@ TEST_F(SettingForm, EachRightEnablesItsOwnOpenerOnly)
     hub->enableRights(allPermissions);
     QStringList every = { "exitButton", "helpButton", "memberCardButton" };
     for (const char* name : rightButtons)
-        if (!unwired.contains(name))
-            every.append(name);
+        every.append(name);
     every.sort();
     EXPECT_EQ(enabledButtons(*hub), every);
 }
@@ -162,6 +158,7 @@ TEST_F(SettingForm, EveryOpenerShowsItsWindowOwnedByTheHubAndDestroysIt)
         { "reportButton", 13, opens<TReportForm>() },
         { "backupButton", 14, opens<TBackupForm>() },
         { "supplierButton", 15, opens<TSupplierListForm>() },
+        { "poButton", 16, opens<TPOListForm>() },
         { "printBackButton", 17, opens<TPOSReceiptForm>() },
         { "memberCardButton", 17, opens<TPrintSettingForm>() },
         { "systemButton", 18, opens<TSystemForm>() },

@@ -92,7 +92,7 @@ TEST_F(PurchaseOrderForm, OpensOnTheLastOrdersCategoryAndSavesAfterItsChecks)
         EXPECT_EQ(empty.windowTitle(), "採購貨品表格");
         EXPECT_EQ(category(empty)->currentIndex(), -1);
         EXPECT_EQ(field(&empty, "payMethod")->text(), "");
-        EXPECT_FALSE(empty.printAction()->isEnabled());
+        EXPECT_TRUE(empty.printAction()->isEnabled());
     }
     const auto cash = addOrderCategory("現金", "現金付款");
     const auto monthly = addOrderCategory("月結", "支票");

@@ -1,0 +1,104 @@
+#include "stock/PurchaseOrders.h"
+
+#include "data/Dates.h"
+#include "data/KesraDatabase.h"
+#include "data/Numbers.h"
+#include "data/Records.h"
+#include "data/dbCursor.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int firstOrderNumber = 1000;
+
+// The typed order number; nothing for a text that is no whole number.
+std::optional<int> typedOrderNumber(const QString& typed)
+{
+    return typedWhole(typed, std::numeric_limits<int4>::min(), std::numeric_limits<int4>::max());
+}
+
+// The row of each order with its line sums; the caller appends the condition and the order.
+dbQuery orderRows()
+{
+    return dbQuery(
+        "SELECT PurchaseOrder._oid, PurchaseOrder.transDate, PurchaseOrderCategory.name, PurchaseOrder.id,"
+        " Supplier.name, coalesce(sum(PurchaseItem.ordered),0), coalesce(sum(PurchaseItem.quantity),0),"
+        " coalesce(sum(PurchaseItem.ordered*PurchaseItem.price),0), PurchaseOrder.cancel, "
+        "PurchaseOrder.remark"
+        " FROM PurchaseOrder"
+        " LEFT JOIN PurchaseOrderCategory ON PurchaseOrderCategory._oid=PurchaseOrder.category"
+        " LEFT JOIN Supplier ON Supplier._oid=PurchaseOrder.supplier"
+        " LEFT JOIN PurchaseOrder_purchaseItems ON PurchaseOrder_purchaseItems._owner=PurchaseOrder._oid"
+        " LEFT JOIN PurchaseItem ON PurchaseItem._oid=PurchaseOrder_purchaseItems._ref"
+        " WHERE");
+}
+
+constexpr const char* groupedByOrder = "GROUP BY PurchaseOrder._oid ORDER BY PurchaseOrder.transDate DESC";
+
+} // namespace
+
+int nextPurchaseOrderNumber()
+{
+    const dbRow highest = mainDatabase.selectRow("SELECT max(id) FROM PurchaseOrder");
+    return highest.size() == 0 || highest.isNull(0) ? firstOrderNumber : int(highest.integer(0)) + 1;
+}
+
+bool purchaseOrderNumberTaken(const QString& typed)
+{
+    const std::optional<int> number = typedOrderNumber(typed);
+    if (!number)
+        return false;
+    dbQuery query;
+    query = "id=", *number;
+    return recordExists<PurchaseOrder>(query);
+}
+
+dbQuery purchaseOrderSearch(const PurchaseOrderFilter& filter)
+{
+    dbQuery query = orderRows();
+    if (filter.state == PurchaseOrderState::notReceived) {
+        dbQuery shortLine;
+        shortLine = "ordered>quantity";
+        query.exists("PurchaseOrder", "purchaseItems", shortLine);
+        query.append(groupedByOrder);
+        return query;
+    }
+    const QDate day = filter.lastDay;
+    query.append("PurchaseOrder.transDate>=");
+    query, filter.from,
+        "and PurchaseOrder.transDate<=", makeDbDateTime(day.year(), day.month(), day.day(), 23, 59, 59);
+    if (!filter.category.isEmpty()) {
+        dbQuery named;
+        named = "name=", filter.category;
+        query.append("and");
+        query.through("PurchaseOrder.category", "PurchaseOrderCategory", named);
+    }
+    if (!filter.number.trimmed().isEmpty()) {
+        // A number that is no whole number matches no order.
+        const std::optional<int> number = typedOrderNumber(filter.number);
+        query.append("and");
+        if (number)
+            query.append("PurchaseOrder.id=").bind(int64_t(*number));
+        else
+            query.append("0");
+    }
+    if (!filter.remark.trimmed().isEmpty()) {
+        query.append("and");
+        query.containsUpperCase("PurchaseOrder.remark", filter.remark.toStdString());
+    }
+    if (filter.state == PurchaseOrderState::notCancelled)
+        query.append("and PurchaseOrder.cancel=0");
+    else if (filter.state == PurchaseOrderState::cancelled)
+        query.append("and PurchaseOrder.cancel<>0");
+    query.append(groupedByOrder);
+    return query;
+}
+
+dbQuery purchaseOrderRow(dbReference<PurchaseOrder> order)
+{
+    dbQuery query = orderRows();
+    query.append("PurchaseOrder._oid=").bind(int64_t(order.getOid()));
+    query.append(groupedByOrder);
+    return query;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "data/KesraBuffer.h"
+#include "stock/PurchaseOrderPage.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+#include <array>
+#include <memory>
+
+class QLabel;
+class StringGrid;
+struct POReceiptSetup;
+namespace Ui {
+class TPOReceiptForm;
+}
+
+// The purchase-order printout layout ("採購訂單設定"): shop names, address, title, foot, sign-off
+// line, picture and item table placed in millimetres, each with its font, the page size and the
+// printer, with a sample page beside them. The same window, never shown, prints real orders.
+// Closing it stores the layout row and the table's column widths (ColWidth type 18); it commits
+// nothing, its opener commits after it is gone. A field that is not a number in range keeps it open
+// with "數值錯誤." and nothing stored.
+class TPOReceiptForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TPOReceiptForm(QWidget* owner = nullptr);
+    ~TPOReceiptForm() override;
+
+    // Loads the stored layout of the type (the designed one while there is none) and the stored
+    // column widths (inserting the designed ones the first time).
+    void loadPOLayout(int type);
+    void showSetup(const POReceiptSetup& setup);
+    // Fills the row from the fields, its texts kept in the window's arena; leaves `type` and
+    // `image` alone. False, with the row untouched, when a number field does not convert or lies
+    // outside what its field holds (items per page 1 to 127).
+    bool readSetup(POReceiptSetup& setup);
+
+    // Draws one page of an order with its first items (six texts each), the fixed elements and the
+    // table; false with "數值錯誤." shown when a field does not convert.
+    bool renderPOPage(const POItems& items);
+    // Prints the page last drawn on A4 to the chosen printer; false with the reason in error.
+    [[nodiscard]] bool printPOPage(QString* error = nullptr) const;
+    // Prints every page of an order's item list (see drawOrderPages), one job per page.
+    [[nodiscard]] bool printOrder(
+        const StringGrid& itemList, const PurchaseOrderTexts& texts, QString* error = nullptr);
+
+    // The page last drawn; null before the first.
+    const PurchaseOrderPage* shownPage() const { return page.get(); }
+    int zoom() const { return zoomPercent; }
+    const QImage& picture() const { return image; }
+    StringGrid* table() const;
+
+    // Stores the layout and the widths; false, with the message shown, when a field does not convert.
+    bool FormClose();
+
+public slots:
+    // Draws the sample page; false when a field does not convert.
+    bool refreshClick();
+    void zoomInActionExecute();
+    void zoomOutActionExecute();
+    void helpButtonClick();
+    void printActionExecute();
+    void exitActionExecute();
+    void imageButtonClick();
+    void deleteImageButtonClick();
+    void chineseFontClick();
+    void englishFontClick();
+    void addressFontClick();
+    void footFontClick();
+    void tableFontClick();
+    void titleFontClick();
+    void signFootClick();
+
+protected:
+    void done(int result) override;
+
+private:
+    enum FontPart {
+        chinesePart,
+        englishPart,
+        addressPart,
+        footPart,
+        titlePart,
+        signPart,
+        tablePart,
+        partCount
+    };
+    struct PartFont {
+        QFont font;
+        QColor colour;
+    };
+
+    void setPartFont(FontPart part, const QFont& font, const QColor& colour);
+    void chooseFont(FontPart part);
+    void selectPrinter(const QString& name);
+    void setPicture(const QImage& picture);
+    // The layout as the fields stand; nothing when a field does not convert.
+    std::optional<POLayout> shownLayout();
+    void showPage();
+
+    std::unique_ptr<Ui::TPOReceiptForm> ui;
+    KesraBuffer texts;
+    std::array<PartFont, partCount> fonts;
+    QImage image;
+    std::unique_ptr<PurchaseOrderPage> page;
+    QLabel* pageView;
+    int layoutType = 0;
+    int zoomPercent = 60;
+};

@@ -1,0 +1,235 @@
+#include "stock/TPOReceiptForm.h"
+
+#include "data/KesraDatabase.h"
+#include "data/SettingRecords.h"
+#include "data/dbCursor.h"
+#include "platform/StringGrid.h"
+#include "support/MainDatabaseFolder.h"
+#include "support/PdfText.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/StoredRecords.h"
+#include "support/WindowTest.h"
+#include "ui/FontDialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class POReceiptFormTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(data.isOpen());
+    }
+    void TearDown() override
+    {
+        setFontDialogResponder({});
+        form.reset();
+        WindowTest::TearDown();
+    }
+
+    // The designing window as the purchase-order list opens it.
+    TPOReceiptForm* open()
+    {
+        form = std::make_unique<TPOReceiptForm>();
+        form->loadPOLayout(0);
+        form->refreshClick();
+        ui::showWindow(form.get());
+        return form.get();
+    }
+    void type(const char* name, const QString& text) const
+    {
+        QLineEdit* edit = child<QLineEdit>(form.get(), name);
+        edit->clear();
+        ui::typeText(edit, text);
+    }
+    void press(Qt::Key key) const { ui::pressShortcut(form.get(), QKeySequence(key)); }
+    // Closes the window as the user does; the list commits after it.
+    void closeAndCommit()
+    {
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        form.reset();
+        mainDatabase.commit();
+    }
+    QString pagePdf() const
+    {
+        const QString pdf = data.file("page.pdf");
+        EXPECT_TRUE(form->shownPage() && form->shownPage()->writePdf(pdf));
+        return pdf;
+    }
+    static POReceiptSetup storedLayout()
+    {
+        const std::vector<POReceiptSetup> rows = allRecords<POReceiptSetup>();
+        EXPECT_EQ(rows.size(), 1u);
+        return rows.empty() ? POReceiptSetup() : rows[0];
+    }
+
+    MainDatabaseFolder data;
+    std::unique_ptr<TPOReceiptForm> form;
+};
+
+} // namespace
+
+TEST_F(POReceiptFormTest, ClosingStoresTheLayoutWithoutCommitting)
+{
+    open();
+    EXPECT_EQ(form->windowTitle(), "採購訂單設定");
+    EXPECT_EQ(countOf<ColWidth>(), 6) << "the table's widths are stored from the first load";
+    EXPECT_EQ(countOf<POReceiptSetup>(), 0);
+    const QList<std::pair<const char*, QString>> designed
+        = { { "chineseTop", "10" }, { "chineseLeft", "85" }, { "titleTop", "35" }, { "title", "採購訂單" },
+              { "signTop", "130" }, { "tableTop", "60" }, { "row", "5" }, { "tableHeight", "20" },
+              { "pageHeight", "145" }, { "pageWidth", "210" }, { "imageTop", "5" } };
+    for (const auto& [name, text] : designed)
+        EXPECT_EQ(child<QLineEdit>(form.get(), name)->text(), text) << name;
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(countOf<POReceiptSetup>(), 1) << "closing unchanged inserts the row";
+    mainDatabase.rollback();
+    EXPECT_EQ(countOf<POReceiptSetup>(), 0) << "the window commits nothing";
+
+    open();
+    closeAndCommit();
+    open();
+    type("titleTop", "40");
+    child<QPlainTextEdit>(form.get(), "address")->setPlainText("Line 1\nLine 2");
+    form->table()->setColWidth(1, 300);
+    closeAndCommit();
+    const POReceiptSetup row = storedLayout();
+    EXPECT_EQ(row.type, 0);
+    EXPECT_EQ(row.titleTop, 40) << "the second close updates the one row";
+    EXPECT_EQ(row.row, 5);
+    dbCursor<POReceiptSetup> texts;
+    texts.select();
+    EXPECT_STREQ(texts->address, "Line 1\r\nLine 2");
+    dbCursor<ColWidth> width;
+    ASSERT_EQ(width.select("type=18 and col=1"), 1);
+    EXPECT_EQ(width->width, 300);
+}
+
+TEST_F(POReceiptFormTest, FieldsThatAreNoNumberInRangeKeepTheWindowOpen)
+{
+    struct Case {
+        const char* field;
+        QString typed;
+    };
+    const Case refused[]
+        = { { "chineseTop", "abc" }, { "pageHeight", "x" }, { "pageWidth", "0" }, { "row", "0" },
+              { "row", "128" }, { "tableHeight", "1.5" }, { "imageLeft", "" }, { "signLeft", "40000" } };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.typed.toStdString());
+        open();
+        type(c.field, c.typed);
+        dialogs.info("數值錯誤.");
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(form->isVisible()) << "stays open";
+        EXPECT_EQ(countOf<POReceiptSetup>(), 0) << "nothing stored";
+        dialogs.info("數值錯誤.");
+        press(Qt::Key_F5);
+        form.reset();
+        mainDatabase.rollback();
+    }
+    open();
+    type("row", "127");
+    closeAndCommit();
+    EXPECT_EQ(storedLayout().row, 127);
+}
+
+TEST_F(POReceiptFormTest, SampleFollowsTheRowsPerPage)
+{
+    open();
+    EXPECT_TRUE(PdfText::pageText(pagePdf(), 1).contains("2000")) << "two sample items with 5 rows";
+    EXPECT_EQ(form->table()->rowCount(), 6);
+    type("row", "2");
+    press(Qt::Key_F5);
+    EXPECT_FALSE(PdfText::pageText(pagePdf(), 1).contains("2000")) << "none with 2 rows";
+    EXPECT_EQ(form->table()->rowCount(), 3);
+}
+
+TEST_F(POReceiptFormTest, PictureIsStoredAsJpegAndShownAgain)
+{
+    QImage black(96, 48, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(black.save(data.file("logo.bmp"), "BMP"));
+    ASSERT_TRUE(black.save(data.file("logo.jpeg"), "JPG"));
+    ScriptedFileDialogs files;
+    open();
+    files.pick(data.file("logo.jpeg"));
+    form->imageButtonClick();
+    EXPECT_TRUE(form->picture().isNull()) << "only .jpg and .bmp are loaded";
+
+    files.pick(data.file("logo.bmp"));
+    form->imageButtonClick();
+    ASSERT_FALSE(form->picture().isNull());
+    // The picture at (10, 5) mm, one pixel to a page pixel: 96 x 48 pixels are 25.4 x 12.7 mm.
+    const QImage page = PdfText::pageImage(pagePdf(), 1, 254);
+    EXPECT_LT(qGray(page.pixel(100 + 120, 50 + 60)), 64);
+    EXPECT_GT(qGray(page.pixel(100 + 260, 50 + 60)), 200);
+    closeAndCommit();
+
+    const POReceiptSetup row = storedLayout();
+    ASSERT_GT(row.image.length(), 2u);
+    EXPECT_EQ(uint8_t(row.image[0]), 0xFF) << "JPEG bytes";
+    EXPECT_EQ(uint8_t(row.image[1]), 0xD8);
+    open();
+    EXPECT_EQ(form->picture().size(), QSize(96, 48));
+    form->deleteImageButtonClick();
+    closeAndCommit();
+    EXPECT_EQ(storedLayout().image.length(), 0u);
+}
+
+TEST_F(POReceiptFormTest, FontButtonsAndPrinterAreStored)
+{
+    QFont chosen(QStringLiteral("Noto Serif CJK HK"));
+    chosen.setPointSize(18);
+    chosen.setItalic(true);
+    QList<ChosenFont> asked;
+    setFontDialogResponder([&](const ChosenFont& start) {
+        asked << start;
+        return ChosenFont { chosen, QColor(Qt::blue) };
+    });
+    open();
+    const PurchaseOrderPage* before = form->shownPage();
+    form->signFootClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].font.pixelSize(), 16) << "starts from the sign-off's font";
+    EXPECT_NE(form->shownPage(), before) << "the sample is drawn again";
+    EXPECT_TRUE(child<QLineEdit>(form.get(), "sign")->font().italic());
+    child<QComboBox>(form.get(), "printer")->setCurrentIndex(-1);
+    closeAndCommit();
+
+    const POReceiptSetup row = storedLayout();
+    const QFont sign = layoutFont(row.signFont);
+    EXPECT_EQ(sign.family(), "Noto Serif CJK HK");
+    EXPECT_TRUE(sign.italic());
+    EXPECT_EQ(QColor::fromRgb(QRgb(row.signColor)), QColor(Qt::blue));
+    EXPECT_EQ(layoutFont(row.titleFont).pixelSize(), 32) << "the others keep theirs";
+}
+
+TEST_F(POReceiptFormTest, ZoomAndHelp)
+{
+    QDir(data.path()).mkpath("help");
+    QFile help(data.file("help/a4.htm"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    open();
+    form->helpButtonClick();
+    ASSERT_EQ(openedUrls.size(), 1);
+    EXPECT_TRUE(openedUrls[0].toLocalFile().endsWith("help/a4.htm"));
+    EXPECT_EQ(form->zoom(), 60);
+    for (int i = 0; i < 20; ++i)
+        press(Qt::Key_F8);
+    EXPECT_EQ(form->zoom(), 200);
+    for (int i = 0; i < 25; ++i)
+        press(Qt::Key_F9);
+    EXPECT_EQ(form->zoom(), 10);
+}

@@ -1,0 +1,239 @@
+#include "stock/PurchaseOrderPage.h"
+
+#include "data/KesraBuffer.h"
+#include "data/SettingRecords.h"
+#include "platform/StringGrid.h"
+#include "support/MainDatabaseFolder.h"
+#include "support/PdfText.h"
+#include "support/PrivateCupsServer.h"
+#include "support/QtPrinters.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double pxPerMm = 96 / 25.4;
+
+// The printout drawn on the designed layout, with the changes a test makes, read back through PDF.
+class PurchaseOrderPrintoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { setup = designedPOSetup(texts); }
+
+    POLayout layout() const { return poLayoutOf(setup, poDesignedWidths, QImage()); }
+
+    // An order's item list of `lines` lines: item i has number Pi, ordered i, received 100 + i.
+    static std::unique_ptr<StringGrid> itemList(int lines)
+    {
+        auto grid = std::make_unique<StringGrid>();
+        grid->setColCount(8);
+        grid->setRowCount(lines + 1);
+        for (int i = 1; i <= lines; ++i) {
+            const QStringList cells = { QString::number(i), QStringLiteral("P%1").arg(i),
+                QStringLiteral("Item%1").arg(i), QStringLiteral("盒"), "10", QString::number(i),
+                QString::number(100 + i), QString::number(10 * i) };
+            for (int col = 0; col < cells.size(); ++col)
+                grid->setCell(col, i, cells[col]);
+        }
+        return grid;
+    }
+
+    // Every page of the order as PDF files, in order.
+    QStringList orderPdfs(
+        int lines, const PurchaseOrderTexts& order = { "Acme", "Mr Lee", "1/3/2024", "1000", "150.00" })
+    {
+        QStringList pdfs;
+        const auto grid = itemList(lines);
+        EXPECT_TRUE(drawOrderPages(layout(), *grid, order, [&](const PurchaseOrderPage& page) {
+            const QString pdf = folder.file(QStringLiteral("page%1.pdf").arg(pdfs.size() + 1));
+            EXPECT_TRUE(page.writePdf(pdf));
+            pdfs << pdf;
+            return true;
+        }));
+        return pdfs;
+    }
+
+    QString samplePdf()
+    {
+        PurchaseOrderPage page(layout());
+        drawSamplePOPage(page, setup.row, "1/3/2024");
+        const QString pdf = folder.file("sample.pdf");
+        EXPECT_TRUE(page.writePdf(pdf));
+        return pdf;
+    }
+
+    static const PdfText::Word& word(const std::vector<PdfText::Word>& words, const QString& text)
+    {
+        const PdfText::Word* found = PdfText::findWord(words, text);
+        static const PdfText::Word none { {}, -1000, -1000, -1000, -1000 };
+        EXPECT_NE(found, nullptr) << text.toStdString();
+        return found ? *found : none;
+    }
+
+    static double mm(double pixels) { return pixels / pxPerMm; }
+
+    TempFolder folder;
+    KesraBuffer texts;
+    POReceiptSetup setup;
+};
+
+} // namespace
+
+TEST_F(PurchaseOrderPrintoutTest, PagesCarryTheirNumberTheItemsAndTheOrderTotal)
+{
+    struct Case {
+        int per;
+        int lines;
+        QStringList pageNumbers;
+    };
+    const Case cases[] = {
+        { 2, 5, { "1/3", "2/3", "3/3" } },
+        { 1, 3, { "1/3", "2/3", "3/3" } },
+        { 2, 2, { "1/1" } },
+        { 2, 3, { "1/2", "2/2" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        setup.row = int1(c.per);
+        const QStringList pdfs = orderPdfs(c.lines);
+        ASSERT_EQ(pdfs.size(), c.pageNumbers.size());
+        for (int p = 0; p < pdfs.size(); ++p) {
+            const QString text = PdfText::pageText(pdfs[p], 1);
+            EXPECT_TRUE(text.contains(QStringLiteral("頁: ") + c.pageNumbers[p])) << text.toStdString();
+            EXPECT_TRUE(text.contains("150.00")) << "the order's total on every page";
+            for (int i = 1; i <= c.lines; ++i) {
+                const bool onThisPage = (i - 1) / c.per == p;
+                EXPECT_EQ(text.contains(QStringLiteral("Item%1").arg(i)), onThisPage) << i;
+                EXPECT_FALSE(text.contains(QString::number(100 + i))) << "received quantity not printed";
+            }
+        }
+        EXPECT_NEAR(PdfText::pageSizeMm(pdfs[0]).width(), 210, 0.5) << "A4";
+        EXPECT_NEAR(PdfText::pageSizeMm(pdfs[0]).height(), 297, 0.5);
+    }
+
+    // A short last page keeps its empty rows: its total line sits where the full page's does.
+    setup.row = 2;
+    const QStringList pdfs = orderPdfs(3);
+    const double fullPage = word(PdfText::words(pdfs[0], 1), "總金額:").yMin;
+    const double shortPage = word(PdfText::words(pdfs[1], 1), "總金額:").yMin;
+    EXPECT_NEAR(shortPage, fullPage, 0.5);
+    // Table at 60 mm, three rows of 20 px: the total line 5 mm below, whole millimetres.
+    EXPECT_NEAR(mm(fullPage), int(60 + 3 * 20 * 25.4 / 96) + 5, 1);
+}
+
+TEST_F(PurchaseOrderPrintoutTest, HeadLinesAndTheirAlignment)
+{
+    setup.row = 2;
+    const QStringList pdfs = orderPdfs(1);
+    const auto words = PdfText::words(pdfs[0], 1);
+    // Head lines 15 and 10 mm above the table at 60 mm; the left ones at the table's left.
+    const PdfText::Word& supplier = word(words, "供應商:");
+    EXPECT_NEAR(mm(supplier.xMin), 10, 0.7);
+    const PdfText::Word& contact = word(words, "聯絡人:");
+    EXPECT_NEAR(mm(contact.yMin - supplier.yMin), 5, 0.3);
+
+    // Right-aligned at 195 mm: the left edge at 195 less the width in whole millimetres.
+    QFont lineFont = PrintDocument::pointFont(layout().tableFont, 12);
+    const int width = PrintDocument::textWidthMm("日期: 1/3/2024", lineFont);
+    EXPECT_NEAR(mm(word(words, "日期:").xMin), 195 - width, 0.7);
+    const int numberWidth = PrintDocument::textWidthMm("採購編號: 1000", lineFont);
+    EXPECT_NEAR(mm(word(words, "採購編號:").xMin), 195 - numberWidth, 0.7);
+    EXPECT_NEAR(mm(word(words, "總金額:").xMin), 160, 0.7);
+
+    // A blank supplier or contact leaves its line out; date and number stay.
+    const QString blank = PdfText::pageText(orderPdfs(1, { "  ", "", "1/3/2024", "1001", "0.00" })[0], 1);
+    EXPECT_FALSE(blank.contains("供應商:"));
+    EXPECT_FALSE(blank.contains("聯絡人:"));
+    EXPECT_TRUE(blank.contains("日期: 1/3/2024"));
+    EXPECT_TRUE(blank.contains("採購編號: 1001"));
+}
+
+TEST_F(PurchaseOrderPrintoutTest, FixedElementsOfThePage)
+{
+    setup.chinese = "中文名稱";
+    setup.chineseTop = 0;
+    setup.english = "EnglishName";
+    setup.englishTop = -3;
+    setup.title = "TitleShown";
+    setup.address = "AddressOne\r\n\r\nAddressThree";
+    setup.foot = "FootOne\r\nFootTwo";
+    setup.footTop = 100;
+    setup.sign = "";
+    const QString pdf = samplePdf();
+    const auto words = PdfText::words(pdf, 1);
+    EXPECT_EQ(PdfText::findWord(words, "中文名稱"), nullptr) << "top 0 hides it";
+    EXPECT_EQ(PdfText::findWord(words, "EnglishName"), nullptr) << "a negative top hides it";
+    EXPECT_NEAR(mm(word(words, "TitleShown").xMin), 100, 0.7);
+
+    // Address lines 4 mm apart from its top, an empty line keeping its step.
+    const double first = word(words, "AddressOne").yMin;
+    EXPECT_NEAR(mm(word(words, "AddressThree").yMin - first), 8, 0.3);
+    EXPECT_NEAR(mm(word(words, "FootTwo").yMin - word(words, "FootOne").yMin), 4, 0.3);
+}
+
+TEST_F(PurchaseOrderPrintoutTest, SignRuleReachesTwentyMillimetresBeyondTheText)
+{
+    // Sign-off at (110, 130): the rule at 128 mm from 90 to 110 + width + 20.
+    for (const char* sign : { "Signed here", "" }) {
+        SCOPED_TRACE(sign);
+        setup.sign = sign;
+        const int width = PrintDocument::textWidthMm(sign, layout().sign.font);
+        const QImage page = PdfText::pageImage(samplePdf(), 1, 254); // 10 dots a millimetre
+        ASSERT_FALSE(page.isNull());
+        auto inkAt = [&page](double xMm) {
+            for (int dy = -3; dy <= 3; ++dy)
+                if (qGray(page.pixel(int(xMm * 10), 1280 + dy)) < 230)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(inkAt(91));
+        EXPECT_TRUE(inkAt(110 + width + 19));
+        EXPECT_FALSE(inkAt(89));
+        EXPECT_FALSE(inkAt(110 + width + 21));
+    }
+}
+
+TEST_F(PurchaseOrderPrintoutTest, SampleShowsTwoItemsFromThreeRows)
+{
+    for (int rows : { 5, 3, 2 }) {
+        SCOPED_TRACE(rows);
+        setup.row = int1(rows);
+        const QString text = PdfText::pageText(samplePdf(), 1);
+        EXPECT_EQ(text.contains("2000"), rows >= 3);
+        EXPECT_TRUE(text.contains("客戶: ABC有限公司"));
+        EXPECT_TRUE(text.contains("銷售編號: 123456"));
+        EXPECT_TRUE(text.contains("3000.00"));
+    }
+}
+
+TEST_F(PurchaseOrderPrintoutTest, EachPageIsOnePrintJobAtTheLayoutsPrinter)
+{
+    MainDatabaseFolder data;
+    SocketPrinter printer;
+    PrivateCupsServer server(
+        { { "Office", printer.deviceUri() }, { "Orders", printer.deviceUri() } }, "Office");
+    ASSERT_TRUE(server.isRunning()) << server.failure().toStdString();
+    setup.row = 1;
+    setup.printer = "Orders";
+    const auto grid = itemList(3);
+    QString error;
+    ASSERT_TRUE(drawOrderPages(layout(), *grid, { "Acme", "", "1/3/2024", "1000", "60.00" },
+        [&error](const PurchaseOrderPage& page) { return page.print(&error); }))
+        << error.toStdString();
+    for (int job = 1; job <= 3; ++job) {
+        const QByteArray bytes = printer.receiveJob();
+        ASSERT_TRUE(bytes.startsWith("%PDF"));
+        const QString pdf = folder.file(QStringLiteral("job%1.pdf").arg(job));
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(PdfText::pageCount(pdf), 1);
+        EXPECT_TRUE(PdfText::pageText(pdf, 1).contains(QStringLiteral("頁: %1/3").arg(job)));
+    }
+    const QList<PrivateCupsServer::Job> jobs = server.jobs();
+    ASSERT_EQ(jobs.size(), 3);
+    for (const PrivateCupsServer::Job& job : jobs)
+        EXPECT_EQ(job.printer, "Orders");
+}
