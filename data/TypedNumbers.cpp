@@ -1,0 +1,103 @@
+#include "data/TypedNumbers.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The digits of a whole part with thousands separators, or "" when they are misplaced.
+QString ungrouped(const QString& whole)
+{
+    const QStringList groups = whole.split(u',');
+    if (groups.size() == 1)
+        return whole;
+    if (groups.front().isEmpty() || groups.front().size() > 3)
+        return {};
+    for (qsizetype i = 1; i < groups.size(); ++i)
+        if (groups[i].size() != 3)
+            return {};
+    return groups.join(QString());
+}
+
+// The text of a plain number with its separators removed, or "" when it is none: an optional
+// "-", digits, and (when fractions is set) at most one "." with digits on either side of it.
+QString plainNumber(const QString& typed, bool negatives, bool fractions, Grouping grouping)
+{
+    QString text = typed.trimmed();
+    QString sign;
+    if (negatives && text.startsWith(u'-')) {
+        sign = "-";
+        text.remove(0, 1);
+    }
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot >= 0 && !fractions)
+        return {};
+    QString whole = dot >= 0 ? text.left(dot) : text;
+    const QString fraction = dot >= 0 ? text.mid(dot + 1) : QString();
+    if (grouping == Grouping::Thousands) {
+        whole = ungrouped(whole);
+        if (whole.isEmpty() && text.left(dot).contains(u','))
+            return {};
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return {};
+    for (const QString& part : { whole, fraction })
+        for (QChar c : part)
+            if (!isDigit(c))
+                return {};
+    return sign + (whole.isEmpty() ? "0" : whole) + (dot >= 0 ? "." + fraction : QString());
+}
+
+} // namespace
+
+std::optional<double> typedDecimal(const QString& text, double lowest, double highest, Grouping grouping)
+{
+    const QString plain = plainNumber(text, lowest < 0, true, grouping);
+    if (plain.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = plain.toDouble(&ok) + 0.0; // + 0.0 turns "-0" into 0
+    if (!ok || !std::isfinite(value) || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int64_t> typedInteger(const QString& text, int64_t lowest, int64_t highest, Grouping grouping)
+{
+    const QString plain = plainNumber(text, lowest < 0, false, grouping);
+    if (plain.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = plain.toLongLong(&ok);
+    if (!ok || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> typedAmount(const QString& text)
+{
+    return typedDecimal(text, 0, amountHighest);
+}
+
+std::optional<double> typedPercent(const QString& text)
+{
+    return typedDecimal(text, 0, percentHighest);
+}
+
+std::optional<int> typedTimeOfDay(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype colon = trimmed.indexOf(u':');
+    if (colon < 1 || colon > 2 || trimmed.size() - colon - 1 != 2)
+        return std::nullopt;
+    const std::optional<int64_t> hours = typedInteger(trimmed.left(colon), 0, 23);
+    const std::optional<int64_t> minutes = typedInteger(trimmed.mid(colon + 1), 0, 59);
+    if (!hours || !minutes)
+        return std::nullopt;
+    return int(*hours * 60 + *minutes);
+}

@@ -1,0 +1,76 @@
+#include "data/TypedNumbers.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+// Texts that no number box takes, whatever its bounds.
+const char* const notNumbers[] = { "", " ", "abc", "1e1", "1E5", "inf", "-inf", "nan", "1.2.3", "12,5",
+    "1,0,0,0", ".", "-", "+5", "0x10", "1 000", "１２", "5-", "--5", "1e307", "Infinity" };
+
+TEST(TypedNumbers, DecimalsArePlainAndWithinTheirBounds)
+{
+    for (const char* bad : notNumbers)
+        EXPECT_EQ(typedDecimal(bad, -1e9, 1e9), std::nullopt) << bad;
+
+    EXPECT_EQ(typedDecimal(" 12.5 ", 0, 100), 12.5);
+    EXPECT_EQ(typedDecimal(".5", 0, 100), 0.5);
+    EXPECT_EQ(typedDecimal("5.", 0, 100), 5.0);
+    EXPECT_EQ(typedDecimal("100", 0, 100), 100.0);
+    EXPECT_EQ(typedDecimal("100.01", 0, 100), std::nullopt);
+    // A minus only where the box takes negatives; "-0" is zero.
+    EXPECT_EQ(typedDecimal("-1", 0, 100), std::nullopt);
+    EXPECT_EQ(typedDecimal("-0", 0, 100), std::nullopt);
+    EXPECT_EQ(typedDecimal("-2.5", -10, 10), -2.5);
+    EXPECT_FALSE(std::signbit(*typedDecimal("-0", -10, 10)));
+    // Thousands separators only where the box takes them, and then in groups of three.
+    EXPECT_EQ(typedDecimal("1,000", 0, 1e9), std::nullopt);
+    EXPECT_EQ(typedDecimal("1,000.5", 0, 1e9, Grouping::Thousands), 1000.5);
+    EXPECT_EQ(typedDecimal("-12,345,678", -1e9, 1e9, Grouping::Thousands), -12345678.0);
+    for (const char* bad : { "1,0,0,0", "12,5", ",100", "1000,000", "1,00.5", "1,000,", "1,,000" })
+        EXPECT_EQ(typedDecimal(bad, 0, 1e9, Grouping::Thousands), std::nullopt) << bad;
+}
+
+TEST(TypedNumbers, WholeNumbersAreDigitsOnlyAndNeverWrap)
+{
+    for (const char* bad : notNumbers)
+        EXPECT_EQ(typedInteger(bad, int4Lowest, int4Highest), std::nullopt) << bad;
+    for (const char* bad :
+        { "50.0", "1.5", "2147483648", "99999999999", "-2147483649", "99999999999999999999999" })
+        EXPECT_EQ(typedInteger(bad, int4Lowest, int4Highest), std::nullopt) << bad;
+
+    EXPECT_EQ(typedInteger(" 2147483647 ", int4Lowest, int4Highest), 2147483647);
+    EXPECT_EQ(typedInteger("-2147483648", int4Lowest, int4Highest), -2147483648LL);
+    EXPECT_EQ(typedInteger("007", 0, 10), 7);
+    EXPECT_EQ(typedInteger("-1", 0, 10), std::nullopt);
+    EXPECT_EQ(typedInteger("11", 0, 10), std::nullopt);
+    EXPECT_EQ(typedInteger("1,234", 0, 10000), std::nullopt);
+    EXPECT_EQ(typedInteger("1,234", 0, 10000, Grouping::Thousands), 1234);
+}
+
+TEST(TypedNumbers, AmountsAndPercentagesStayInTheirRanges)
+{
+    EXPECT_EQ(typedAmount("0"), 0.0);
+    EXPECT_EQ(typedAmount("99999999.99"), 99999999.99);
+    for (const char* bad : { "100000000", "1e307", "-0.01", "", "1,000" })
+        EXPECT_EQ(typedAmount(bad), std::nullopt) << bad;
+    // The highest amount times the highest rate is still exact to the cent.
+    const double points = amountHighest * percentHighest;
+    EXPECT_EQ(std::round(points * 100) / 100, points);
+
+    EXPECT_EQ(typedPercent("0"), 0.0);
+    EXPECT_EQ(typedPercent("100"), 100.0);
+    EXPECT_EQ(typedPercent("12.5"), 12.5);
+    for (const char* bad : { "100.5", "-1", "1e306" })
+        EXPECT_EQ(typedPercent(bad), std::nullopt) << bad;
+}
+
+TEST(TypedNumbers, TimesOfDayAreRealTimes)
+{
+    EXPECT_EQ(typedTimeOfDay("00:00"), 0);
+    EXPECT_EQ(typedTimeOfDay(" 9:05 "), 9 * 60 + 5);
+    EXPECT_EQ(typedTimeOfDay("23:59"), 23 * 60 + 59);
+    for (const char* bad :
+        { "25:61", "24:00", "12:60", "12:5", "1200", ":30", "12:", "-1:30", "ab:cd", "123:00", "" })
+        EXPECT_EQ(typedTimeOfDay(bad), std::nullopt) << bad;
+}
