@@ -130,3 +130,8 @@ QString timeOfDayText(dbDateTime date)
     struct tm parts = localParts(date.stamp);
     return QString::asprintf("%02d:%02d", parts.tm_hour, parts.tm_min);
 }
+
+dbDateTime minutesBeforeNow(int minutes)
+{
+    return dbDateTime(dbDateTime::current().stamp - int64_t(minutes) * 60);
+}

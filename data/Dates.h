@@ -28,6 +28,9 @@ dbDateTime makeDbDateTime(int year, int month, int day, int hour = 0, int minute
 bool setTimeOfDay(dbDateTime& date, const QString& text);
 // "HH:MM" of the stamp's local time; "00:00" for no date.
 QString timeOfDayText(dbDateTime date);
+// The moment `minutes` before now: a service that ends now started then, on the previous day when
+// it began before midnight.
+dbDateTime minutesBeforeNow(int minutes);
 
 // The program's clock for dbDateTime::current(): a fixed stamp in tests, -1 for the real clock.
 void setCurrentTimeForTesting(int64_t stamp);
