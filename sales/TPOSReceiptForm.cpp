@@ -207,9 +207,7 @@ bool TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
 
 bool TPOSReceiptForm::refreshClick()
 {
-    bool converts = false;
-    const int charCount = ui->charCount->text().trimmed().toInt(&converts);
-    if (converts && charCount < minimumCharCount)
+    if (typedInteger(ui->charCount->text(), byteMin, minimumCharCount - 1))
         ui->charCount->setText(QString::number(minimumCharCount));
     POSReceiptSetup shown;
     if (!readSetup(shown)) {
