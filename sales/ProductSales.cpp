@@ -3,6 +3,7 @@
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "members/PointsRule.h"
 #include "stock/StockCost.h"
@@ -10,6 +11,16 @@
 #include <algorithm>
 
 namespace {
+
+// Refuses `change` units coming into the product's stock (or going out, below 0) when the stock
+// would pass its 4-byte field, which would wrap it.
+void refuseStockWrap(const Product& product, int64_t change)
+{
+    const int64_t stock = int64_t(product.quantity) + change;
+    if (stock < int4Lowest || stock > int4Highest)
+        throw ProductSaleRefused(
+            QStringLiteral("貨品 '%1' 的存貨數量超出範圍.").arg(QString::fromUtf8(product.id)));
+}
 
 // The sale's total leaves its package: the balance drops by it and the paid value moves to the
 // sale, as much of it as the package still holds. Returns the package's balance after it.
@@ -50,6 +61,7 @@ void bookLines(dbReference<ProductSale> sale, const QList<ProductSaleLine>& line
         item.price = line.price;
         item.sale = sale;
         if (Product* product = products.at(line.product)) {
+            refuseStockWrap(*product, -int64_t(line.quantity));
             item.cost = takeFromStock(*product, line.quantity);
             products.update();
         }
@@ -67,6 +79,7 @@ void returnLines(const ProductSale& sale, bool removeItems)
         if (!item)
             continue;
         if (Product* product = products.at(item->product)) {
+            refuseStockWrap(*product, item->quantity);
             returnToStock(*product, item->quantity, item->cost);
             products.update();
         }
@@ -80,7 +93,7 @@ void returnLines(const ProductSale& sale, bool removeItems)
 int4 nextProductSaleInvoiceNo()
 {
     const dbRow largest = mainDatabase.selectRow("SELECT max(invoiceNo) FROM ProductSale");
-    return largest.isNull(0) ? 1 : int4(largest.integer(0) + 1);
+    return largest.isNull(0) ? 1 : int4(std::min<int64_t>(largest.integer(0) + 1, int4Highest));
 }
 
 bool sellsAtMemberPrices(const QString& memberNumber)
@@ -92,6 +105,8 @@ dbReference<ProductSale> bookProductSale(const ProductSaleReader& read, const QL
 {
     ProductSale sale;
     read(sale);
+    if (!sale.packageBuy.isNull() && sale.price < 0)
+        throw ProductSaleRefused(negativePackagePaymentMessage);
     if (sale.packageBuy.isNull())
         sale.priceValue = 0;
     else
@@ -113,7 +128,7 @@ QString changeProductSale(
     dbCursor<ProductSale> stored(dbCursorForUpdate);
     ProductSale* record = stored.at(sale);
     if (!record)
-        throw dbException(0, "the product sale is no longer there");
+        throw dbException(0, "這貨品銷售已不存在.");
     reverseRecordPoints(*record);
     returnLines(*record, true);
     // The items are gone; an update must not bring their references back.
@@ -123,6 +138,8 @@ QString changeProductSale(
 
     read(*record);
     record->priceValue = 0;
+    if (!record->packageBuy.isNull() && record->price < 0)
+        return negativePackagePaymentMessage;
     if (!record->packageBuy.isNull()) {
         const double balance = payFromPackage(*record);
         // Sums of amounts carry rounding noise: only a real shortfall refuses.

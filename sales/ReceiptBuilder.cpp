@@ -4,6 +4,7 @@
 #include "platform/StringGrid.h"
 
 #include <QPageSize>
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -47,23 +48,102 @@ QStringList itemNameLines(const QString& name, int charCount)
 {
     QStringList lines;
     QString rest = name;
-    while (displayWidth(rest) > charCount) {
+    // The width of what is left, less each line and the space dropped after it.
+    int restWidth = displayWidth(rest);
+    while (restWidth > charCount) {
         const qsizetype fits = charactersWithin(rest, charCount);
         const QString head = rest.left(fits);
         const qsizetype space = head.lastIndexOf(QLatin1Char(' '));
+        qsizetype taken = fits;
         if (displayWidth(head) == charCount && rest.at(fits) == QLatin1Char(' ')) {
             lines << head;
-            rest = rest.mid(fits + 1);
+            taken = fits + 1;
         } else if (space >= 0) {
             lines << head.left(space);
-            rest = rest.mid(space + 1);
+            taken = space + 1;
         } else {
             lines << head;
-            rest = rest.mid(fits);
         }
+        restWidth -= displayWidth(rest.left(taken));
+        rest = rest.mid(taken);
     }
     lines << rest;
     return lines;
+}
+
+QStringList wrappedTextLines(const QString& text, const QFont& font, int limitMm)
+{
+    auto fits = [&font, limitMm](
+                    const QString& piece) { return PrintDocument::textWidthMm(piece, font) <= limitMm; };
+    std::vector<qsizetype> spaces;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char(' '))
+            spaces.push_back(i);
+    qsizetype lastSolid = text.size() - 1;
+    while (lastSolid >= 0 && text.at(lastSolid).isSpace())
+        --lastSolid;
+
+    QStringList lines;
+    // Each line is the longest head of the text left that ends before a space and fits (or its
+    // first piece when none fits, or all of it when it fits whole); the text left after it is what
+    // follows that space, with one space more at its end than the line before had: the text of a
+    // line is text.mid(start) and `trailing` spaces.
+    qsizetype start = 0;
+    qsizetype trailing = 0;
+    while (true) {
+        const qsizetype ownLength = text.size() - start;
+        const auto firstSpace = std::lower_bound(spaces.begin(), spaces.end(), start);
+        const qsizetype ownSpaces = spaces.end() - firstSpace;
+        const qsizetype cuts = ownSpaces + trailing;
+        // The line's head up to its i-th space, and the head of a length.
+        auto cutAt
+            = [&](qsizetype i) { return i < ownSpaces ? firstSpace[i] - start : ownLength + i - ownSpaces; };
+        auto head = [&](qsizetype length) {
+            return length <= ownLength ? text.mid(start, length)
+                                       : text.mid(start) + QString(length - ownLength, QLatin1Char(' '));
+        };
+        if (cuts == 0) {
+            lines << head(ownLength);
+            return lines;
+        }
+        // A head grows wider with every word it takes: the widest head that fits is found by
+        // doubling the words taken, then halving between the last that fit and the first that did
+        // not, measuring a few heads of about a line instead of the whole text once a word.
+        qsizetype cut = 0;
+        if (fits(head(cutAt(0)))) {
+            qsizetype fitting = 0;
+            qsizetype tooWide = cuts;
+            for (qsizetype step = 1; fitting + step < cuts; step *= 2) {
+                if (!fits(head(cutAt(fitting + step)))) {
+                    tooWide = fitting + step;
+                    break;
+                }
+                fitting += step;
+            }
+            while (tooWide - fitting > 1) {
+                const qsizetype middle = fitting + (tooWide - fitting) / 2;
+                if (fits(head(cutAt(middle))))
+                    fitting = middle;
+                else
+                    tooWide = middle;
+            }
+            if (fitting == cuts - 1) {
+                const QString whole = head(ownLength + trailing);
+                if (fits(whole)) {
+                    lines << whole;
+                    return lines;
+                }
+            }
+            cut = fitting;
+        }
+        const qsizetype at = cutAt(cut);
+        lines << head(at);
+        // Cut among the trailing spaces, or before nothing but blanks: nothing is left to draw.
+        if (at >= ownLength || start + at + 1 > lastSolid)
+            return lines;
+        start += at + 1;
+        ++trailing;
+    }
 }
 
 ReceiptBuilder::ReceiptBuilder(ReceiptLayout layout)
@@ -190,29 +270,9 @@ void ReceiptBuilder::rule(int offset)
 
 void ReceiptBuilder::wrappedLine(const QString& text)
 {
-    const int limit = right() - wrapMarginFromRight;
-    auto fits
-        = [this, limit](const QString& piece) { return PrintDocument::textWidthMm(piece, font) <= limit; };
-    auto drawLine = [this](const QString& piece) {
+    for (const QString& piece : wrappedTextLines(text, font, right() - wrapMarginFromRight)) {
         leftLine(piece);
         moveDown(wrappedLineStep);
-    };
-    QString current = text;
-    // Each round draws the longest head of the text that fits (or its first piece without a space,
-    // which fits nowhere) and carries the words cut off to the next round.
-    while (true) {
-        QString rest;
-        while (!fits(current)) {
-            const qsizetype space = current.lastIndexOf(QLatin1Char(' '));
-            if (space < 0)
-                break;
-            rest = current.mid(space + 1) + QLatin1Char(' ') + rest;
-            current.truncate(space);
-        }
-        drawLine(current);
-        if (rest.trimmed().isEmpty())
-            return;
-        current = rest;
     }
 }
 

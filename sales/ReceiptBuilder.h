@@ -30,6 +30,13 @@ std::vector<ReceiptItem> receiptItemsOf(const StringGrid& grid);
 // character that would pass them.
 QStringList itemNameLines(const QString& name, int charCount);
 
+// The lines of a left-hand text wrapped at spaces to `limitMm` in `font`: each the longest head of
+// the text left that fits up to a space (the space dropped), or all of it when it fits whole; a
+// piece without a space that is still too wide takes a line of its own and runs past the edge.
+// The words after a cut are carried on with a space after them, as many as lines were cut, so a
+// short last line may end in blanks.
+QStringList wrappedTextLines(const QString& text, const QFont& font, int limitMm);
+
 // Draws one POS receipt in whole millimetres from the paper's top-left corner, on a page as wide as
 // the layout's page width, and prints it. Every receipt of the program is drawn through this class:
 // the head by buildReceipt, then the caller's own lines with the steps below, then the foot.

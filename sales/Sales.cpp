@@ -1,13 +1,16 @@
 #include "sales/Sales.h"
 
 #include "data/KesraDatabase.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "members/PointsRule.h"
+
+#include <algorithm>
 
 int4 nextSaleInvoiceNo()
 {
     const dbRow largest = mainDatabase.selectRow("SELECT max(invoiceNo) FROM Sale");
-    return largest.isNull(0) ? 1 : int4(largest.integer(0) + 1);
+    return largest.isNull(0) ? 1 : int4(std::min<int64_t>(largest.integer(0) + 1, int4Highest));
 }
 
 dbReference<Sale> bookSale(const SaleReader& read)
@@ -29,7 +32,7 @@ void changeSale(dbReference<Sale> sale, const SaleReader& read)
     dbCursor<Sale> stored(dbCursorForUpdate);
     Sale* record = stored.at(sale);
     if (!record)
-        throw dbException(0, "the sale is no longer there");
+        throw dbException(0, "這單次消費已不存在.");
     reverseRecordPoints(*record);
     read(*record);
     stored.update();

@@ -13,7 +13,8 @@
 // Fills a sale as the sale window shows it (TSaleForm::readSale), replacing its discount use.
 using SaleReader = std::function<void(Sale&)>;
 
-// The invoice number proposed for a new sale: the largest stored invoiceNo + 1; 1 without sales.
+// The invoice number proposed for a new sale: the largest stored invoiceNo + 1, never past the
+// field's highest; 1 without sales.
 int4 nextSaleInvoiceNo();
 
 // Books a new sale: `read` fills a fresh record (every reference none), which is inserted; its

@@ -4,6 +4,7 @@
 
 #include "data/KesraDatabase.h"
 #include "data/SettingRecords.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "platform/Printers.h"
 #include "sales/ReceiptBuilder.h"
@@ -26,13 +27,14 @@ const QString numberError = QStringLiteral("數值錯誤.");
 constexpr int zoomStep = 10;
 constexpr int largestZoom = 200;
 
-// The ranges of the row's integer fields: a number outside them is refused, never wrapped.
-constexpr int shortMin = std::numeric_limits<int2>::min();
-constexpr int shortMax = std::numeric_limits<int2>::max();
+// What a receipt printer takes: a roll at most this wide, and the positions on it.
+constexpr double widestPageMm = 1000;
+constexpr int farthestMm = 1000;
+// Table rows and columns are screen pixels (96 to the inch): at most the widest page.
+constexpr int widestPixels = int(widestPageMm * 96 / 25.4);
+// Counts kept in one signed byte; the line length below its least is raised to it.
 constexpr int byteMin = std::numeric_limits<int1>::min();
 constexpr int byteMax = std::numeric_limits<int1>::max();
-constexpr int intMin = std::numeric_limits<int>::min();
-constexpr int intMax = std::numeric_limits<int>::max();
 
 } // namespace
 
@@ -133,39 +135,41 @@ void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
 
 bool TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
 {
-    bool widthOk = false;
-    const double pageWidth = ui->pageWidth->text().trimmed().toDouble(&widthOk);
-    bool valid = widthOk && pageWidth > 0;
-    auto number = [&valid](const QLineEdit* field, int low, int high) {
-        bool ok = false;
-        const int n = field->text().trimmed().toInt(&ok);
-        valid = valid && ok && n >= low && n <= high;
-        return n;
+    wrongNumber = nullptr;
+    const std::optional<double> pageWidth = typedDecimal(ui->pageWidth->text(), 0, widestPageMm);
+    if (!pageWidth || *pageWidth <= 0)
+        wrongNumber = ui->pageWidth;
+    auto number = [this](QLineEdit* field, int low, int high) {
+        const std::optional<int64_t> n = typedInteger(field->text(), low, high);
+        if (!n && !wrongNumber)
+            wrongNumber = field;
+        return int(n.value_or(0));
     };
-    const int chineseLeft = number(ui->chineseLeft, shortMin, shortMax);
-    const int chineseTop = number(ui->chineseTop, shortMin, shortMax);
-    const int englishLeft = number(ui->englishLeft, shortMin, shortMax);
-    const int englishTop = number(ui->englishTop, shortMin, shortMax);
-    const int titleLeft = number(ui->titleLeft, shortMin, shortMax);
-    const int titleTop = number(ui->titleTop, shortMin, shortMax);
-    const int footLeft = number(ui->footLeft, shortMin, shortMax);
-    const int tableLeft = number(ui->tableLeft, intMin, intMax);
-    const int tableTop = number(ui->tableTop, shortMin, shortMax);
-    const int tableHeight = number(ui->tableHeight, shortMin, shortMax);
-    const int idWidth = number(ui->idWidth, shortMin, shortMax);
-    const int productWidth = number(ui->productWidth, shortMin, shortMax);
-    const int quantityWidth = number(ui->quantityWidth, shortMin, shortMax);
-    const int priceWidth = number(ui->priceWidth, shortMin, shortMax);
+    // A top of 0 or less prints no name or title, a foot left of 0 or less no foot lines.
+    const int chineseLeft = number(ui->chineseLeft, 0, farthestMm);
+    const int chineseTop = number(ui->chineseTop, -farthestMm, farthestMm);
+    const int englishLeft = number(ui->englishLeft, 0, farthestMm);
+    const int englishTop = number(ui->englishTop, -farthestMm, farthestMm);
+    const int titleLeft = number(ui->titleLeft, 0, farthestMm);
+    const int titleTop = number(ui->titleTop, -farthestMm, farthestMm);
+    const int footLeft = number(ui->footLeft, -farthestMm, farthestMm);
+    const int tableLeft = number(ui->tableLeft, 0, farthestMm);
+    const int tableTop = number(ui->tableTop, 0, farthestMm);
+    const int tableHeight = number(ui->tableHeight, 1, widestPixels);
+    const int idWidth = number(ui->idWidth, 0, widestPixels);
+    const int productWidth = number(ui->productWidth, 0, widestPixels);
+    const int quantityWidth = number(ui->quantityWidth, 0, widestPixels);
+    const int priceWidth = number(ui->priceWidth, 0, widestPixels);
     const int charCount = number(ui->charCount, byteMin, byteMax);
     const int autoPrintCount = number(ui->autoPrintCount, byteMin, byteMax);
-    if (!valid)
+    if (wrongNumber)
         return false;
 
     setup.chinese = texts.add(ui->chinese->text().toUtf8().constData());
     setup.english = texts.add(ui->english->text().toUtf8().constData());
     setup.title = texts.add(ui->title->text().toUtf8().constData());
     setup.foot = texts.add(storedMemoText(ui->foot->toPlainText()).toUtf8().constData());
-    setup.pageWidth = pageWidth;
+    setup.pageWidth = *pageWidth;
     setup.chineseLeft = int2(chineseLeft);
     setup.chineseTop = int2(chineseTop);
     setup.englishLeft = int2(englishLeft);
@@ -203,13 +207,11 @@ bool TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
 
 bool TPOSReceiptForm::refreshClick()
 {
-    bool converts = false;
-    const int charCount = ui->charCount->text().trimmed().toInt(&converts);
-    if (converts && charCount < minimumCharCount)
+    if (typedInteger(ui->charCount->text(), byteMin, minimumCharCount - 1))
         ui->charCount->setText(QString::number(minimumCharCount));
     POSReceiptSetup shown;
     if (!readSetup(shown)) {
-        infoBox(numberError, this);
+        refuseWrongNumber();
         return false;
     }
     sample = std::make_unique<ReceiptBuilder>(receiptLayoutOf(shown));
@@ -302,13 +304,20 @@ bool TPOSReceiptForm::FormClose()
     dbCursor<POSReceiptSetup> setup(dbCursorForUpdate);
     if (setup.select() > 0) {
         if (!readSetup(*setup.get())) {
-            infoBox(numberError, this);
+            refuseWrongNumber();
             return false;
         }
         setup.update();
     }
     mainDatabase.commit();
     return true;
+}
+
+void TPOSReceiptForm::refuseWrongNumber()
+{
+    infoBox(numberError, this);
+    wrongNumber->selectAll();
+    wrongNumber->setFocus();
 }
 
 void TPOSReceiptForm::done(int result)

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class ReceiptBuilder;
 struct POSReceiptSetup;
 namespace Ui {
@@ -32,8 +33,9 @@ public:
     // Puts the row into the fields.
     void showSetup(const POSReceiptSetup& setup);
     // Fills the row from the fields, its texts kept in the window's arena, and leaves `autoPrint`
-    // alone. False, with the row untouched, when a number field does not convert or lies outside
-    // what its field holds.
+    // alone. False, with the row untouched, when a number field is no plain number within what a
+    // printer takes and its column holds: a page up to 1,000 mm wide, positions up to 1,000 mm,
+    // row heights and column widths up to that many pixels.
     bool readSetup(POSReceiptSetup& setup);
 
     // Items "0", "1", "2": the index is the number of decimals chosen.
@@ -74,6 +76,8 @@ private:
     void chooseFont(FontPart part);
     void selectPrinter(const QString& name);
     void showSample();
+    // The message for the number field readSetup refused last, with that field selected.
+    void refuseWrongNumber();
 
     std::unique_ptr<Ui::TPOSReceiptForm> ui;
     KesraBuffer texts;
@@ -81,4 +85,5 @@ private:
     std::unique_ptr<ReceiptBuilder> sample;
     QLabel* samplePage;
     int zoomPercent = 100;
+    QLineEdit* wrongNumber = nullptr;
 };

@@ -3,20 +3,21 @@
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui_TPaymentForm.h"
 
+#include <limits>
 #include <optional>
 
 namespace {
 
-// The fixed fee is a signed 16-bit field: a whole number outside its range is no fee either.
+// The fixed fee is a 16-bit field and never negative.
 std::optional<int2> fixedFee(const QString& text)
 {
-    bool ok = false;
-    const short fee = text.trimmed().toShort(&ok);
-    return ok ? std::optional<int2>(fee) : std::nullopt;
+    const std::optional<int64_t> fee = typedInteger(text, 0, std::numeric_limits<int2>::max());
+    return fee ? std::optional<int2>(int2(*fee)) : std::nullopt;
 }
 
 } // namespace
@@ -62,7 +63,7 @@ void TPaymentForm::readPayment(Payment& payment)
 {
     payment.method = texts.add(ui->method->text().toUtf8().constData());
     payment.fixed = fixedFee(ui->fixed->text()).value_or(0);
-    payment.ratio = typedNumber(ui->ratio->text()).value_or(0);
+    payment.ratio = typedPercent(ui->ratio->text()).value_or(0);
 }
 
 void TPaymentForm::saveActionExecute()
@@ -71,10 +72,15 @@ void TPaymentForm::saveActionExecute()
         infoBox(QStringLiteral("請輸入付款方式."), this);
         return;
     }
-    if (!fixedFee(ui->fixed->text()) || !typedNumber(ui->ratio->text())) {
-        infoBox(QStringLiteral("數值錯誤."), this);
-        return;
-    }
+    // A fixed fee from 0 and a percentage from 0 to 100: no fee is negative or infinite.
+    for (auto [field, valid] : { std::pair { ui->fixed, fixedFee(ui->fixed->text()).has_value() },
+             std::pair { ui->ratio, typedPercent(ui->ratio->text()).has_value() } })
+        if (!valid) {
+            infoBox(QStringLiteral("數值錯誤."), this);
+            field->selectAll();
+            field->setFocus();
+            return;
+        }
     done(mrOk);
 }
 

@@ -4,6 +4,7 @@
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui_TProductSaleDiscountForm.h"
@@ -53,13 +54,48 @@ void TProductSaleDiscountForm::showLine(const QString& name, const QString& quan
     ui->amount->setText(amount);
 }
 
+std::optional<TProductSaleDiscountForm::Line> TProductSaleDiscountForm::typedLine()
+{
+    // The boxes take thousands separators, as the line's texts may carry them.
+    const std::optional<int64_t> quantity
+        = typedInteger(ui->quantity->text(), int4Lowest, int4Highest, Grouping::Thousands);
+    // A line of no units or of fewer than none would divide by zero or take stock back.
+    if (!quantity || *quantity < 1) {
+        refuse(QStringLiteral("數值錯誤."), ui->quantity);
+        return std::nullopt;
+    }
+    if (*quantity > largestLineQuantity) {
+        refuse(QStringLiteral("數量不能多個127."), ui->quantity);
+        return std::nullopt;
+    }
+    const std::optional<double> price
+        = typedDecimal(ui->price->text(), 0, amountHighest, Grouping::Thousands);
+    if (!price) {
+        refuse(QStringLiteral("數值錯誤."), ui->price);
+        return std::nullopt;
+    }
+    // At most 100 % off: a line is free at the most, never a refund.
+    const std::optional<double> discount
+        = typedDecimal(ui->discount->text(), 0, percentHighest, Grouping::Thousands);
+    if (!discount) {
+        refuse(QStringLiteral("數值錯誤."), ui->discount);
+        return std::nullopt;
+    }
+    const double discountPrice = parseRealText(formatDecimals((100 - *discount) * *price * 0.01, 0));
+    const double amount = parseRealText(formatDecimals(*quantity * discountPrice, 0));
+    return Line { int(*quantity), discountPrice, amount };
+}
+
 void TProductSaleDiscountForm::recalculate()
 {
-    const double discount = parseRealText(ui->discount->text());
-    const double price = parseRealText(ui->price->text());
-    ui->discountPrice->setText(formatDecimals((100 - discount) * price * 0.01, 0));
-    const int quantity = parseIntText(ui->quantity->text());
-    ui->amount->setText(formatDecimals(quantity * parseRealText(ui->discountPrice->text()), 0));
+    if (const std::optional<Line> line = typedLine())
+        showPrices(*line);
+}
+
+void TProductSaleDiscountForm::showPrices(const Line& line)
+{
+    ui->discountPrice->setText(formatDecimals(line.discountPrice, 0));
+    ui->amount->setText(formatDecimals(line.amount, 0));
 }
 
 void TProductSaleDiscountForm::discountButtonClick(int percent)
@@ -70,30 +106,24 @@ void TProductSaleDiscountForm::discountButtonClick(int percent)
 
 void TProductSaleDiscountForm::saveActionExecute()
 {
-    int quantity = 0;
-    try {
-        recalculate();
-        quantity = parseIntText(ui->quantity->text());
-        savedDiscountPrice = parseRealText(ui->discountPrice->text());
-        savedAmount = parseRealText(ui->amount->text());
-    } catch (const ConversionError&) {
-        infoBox(QStringLiteral("數值錯誤."), this);
+    const std::optional<Line> line = typedLine();
+    if (!line)
         return;
-    }
-    // A line of no units or of fewer than none would divide by zero or take stock back.
-    if (quantity < 1) {
-        infoBox(QStringLiteral("數值錯誤."), this);
-        return;
-    }
-    if (quantity > largestLineQuantity) {
-        infoBox(QStringLiteral("數量不能多個127."), this);
-        return;
-    }
-    savedQuantity = quantity;
+    showPrices(*line);
+    savedQuantity = line->quantity;
+    savedDiscountPrice = line->discountPrice;
+    savedAmount = line->amount;
     done(mrOk);
 }
 
 void TProductSaleDiscountForm::cancelActionExecute()
 {
     done(mrCancel);
+}
+
+void TProductSaleDiscountForm::refuse(const QString& message, QLineEdit* field)
+{
+    infoBox(message, this);
+    field->selectAll();
+    field->setFocus();
 }

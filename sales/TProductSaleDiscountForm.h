@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
+class QLineEdit;
 class TALEdit;
 namespace Ui {
 class TProductSaleDiscountForm;
@@ -34,11 +36,21 @@ public slots:
     // A quick button: the discount becomes its percentage and the prices follow.
     void discountButtonClick(int percent);
     // Discounted price := (100 - discount) % of the list price, then amount := quantity x that
-    // price, each rounded half up to a whole number. Raises ConversionError for a box that is no
-    // number.
+    // price, each rounded half up to a whole number. A box that is no number (a quantity outside
+    // 1 to 127, a discount outside 0 to 100 %) is refused and selected instead.
     void recalculate();
 
 private:
+    struct Line {
+        int quantity;
+        double discountPrice;
+        double amount;
+    };
+    // The line the boxes give; nothing, with the first box that is no number refused.
+    std::optional<Line> typedLine();
+    void showPrices(const Line& line);
+    void refuse(const QString& message, QLineEdit* field);
+
     std::unique_ptr<Ui::TProductSaleDiscountForm> ui;
     int savedQuantity = 0;
     double savedDiscountPrice = 0;

@@ -8,6 +8,7 @@
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "devices/PosDevices.h"
 #include "members/TMemberListForm.h"
@@ -31,7 +32,6 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -55,24 +55,25 @@ const int lineWidths[] = { 1, 150, 220, 80, 80, 80, 100 };
 const char* const packageHeaders[] = { "ID", "日期", "套票編號", "共用", "剩金額" };
 const int packageWidths[] = { 1, 75, 80, 40, 70 };
 
+// The whole number of the text within [lowest, highest]; raises ConversionError for any other text.
 int wholeIn(const QString& text, int lowest, int highest)
 {
-    const std::optional<int> value = typedWhole(text, lowest, highest);
+    const std::optional<int64_t> value = typedInteger(text, lowest, highest);
     if (!value)
         throw ConversionError(text);
-    return *value;
+    return int(*value);
 }
 
-double numberIn(const QString& text)
+// The amount of money of the text; raises ConversionError for any other text.
+double amountIn(const QString& text)
 {
-    const std::optional<double> value = typedNumber(text);
+    const std::optional<double> value = typedAmount(text);
     if (!value)
         throw ConversionError(text);
     return *value;
 }
 
-constexpr int int4Lowest = std::numeric_limits<int4>::min();
-constexpr int int4Highest = std::numeric_limits<int4>::max();
+constexpr int markRateHighest = 100;
 
 template <std::size_t N>
 void setUpGrid(StringGrid* grid, const char* const (&headers)[N], const int (&widths)[N])
@@ -271,6 +272,9 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
         ui->payment->setCurrentIndex(int(method - payments.cbegin()));
         ui->receive->setText(formatDecimals(sale.receive));
         ui->change->setText(formatDecimals(sale.receive - sale.price));
+    } else {
+        // Edited again, a sale stored without a method keeps none.
+        ui->payment->setCurrentIndex(-1);
     }
 
     dbCursor<PackageBuy> package;
@@ -310,11 +314,11 @@ void TProductSaleForm::readProductSale(ProductSale& sale)
     sale.member = memberRef;
     sale.transDate = toDbDateTime(ui->transDate->dateTime());
     sale.refNo = buffer.add(ui->refNo->text().toUtf8().constData());
-    sale.price = numberIn(ui->totalAmount->text());
-    sale.quantity = wholeIn(ui->totalQuantity->text(), int4Lowest, int4Highest);
-    sale.receive = numberIn(ui->receive->text());
-    sale.markRate = int1(wholeIn(ui->markRate->text(), 0, 100));
-    sale.invoiceNo = wholeIn(ui->invoiceNo->text(), int4Lowest, int4Highest);
+    sale.price = amountIn(ui->totalAmount->text());
+    sale.quantity = wholeIn(ui->totalQuantity->text(), 0, int4Highest);
+    sale.receive = amountIn(ui->receive->text());
+    sale.markRate = int1(wholeIn(ui->markRate->text(), 0, markRateHighest));
+    sale.invoiceNo = wholeIn(ui->invoiceNo->text(), 0, int4Highest);
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, sale.transDate);
 
     const int method = ui->payment->currentIndex();
@@ -350,7 +354,7 @@ QList<ProductSaleLine> TProductSaleForm::saleLines() const
     for (int row = 1; row < grid->rowCount(); ++row)
         lines.append({ dbReference<Product>(grid->cells(productColumn, row).toLongLong()),
             wholeIn(grid->cells(quantityColumn, row), 1, largestLineQuantity),
-            numberIn(grid->cells(unitPriceColumn, row)) });
+            amountIn(grid->cells(unitPriceColumn, row)) });
     return lines;
 }
 
@@ -423,33 +427,37 @@ void TProductSaleForm::addItemButtonClick()
         infoBox(QStringLiteral("請先選擇貨品."), this);
         return;
     }
-    const std::optional<int> quantity = typedWhole(ui->quantity->text(), int4Lowest, int4Highest);
+    const std::optional<int64_t> quantity = typedInteger(ui->quantity->text(), int4Lowest, int4Highest);
     if (!quantity) {
-        infoBox(QStringLiteral("數值錯誤."), this);
+        refuse(QStringLiteral("數值錯誤."), ui->quantity);
         return;
     }
-    if (*quantity < 1)
+    // A quantity below 1 adds nothing, silently.
+    if (*quantity < 1) {
+        ui->quantity->selectAll();
+        ui->quantity->setFocus();
         return;
-    const std::optional<double> price = typedNumber(ui->price->text());
+    }
+    const std::optional<double> price = typedAmount(ui->price->text());
     if (!price) {
-        infoBox(QStringLiteral("數值錯誤."), this);
+        refuse(QStringLiteral("數值錯誤."), ui->price);
         return;
     }
     if (*quantity > largestLineQuantity) {
-        infoBox(QStringLiteral("數量不能多個127."), this);
+        refuse(QStringLiteral("數量不能多個127."), ui->quantity);
         return;
     }
-    const std::optional<int> stock = typedWhole(ui->quantityLeft->text(), int4Lowest, int4Highest);
+    const std::optional<int64_t> stock = typedInteger(ui->quantityLeft->text(), int4Lowest, int4Highest);
     if (!stock) {
-        infoBox(QStringLiteral("數值錯誤."), this);
+        refuse(QStringLiteral("數值錯誤."), ui->quantityLeft);
         return;
     }
     // Each line is checked against the stock alone, not less the lines already in the window.
     if (*stock < *quantity) {
-        infoBox(QStringLiteral("數量不足."), this);
+        refuse(QStringLiteral("數量不足."), ui->quantity);
         return;
     }
-    appendLine(productRef, ui->id->text(), ui->name->text(), product->salePrice, *price, *quantity);
+    appendLine(productRef, ui->id->text(), ui->name->text(), product->salePrice, *price, int(*quantity));
     sumLines();
     ui->quantity->setText(QStringLiteral("1"));
     ui->id->clear();
@@ -611,7 +619,7 @@ int TProductSaleForm::selectedPackageRow() const
 void TProductSaleForm::paymentChange()
 {
     if (ui->payment->currentIndex() < payments.size()) {
-        ui->receive->setText(formatDecimals(typedNumber(ui->totalAmount->text()).value_or(0)));
+        ui->receive->setText(formatDecimals(typedAmount(ui->totalAmount->text()).value_or(0)));
         ui->change->setText(QStringLiteral("0"));
     }
     if (packagePageActive())
@@ -623,9 +631,13 @@ void TProductSaleForm::paymentChange()
 
 void TProductSaleForm::receiveEnter()
 {
-    const std::optional<double> received = typedNumber(ui->receive->text());
-    const std::optional<double> due = typedNumber(ui->totalAmount->text());
-    if (!received || !due) {
+    const std::optional<double> due = typedAmount(ui->totalAmount->text());
+    if (!due) {
+        refuse(QStringLiteral("數值錯誤."), ui->totalAmount);
+        return;
+    }
+    const std::optional<double> received = typedAmount(ui->receive->text());
+    if (!received) {
         refuse(QStringLiteral("數值錯誤."), ui->receive);
         return;
     }
@@ -754,26 +766,28 @@ void TProductSaleForm::clearEmployee(const EmployeeBoxes& boxes)
     boxes.name->clear();
 }
 
-std::optional<QString> TProductSaleForm::saveRefusal()
+std::optional<TProductSaleForm::Refusal> TProductSaleForm::saveRefusal()
 {
     if (ui->grid->rowCount() < 2)
-        return QStringLiteral("請選擇貨品.");
-    if (!typedWhole(ui->markRate->text(), 0, 100))
-        return QStringLiteral("所得值分倍率錯誤.");
-    const std::optional<double> due = typedNumber(ui->totalAmount->text());
+        return Refusal { QStringLiteral("請選擇貨品."), ui->id };
+    if (!typedInteger(ui->markRate->text(), 0, markRateHighest))
+        return Refusal { QStringLiteral("所得值分倍率錯誤."), ui->markRate };
     // The totals are stored as typed: they must be numbers before anything prints.
-    if (!due || !typedWhole(ui->totalQuantity->text(), int4Lowest, int4Highest))
-        return QStringLiteral("數值錯誤.");
+    const std::optional<double> due = typedAmount(ui->totalAmount->text());
+    if (!due)
+        return Refusal { QStringLiteral("數值錯誤."), ui->totalAmount };
+    if (!typedInteger(ui->totalQuantity->text(), 0, int4Highest))
+        return Refusal { QStringLiteral("數值錯誤."), ui->totalQuantity };
     if (packagePageActive()) {
         const int row = selectedPackageRow();
         const std::optional<double> balance
-            = row >= 1 ? typedNumber(ui->packageBuyGrid->cells(balanceColumn, row)) : std::nullopt;
+            = row >= 1 ? typedAmount(ui->packageBuyGrid->cells(balanceColumn, row)) : std::nullopt;
         if (!balance || *due > *balance)
-            return QStringLiteral("現金套票金額不足.");
+            return Refusal { QStringLiteral("現金套票金額不足."), ui->totalAmount };
     } else {
-        const std::optional<double> received = typedNumber(ui->receive->text());
+        const std::optional<double> received = typedAmount(ui->receive->text());
         if (!received || *received - *due < 0 || ui->change->text() != formatDecimals(*received - *due))
-            return QStringLiteral("收取或找贖金額錯誤.");
+            return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
     }
     const QString user = ui->user->currentText().toUpper();
     if (!user.isEmpty()) {
@@ -781,11 +795,12 @@ std::optional<QString> TProductSaleForm::saveRefusal()
         dbQuery query;
         query = "id=", user;
         if (!recordExists<Member>(query))
-            return QStringLiteral("找不到會員編號 '") + user + QStringLiteral("'");
+            return Refusal { QStringLiteral("找不到會員編號 '") + user + QStringLiteral("'"),
+                ui->user->lineEdit() };
     }
     // Checked before any receipt prints for a sale that could not be stored.
-    if (!typedWhole(ui->invoiceNo->text(), int4Lowest, int4Highest))
-        return QStringLiteral("發票編號錯誤.");
+    if (!typedInteger(ui->invoiceNo->text(), 0, int4Highest))
+        return Refusal { QStringLiteral("發票編號錯誤."), ui->invoiceNo };
     return std::nullopt;
 }
 
@@ -793,8 +808,8 @@ void TProductSaleForm::saveActionExecute()
 {
     if (ui->saveButton->isHidden())
         return;
-    if (const std::optional<QString> refusal = saveRefusal()) {
-        infoBox(*refusal, this);
+    if (const std::optional<Refusal> refusal = saveRefusal()) {
+        refuse(refusal->message, refusal->field);
         return;
     }
     printReceipts(autoPrintCount);

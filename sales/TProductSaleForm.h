@@ -125,7 +125,13 @@ private:
     bool packagePageActive() const;
     int selectedPackageRow() const;
 
-    std::optional<QString> saveRefusal();
+    // A check of the save that failed: its message and the box to type again.
+    struct Refusal {
+        QString message;
+        QLineEdit* field;
+    };
+    // The checks of the save, in order; the first failure, or nothing.
+    std::optional<Refusal> saveRefusal();
     ProductSaleReceipt receiptTexts() const;
     void printReceipts(int copies);
     // Shows the message and selects the field's text for typing it again.

@@ -7,6 +7,7 @@
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "devices/PosDevices.h"
 #include "packages/DiscountUses.h"
@@ -33,29 +34,33 @@
 
 namespace {
 
+// The whole number in the box within [lowest, highest]; raises ConversionError for any other text.
 int wholeIn(const QLineEdit* field, int lowest, int highest)
 {
-    const std::optional<int> value = typedWhole(field->text(), lowest, highest);
+    const std::optional<int64_t> value = typedInteger(field->text(), lowest, highest);
     if (!value)
         throw ConversionError(field->text());
-    return *value;
+    return int(*value);
 }
 
-double numberIn(const QLineEdit* field)
+// The amount of money in the box; raises ConversionError for any other text.
+double amountIn(const QLineEdit* field)
 {
-    const std::optional<double> value = typedNumber(field->text());
+    const std::optional<double> value = typedAmount(field->text());
     if (!value)
         throw ConversionError(field->text());
     return *value;
 }
 
-constexpr int minutesLowest = std::numeric_limits<int2>::min();
 constexpr int minutesHighest = std::numeric_limits<int2>::max();
+constexpr int markRateHighest = 100;
 
-// "HH:MM" of the moment `minutes` before now: a sale ends now and started that long ago.
-QString startTimeText(int minutes)
+// "HH:MM" of a time of day given in minutes after midnight.
+QString hoursMinutesText(int minutes)
 {
-    return timeOfDayText(dbDateTime(dbDateTime::current().stamp - 60LL * minutes));
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -199,17 +204,19 @@ void TSaleForm::readSale(Sale& sale)
     sale.service = serviceRef;
     sale.employee = employeeRef;
     const dbDateTime picked = toDbDateTime(ui->transDate->dateTime());
+    const std::optional<int> startTime = typedTimeOfDay(ui->transTime->text());
+    if (!startTime)
+        throw ConversionError(ui->transTime->text());
     dbDateTime started = picked;
-    setTimeOfDay(started, ui->transTime->text());
+    setTimeOfDay(started, hoursMinutesText(*startTime));
     sale.transDate = started;
     sale.description = buffer.add(ui->description->text().toUtf8().constData());
     sale.refNo = buffer.add(ui->refNo->text().toUtf8().constData());
-    sale.price = numberIn(ui->price);
-    sale.minute = int2(wholeIn(ui->minute, minutesLowest, minutesHighest));
-    sale.markRate = int1(wholeIn(ui->markRate, 0, 100));
-    sale.receive = numberIn(ui->receive);
-    sale.invoiceNo
-        = wholeIn(ui->invoiceNo, std::numeric_limits<int4>::min(), std::numeric_limits<int4>::max());
+    sale.price = amountIn(ui->price);
+    sale.minute = int2(wholeIn(ui->minute, 0, minutesHighest));
+    sale.markRate = int1(wholeIn(ui->markRate, 0, markRateHighest));
+    sale.receive = amountIn(ui->receive);
+    sale.invoiceNo = wholeIn(ui->invoiceNo, 0, int4Highest);
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, picked);
     const int method = ui->payment->currentIndex();
     if (method < 0 || method >= payments.size()) {
@@ -237,9 +244,16 @@ void TSaleForm::applyService(dbReference<Service> service)
         + QString::fromUtf8(periodRecord ? periodRecord->name : ""));
     ui->minute->setText(QString::number(chosen->minute));
     setServicePrice(chosen->price);
-    ui->transTime->setText(startTimeText(chosen->minute));
+    showStartTime(chosen->minute);
     ui->minute->selectAll();
     ui->minute->setFocus();
+}
+
+void TSaleForm::showStartTime(int minutes)
+{
+    const dbDateTime start = minutesBeforeNow(minutes);
+    ui->transDate->setDate(toDateTime(start).date());
+    ui->transTime->setText(timeOfDayText(start));
 }
 
 void TSaleForm::selectServiceButtonClick()
@@ -274,7 +288,7 @@ void TSaleForm::minuteEnter()
         refuse(QStringLiteral("分鐘/次錯誤."), ui->minute);
         return;
     }
-    ui->transTime->setText(startTimeText(*minutes));
+    showStartTime(*minutes);
     if (service->minute > 0 && service->price > 0) {
         setServicePrice(service->price * *minutes / service->minute);
         ui->employeeId->setFocus();
@@ -302,7 +316,7 @@ void TSaleForm::halfButtonClick()
 
 void TSaleForm::priceEnter()
 {
-    const std::optional<double> price = typedNumber(ui->price->text());
+    const std::optional<double> price = typedAmount(ui->price->text());
     if (!price) {
         refuse(QStringLiteral("金額錯誤."), ui->price);
         return;
@@ -349,7 +363,7 @@ void TSaleForm::discountButtonClick()
     }
     // Another discount replaces the one chosen before: both apply to the price before any.
     const std::optional<double> price
-        = undiscountedPrice ? undiscountedPrice : typedNumber(ui->price->text());
+        = undiscountedPrice ? undiscountedPrice : typedAmount(ui->price->text());
     if (!price) {
         refuse(QStringLiteral("金額錯誤."), ui->price);
         return;
@@ -424,7 +438,7 @@ void TSaleForm::clearEmployee()
 
 void TSaleForm::paymentRefresh()
 {
-    const double due = typedNumber(ui->totalAmount->text()).value_or(0);
+    const double due = typedAmount(ui->totalAmount->text()).value_or(0);
     ui->receive->setText(formatDecimals(due));
     ui->change->setText(QStringLiteral("0"));
     ui->receive->selectAll();
@@ -434,12 +448,12 @@ void TSaleForm::paymentRefresh()
 
 void TSaleForm::receiveEnter()
 {
-    const std::optional<double> received = typedNumber(ui->receive->text());
+    const std::optional<double> received = typedAmount(ui->receive->text());
     if (!received) {
         refuse(QStringLiteral("金額錯誤."), ui->receive);
         return;
     }
-    const double due = typedNumber(ui->totalAmount->text()).value_or(0);
+    const double due = typedAmount(ui->totalAmount->text()).value_or(0);
     const double change = *received - due;
     if (change < 0) {
         infoBox(QStringLiteral("收取金額不能少過總金額."), this);
@@ -466,33 +480,32 @@ void TSaleForm::receiveLabelClick()
 
 std::optional<int> TSaleForm::typedMinutes() const
 {
-    return typedWhole(ui->minute->text(), minutesLowest, minutesHighest);
+    const std::optional<int64_t> minutes = typedInteger(ui->minute->text(), 0, minutesHighest);
+    return minutes ? std::optional<int>(int(*minutes)) : std::nullopt;
 }
 
-std::optional<QString> TSaleForm::saveRefusal() const
+std::optional<TSaleForm::Refusal> TSaleForm::saveRefusal() const
 {
     if (ui->description->text().trimmed().isEmpty())
-        return QStringLiteral("請輸入消費類型.");
-    if (!typedNumber(ui->price->text()))
-        return QStringLiteral("金額錯誤.");
-    if (!typedWhole(ui->markRate->text(), 0, 100))
-        return QStringLiteral("所得值分倍率錯誤.");
-    // Minutes and invoice number are checked here too, so that no receipt prints for a sale that
-    // could not be stored.
+        return Refusal { QStringLiteral("請輸入消費類型."), ui->description };
+    if (!typedAmount(ui->price->text()))
+        return Refusal { QStringLiteral("金額錯誤."), ui->price };
+    if (!typedInteger(ui->markRate->text(), 0, markRateHighest))
+        return Refusal { QStringLiteral("所得值分倍率錯誤."), ui->markRate };
+    // Minutes, invoice number and start time are checked here too, so that no receipt prints for
+    // a sale that could not be stored.
     if (!typedMinutes())
-        return QStringLiteral("分鐘/次錯誤.");
-    if (!typedWhole(
-            ui->invoiceNo->text(), std::numeric_limits<int4>::min(), std::numeric_limits<int4>::max()))
-        return QStringLiteral("發票編號錯誤.");
+        return Refusal { QStringLiteral("分鐘/次錯誤."), ui->minute };
+    if (!typedInteger(ui->invoiceNo->text(), 0, int4Highest))
+        return Refusal { QStringLiteral("發票編號錯誤."), ui->invoiceNo };
+    if (!typedTimeOfDay(ui->transTime->text()))
+        return Refusal { QStringLiteral("時間錯誤."), ui->transTime };
     // The change must have been confirmed by Enter in the amount received after the last change
     // of the amounts; the payment refresh's "0" for the amount due received is 0 shown.
-    const std::optional<double> received = typedNumber(ui->receive->text());
-    const std::optional<double> due = typedNumber(ui->totalAmount->text());
-    if (!received || !due)
-        return QStringLiteral("收取或找贖金額錯誤.");
-    const double change = *received - *due;
-    if (change < 0 || ui->change->text() != formatDecimals(change))
-        return QStringLiteral("收取或找贖金額錯誤.");
+    const std::optional<double> received = typedAmount(ui->receive->text());
+    const std::optional<double> due = typedAmount(ui->totalAmount->text());
+    if (!received || !due || *received - *due < 0 || ui->change->text() != formatDecimals(*received - *due))
+        return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
     return std::nullopt;
 }
 
@@ -500,8 +513,8 @@ void TSaleForm::saveActionExecute()
 {
     if (ui->saveButton->isHidden())
         return;
-    if (const std::optional<QString> refusal = saveRefusal()) {
-        infoBox(*refusal, this);
+    if (const std::optional<Refusal> refusal = saveRefusal()) {
+        refuse(refusal->message, refusal->field);
         return;
     }
     printReceipts(autoPrintCount);

@@ -92,12 +92,20 @@ private:
     void showPrice(double price);
     void showEmployee(dbReference<Employee> employee);
     void clearEmployee();
-    // The checks of the save, in order; the first failure's message, or nothing.
-    std::optional<QString> saveRefusal() const;
+    // A check of the save that failed: its message and the box to type again.
+    struct Refusal {
+        QString message;
+        QLineEdit* field;
+    };
+    // The checks of the save, in order; the first failure, or nothing.
+    std::optional<Refusal> saveRefusal() const;
     SaleReceipt receiptTexts() const;
     void printReceipts(int copies);
-    // Minutes typed in `minute`: a whole number of the field's range; nothing otherwise.
+    // Minutes typed in `minute`: a whole number from 0 to the field's highest; nothing otherwise.
     std::optional<int> typedMinutes() const;
+    // The start of a service of `minutes` that ends now, in the date and the time boxes: on the
+    // previous day when it began before midnight.
+    void showStartTime(int minutes);
     // Shows the message and selects the field's text for typing it again.
     void refuse(const QString& message, QLineEdit* field);
 

@@ -1,5 +1,6 @@
 #include "sales/TPOSReceiptForm.h"
 
+#include "HostileNumbers.h"
 #include "data/KesraDatabase.h"
 #include "data/SettingRecords.h"
 #include "data/dbCursor.h"
@@ -165,6 +166,13 @@ TEST_F(POSReceiptFormTest, NumberFieldsThatDoNotFitKeepTheWindowOpen)
         { "charCount", "128" },
         { "autoPrintCount", "200" },
         { "autoPrintCount", "-129" },
+        // What a receipt printer takes: a roll up to 1,000 mm wide, positions on it, rows and
+        // columns no wider than it.
+        { "pageWidth", "1000.01" },
+        { "chineseLeft", "1001" },
+        { "titleTop", "-1001" },
+        { "tableHeight", "0" },
+        { "idWidth", "3780" },
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.typed.toStdString());
@@ -211,6 +219,70 @@ TEST_F(POSReceiptFormTest, NumberFieldsStoredOnClosing)
     committedRow([](const POSReceiptSetup& row) {
         EXPECT_EQ(row.tableTop, 45);
         EXPECT_EQ(row.dec_len, 0);
+    });
+}
+
+TEST_F(POSReceiptFormTest, NoNumberFieldTakesATextThatIsNoSaneNumber)
+{
+    storeRow([](POSReceiptSetup&) {});
+    auto numbers = [] {
+        QList<double> all;
+        forEachRecord<POSReceiptSetup>([&all](const POSReceiptSetup& row) {
+            all << row.pageWidth << row.chineseLeft << row.chineseTop << row.englishLeft << row.englishTop
+                << row.titleLeft << row.titleTop << row.footLeft << row.tableLeft << row.tableTop
+                << row.tableHeight << row.idWidth << row.productWidth << row.quantityWidth << row.priceWidth
+                << row.charCount << row.autoPrintCount;
+        });
+        return all;
+    };
+    const QList<double> stored = numbers();
+    open();
+    auto kept = [this, &numbers, &stored] {
+        EXPECT_TRUE(form->isVisible()) << "closed";
+        EXPECT_EQ(numbers(), stored);
+    };
+    // A top of -1 prints no name, a foot left of -1 no foot; a line length of -1 is raised to 10
+    // and -1 receipts on saving print none.
+    const QStringList minusOne = { "-1" };
+    const NumberBox boxes[] = {
+        { "pageWidth", "數值錯誤." },
+        { "chineseLeft", "數值錯誤.", true },
+        { "chineseTop", "數值錯誤.", true, minusOne },
+        { "englishLeft", "數值錯誤.", true },
+        { "englishTop", "數值錯誤.", true, minusOne },
+        { "titleLeft", "數值錯誤.", true },
+        { "titleTop", "數值錯誤.", true, minusOne },
+        { "footLeft", "數值錯誤.", true, minusOne },
+        { "tableLeft", "數值錯誤.", true },
+        { "tableTop", "數值錯誤.", true },
+        { "tableHeight", "數值錯誤.", true },
+        { "idWidth", "數值錯誤.", true },
+        { "productWidth", "數值錯誤.", true },
+        { "quantityWidth", "數值錯誤.", true },
+        { "priceWidth", "數值錯誤.", true },
+        { "charCount", "數值錯誤.", true, minusOne },
+        { "autoPrintCount", "數值錯誤.", true, minusOne },
+    };
+    for (const NumberBox& box : boxes)
+        expectHostileTextsRefused(
+            form.get(), dialogs, box, [this] { press(Qt::Key_Escape); }, kept);
+
+    // The sample is not drawn either, so nothing prints from it.
+    press(Qt::Key_F5);
+    const ReceiptBuilder* sample = form->sampleReceipt();
+    expectHostileTextsRefused(
+        form.get(), dialogs, { "pageWidth", "數值錯誤." }, [this] { press(Qt::Key_F11); },
+        [this, sample] { EXPECT_EQ(form->sampleReceipt(), sample); });
+
+    type("pageWidth", "1000");
+    type("idWidth", "3779");
+    type("footLeft", "-5");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    committedRow([](const POSReceiptSetup& row) {
+        EXPECT_EQ(row.pageWidth, 1000);
+        EXPECT_EQ(row.idWidth, 3779);
+        EXPECT_EQ(row.footLeft, -5);
     });
 }
 

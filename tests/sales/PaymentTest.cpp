@@ -1,3 +1,5 @@
+#include "HostileNumbers.h"
+
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "data/KesraDatabase.h"
@@ -97,8 +99,12 @@ TEST_F(PaymentMethods, DialogRefusesABlankNameAndFeesThatAreNoNumber)
         { "EPS", "-32769", "0", "數值錯誤." },
         { "EPS", "0", "x", "數值錯誤." },
         { "EPS", "0", "", "數值錯誤." },
-        { "EPS", "-32768", "1.25", "" },
-        { "EPS", " 32767 ", "-0.5", "" },
+        // A fee is never negative, and a percentage at most the whole amount.
+        { "EPS", "-1", "1.25", "數值錯誤." },
+        { "EPS", "3", "-0.5", "數值錯誤." },
+        { "EPS", "3", "100.01", "數值錯誤." },
+        { "EPS", "0", "1.25", "" },
+        { "EPS", " 32767 ", "100", "" },
     };
     for (const Case& c : cases) {
         TPaymentForm dialog;
@@ -110,6 +116,23 @@ TEST_F(PaymentMethods, DialogRefusesABlankNameAndFeesThatAreNoNumber)
         dialog.saveActionExecute();
         EXPECT_EQ(dialog.result() == mrOk, !*c.refusal) << c.method << "|" << c.fixed << "|" << c.ratio;
     }
+}
+
+TEST_F(PaymentMethods, NoFeeBoxTakesATextThatIsNoSaneNumber)
+{
+    TPaymentListForm list;
+    auto dialog = onNextModal<TPaymentForm>([this](TPaymentForm* d) {
+        d->method()->setText("EPS");
+        for (const NumberBox& box :
+            { NumberBox { "fixed", "數值錯誤.", true }, NumberBox { "ratio", "數值錯誤." } })
+            expectHostileTextsRefused(
+                d, dialogs, box, [d] { ui::pressShortcut(d, QKeySequence(Qt::Key_F4)); },
+                [d] { EXPECT_TRUE(d->isVisible()) << "saved"; });
+        d->reject();
+    });
+    list.insertAction->trigger();
+    ASSERT_TRUE(dialog->done);
+    EXPECT_EQ(countOf<Payment>(), 0);
 }
 
 TEST_F(PaymentMethods, InsertAndUpdateStoreTheDialogsEntries)
@@ -134,13 +157,13 @@ TEST_F(PaymentMethods, InsertAndUpdateStoreTheDialogsEntries)
     });
     list.updateAction->trigger();
     EXPECT_TRUE(shown->done);
-    auto changed = enter("信用卡", "-2", "1");
+    auto changed = enter("信用卡", "2", "1");
     list.updateAction->trigger();
     ASSERT_TRUE(changed->done);
     mainDatabase.rollback();
     stored = allRecords<Payment>().at(0);
-    EXPECT_EQ(stored.fixed, -2);
-    EXPECT_EQ(ui::gridRow(*list.grid, 1).mid(1), (QStringList { "信用卡", "-2", "1" }));
+    EXPECT_EQ(stored.fixed, 2);
+    EXPECT_EQ(ui::gridRow(*list.grid, 1).mid(1), (QStringList { "信用卡", "2", "1" }));
 }
 
 TEST_F(PaymentMethods, DeleteIsRefusedWhileASaleNamesTheMethod)

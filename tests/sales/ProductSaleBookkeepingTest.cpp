@@ -1,6 +1,7 @@
 #include "ProductSaleTest.h"
 
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "packages/DiscountUses.h"
 #include "sales/ProductSales.h"
 
@@ -279,6 +280,63 @@ TEST_F(ProductSaleBookkeeping, BookingThenDeletingLeavesEverythingAsBefore)
         EXPECT_EQ(countOf<DiscountUse>(), 0);
         EXPECT_EQ(countOf<ProductSaleItem>(), 0);
     }
+}
+
+TEST_F(ProductSaleBookkeeping, ANegativeTotalFromAPackageIsRefusedAndRaisesNoBalance)
+{
+    const dbReference<Product> cream = addProduct({ .id = "C1", .quantity = 10 });
+    const dbReference<PackageBuy> package
+        = addPackage({ .member = buyer, .priceLeft = 500, .priceValue = 300 });
+    EXPECT_THROW(book({ .price = -50, .quantity = 1, .packageBuy = package }, { { cream, 1, -50 } }),
+        ProductSaleRefused);
+    mainDatabase.rollback();
+    EXPECT_EQ(countOf<ProductSale>(), 0);
+
+    const dbReference<ProductSale> sale
+        = book({ .price = 100, .quantity = 1, .packageBuy = package }, { { cream, 1, 100 } });
+    EXPECT_EQ(changeProductSale(sale, reader({ .price = -50, .quantity = 1, .packageBuy = package }),
+                  { { cream, 1, -50 } }),
+        "金額錯誤.");
+    mainDatabase.rollback();
+    EXPECT_DOUBLE_EQ(storedRecord(package).priceLeft, 400);
+    EXPECT_DOUBLE_EQ(storedRecord(package).priceValue, 200);
+    EXPECT_DOUBLE_EQ(storedRecord(sale).price, 100);
+}
+
+TEST_F(ProductSaleBookkeeping, AStockThatWouldPassItsFieldIsRefusedNotWrapped)
+{
+    const dbReference<Product> low = addProduct({ .id = "L1", .quantity = int4Lowest + 3 });
+    EXPECT_THROW(book({ .price = 400, .quantity = 4 }, { { low, 4, 100 } }), ProductSaleRefused);
+    mainDatabase.rollback();
+    EXPECT_EQ(storedRecord(low).quantity, int4Lowest + 3);
+    EXPECT_EQ(countOf<ProductSale>(), 0);
+
+    // A sale whose return would carry a full stock past the field can be neither deleted nor changed.
+    const dbReference<Product> high = addProduct({ .id = "H1", .quantity = 10 });
+    const dbReference<ProductSale> sale = book({ .price = 400, .quantity = 4 }, { { high, 4, 100 } });
+    restock(high, int4Highest - 2, 5);
+    EXPECT_THROW(deleteProductSale(sale), ProductSaleRefused);
+    mainDatabase.rollback();
+    EXPECT_THROW(changeProductSale(sale, reader({ .price = 100, .quantity = 1 }), { { high, 1, 100 } }),
+        ProductSaleRefused);
+    mainDatabase.rollback();
+    EXPECT_EQ(storedRecord(high).quantity, int4Highest - 2);
+    EXPECT_EQ(itemsOf(sale).size(), 1u);
+}
+
+TEST_F(ProductSaleBookkeeping, TheNextInvoiceNumberNeverWraps)
+{
+    EXPECT_EQ(nextProductSaleInvoiceNo(), 1);
+    const dbReference<Product> cream = addProduct({ .id = "C1", .quantity = 10 });
+    const dbReference<ProductSale> sale = book({ .price = 100, .quantity = 1 }, { { cream, 1, 100 } });
+    dbCursor<ProductSale> stored(dbCursorForUpdate);
+    stored.at(sale);
+    stored->invoiceNo = 41;
+    stored.update();
+    EXPECT_EQ(nextProductSaleInvoiceNo(), 42);
+    stored->invoiceNo = int4Highest;
+    stored.update();
+    EXPECT_EQ(nextProductSaleInvoiceNo(), int4Highest);
 }
 
 TEST(ProductSaleMemberPrices, OnlyNumbersOfMembersBuyAtMemberPrices)

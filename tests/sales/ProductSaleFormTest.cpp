@@ -1,3 +1,4 @@
+#include "HostileNumbers.h"
 #include "ProductSaleTest.h"
 
 #include "controls/ALEdit.h"
@@ -9,6 +10,7 @@
 #include "sales/ProductSales.h"
 #include "sales/TProductSaleDiscountForm.h"
 #include "sales/TProductSaleForm.h"
+#include "stock/TProductListForm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -402,6 +404,142 @@ TEST_F(ProductSaleForm, TheLineDialogDiscountsToWholeDollars)
     ui::doubleClickCell(*grid(), 2, 1);
     ASSERT_TRUE(dialog->done);
     EXPECT_EQ(field("totalQuantity")->text(), "2");
+}
+
+TEST_F(ProductSaleForm, AStoredSaleWithoutAMethodOrPackageKeepsNone)
+{
+    const dbReference<Product> cream = addProduct({ .id = "C1", .name = "面霜", .quantity = 5 });
+    const dbReference<ProductSale> stored = bookProductSale(
+        [this](ProductSale& sale) {
+            sale.member = buyer;
+            sale.price = 100;
+            sale.quantity = 1;
+        },
+        { { cream, 1, 100 } });
+    mainDatabase.commit();
+
+    form = std::make_unique<TProductSaleForm>();
+    form->autoPrintCount = 0;
+    dbCursor<ProductSale> sale; // keeps the shown record's texts alive
+    form->showProductSale(*sale.at(stored));
+    EXPECT_EQ(child<QComboBox>(form.get(), "payment")->currentIndex(), -1);
+    ProductSale edited = storedRecord(stored);
+    form->readProductSale(edited);
+    EXPECT_TRUE(edited.payment.isNull()) << "no method chosen by the edit";
+    EXPECT_EQ(edited.paymentCost, 0);
+}
+
+TEST_F(ProductSaleForm, TheLineDialogTakesADiscountOfNoMoreThanTheWholePrice)
+{
+    addProduct({ .id = "C1", .name = "面霜", .quantity = 5, .salePrice = 100 });
+    open(buyer, false);
+    addLine("C1");
+    grid()->selectRow(1);
+    auto dialog = onNextModal<TProductSaleDiscountForm>([this](TProductSaleDiscountForm* d) {
+        const NumberBox boxes[] = {
+            { "quantity", "數值錯誤.", true },
+            { "price", "數值錯誤." },
+            { "discount", "數值錯誤." },
+        };
+        for (const NumberBox& box : boxes)
+            expectHostileTextsRefused(
+                d, dialogs, box, [d] { child<QAction>(d, "saveAction")->trigger(); },
+                [d] { EXPECT_TRUE(d->isVisible()) << "saved"; });
+        // 150 % off would make the line a refund; Enter refuses it as the save does.
+        child<TALEdit>(d, "discount")->setText("150");
+        dialogs.info("數值錯誤.");
+        ui::pressKey(child<TALEdit>(d, "discount"), Qt::Key_Return);
+        EXPECT_EQ(child<TALEdit>(d, "amount")->text(), "100.00");
+        dialogs.info("數值錯誤.");
+        child<QAction>(d, "saveAction")->trigger();
+        EXPECT_TRUE(d->isVisible());
+        // Separators in their places are taken, as in the line's texts.
+        child<TALEdit>(d, "price")->setText("1,000");
+        child<TALEdit>(d, "discount")->setText("100");
+        child<QAction>(d, "saveAction")->trigger();
+    });
+    ui::doubleClickCell(*grid(), 2, 1);
+    ASSERT_TRUE(dialog->done);
+    EXPECT_EQ(ui::gridRow(*grid(), 1).mid(4), QStringList({ "0", "1", "0" }));
+    EXPECT_EQ(field("totalAmount")->text(), "0");
+}
+
+// The product-sale window printing a receipt on saving, with the pole display and the drawer.
+class ProductSaleOutputs : public ProductSaleForm {
+protected:
+    void SetUp() override
+    {
+        ProductSaleForm::SetUp();
+        outputs = std::make_unique<FrontDeskOutputs>(1);
+        ASSERT_TRUE(outputs->running()) << outputs->failure().toStdString();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        outputs.reset();
+        ProductSaleForm::TearDown();
+    }
+
+    std::unique_ptr<FrontDeskOutputs> outputs;
+};
+
+TEST_F(ProductSaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
+{
+    addProduct({ .id = "C1", .name = "面霜", .quantity = 5, .salePrice = 100 });
+    addPackage({ .member = buyer, .priceLeft = 500 });
+    open(buyer);
+    ASSERT_EQ(form->autoPrintCount, 1);
+    addLine("C1", "2");
+    confirmReceived();
+    outputs->displayed();
+    EXPECT_FALSE(outputs->drawerKicks().isEmpty());
+    auto save = [this] { this->save(); };
+    auto nothingSaved = [this] {
+        EXPECT_EQ(form->result(), 0) << "saved";
+        outputs->expectNothingOut();
+    };
+    const NumberBox saved[] = {
+        { "markRate", "所得值分倍率錯誤.", true },
+        { "totalAmount", "數值錯誤." },
+        { "totalQuantity", "數值錯誤.", true },
+        { "receive", "收取或找贖金額錯誤." },
+        { "invoiceNo", "發票編號錯誤.", true },
+    };
+    for (const NumberBox& box : saved)
+        expectHostileTextsRefused(form.get(), dialogs, box, save, nothingSaved);
+
+    // Paid from a cash package, a typed total is refused the same: a negative one would refund.
+    pages()->setCurrentIndex(1);
+    ui::clickCell(*grid("packageBuyGrid"), 2, 1);
+    for (const NumberBox& box :
+        { NumberBox { "totalAmount", "數值錯誤." }, NumberBox { "totalQuantity", "數值錯誤.", true } })
+        expectHostileTextsRefused(form.get(), dialogs, box, save, nothingSaved);
+    pages()->setCurrentIndex(0);
+
+    expectHostileTextsRefused(
+        form.get(), dialogs, { "receive", "數值錯誤." }, [this] { confirmReceived(); }, nothingSaved);
+
+    // A line's price and quantity, for a product chosen in the picker.
+    auto pick = onNextModal<TProductListForm>([](TProductListForm* list) {
+        list->grid->selectRow(1);
+        list->done(mrOk);
+    });
+    child<TXiButton>(form.get(), "selectProductButton")->click();
+    ASSERT_TRUE(pick->done);
+    ui::showWindow(form.get()); // active again once the picker has gone
+    auto add = [this] { child<TXiButton>(form.get(), "addItemButton")->click(); };
+    auto nothingAdded = [this] {
+        EXPECT_EQ(grid()->rowCount(), 2) << "a line added";
+        outputs->expectNothingOut();
+    };
+    expectHostileTextsRefused(form.get(), dialogs, { "price", "數值錯誤." }, add, nothingAdded);
+    // A quantity below 1 adds nothing and says nothing.
+    expectHostileTextsRefused(
+        form.get(), dialogs, { "quantity", "數值錯誤.", true, { "-1" } }, add, nothingAdded);
+
+    save();
+    EXPECT_EQ(form->result(), mrOk);
+    EXPECT_EQ(outputs->receipts(), 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "sales/TProductSaleForm.h"
 #include "sales/TProductSaleListForm.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QTabWidget>
 
@@ -70,6 +71,17 @@ TEST_F(ProductSaleList, ListsTheDayNewestFirstOrEverySaleOfTheMembersFound)
     list.member()->setText("12");
     ui::pressKey(list.member(), Qt::Key_Return);
     EXPECT_EQ(column(list, 2), QStringList({ "A12", "123" })) << "any date, numbers containing 12";
+}
+
+TEST_F(ProductSaleList, SalesAreAddedOnlyFromTheMainWindow)
+{
+    TProductSaleListForm list;
+    ui::showWindow(&list);
+    EXPECT_FALSE(list.insertAction->isEnabled());
+    for (const QAbstractButton* button : list.actionPanel->findChildren<QAbstractButton*>())
+        EXPECT_NE(button->text(), "加入 F2") << "a button for the disabled add";
+    NoOtherModal none;
+    ui::pressShortcut(&list, QKeySequence(Qt::Key_F2));
 }
 
 TEST_F(ProductSaleList, DeletingGivesBackStockAndPointsAndRefills)

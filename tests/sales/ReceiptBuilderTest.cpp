@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -342,6 +343,80 @@ TEST(ReceiptBuilder, LeftLinesWrapWithoutLosingText)
         }
         EXPECT_EQ(line + 1, c.lines);
     }
+}
+
+namespace {
+
+// The wrapping as it was first written, dropping one word at a time from the end and measuring
+// the whole text left each time: the reference whose lines the faster wrapping must keep.
+QStringList wordByWordLines(const QString& text, const QFont& font, int limit)
+{
+    auto fits
+        = [&font, limit](const QString& piece) { return PrintDocument::textWidthMm(piece, font) <= limit; };
+    QStringList lines;
+    QString current = text;
+    while (true) {
+        QString rest;
+        while (!fits(current)) {
+            const qsizetype space = current.lastIndexOf(QLatin1Char(' '));
+            if (space < 0)
+                break;
+            rest = current.mid(space + 1) + QLatin1Char(' ') + rest;
+            current.truncate(space);
+        }
+        lines << current;
+        if (rest.trimmed().isEmpty())
+            return lines;
+        current = rest;
+    }
+}
+
+// Words of 1 to 14 characters drawn from letters, digits, punctuation and Chinese, joined by one
+// to three spaces (now and then a blank at either end).
+QString randomText(std::mt19937& random, int length)
+{
+    const QString alphabet
+        = QStringLiteral("abcdefghijKLMNOPQRST0123456789.,:/-()面部深層清潔護理療程精華按摩眼膜頸背肩");
+    auto below = [&random](int n) { return int(random() % unsigned(n)); };
+    QString text = below(5) == 0 ? QStringLiteral(" ") : QString();
+    while (text.size() < length) {
+        for (int i = 1 + below(14); i > 0; --i)
+            text += alphabet.at(below(int(alphabet.size())));
+        text += QString(1 + below(3) * (below(4) == 0), QLatin1Char(' '));
+    }
+    if (below(3) != 0)
+        text = text.trimmed();
+    return text;
+}
+
+} // namespace
+
+TEST(ReceiptBuilder, WrappedLinesAreTheWordByWordLines)
+{
+    QFont bold = PrintDocument::pointFont(designedLayout().tableFont, 10);
+    bold.setBold(true);
+    const QString mixed = QStringLiteral(
+        "消費類型: 面部 日間 Deep cleansing facial 深層清潔面部護理連按摩及精華導入 with eye mask 眼膜, "
+        "neck & shoulder massage 頸肩按摩 30 minutes 三十分鐘 (VIP 會員價) ");
+    QStringList texts = {
+        QString(),
+        QStringLiteral("消費類型: 面部護理"),
+        mixed,
+        mixed.repeated(4),
+        QStringLiteral("Type: ") + QString(120, QLatin1Char('X')) + QStringLiteral(" more words after it"),
+        QString(90, QChar(0x9762)) + QStringLiteral(" 面部 ") + QString(40, QChar(0x8b77)),
+        QStringLiteral("a  b   c    d     e  ").repeated(12),
+        QStringLiteral("   leading blanks and trailing ones   "),
+        QStringLiteral("x ").repeated(100),
+        QStringLiteral("          "),
+    };
+    std::mt19937 random(20241218);
+    for (int i = 0; i < 24; ++i)
+        texts << randomText(random, 20 + int(random() % 380));
+    for (const int limit : { 63, 25, 4, 0 })
+        for (const QString& text : texts)
+            EXPECT_EQ(wrappedTextLines(text, bold, limit), wordByWordLines(text, bold, limit))
+                << "limit " << limit << ": '" << text.toStdString() << "'";
 }
 
 TEST(ReceiptBuilder, SampleReceipt)

@@ -1,6 +1,7 @@
 #include "SaleTest.h"
 
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "packages/DiscountUses.h"
 #include "sales/Sales.h"
 #include "ui/ActionGuard.h"
@@ -166,6 +167,9 @@ TEST_F(SaleBookkeeping, AnEditThatFailsWhileTheRecordIsReadLeavesEveryRecordAsBe
 
     mainDatabase.commit();
     EXPECT_THROW(changeSale(dbReference<Sale>(sale.getOid() + 100), reader(1, 1)), dbException);
+    dialogs.warning(false, "這單次消費已不存在.");
+    EXPECT_FALSE(
+        runAction(nullptr, [&] { changeSale(dbReference<Sale>(sale.getOid() + 100), reader(1, 1)); }));
 }
 
 TEST_F(SaleBookkeeping, TheNextInvoiceNumberFollowsTheLargestStored)
@@ -174,6 +178,9 @@ TEST_F(SaleBookkeeping, TheNextInvoiceNumberFollowsTheLargestStored)
     addSale({ .member = chan, .transDate = now, .invoiceNo = 41 });
     addSale({ .member = chan, .transDate = now, .invoiceNo = 7 });
     EXPECT_EQ(nextSaleInvoiceNo(), 42);
+    // The largest number the field holds is proposed again, not one that wrapped below 0.
+    addSale({ .member = chan, .transDate = now, .invoiceNo = int4Highest });
+    EXPECT_EQ(nextSaleInvoiceNo(), int4Highest);
 }
 
 } // namespace

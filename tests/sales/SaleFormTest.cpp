@@ -1,3 +1,4 @@
+#include "HostileNumbers.h"
 #include "SaleTest.h"
 
 #include "controls/ALEdit.h"
@@ -5,10 +6,12 @@
 #include "controls/Label3d.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
+#include "data/Numbers.h"
 #include "devices/PosDevices.h"
 #include "packages/TDiscountListForm.h"
 #include "packages/TServiceListForm.h"
 #include "platform/DevicePorts.h"
+#include "sales/Sales.h"
 #include "sales/TSaleForm.h"
 #include "staff/TEmployeeListForm.h"
 #include "support/PseudoTerminal.h"
@@ -535,6 +538,111 @@ TEST_F(SaleWindow, AStoredSaleIsShownAsSavedAndAViewCannotBeSaved)
     other.readSale(reread);
     EXPECT_TRUE(reread.payment.isNull()) << "a sale without a method keeps none";
     EXPECT_TRUE(reread.member.isNull());
+}
+
+TEST_F(SaleWindow, AStartSetBackPastMidnightTakesThePreviousDay)
+{
+    struct Case {
+        dbDateTime clock;
+        dbDateTime stored;
+    };
+    // A 60-minute service that ends now started an hour ago.
+    const Case cases[] = {
+        { makeDbDateTime(2024, 12, 18, 0, 10), makeDbDateTime(2024, 12, 17, 23, 10) },
+        { makeDbDateTime(2024, 12, 18, 23, 30), makeDbDateTime(2024, 12, 18, 22, 30) },
+    };
+    for (const Case& c : cases) {
+        setCurrentTimeForTesting(c.clock.stamp);
+        TSaleForm sale;
+        sale.prepareSale(chan);
+        sale.applyService(facial);
+        EXPECT_EQ(child<TDatePicker>(&sale, "transDate")->date(), toDateTime(c.stored).date());
+        EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), timeOfDayText(c.stored));
+        sale.saveActionExecute();
+        ASSERT_EQ(sale.result(), mrOk);
+        const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
+        mainDatabase.commit();
+        EXPECT_EQ(storedRecord(booked).transDate, c.stored) << ymdText(c.clock).toStdString();
+    }
+    // Minutes typed again move the start, and its day, back to today.
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
+    form->applyService(facial);
+    typeEnter("minute", "5");
+    EXPECT_EQ(child<TDatePicker>(form.get(), "transDate")->date(), QDate(2024, 12, 18));
+    EXPECT_EQ(text("transTime"), "00:05");
+}
+
+TEST_F(SaleWindow, AStartTimeThatIsNoTimeOfDayIsRefused)
+{
+    form->applyService(facial);
+    for (const QString typed : { "25:61", "24:00", "12:60" }) {
+        field("transTime")->setText(typed);
+        dialogs.info("時間錯誤.");
+        form->saveActionExecute();
+        EXPECT_EQ(form->result(), 0) << typed.toStdString();
+        EXPECT_TRUE(hasFocus("transTime"));
+        Sale sale;
+        EXPECT_THROW(form->readSale(sale), ConversionError) << "never the time the window opened";
+    }
+    field("transTime")->setText("09:05");
+    form->saveActionExecute();
+    EXPECT_EQ(form->result(), mrOk);
+}
+
+// The sale window printing a receipt on saving, with the pole display and the drawer attached.
+class SaleOutputs : public SaleWindow {
+protected:
+    void SetUp() override
+    {
+        SaleWindow::SetUp();
+        outputs = std::make_unique<FrontDeskOutputs>(1);
+        ASSERT_TRUE(outputs->running()) << outputs->failure().toStdString();
+        form->autoPrintCount = 1;
+    }
+    void TearDown() override
+    {
+        outputs.reset();
+        SaleWindow::TearDown();
+    }
+
+    std::unique_ptr<FrontDeskOutputs> outputs;
+};
+
+TEST_F(SaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
+{
+    form->applyService(facial);
+    EXPECT_FALSE(outputs->displayed().isEmpty()) << "the amount due";
+    auto nothingSaved = [this] {
+        EXPECT_EQ(form->result(), 0) << "saved";
+        outputs->expectNothingOut();
+    };
+    const NumberBox saved[] = {
+        { "price", "金額錯誤." },
+        { "markRate", "所得值分倍率錯誤.", true },
+        { "minute", "分鐘/次錯誤.", true },
+        { "invoiceNo", "發票編號錯誤.", true },
+        { "receive", "收取或找贖金額錯誤." },
+    };
+    for (const NumberBox& box : saved)
+        expectHostileTextsRefused(
+            form.get(), dialogs, box, [this] { form->saveActionExecute(); }, nothingSaved);
+
+    // Enter refuses them as well, before anything reaches the display or the drawer.
+    const NumberBox entered[] = {
+        { "price", "金額錯誤." },
+        { "minute", "分鐘/次錯誤.", true },
+        { "receive", "金額錯誤." },
+    };
+    for (const NumberBox& box : entered)
+        expectHostileTextsRefused(
+            form.get(), dialogs, box, [&] { ui::pressKey(field(box.name), Qt::Key_Return); }, nothingSaved);
+    EXPECT_EQ(text("price"), "600.00");
+    EXPECT_EQ(text("totalAmount"), "600.00");
+
+    // What the window shows is sane: it is saved, and its receipt printed.
+    form->saveActionExecute();
+    EXPECT_EQ(form->result(), mrOk);
+    EXPECT_EQ(outputs->receipts(), 1);
 }
 
 TEST_F(SaleWindow, TheNumberPadFillsThePriceAndTheAmountReceived)

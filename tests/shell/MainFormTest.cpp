@@ -352,7 +352,7 @@ TEST_F(MainForm, GuardRollsBackAFailingActionAndTheWindowStaysUsable)
 {
     stored([] { addMember("A001"); });
     start();
-    dialogs.warning(false, "no current record");
+    dialogs.warning(false, "操作失敗.\nno current record");
     bool ran = runAction(form.get(), [] {
         addMember("HALF");
         dbCursor<Member> none;

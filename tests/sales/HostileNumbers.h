@@ -1,0 +1,115 @@
+#pragma once
+
+#include "data/KesraDatabase.h"
+#include "data/SettingRecords.h"
+#include "data/dbCursor.h"
+#include "devices/PosDevices.h"
+#include "platform/DevicePorts.h"
+#include "sales/ReceiptSetupDefaults.h"
+#include "support/PrivateCupsServer.h"
+#include "support/PseudoTerminal.h"
+#include "support/WindowTest.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <functional>
+#include <memory>
+
+// Texts a cashier may type into a number box that are no sane number for it: blanks, words, an
+// exponent, infinity, a minus, separators in the wrong places, values past every stored field.
+inline const QStringList hostileNumberTexts
+    = { "", " ", "abc", "1e1", "1e307", "inf", "nan", "-1", "12,5", "1,0,0,0", "2147483648", "99999999999" };
+
+// One number box of a sales window: its name in the window, the message that refuses it, whether
+// it takes whole numbers only (then "50.0" is refused too), and the hostile texts it rightly takes
+// (a top position of -1 prints nothing, for instance), which are left out.
+struct NumberBox {
+    const char* name;
+    QString message;
+    bool whole = false;
+    QStringList takes = {};
+};
+
+// Types each hostile text into the box and runs `act` (the window's save, or Enter in the box):
+// the box's message must be shown, the box hold the focus with its text selected, and
+// `nothingDone` find nothing stored or sent out. The box gets its own text back after each.
+inline void expectHostileTextsRefused(QWidget* window, ScriptedDialogs& dialogs, const NumberBox& box,
+    const std::function<void()>& act, const std::function<void()>& nothingDone)
+{
+    auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(box.name));
+    ASSERT_NE(field, nullptr) << box.name;
+    const QString kept = field->text();
+    QStringList texts = hostileNumberTexts;
+    if (box.whole)
+        texts << "50.0";
+    for (const QString& text : texts) {
+        if (box.takes.contains(text))
+            continue;
+        SCOPED_TRACE(std::string(box.name) + " = '" + text.toStdString() + "'");
+        field->setText(text);
+        dialogs.info(box.message);
+        act();
+        if (!dialogs.empty()) {
+            // Taken as a number: the refusal queued for it is reported as never shown.
+            dialogs.finish();
+            dialogs.install();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(field->selectedText(), field->text());
+        nothingDone();
+        field->setText(kept);
+    }
+}
+
+// Where a sale leaves the program: the receipt printer (the default queue "Receipt" of a private
+// CUPS scheduler, which the stored receipt layout prints to, `copies` receipts on saving), the pole
+// display on COM1 and the cash drawer on COM2 (pseudo-terminals). Made after the database opens.
+class FrontDeskOutputs {
+public:
+    explicit FrontDeskOutputs(int copies)
+    {
+        server = std::make_unique<PrivateCupsServer>(
+            QList<PrivateCupsServer::Queue> { { "Receipt", printer.deviceUri() } }, "Receipt");
+        insertDefaultReceiptSetup();
+        dbCursor<POSReceiptSetup> setup(dbCursorForUpdate);
+        setup.select();
+        setup->printer = "Receipt";
+        setup->autoPrintCount = int1(copies);
+        setup.update();
+        mainDatabase.commit();
+        setDevicePath("COM1", display.devicePath());
+        setDevicePath("COM2", drawer.devicePath());
+        displayPort = 1;
+        drawerPort = 2;
+    }
+    ~FrontDeskOutputs()
+    {
+        displayPort = 0;
+        drawerPort = 0;
+        setDevicePath("COM1", "");
+        setDevicePath("COM2", "");
+    }
+    FrontDeskOutputs(const FrontDeskOutputs&) = delete;
+    FrontDeskOutputs& operator=(const FrontDeskOutputs&) = delete;
+
+    bool running() const { return server->isRunning(); }
+    QString failure() const { return server->failure(); }
+    // What reached the pole display and the drawer so far (and is read away).
+    QByteArray displayed() { return display.readAll(100); }
+    QByteArray drawerKicks() { return drawer.readAll(100); }
+    // The receipt jobs sent so far.
+    int receipts() const { return int(server->jobs().size()); }
+    // No receipt job, no display text and no drawer kick since the last reading.
+    void expectNothingOut()
+    {
+        EXPECT_TRUE(server->jobs().isEmpty()) << "a receipt was printed";
+        EXPECT_EQ(display.readAll(20), QByteArray()) << "the pole display was written";
+        EXPECT_EQ(drawer.readAll(20), QByteArray()) << "the drawer was opened";
+    }
+
+private:
+    SocketPrinter printer;
+    std::unique_ptr<PrivateCupsServer> server;
+    PseudoTerminal display;
+    PseudoTerminal drawer;
+};
