@@ -96,6 +96,8 @@ private:
     void addPurchaseRow(
         dbReference<PackageBuy> ref, const PackageBuy& purchase, int minuteLeft, double priceLeft);
     void showChosenService();
+    // Shared-only mode: the share grid over the window, the cancel button below it.
+    void placeSharedOnly();
     // The service's id, category and description in their boxes.
     void showService(const Service& service);
     void startAt(int minutes);
