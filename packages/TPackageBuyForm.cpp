@@ -29,7 +29,6 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 
