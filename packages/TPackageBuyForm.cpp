@@ -829,6 +829,9 @@ void TPackageBuyForm::cancelActionExecute()
 
 void TPackageBuyForm::printActionExecute()
 {
+    // A receipt shows only numbers the save would take.
+    for (const TALEdit* box : checkedNumberBoxes())
+        valueOf(box);
     printReceipts(1);
 }
 

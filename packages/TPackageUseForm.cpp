@@ -561,10 +561,24 @@ void TPackageUseForm::saveActionExecute()
         infoBox(QStringLiteral("請輸入消費類型."), this);
         return;
     }
+    if (numbersRefused())
+        return;
+    ui->user->setEditText(ui->user->currentText().toUpper());
+    const QString refusal = balanceRefusal(*typedPrice(ui->price->text()), *typedMinutes(ui->minute->text()));
+    if (!refusal.isEmpty()) {
+        infoBox(refusal, this);
+        return;
+    }
+    done(mrOk);
+}
+
+bool TPackageUseForm::numbersRefused()
+{
     const auto refuse = [this](TALEdit* box, const QString& message) {
         infoBox(message, this);
         box->setFocus();
         box->selectAll();
+        return true;
     };
     const std::optional<int> minutes = typedMinutes(ui->minute->text());
     if (!minutes)
@@ -576,13 +590,7 @@ void TPackageUseForm::saveActionExecute()
         return refuse(ui->transTime, QStringLiteral("時間錯誤."));
     if (*minutes < 0 || *price < 0)
         return refuse(*minutes < 0 ? ui->minute : ui->price, QStringLiteral("金額和分鐘不能負數."));
-    ui->user->setEditText(ui->user->currentText().toUpper());
-    const QString refusal = balanceRefusal(*price, *minutes);
-    if (!refusal.isEmpty()) {
-        infoBox(refusal, this);
-        return;
-    }
-    done(mrOk);
+    return false;
 }
 
 void TPackageUseForm::cancelActionExecute()
@@ -686,6 +694,8 @@ std::optional<PackageUseReceipt> TPackageUseForm::receiptTexts() const
 
 void TPackageUseForm::printActionExecute()
 {
+    if (chosenRow() < 1 || numbersRefused())
+        return;
     const std::optional<PackageUseReceipt> texts = receiptTexts();
     if (!texts)
         return;

@@ -103,6 +103,9 @@ private:
     void startAt(int minutes);
     void takeEmployee(dbReference<Employee> employee);
     void showUserNames(const QString& number);
+    // The minutes, amount and start time typed: true, after naming the box, when one is no number
+    // of its kind or negative.
+    bool numbersRefused();
     // The save's checks of the typed amount and minutes against the balance, and of the user.
     QString balanceRefusal(double price, int minutes) const;
 

@@ -510,6 +510,13 @@ TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
             }
         }
     }
+    {
+        // Nor does F11 print a receipt of numbers the save refuses.
+        const std::unique_ptr<TPackageBuyForm> form = newPurchase();
+        box(*form, "receive")->setText("1e307");
+        dialogs.info("收取金額錯誤.");
+        trigger(*form, "printAction");
+    }
     EXPECT_EQ(countOf<PackageBuy>(), 1);
     const PackageBuy after = storedRecord(storedRef);
     EXPECT_EQ(after.priceLeft, before.priceLeft);

@@ -279,6 +279,16 @@ TEST_F(PackageUseWindow, HostileNumbersAndTimesAreRefusedWithTheirMessages)
     const RefusedNumberBox startTime { "transTime", "時間錯誤." };
     for (const char* typed : { "25:61", "24:00", "12:60", "" })
         expectSaveRefuses(dialogs, *open(), startTime, typed, startTime.message);
+
+    // F11 prints no receipt of numbers the save refuses.
+    SocketPrinter printer;
+    PrivateCupsServer server({ { "Receipt", printer.deviceUri() } }, "Receipt");
+    ASSERT_TRUE(server.isRunning()) << server.failure().toStdString();
+    const auto form = open();
+    box(*form, "price")->setText("-100");
+    dialogs.info("金額和分鐘不能負數.");
+    trigger(*form, "printAction");
+    EXPECT_TRUE(server.jobs().isEmpty());
 }
 
 TEST_F(PackageUseWindow, ADeselectedPurchaseRowIsRefusedAndTheWindowKeepsWhatWasTyped)
