@@ -22,6 +22,16 @@ double cappedValue(const PackageBuy& purchase)
     return std::min(purchase.priceValue, balance);
 }
 
+// A negative price, free amount, minutes or points rate would move the member's points and the
+// package's balances the wrong way; the window refuses them, and one that slipped through stops
+// the booking before it is written.
+void refuseNegativeFigures(const PackageBuy& purchase)
+{
+    if (purchase.price < 0 || purchase.priceFree < 0 || purchase.minute < 0 || purchase.minuteFree < 0
+        || purchase.markRate < 0)
+        throw dbException(0, "套票的金額, 分鐘和所得值分倍率不能是負數.");
+}
+
 void renumberUses(dbReference<Member> member, const std::string& oldId, const std::string& newId)
 {
     dbQuery query;
@@ -51,6 +61,7 @@ QString bookPackageBuy(dbReference<Member> member, const QString& id, const Pack
         return QStringLiteral("套票編號已存在, 不能加入.");
     PackageBuy purchase;
     read(purchase);
+    refuseNegativeFigures(purchase);
     purchase.priceValue = startingValue(purchase);
     const dbReference<PackageBuy> ref = insert(purchase);
 
@@ -83,6 +94,7 @@ QString changePackageBuy(dbReference<PackageBuy> purchase, const QString& newId,
     if (renumbered)
         renumberUses(record->member, oldId, newId.toStdString());
     read(*record);
+    refuseNegativeFigures(*record);
     record->minuteLeft = int2(std::min<int>(record->minuteLeft, record->minute + record->minuteFree));
     record->priceValue = cappedValue(*record);
     stored.update();

@@ -9,7 +9,9 @@
 // balances start as priceLeft = price + priceFree, minuteLeft = minute + minuteFree and the paid
 // value priceValue = price for a minutes package (minute > 0), priceLeft - priceFree for a cash
 // package; package uses and product sales lower them later. Nothing here commits: each caller
-// commits once after a booking or change that returned "", and rolls back on an exception.
+// commits once after a booking or change that returned "", and rolls back on an exception. A
+// record read with a negative price, free amount, minutes or points rate throws dbException
+// before the booking or change writes it.
 
 // Fills a purchase as the purchase window shows it (TPackageBuyForm::readPackageBuy), replacing
 // the purchase's discount use on the way.

@@ -27,6 +27,14 @@ PackageBuy& openPurchase(dbCursor<PackageBuy>& purchases, dbReference<PackageBuy
     return *record;
 }
 
+// A use gives a purchase nothing back: negative minutes or amounts would raise its balances.
+constexpr const char* negativeUse = "金額和分鐘不能負數.";
+
+bool isNegative(const PackageUse& use)
+{
+    return use.price < 0 || use.minute < 0;
+}
+
 } // namespace
 
 QString serviceCategoryName(dbReference<Service> service)
@@ -50,6 +58,8 @@ dbReference<PackageBuy> purchaseOfUse(dbReference<Member> owner, const char* id)
 
 dbReference<PackageUse> bookPackageUse(dbReference<PackageBuy> purchase, PackageUse use)
 {
+    if (isNegative(use))
+        throw dbException(0, negativeUse);
     dbCursor<PackageBuy> purchases(dbCursorForUpdate);
     PackageBuy& bought = openPurchase(purchases, purchase);
     if (isMinutesPackage(bought))
@@ -85,6 +95,8 @@ QString editPackageUse(dbReference<PackageUse> use, const PackageUseReader& read
     dbCursor<PackageBuy> purchases(dbCursorForUpdate);
     PackageBuy& bought = openPurchase(purchases, purchaseOfUse(record->member, record->id));
     read(*record);
+    if (isNegative(*record))
+        return QString::fromUtf8(negativeUse);
 
     if (record->minute != oldMinute && isMinutesPackage(bought)) {
         const int minuteLeft = bought.minuteLeft + oldMinute - record->minute;

@@ -28,14 +28,16 @@ QString serviceCategoryName(dbReference<Service> service);
 // Books `use` (price and minutes as typed, priceValue left to this) on `purchase`: lowers its
 // balances, moves the realised value, binds a minutes package bought for any service to the
 // use's service, updates the purchase, inserts the use and sets the owner's visitDate to now.
-// Refuses nothing: the use window checked the balance. Returns the new use.
+// The use window checked the balance; a negative amount or minutes throws dbException before
+// anything is written. Returns the new use.
 dbReference<PackageUse> bookPackageUse(dbReference<PackageBuy> purchase, PackageUse use);
 
 // Changes a stored use to what `read` fills in over it. The purchase takes back the stored
 // minutes and amount and gives the new ones; minutes that would leave minuteLeft below 0 are
 // refused with "使用分鐘錯誤, 無法更改.", an amount that would leave priceLeft below 0 with
-// "金額錯誤, 無法更改."; a refusal writes nothing. An amount equal to the stored one by sameReal
-// keeps the balances and values. Returns "" when both records were updated.
+// "金額錯誤, 無法更改.", a negative amount or minutes with "金額和分鐘不能負數."; a refusal
+// writes nothing. An amount equal to the stored one by sameReal keeps the balances and values.
+// Returns "" when both records were updated.
 QString editPackageUse(dbReference<PackageUse> use, const PackageUseReader& read);
 
 // Deletes a use, giving its purchase back the minutes (minutes package), the amount and the

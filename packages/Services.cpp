@@ -1,8 +1,9 @@
 #include "packages/Services.h"
 
-#include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -102,13 +103,14 @@ QString importServiceRow(const ServiceSheetRow& sheetRow)
     const std::string id = sheetRow.id.toStdString();
     if (serviceIdTaken(id))
         return "服務編號 '" + sheetRow.id + "' 己存在, 不能輸入.";
-    bool whole = false;
-    const int2 minute = sheetRow.minute.toShort(&whole);
-    if (!whole)
-        return QStringLiteral("第%1行的時間 '%2' 不是整數, 不能輸入.").arg(sheetRow.row).arg(sheetRow.minute);
-    const std::optional<double> price = typedNumber(sheetRow.price);
+    // Sheet cells may group thousands, as the sheet shows them.
+    const std::optional<int64_t> minute
+        = typedInteger(sheetRow.minute, 0, std::numeric_limits<int2>::max(), Grouping::Thousands);
+    if (!minute)
+        return QStringLiteral("第%1行的時間 '%2' 錯誤, 不能輸入.").arg(sheetRow.row).arg(sheetRow.minute);
+    const std::optional<double> price = typedDecimal(sheetRow.price, 0, amountHighest, Grouping::Thousands);
     if (!price)
-        return QStringLiteral("第%1行的價錢 '%2' 不是數字, 不能輸入.").arg(sheetRow.row).arg(sheetRow.price);
+        return QStringLiteral("第%1行的價錢 '%2' 錯誤, 不能輸入.").arg(sheetRow.row).arg(sheetRow.price);
 
     Service service;
     const std::string categoryName = sheetRow.category.toStdString();
@@ -126,7 +128,7 @@ QString importServiceRow(const ServiceSheetRow& sheetRow)
         service.period = insert(period);
     }
     service.id = id.c_str();
-    service.minute = minute;
+    service.minute = int2(*minute);
     service.price = *price;
     insert(service);
     return {};

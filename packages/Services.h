@@ -47,5 +47,6 @@ struct ServiceSheetRow {
 
 // Inserts the service of a sheet row, with its category and period found by name or inserted.
 // Returns the message that ends the import (the id is taken, the minutes are not a whole number
-// that fits, the price is not a number), or empty when the row was taken.
+// from 0 to 32767, the price is not an amount from 0 to the highest; both may group thousands),
+// or empty when the row was taken.
 QString importServiceRow(const ServiceSheetRow& sheetRow);

@@ -4,6 +4,7 @@
 #include "data/Dates.h"
 #include "data/MemberRecords.h"
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui_TDiscountForm.h"
@@ -15,13 +16,22 @@ namespace {
 constexpr int64_t secondsPerDay = 86400;
 constexpr int validDays = 365;
 
-// The ratio field as stored: cut toward zero, 0 to 100 (a wider value would not fit the field).
+// The ratio field as stored: a percentage from 0 to 100, cut toward zero.
 int1 ratioOf(const QString& text)
 {
-    const double ratio = std::trunc(parseRealText(text));
-    if (ratio < 0 || ratio > 100)
+    const std::optional<double> ratio = typedPercent(text);
+    if (!ratio)
         throw ConversionError(text);
-    return int1(ratio);
+    return int1(std::trunc(*ratio));
+}
+
+// The amount off, the points cost and the set price: from 0 to the highest amount.
+double amountOf(const QString& text)
+{
+    const std::optional<double> amount = typedAmount(text);
+    if (!amount)
+        throw ConversionError(text);
+    return *amount;
 }
 
 dbDateTime pickedDate(const QCheckBox* hasDate, const TDatePicker* picker)
@@ -82,10 +92,10 @@ void TDiscountForm::showDiscount(const Discount& discount)
 
 void TDiscountForm::readDiscount(Discount& discount)
 {
-    discount.fixed = parseRealText(ui->fixed->text());
+    discount.fixed = amountOf(ui->fixed->text());
     discount.ratio = ratioOf(ui->ratio->text());
-    discount.markUse = parseRealText(ui->markUse->text());
-    discount.fixedPrice = parseRealText(ui->fixedPrice->text());
+    discount.markUse = amountOf(ui->markUse->text());
+    discount.fixedPrice = amountOf(ui->fixedPrice->text());
     discount.name = buffer.add(ui->name->text().toUtf8().constData());
     discount.company = buffer.add(ui->company->text().toUtf8().constData());
     discount.condition = buffer.add(ui->condition->text().toUtf8().constData());
@@ -103,7 +113,7 @@ TALEdit* TDiscountForm::wrongNumberField() const
             if (field == ui->ratio)
                 ratioOf(field->text());
             else
-                parseRealText(field->text());
+                amountOf(field->text());
         } catch (const ConversionError&) {
             return field;
         }

@@ -4,6 +4,7 @@
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "devices/PosDevices.h"
 #include "members/TMemberListForm.h"
@@ -28,7 +29,6 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -38,6 +38,8 @@ constexpr int64_t secondsPerDay = 86400;
 constexpr int displayAmountDue = 1;
 constexpr int displayChange = 4;
 constexpr int minutesLimit = std::numeric_limits<int2>::max();
+// A balance left can sit below 0 by less than the cent its rounded text hides.
+constexpr double roundingResidue = 0.005;
 
 // A box whose text is not a number of its kind, with the message the window shows for it.
 class WrongNumber : public std::runtime_error {
@@ -230,35 +232,30 @@ double TPackageBuyForm::valueOf(const TALEdit* box) const
         bool whole;
         double lowest, highest;
     };
-    constexpr double any = std::numeric_limits<double>::infinity();
     const Rule rules[] = {
-        { ui->price, "金額錯誤.", false, -any, any },
-        { ui->markRate, "所得值分倍率錯誤.", true, 0, 100 },
+        { ui->price, "金額錯誤.", false, 0, amountHighest },
+        { ui->markRate, "所得值分倍率錯誤.", true, 0, percentHighest },
         { ui->time, "次數錯誤.", true, 1, minutesLimit },
         { ui->minute, "分鐘/次錯誤.", true, 0, minutesLimit },
         { ui->minuteFree, "贈送分鐘/次錯誤.", true, 0, minutesLimit },
-        { ui->priceFree, "贈送金額錯誤.", false, -any, any },
-        { ui->priceLeft, "剩餘金額錯誤.", false, -any, any },
-        { ui->minuteLeft, "剩餘分鐘錯誤.", true, std::numeric_limits<int2>::min(), minutesLimit },
-        { ui->invoiceNo, "發票編號錯誤.", true, std::numeric_limits<int4>::min(),
-            std::numeric_limits<int4>::max() },
-        { ui->totalAmount, "總金額錯誤.", false, -any, any },
-        { ui->receive, "收取金額錯誤.", false, -any, any },
+        { ui->priceFree, "贈送金額錯誤.", false, 0, amountHighest },
+        { ui->priceLeft, "剩餘金額錯誤.", false, -roundingResidue, amountHighest },
+        { ui->minuteLeft, "剩餘分鐘錯誤.", true, 0, minutesLimit },
+        { ui->invoiceNo, "發票編號錯誤.", true, 0, int4Highest },
+        { ui->totalAmount, "總金額錯誤.", false, 0, amountHighest },
+        { ui->receive, "收取金額錯誤.", false, 0, amountHighest },
     };
     const Rule* rule
         = std::find_if(std::begin(rules), std::end(rules), [box](const Rule& r) { return r.box == box; });
     if (rule == std::end(rules))
         throw std::logic_error("no number rule for this box");
-    const QString message = QString::fromUtf8(rule->message);
-    double value = 0;
-    try {
-        value = parseRealText(rule->box->text().trimmed());
-    } catch (const ConversionError&) {
-        throw WrongNumber(rule->box, message);
-    }
-    if ((rule->whole && value != std::trunc(value)) || value < rule->lowest || value > rule->highest)
-        throw WrongNumber(rule->box, message);
-    return value;
+    const QString text = rule->box->text();
+    const std::optional<double> value = rule->whole
+        ? std::optional<double>(typedInteger(text, int64_t(rule->lowest), int64_t(rule->highest)))
+        : typedDecimal(text, rule->lowest, rule->highest);
+    if (!value)
+        throw WrongNumber(rule->box, QString::fromUtf8(rule->message));
+    return *value;
 }
 
 int TPackageBuyForm::wholeValueOf(const TALEdit* box) const
@@ -295,14 +292,15 @@ void TPackageBuyForm::preparePackageBuy(dbReference<Member> member)
     if (purchases.select(newest) == 0) {
         ui->id->setText(QStringLiteral("1"));
     } else {
-        int n = numberPart(QString::fromUtf8(purchases->id));
+        // Proposals run from 1 to the highest whole number, and past it start again from 1.
+        int64_t n = numberPart(QString::fromUtf8(purchases->id));
         do
-            ++n;
+            n = n < 0 || n >= int4Highest ? 1 : n + 1;
         while (packageNumberTaken(member, QString::number(n)));
         ui->id->setText(QString::number(n));
     }
     const dbRow highestInvoice = dbCurrentDatabase().selectRow("SELECT max(invoiceNo) FROM PackageBuy");
-    if (!highestInvoice.isNull(0))
+    if (!highestInvoice.isNull(0) && highestInvoice.integer(0) < int4Highest)
         ui->invoiceNo->setText(QString::number(highestInvoice.integer(0) + 1));
 }
 
@@ -509,6 +507,8 @@ void TPackageBuyForm::addItemButtonClick()
     const int times = wholeValueOf(ui->time);
     const double price = service.price * times;
     const int minutes = service.minute * times;
+    if (price > amountHighest || minutes > minutesLimit)
+        throw WrongNumber(ui->time, QStringLiteral("次數錯誤."));
     ui->price->setText(plainNumber(price));
     ui->totalAmount->setText(formatDecimals(price));
     ui->minute->setText(QString::number(minutes));
@@ -829,6 +829,9 @@ void TPackageBuyForm::cancelActionExecute()
 
 void TPackageBuyForm::printActionExecute()
 {
+    // A receipt shows only numbers the save would take.
+    for (const TALEdit* box : checkedNumberBoxes())
+        valueOf(box);
     printReceipts(1);
 }
 

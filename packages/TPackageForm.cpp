@@ -3,6 +3,7 @@
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "packages/TPackageListForm.h"
 #include "platform/StringGrid.h"
 #include "ui/ActionGuard.h"
@@ -12,16 +13,17 @@
 #include "ui/WindowPlacement.h"
 #include "ui_TPackageForm.h"
 
+#include <limits>
+
 namespace {
 
 constexpr int nameColumn = 1;
 
-// The text as a number of a 16-bit field: a whole number from -32768 to 32767.
+// Times and days: a whole number from 0 to what the 16-bit field holds.
 std::optional<int2> shortNumber(const QString& text)
 {
-    bool fits = false;
-    const int2 value = text.toShort(&fits);
-    return fits ? std::optional<int2>(value) : std::nullopt;
+    const std::optional<int64_t> value = typedInteger(text, 0, std::numeric_limits<int2>::max());
+    return value ? std::optional<int2>(int2(*value)) : std::nullopt;
 }
 
 } // namespace
@@ -113,8 +115,8 @@ void TPackageForm::readPackage(Package& offer)
     offer.count = shortNumber(ui->count->text()).value_or(0);
     offer.countFree = shortNumber(ui->countFree->text()).value_or(0);
     offer.day = shortNumber(ui->day->text()).value_or(0);
-    offer.price = typedNumber(ui->price->text()).value_or(0);
-    offer.priceFree = typedNumber(ui->priceFree->text()).value_or(0);
+    offer.price = typedAmount(ui->price->text()).value_or(0);
+    offer.priceFree = typedAmount(ui->priceFree->text()).value_or(0);
     offer.description = arena.add(ui->description->text().toUtf8().constData());
     offer.services.clear();
     for (int row = 1; row < ui->grid->rowCount(); ++row)
@@ -123,12 +125,27 @@ void TPackageForm::readPackage(Package& offer)
 
 void TPackageForm::saveActionExecute()
 {
-    // Numbers that do not convert keep the dialog open without a word.
-    const bool converts = shortNumber(ui->count->text()) && shortNumber(ui->countFree->text())
-        && shortNumber(ui->day->text()) && typedNumber(ui->price->text())
-        && typedNumber(ui->priceFree->text());
-    if (converts)
-        done(mrOk);
+    struct NumberBox {
+        TALEdit* box;
+        const char* message;
+        bool fits;
+    };
+    const NumberBox boxes[] = {
+        { ui->count, "購買次數錯誤.", bool(shortNumber(ui->count->text())) },
+        { ui->countFree, "贈送次數錯誤.", bool(shortNumber(ui->countFree->text())) },
+        { ui->price, "購買金額錯誤.", bool(typedAmount(ui->price->text())) },
+        { ui->priceFree, "贈送金額錯誤.", bool(typedAmount(ui->priceFree->text())) },
+        { ui->day, "到期日數錯誤.", bool(shortNumber(ui->day->text())) },
+    };
+    for (const NumberBox& number : boxes) {
+        if (!number.fits) {
+            infoBox(QString::fromUtf8(number.message), this);
+            number.box->setFocus();
+            number.box->selectAll();
+            return;
+        }
+    }
+    done(mrOk);
 }
 
 void TPackageForm::cancelActionExecute()

@@ -6,6 +6,7 @@
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "members/TMemberListForm.h"
 #include "packages/PackageUseReceipt.h"
@@ -23,7 +24,6 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -57,13 +57,19 @@ QString plainNumber(double value)
     return QString::number(value, 'g', 15);
 }
 
-// The whole number of minutes typed; nothing when the text is not one that a use can hold.
+// The minutes typed, a whole number that a use can hold; negatives are read so that the save
+// can name them.
 std::optional<int> typedMinutes(const QString& text)
 {
-    const std::optional<double> value = typedNumber(text);
-    if (!value || *value != std::trunc(*value) || std::abs(*value) > std::numeric_limits<int2>::max())
-        return std::nullopt;
-    return int(*value);
+    const std::optional<int64_t> value
+        = typedInteger(text, std::numeric_limits<int2>::min(), std::numeric_limits<int2>::max());
+    return value ? std::optional<int>(int(*value)) : std::nullopt;
+}
+
+// The amount typed; negatives are read so that the save can name them.
+std::optional<double> typedPrice(const QString& text)
+{
+    return typedDecimal(text, -amountHighest, amountHighest);
 }
 
 template <class T> QString nameOf(dbReference<T> ref)
@@ -71,12 +77,6 @@ template <class T> QString nameOf(dbReference<T> ref)
     dbCursor<T> cursor;
     const T* record = cursor.at(ref);
     return record ? QString::fromUtf8(record->name) : QString();
-}
-
-// "HH:MM" of `minutes` before now: a use is shown as ending now.
-QString startTimeBefore(int minutes)
-{
-    return timeOfDayText(dbDateTime(dbDateTime::current().stamp - int64_t(minutes) * 60));
 }
 
 void onEnterKey(TALEdit* box, const std::function<void()>& onEnter)
@@ -182,7 +182,7 @@ void TPackageUseForm::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     if (sharedOnly)
-        ui->sharedPackages->setGeometry(rect().adjusted(8, 8, -8, -8));
+        placeSharedOnly();
 }
 
 void TPackageUseForm::FormShow()
@@ -289,11 +289,24 @@ void TPackageUseForm::preparePackageUse(dbReference<Member> member)
 void TPackageUseForm::showSharedOnly()
 {
     sharedOnly = true;
-    for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        part->setVisible(part == ui->sharedPackages);
-    for (QAction* action : { ui->saveAction, ui->printAction, ui->helpAction })
+    // The buttons follow their actions: hidden actions take their buttons (and keys) away.
+    for (QAction* action : { ui->saveAction, ui->printAction, ui->helpAction }) {
         action->setEnabled(false);
-    ui->sharedPackages->setGeometry(rect().adjusted(8, 8, -8, -8));
+        action->setVisible(false);
+    }
+    for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        part->setVisible(part == ui->sharedPackages || part == ui->cancelButton);
+    placeSharedOnly();
+}
+
+void TPackageUseForm::placeSharedOnly()
+{
+    // The shared packages fill the window above the cancel button, which keeps its corner.
+    QRect area = rect().adjusted(8, 8, -8, -8);
+    const QSize button = ui->cancelButton->size();
+    ui->cancelButton->move(area.right() + 1 - button.width(), area.bottom() + 1 - button.height());
+    area.setBottom(ui->cancelButton->y() - 8);
+    ui->sharedPackages->setGeometry(area);
 }
 
 void TPackageUseForm::packageBuyGridSelectCell(int row)
@@ -335,7 +348,7 @@ void TPackageUseForm::packageBuyGridSelectCell(int row)
         serviceRef = purchase->service;
         ui->selectServiceButton->hide();
         ui->serviceId->setEnabled(false);
-        ui->transTime->setText(startTimeBefore(bound->minute));
+        startAt(bound->minute);
     } else {
         ui->selectServiceButton->show();
         ui->serviceId->setEnabled(true);
@@ -414,7 +427,10 @@ void TPackageUseForm::showChosenService()
 
 void TPackageUseForm::startAt(int minutes)
 {
-    ui->transTime->setText(startTimeBefore(minutes));
+    // A use is shown as ending now; one begun before midnight is dated the day before.
+    const dbDateTime start = minutesBeforeNow(minutes);
+    ui->transDate->setDateTime(toDateTime(start));
+    ui->transTime->setText(timeOfDayText(start));
 }
 
 void TPackageUseForm::minuteKeyPress()
@@ -499,21 +515,21 @@ void TPackageUseForm::userChange()
 
 void TPackageUseForm::showUserNames(const QString& number)
 {
-    if (number.isEmpty())
-        return;
-    dbQuery query;
-    query = "id=", number;
+    // The names belong to the number shown: none without a member's number, so that the window
+    // never reads as if someone other than the stored user had used the package.
     dbCursor<Member> members;
-    if (members.select(query) == 0)
-        return;
-    ui->english->setText(QString::fromUtf8(members->english));
-    ui->chinese->setText(QString::fromUtf8(members->chinese));
+    bool found = false;
+    if (!number.isEmpty()) {
+        dbQuery query;
+        query = "id=", number;
+        found = members.select(query) > 0;
+    }
+    ui->english->setText(found ? QString::fromUtf8(members->english) : QString());
+    ui->chinese->setText(found ? QString::fromUtf8(members->chinese) : QString());
 }
 
 QString TPackageUseForm::balanceRefusal(double price, int minutes) const
 {
-    if (price < 0 || minutes < 0)
-        return QStringLiteral("金額和分鐘不能負數.");
     if (price == 0 && minutes == 0)
         return QStringLiteral("金額和分鐘不能等於零.");
     if (chosenRow() > 0) {
@@ -536,21 +552,45 @@ void TPackageUseForm::saveActionExecute()
 {
     if (ui->saveButton->isHidden())
         return;
+    // A row deselected (Ctrl+click) leaves no purchase to book the use on.
+    if (chosenRow() < 1) {
+        infoBox(QStringLiteral("請選擇要使用的套票."), this);
+        return;
+    }
     if (ui->description->text().isEmpty()) {
         infoBox(QStringLiteral("請輸入消費類型."), this);
         return;
     }
-    const std::optional<double> price = typedNumber(ui->price->text());
-    const std::optional<int> minutes = typedMinutes(ui->minute->text());
-    if (!price || !minutes)
+    if (numbersRefused())
         return;
     ui->user->setEditText(ui->user->currentText().toUpper());
-    const QString refusal = balanceRefusal(*price, *minutes);
+    const QString refusal = balanceRefusal(*typedPrice(ui->price->text()), *typedMinutes(ui->minute->text()));
     if (!refusal.isEmpty()) {
         infoBox(refusal, this);
         return;
     }
     done(mrOk);
+}
+
+bool TPackageUseForm::numbersRefused()
+{
+    const auto refuse = [this](TALEdit* box, const QString& message) {
+        infoBox(message, this);
+        box->setFocus();
+        box->selectAll();
+        return true;
+    };
+    const std::optional<int> minutes = typedMinutes(ui->minute->text());
+    if (!minutes)
+        return refuse(ui->minute, QStringLiteral("使用分鐘/次錯誤."));
+    const std::optional<double> price = typedPrice(ui->price->text());
+    if (!price)
+        return refuse(ui->price, QStringLiteral("使用金額錯誤."));
+    if (!typedTimeOfDay(ui->transTime->text()))
+        return refuse(ui->transTime, QStringLiteral("時間錯誤."));
+    if (*minutes < 0 || *price < 0)
+        return refuse(*minutes < 0 ? ui->minute : ui->price, QStringLiteral("金額和分鐘不能負數."));
+    return false;
 }
 
 void TPackageUseForm::cancelActionExecute()
@@ -569,7 +609,7 @@ void TPackageUseForm::readPackageUse(PackageUse& use)
     use.id = text(ui->id->text());
     use.remark = text(ui->remark->toPlainText());
     use.user = text(ui->user->currentText());
-    use.price = typedNumber(ui->price->text()).value_or(0);
+    use.price = typedPrice(ui->price->text()).value_or(0);
     use.minute = int2(typedMinutes(ui->minute->text()).value_or(0));
 }
 
@@ -631,7 +671,7 @@ void TPackageUseForm::showPackageUse(const PackageUse& use)
 std::optional<PackageUseReceipt> TPackageUseForm::receiptTexts() const
 {
     const int row = chosenRow();
-    const std::optional<double> price = typedNumber(ui->price->text());
+    const std::optional<double> price = typedPrice(ui->price->text());
     const std::optional<int> minutes = typedMinutes(ui->minute->text());
     if (row < 1 || !price || !minutes)
         return std::nullopt;
@@ -654,6 +694,8 @@ std::optional<PackageUseReceipt> TPackageUseForm::receiptTexts() const
 
 void TPackageUseForm::printActionExecute()
 {
+    if (chosenRow() < 1 || numbersRefused())
+        return;
     const std::optional<PackageUseReceipt> texts = receiptTexts();
     if (!texts)
         return;

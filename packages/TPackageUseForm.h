@@ -96,11 +96,16 @@ private:
     void addPurchaseRow(
         dbReference<PackageBuy> ref, const PackageBuy& purchase, int minuteLeft, double priceLeft);
     void showChosenService();
+    // Shared-only mode: the share grid over the window, the cancel button below it.
+    void placeSharedOnly();
     // The service's id, category and description in their boxes.
     void showService(const Service& service);
     void startAt(int minutes);
     void takeEmployee(dbReference<Employee> employee);
     void showUserNames(const QString& number);
+    // The minutes, amount and start time typed: true, after naming the box, when one is no number
+    // of its kind or negative.
+    bool numbersRefused();
     // The save's checks of the typed amount and minutes against the balance, and of the user.
     QString balanceRefusal(double price, int minutes) const;
 

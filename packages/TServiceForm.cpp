@@ -3,6 +3,7 @@
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "members/TMemberReportForm.h"
 #include "packages/Services.h"
 #include "ui/ActionGuard.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <limits>
 
 namespace {
 
@@ -106,6 +108,13 @@ QStringList itemsOf(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
     return items;
+}
+
+// The minutes of one use (or a count of visits): a whole number the 16-bit field holds.
+std::optional<int2> typedServiceMinutes(const QString& text)
+{
+    const std::optional<int64_t> value = typedInteger(text, 0, std::numeric_limits<int2>::max());
+    return value ? std::optional<int2>(int2(*value)) : std::nullopt;
 }
 
 constexpr const char* categoryOrder = "order by name";
@@ -217,27 +226,33 @@ void TServiceForm::readService(Service& service)
     service.category = chosenCategory();
     service.id = arena.add(ui->id->text().toUtf8().constData());
     service.period = chosenPeriod();
-    service.minute = ui->minute->text().toShort();
-    service.price = parseRealText(ui->price->text());
+    service.minute = typedServiceMinutes(ui->minute->text()).value_or(0);
+    service.price = typedAmount(ui->price->text()).value_or(0);
 }
 
 void TServiceForm::saveActionExecute()
 {
-    const auto refuse = [this](const char* message) { infoBox(QString::fromUtf8(message), this); };
+    // The message, then the box it is about, focused with its text selected.
+    const auto refuse = [this](const char* message, QWidget* field) {
+        infoBox(QString::fromUtf8(message), this);
+        field->setFocus();
+        if (auto* box = qobject_cast<TALEdit*>(field))
+            box->selectAll();
+    };
     if (ui->category->currentIndex() < 0)
-        return refuse("服務錯誤");
+        return refuse("服務錯誤", ui->category);
     if (ui->period->currentIndex() < 0)
-        return refuse("時段錯誤");
+        return refuse("時段錯誤", ui->period);
     if (ui->id->text().isEmpty())
-        return refuse("編號錯誤");
+        return refuse("編號錯誤", ui->id);
     if (ui->minute->text().isEmpty())
-        return refuse("時間錯誤");
+        return refuse("時間錯誤", ui->minute);
     if (ui->price->text().isEmpty())
-        return refuse("價錢錯誤");
-    bool minuteFits = false;
-    ui->minute->text().toShort(&minuteFits);
-    if (!minuteFits || !typedNumber(ui->price->text()))
-        return refuse("數值錯誤");
+        return refuse("價錢錯誤", ui->price);
+    if (!typedServiceMinutes(ui->minute->text()))
+        return refuse("數值錯誤", ui->minute);
+    if (!typedAmount(ui->price->text()))
+        return refuse("數值錯誤", ui->price);
     done(mrOk);
 }
 

@@ -150,11 +150,15 @@ void TServiceListForm::refreshList()
     }
     const QHash<oid_t, QString> categories = namesById<ServiceCategory>();
     const QHash<oid_t, QString> periods = namesById<ServicePeriod>();
-    listRecords<Service>(query, [&](const Service& service) {
+    const int listed = listRecords<Service>(query, [&](const Service& service) {
         return QStringList { categories.value(service.category.getOid()),
             periods.value(service.period.getOid()), QString::fromUtf8(service.id),
             QString::number(service.minute), QString::number(service.price, 'g', 15) };
     });
+    // Rows apart can be marked, so the grid marks none by itself: the first row is chosen, as in
+    // every list.
+    if (listed > 0)
+        grid->selectRow(1);
 }
 
 void TServiceListForm::done(int result)

@@ -1,3 +1,4 @@
+#include "HostileNumberTexts.h"
 #include "PackagesTest.h"
 
 #include "controls/ALEdit.h"
@@ -100,7 +101,7 @@ TEST_F(DiscountList, SaveRefusesABlankNameAndNumbersThatDoNotFit)
         { "ratio", "200", "數值錯誤." },
         { "ratio", "abc", "數值錯誤." },
         { "fixed", "1O", "數值錯誤." },
-        { "markUse", "", {} },
+        { "markUse", "", "數值錯誤." },
         { "fixedPrice", "nan", "數值錯誤." },
     };
     for (const Case& c : cases) {
@@ -116,6 +117,18 @@ TEST_F(DiscountList, SaveRefusesABlankNameAndNumbersThatDoNotFit)
             EXPECT_EQ(discount.ratio, c.storedRatio) << c.text.toStdString();
         }
     }
+}
+
+TEST_F(DiscountList, HostileAmountsAndRatiosAreRefusedAndNothingIsStored)
+{
+    TDiscountListForm list;
+    expectDialogRefusesHostileTexts<TDiscountForm>(
+        dialogs,
+        { { "fixed", "數值錯誤." }, { "ratio", "數值錯誤." }, { "markUse", "數值錯誤." },
+            { "fixedPrice", "數值錯誤." } },
+        [](TDiscountForm& form) { child<TALEdit>(&form, "name")->setText("優惠"); },
+        [&list] { list.insertAction->trigger(); });
+    EXPECT_EQ(countOf<Discount>(), 0);
 }
 
 TEST_F(DiscountList, UpdateShowsTheStoredDiscountAndRewritesIt)

@@ -328,4 +328,43 @@ TEST_F(PackageBuyBookkeeping, AnEditThatFailsAfterTheReversalLeavesTheFileAsBefo
     EXPECT_EQ(countOf<DiscountUse>(), 1);
 }
 
+// A negative figure that reached the booking would take points away or shrink a balance the
+// other way: the booking and the change stop before anything stays written.
+TEST_F(PackageBuyBookkeeping, NegativeFiguresAreNeverBookedNorChangedTo)
+{
+    const dbReference<Discount> discount = addDiscount({ .name = "八折" });
+    const dbReference<PackageBuy> purchase = book(buyer, { .id = "1", .price = 1000 });
+    const PackageBuy storedBefore = storedRecord(purchase);
+    const MemberState before = stateOf(buyer);
+    const Purchase negatives[] = {
+        { .price = -1000 },
+        { .priceFree = -200 },
+        { .minute = -60 },
+        { .minuteFree = -60 },
+        { .markRate = -5 },
+    };
+    for (Purchase negative : negatives) {
+        negative.id = "2";
+        negative.discount = discount;
+        dialogs.warning(false, "套票的金額, 分鐘和所得值分倍率不能是負數.");
+        EXPECT_FALSE(runAction(nullptr, [&] {
+            bookPackageBuy(buyer, "2", reader(buyer, negative));
+            mainDatabase.commit();
+        }));
+        negative.id = "1";
+        dialogs.warning(false, "套票的金額, 分鐘和所得值分倍率不能是負數.");
+        EXPECT_FALSE(runAction(nullptr, [&] {
+            changePackageBuy(purchase, "1", reader(buyer, negative));
+            mainDatabase.commit();
+        }));
+    }
+    EXPECT_EQ(stateOf(buyer), before);
+    EXPECT_EQ(countOf<PackageBuy>(), 1);
+    EXPECT_EQ(countOf<DiscountUse>(), 0);
+    const PackageBuy storedAfter = storedRecord(purchase);
+    EXPECT_EQ(storedAfter.price, storedBefore.price);
+    EXPECT_EQ(storedAfter.priceLeft, storedBefore.priceLeft);
+    EXPECT_EQ(storedAfter.priceValue, storedBefore.priceValue);
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "HostileNumberTexts.h"
 #include "PackagesTest.h"
 #include "ServiceRecords.h"
 
@@ -6,12 +7,16 @@
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/Numbers.h"
+#include "devices/PosDevices.h"
 #include "members/TMemberListForm.h"
 #include "packages/PackageBuyReceipt.h"
 #include "packages/TDiscountListForm.h"
 #include "packages/TPackageBuyForm.h"
 #include "packages/TPackageListForm.h"
 #include "packages/TServiceListForm.h"
+#include "platform/DevicePorts.h"
+#include "support/PrivateCupsServer.h"
+#include "support/PseudoTerminal.h"
 #include "support/ReceiptReadBack.h"
 
 #include <QAction>
@@ -127,6 +132,11 @@ TEST_F(PackageBuyWindow, ProposesTheNextFreePackageNumberAndInvoice)
         { "newest not a number", { { chan, "1", earlier, 1 }, { chan, "X", later, 2 } }, "2", "3" },
         { "number after the first dash", { { chan, "A-7-2", later, 0 } }, "1", "1" },
         { "another member's numbers", { { lee, "B-12", later, 9 } }, "1", "10" },
+        { "newest at the highest whole number", { { chan, "2147483647", later, 2147483647 } }, "1", "1" },
+        { "the highest taken after the newest",
+            { { chan, "1", earlier, 3 }, { chan, "2147483647", earlier, 4 },
+                { chan, "B-2147483646", later, 5 } },
+            "2", "6" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,6 +442,133 @@ TEST_F(PackageBuyWindow, SaveChecksRunInOrderAndTheFirstFailureIsShown)
     trigger(form, "saveAction");
     EXPECT_EQ(form.result(), mrOk);
     EXPECT_EQ(countOf<DiscountUse>(), 0) << "the window writes nothing itself";
+}
+
+// Every number box of a new purchase (a minutes package, so that every box counts) and of a change
+// refuses the hostile texts with its own message: nothing is booked and no receipt is printed.
+TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
+{
+    SocketPrinter printer;
+    PrivateCupsServer server({ { "Receipt", printer.deviceUri() } }, "Receipt");
+    ASSERT_TRUE(server.isRunning()) << server.failure().toStdString();
+    records::service(records::category("面部"), records::period("一小時"), "F60", 60, 100);
+    Payment cash;
+    cash.method = "現金";
+    PackageBuy stored;
+    stored.member = chan;
+    stored.id = "9";
+    stored.description = "現金套票";
+    stored.price = 1000;
+    stored.priceLeft = 1000;
+    stored.receive = 1000;
+    stored.payment = insert(cash);
+    const dbReference<PackageBuy> storedRef = insert(stored);
+    mainDatabase.commit();
+    const PackageBuy before = storedRecord(storedRef);
+
+    auto newPurchase = [this] {
+        auto form = std::make_unique<TPackageBuyForm>();
+        form->preparePackageBuy(chan);
+        ui::showWindow(form.get());
+        type(*form, "serviceId", "F60");
+        type(*form, "time", "10");
+        type(*form, "receive", "1000");
+        return form;
+    };
+    auto change = [storedRef] {
+        auto form = std::make_unique<TPackageBuyForm>();
+        form->showPackageBuy(storedRecord(storedRef));
+        ui::showWindow(form.get());
+        return form;
+    };
+    struct Window {
+        std::function<std::unique_ptr<TPackageBuyForm>()> open;
+        std::vector<RefusedNumberBox> boxes;
+    };
+    const Window windows[] = {
+        { newPurchase,
+            { { "price", "金額錯誤." }, { "markRate", "所得值分倍率錯誤.", true },
+                { "time", "次數錯誤.", true }, { "minute", "分鐘/次錯誤.", true },
+                { "minuteFree", "贈送分鐘/次錯誤.", true }, { "priceFree", "贈送金額錯誤." },
+                { "invoiceNo", "發票編號錯誤.", true }, { "totalAmount", "總金額錯誤." },
+                { "receive", "收取金額錯誤." } } },
+        { change, { { "priceLeft", "剩餘金額錯誤." }, { "minuteLeft", "剩餘分鐘錯誤.", true } } },
+    };
+    for (const Window& window : windows) {
+        {
+            // The window as it is opened saves: the refusals below are the hostile texts'.
+            const std::unique_ptr<TPackageBuyForm> form = window.open();
+            form->autoPrintCount = 0;
+            trigger(*form, "saveAction");
+            ASSERT_EQ(form->result(), mrOk);
+        }
+        for (const RefusedNumberBox& box : window.boxes) {
+            for (const auto& [typed, message] : hostileCasesOf(box)) {
+                const std::unique_ptr<TPackageBuyForm> form = window.open();
+                form->autoPrintCount = 1;
+                expectSaveRefuses(dialogs, *form, box, typed, message);
+            }
+        }
+    }
+    {
+        // Nor does F11 print a receipt of numbers the save refuses.
+        const std::unique_ptr<TPackageBuyForm> form = newPurchase();
+        box(*form, "receive")->setText("1e307");
+        dialogs.info("收取金額錯誤.");
+        trigger(*form, "printAction");
+    }
+    EXPECT_EQ(countOf<PackageBuy>(), 1);
+    const PackageBuy after = storedRecord(storedRef);
+    EXPECT_EQ(after.priceLeft, before.priceLeft);
+    EXPECT_EQ(after.minuteLeft, before.minuteLeft);
+    EXPECT_TRUE(server.jobs().isEmpty()) << "no receipt";
+}
+
+// The pole display on COM1 and the drawer on COM2, both pseudo-terminals.
+class PackageBuyDevices : public PackageBuyWindow {
+protected:
+    void SetUp() override
+    {
+        PackageBuyWindow::SetUp();
+        setDevicePath("COM1", display.devicePath());
+        setDevicePath("COM2", drawer.devicePath());
+        displayPort = 1;
+        drawerPort = 2;
+        setDeviceMessageReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    }
+    void TearDown() override
+    {
+        displayPort = 0;
+        drawerPort = 0;
+        setDevicePath("COM1", "");
+        setDevicePath("COM2", "");
+        setDeviceMessageReporter({});
+        PackageBuyWindow::TearDown();
+    }
+
+    PseudoTerminal display;
+    PseudoTerminal drawer;
+};
+
+TEST_F(PackageBuyDevices, AHostileAmountReceivedOpensNoDrawerAndShowsNoChange)
+{
+    TPackageBuyForm form;
+    form.preparePackageBuy(chan);
+    ui::showWindow(&form);
+    type(form, "price", "1000");
+    display.readAll(200);
+    for (const char* received : { "1e307", "inf", "2147483648", "1,0,0,0" }) {
+        SCOPED_TRACE(received);
+        dialogs.info("收取金額錯誤.");
+        type(form, "receive", received);
+        EXPECT_EQ(text(form, "change"), "0");
+        EXPECT_EQ(display.readAll(200), QByteArray()) << "no change shown";
+        EXPECT_EQ(drawer.readAll(200), QByteArray()) << "no drawer";
+    }
+    dialogs.info("金額錯誤.");
+    type(form, "price", "1e307");
+    EXPECT_EQ(display.readAll(200), QByteArray()) << "no amount due shown";
+    EXPECT_EQ(text(form, "totalAmount"), "1000.00");
 }
 
 TEST_F(PackageBuyWindow, ReceivingLessThanTheTotalIsRefused)

@@ -1,3 +1,4 @@
+#include "HostileNumberTexts.h"
 #include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
@@ -67,13 +68,13 @@ TEST_F(PackageOffers, DialogShowsAndReadsAnOffer)
     EXPECT_EQ(form.description()->text(), "十送二");
     EXPECT_EQ(categoryRows(form), (QStringList { "身體", "面部" }));
 
-    form.count()->setText("-3");
-    form.price()->setText("1,200");
+    form.count()->setText("0");
+    form.price()->setText("1200");
     form.saveActionExecute();
-    EXPECT_EQ(form.result(), mrOk) << "negative numbers are accepted";
+    EXPECT_EQ(form.result(), mrOk) << "zero is accepted";
     Package read;
     form.readPackage(read);
-    EXPECT_EQ(read.count, -3);
+    EXPECT_EQ(read.count, 0);
     EXPECT_EQ(read.countFree, 2);
     EXPECT_EQ(read.day, 180);
     EXPECT_DOUBLE_EQ(read.price, 1200);
@@ -82,27 +83,28 @@ TEST_F(PackageOffers, DialogShowsAndReadsAnOffer)
     EXPECT_EQ(read.services, (dbArray<dbReference<ServiceCategory>> { body, facial }));
 }
 
-TEST_F(PackageOffers, NumbersThatDoNotConvertKeepTheDialogOpenSilently)
+// Each number refused with its own message, nothing stored: also days past the 16-bit field.
+TEST_F(PackageOffers, HostileNumbersAreRefusedWithTheirMessagesAndNothingIsStored)
 {
-    struct Case {
-        TALEdit* (TPackageForm::*field)() const;
-        const char* text;
-    };
-    const Case cases[] = {
-        { &TPackageForm::day, "abc" },
-        { &TPackageForm::day, "32768" },
-        { &TPackageForm::count, "1.5" },
-        { &TPackageForm::countFree, "-32769" },
-        { &TPackageForm::price, "x" },
-        { &TPackageForm::priceFree, "nan" },
-    };
-    for (const Case& c : cases) {
-        TPackageForm form;
-        (form.*c.field)()->setText(c.text);
-        form.saveActionExecute();
-        EXPECT_EQ(form.result(), mrNone) << c.text;
-    }
-    EXPECT_TRUE(dialogs.said().isEmpty());
+    TPackageForm accepted;
+    accepted.saveActionExecute();
+    ASSERT_EQ(accepted.result(), mrOk) << "the numbers of a new dialog";
+
+    TPackageListForm list;
+    const auto keepAsOpened = [](TPackageForm&) {};
+    const auto add = [&list] { list.insertAction->trigger(); };
+    expectDialogRefusesHostileTexts<TPackageForm>(dialogs,
+        { { "count", "購買次數錯誤.", true }, { "countFree", "贈送次數錯誤.", true },
+            { "price", "購買金額錯誤." }, { "priceFree", "贈送金額錯誤." },
+            { "day", "到期日數錯誤.", true } },
+        keepAsOpened, add);
+    auto refused = onNextModal<TPackageForm>([this](TPackageForm* dialog) {
+        expectSaveRefuses(dialogs, *dialog, { "day", "到期日數錯誤.", true }, "32768", "到期日數錯誤.");
+        dialog->reject();
+    });
+    add();
+    EXPECT_TRUE(refused->done);
+    EXPECT_EQ(countOf<Package>(), 0);
 }
 
 TEST_F(PackageOffers, CategoriesAddedOnceAndRemoved)
@@ -194,6 +196,7 @@ TEST_F(PackageOffers, ListAddsChangesAndDeletesOffers)
         auto picked = pickCategories({ "身體" });
         dialog->addButtonClick();
         dialog->day()->setText("abc");
+        dialogs.info("到期日數錯誤.");
         dialog->saveActionExecute();
         EXPECT_TRUE(dialog->isVisible()) << "letters in the days";
         dialog->day()->setText("90");

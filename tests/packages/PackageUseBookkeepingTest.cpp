@@ -230,6 +230,8 @@ TEST_F(PackageUseBookkeeping, ARefusedEditWritesNothing)
             "使用分鐘錯誤, 無法更改." },
         { "amount beyond the amount left", { .price = 300.01, .minute = 1, .service = facial, .remark = "x" },
             "金額錯誤, 無法更改." },
+        { "negative amount", { .price = -50, .minute = 1, .service = facial }, "金額和分鐘不能負數." },
+        { "negative minutes", { .price = 100, .minute = -1, .service = facial }, "金額和分鐘不能負數." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,6 +247,22 @@ TEST_F(PackageUseBookkeeping, ARefusedEditWritesNothing)
         EXPECT_EQ(after.minute, stored.minute);
         EXPECT_EQ(after.priceValue, stored.priceValue);
     }
+}
+
+// A negative use would raise the purchase's balances: it is refused before anything is written.
+TEST_F(PackageUseBookkeeping, ANegativeUseIsNotBooked)
+{
+    const dbReference<PackageBuy> minutes = buy({ .minute = 10, .service = facial });
+    const Balances before = balances(minutes);
+    for (const Used& negative :
+        { Used { .price = -100, .minute = 1 }, Used { .price = 100, .minute = -1 } }) {
+        PackageUse use;
+        fill(use, minutes, negative);
+        EXPECT_THROW(bookPackageUse(minutes, use), dbException);
+        mainDatabase.rollback();
+        EXPECT_EQ(balances(minutes), before);
+    }
+    EXPECT_EQ(countOf<PackageUse>(), 0);
 }
 
 TEST_F(PackageUseBookkeeping, AnEditOfOtherFieldsKeepsTheBalances)

@@ -1,5 +1,5 @@
+#include "HostileNumberTexts.h"
 #include "PackagesTest.h"
-
 #include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
@@ -223,8 +223,8 @@ TEST_F(PackageUseWindow, SaveChecksInTurnAndReadsTheUse)
     };
     const Case cases[] = {
         { "no package type", 2, "", "0", "10", "", "請輸入消費類型.", false },
-        { "amount not a number", 2, "現金套票", "0", "十", "", "", false },
-        { "minutes not whole", 2, "現金套票", "1.5", "10", "", "", false },
+        { "amount not a number", 2, "現金套票", "0", "十", "", "使用金額錯誤.", false },
+        { "minutes not whole", 2, "現金套票", "1.5", "10", "", "使用分鐘/次錯誤.", false },
         { "negative", 2, "現金套票", "0", "-10", "", "金額和分鐘不能負數.", false },
         { "both zero", 2, "現金套票", "0", "0", "", "金額和分鐘不能等於零.", false },
         { "minutes before amount", 1, "十次", "4", "400", "", "分鐘不足.", false },
@@ -248,6 +248,121 @@ TEST_F(PackageUseWindow, SaveChecksInTurnAndReadsTheUse)
         trigger(form, "saveAction");
         EXPECT_EQ(form.result(), c.saved ? mrOk : 0);
         EXPECT_TRUE(dialogs.empty());
+    }
+}
+
+// A cash package for any service, with 0 minutes and an amount of 100 typed: its save passes.
+TEST_F(PackageUseWindow, HostileNumbersAndTimesAreRefusedWithTheirMessages)
+{
+    buy({ .member = chan });
+    auto open = [this] {
+        auto form = std::make_unique<TPackageUseForm>();
+        form->preparePackageUse(chan);
+        ui::showWindow(form.get());
+        box(*form, "minute")->setText("0");
+        box(*form, "price")->setText("100");
+        return form;
+    };
+    {
+        const auto form = open();
+        trigger(*form, "saveAction");
+        ASSERT_EQ(form->result(), mrOk);
+    }
+    const RefusedNumberBox boxes[] = {
+        { "minute", "使用分鐘/次錯誤.", true, "金額和分鐘不能負數." },
+        { "price", "使用金額錯誤.", false, "金額和分鐘不能負數." },
+    };
+    for (const RefusedNumberBox& number : boxes)
+        for (const auto& [typed, message] : hostileCasesOf(number))
+            expectSaveRefuses(dialogs, *open(), number, typed, message);
+
+    const RefusedNumberBox startTime { "transTime", "時間錯誤." };
+    for (const char* typed : { "25:61", "24:00", "12:60", "" })
+        expectSaveRefuses(dialogs, *open(), startTime, typed, startTime.message);
+
+    // F11 prints no receipt of numbers the save refuses.
+    SocketPrinter printer;
+    PrivateCupsServer server({ { "Receipt", printer.deviceUri() } }, "Receipt");
+    ASSERT_TRUE(server.isRunning()) << server.failure().toStdString();
+    const auto form = open();
+    box(*form, "price")->setText("-100");
+    dialogs.info("金額和分鐘不能負數.");
+    trigger(*form, "printAction");
+    EXPECT_TRUE(server.jobs().isEmpty());
+}
+
+TEST_F(PackageUseWindow, ADeselectedPurchaseRowIsRefusedAndTheWindowKeepsWhatWasTyped)
+{
+    buy({ .member = chan });
+    TPackageUseForm form;
+    form.preparePackageUse(chan);
+    ui::showWindow(&form);
+    box(form, "price")->setText("100");
+    ui::clickCell(*form.packageBuyGrid(), 1, 1, Qt::ControlModifier);
+    ASSERT_TRUE(form.chosenPurchase().isNull()) << "Ctrl+click takes the row away";
+    dialogs.info("請選擇要使用的套票.");
+    trigger(form, "saveAction");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_EQ(text(form, "price"), "100");
+}
+
+// The names beside the user box belong to the number in it: none while it is empty.
+TEST_F(PackageUseWindow, ShareUserNamesShowOnlyWithTheUsersNumber)
+{
+    dbCursor<Member> members(dbCursorForUpdate);
+    members.at(lee);
+    members->english = "Lee";
+    members.update();
+    mainDatabase.commit();
+    buy({ .member = chan, .shareUser1 = "A002" });
+    TPackageUseForm form;
+    form.preparePackageUse(chan);
+    ui::showWindow(&form);
+    QComboBox* user = child<QComboBox>(&form, "user");
+    ASSERT_TRUE(child<QWidget>(&form, "sharePanel")->isVisible());
+    EXPECT_EQ(user->currentText(), "");
+    EXPECT_EQ(text(form, "english"), "");
+    EXPECT_EQ(text(form, "chinese"), "");
+
+    user->setEditText("A002");
+    EXPECT_EQ(text(form, "english"), "Lee");
+    EXPECT_EQ(text(form, "chinese"), "李小明");
+    for (const char* other : { "A00", "" }) {
+        user->setEditText(other);
+        EXPECT_EQ(text(form, "chinese"), "") << other;
+    }
+}
+
+// A use entered just after midnight starts the evening before: the date steps back with the time.
+TEST_F(PackageUseWindow, AStartTimeBeforeMidnightIsDatedThePreviousDay)
+{
+    buy({ .member = chan, .service = hour });
+    struct Case {
+        dbDateTime clock;
+        QString minutes; // typed and entered; empty: the service's 60 minutes
+        dbDateTime start;
+    };
+    const Case cases[] = {
+        { makeDbDateTime(2024, 12, 18, 0, 10), {}, makeDbDateTime(2024, 12, 17, 23, 10) },
+        { makeDbDateTime(2024, 12, 18, 23, 30), {}, makeDbDateTime(2024, 12, 18, 22, 30) },
+        { makeDbDateTime(2024, 12, 18, 0, 10), "5", makeDbDateTime(2024, 12, 18, 0, 5) },
+        { makeDbDateTime(2024, 12, 18, 0, 10), "30", makeDbDateTime(2024, 12, 17, 23, 40) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minutes.toStdString() + " at " + toDateTime(c.clock).toString().toStdString());
+        setCurrentTimeForTesting(c.clock.stamp);
+        TPackageUseForm form;
+        form.preparePackageUse(chan);
+        ui::showWindow(&form);
+        if (!c.minutes.isEmpty())
+            type(form, "minute", c.minutes);
+        EXPECT_EQ(text(form, "transTime"), timeOfDayText(c.start));
+        trigger(form, "saveAction");
+        ASSERT_EQ(form.result(), mrOk);
+        PackageUse use;
+        form.readPackageUse(use);
+        EXPECT_EQ(use.transDate, c.start);
     }
 }
 
@@ -344,6 +459,15 @@ TEST_F(PackageUseWindow, SharedOnlyModeAnswersTheDoubleClickAlone)
     for (const char* hidden : { "member", "memberName", "transTime", "price" })
         EXPECT_FALSE(box(form, hidden)->isVisible()) << hidden;
     EXPECT_GT(form.shareGrid()->height(), form.height() / 2) << "the share grid fills the window";
+    // The one button that works stays, below the grid; the others are gone.
+    for (const char* gone : { "saveButton", "printButton", "helpButton" })
+        EXPECT_FALSE(child<TXiButton>(&form, gone)->isVisible()) << gone;
+    TXiButton* cancel = child<TXiButton>(&form, "cancelButton");
+    ASSERT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->text(), "取消 Esc");
+    const QRect shared = child<QWidget>(&form, "sharedPackages")->geometry();
+    EXPECT_FALSE(shared.intersects(cancel->geometry()));
+    EXPECT_TRUE(form.rect().contains(cancel->geometry()));
     {
         NoOtherModal none;
         ui::pressShortcut(&form, QKeySequence(Qt::Key_F4));
@@ -353,6 +477,13 @@ TEST_F(PackageUseWindow, SharedOnlyModeAnswersTheDoubleClickAlone)
     ui::doubleClickCell(*form.shareGrid(), 1, 1);
     EXPECT_EQ(form.result(), mrYes);
     EXPECT_EQ(form.chosenShareOwner(), "A002");
+
+    TPackageUseForm again;
+    again.preparePackageUse(chan);
+    again.showSharedOnly();
+    ui::showWindow(&again);
+    child<TXiButton>(&again, "cancelButton")->click();
+    EXPECT_EQ(again.result(), mrCancel);
 }
 
 TEST_F(PackageUseWindow, ViewModeIgnoresF4AndPrintsWithF11)

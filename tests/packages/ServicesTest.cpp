@@ -139,14 +139,14 @@ TEST_F(ServiceBookkeeping, PeriodsAndServicesInUseAreRefused)
 TEST_F(ServiceBookkeeping, ImportRowsMakeMissingCategoriesAndPeriodsOnce)
 {
     EXPECT_EQ(importServiceRow({ 2, "面部", "日間", "F01", "60", "380.5" }), "");
-    EXPECT_EQ(importServiceRow({ 3, "面部", "夜間", "F02", "-32768", "1,200" }), "");
+    EXPECT_EQ(importServiceRow({ 3, "面部", "夜間", "F02", "32767", "1,200" }), "");
     EXPECT_EQ(countOf<ServiceCategory>(), 1);
     EXPECT_EQ(countOf<ServicePeriod>(), 2);
     const std::vector<Service> services = allRecords<Service>();
     ASSERT_EQ(services.size(), 2u);
     EXPECT_EQ(services[0].minute, 60);
     EXPECT_DOUBLE_EQ(services[0].price, 380.5);
-    EXPECT_EQ(services[1].minute, -32768);
+    EXPECT_EQ(services[1].minute, 32767);
     EXPECT_DOUBLE_EQ(services[1].price, 1200);
     EXPECT_EQ(services[0].category, services[1].category);
     EXPECT_EQ(services[0].period, recordNamed<ServicePeriod>("日間"));
@@ -161,13 +161,17 @@ TEST_F(ServiceBookkeeping, ImportRowsThatCannotBeTakenSayWhy)
     };
     const Case cases[] = {
         { { 3, "面部", "日間", "F01", "60", "380" }, "服務編號 'F01' 己存在, 不能輸入." },
-        { { 4, "面部", "日間", "F02", "abc", "380" }, "第4行的時間 'abc' 不是整數, 不能輸入." },
-        { { 5, "面部", "日間", "F02", "1.5", "380" }, "第5行的時間 '1.5' 不是整數, 不能輸入." },
-        { { 6, "面部", "日間", "F02", "32768", "380" }, "第6行的時間 '32768' 不是整數, 不能輸入." },
-        { { 7, "面部", "日間", "F02", "", "380" }, "第7行的時間 '' 不是整數, 不能輸入." },
-        { { 8, "面部", "日間", "F02", "60", "x" }, "第8行的價錢 'x' 不是數字, 不能輸入." },
-        { { 9, "面部", "日間", "F02", "60", "" }, "第9行的價錢 '' 不是數字, 不能輸入." },
-        { { 10, "面部", "日間", "F02", "60", "inf" }, "第10行的價錢 'inf' 不是數字, 不能輸入." },
+        { { 4, "面部", "日間", "F02", "abc", "380" }, "第4行的時間 'abc' 錯誤, 不能輸入." },
+        { { 5, "面部", "日間", "F02", "1.5", "380" }, "第5行的時間 '1.5' 錯誤, 不能輸入." },
+        { { 6, "面部", "日間", "F02", "32768", "380" }, "第6行的時間 '32768' 錯誤, 不能輸入." },
+        { { 7, "面部", "日間", "F02", "", "380" }, "第7行的時間 '' 錯誤, 不能輸入." },
+        { { 8, "面部", "日間", "F02", "60", "x" }, "第8行的價錢 'x' 錯誤, 不能輸入." },
+        { { 9, "面部", "日間", "F02", "60", "" }, "第9行的價錢 '' 錯誤, 不能輸入." },
+        { { 10, "面部", "日間", "F02", "60", "inf" }, "第10行的價錢 'inf' 錯誤, 不能輸入." },
+        { { 11, "面部", "日間", "F02", "-1", "380" }, "第11行的時間 '-1' 錯誤, 不能輸入." },
+        { { 12, "面部", "日間", "F02", "60", "-380" }, "第12行的價錢 '-380' 錯誤, 不能輸入." },
+        { { 13, "面部", "日間", "F02", "60", "1e307" }, "第13行的價錢 '1e307' 錯誤, 不能輸入." },
+        { { 14, "面部", "日間", "F02", "60", "1,0,0,0" }, "第14行的價錢 '1,0,0,0' 錯誤, 不能輸入." },
     };
     for (const Case& c : cases)
         EXPECT_EQ(importServiceRow(c.row), c.refusal);

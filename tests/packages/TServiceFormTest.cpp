@@ -1,10 +1,12 @@
 #include "packages/TServiceForm.h"
+#include "HostileNumberTexts.h"
 #include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "members/TMemberReportForm.h"
 #include "packages/Services.h"
+#include "packages/TServiceListForm.h"
 #include "support/DatabaseWindowTest.h"
 #include "support/QtPrinters.h"
 #include "support/StoredRecords.h"
@@ -72,14 +74,14 @@ TEST_F(ServiceDialog, ShowAndReadAService)
     form.category()->setCurrentIndex(form.category()->findText("面部"));
     form.period()->setCurrentIndex(0);
     form.id()->setText("F9");
-    form.minute()->setText("-32768");
-    form.price()->setText("1,200.25");
+    form.minute()->setText("32767");
+    form.price()->setText("1200.25");
     Service read;
     form.readService(read);
     EXPECT_EQ(read.category, facial);
     EXPECT_EQ(read.period, day);
     EXPECT_STREQ(read.id, "F9");
-    EXPECT_EQ(read.minute, -32768);
+    EXPECT_EQ(read.minute, 32767);
     EXPECT_DOUBLE_EQ(read.price, 1200.25);
 }
 
@@ -100,7 +102,7 @@ TEST_F(ServiceDialog, SaveChecksInOrder)
         { "minutes not a whole number", 0, 0, "1", "1.5", "1", "數值錯誤" },
         { "minutes beyond 16 bits", 0, 0, "1", "32768", "1", "數值錯誤" },
         { "price not a number", 0, 0, "1", "1", "abc", "數值錯誤" },
-        { "an id of spaces is an id", 1, 1, "  ", "32767", "-1,000.5", "" },
+        { "an id of spaces is an id", 1, 1, "  ", "32767", "1000.5", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +117,27 @@ TEST_F(ServiceDialog, SaveChecksInOrder)
         form.saveActionExecute();
         EXPECT_EQ(form.result(), c.message.isEmpty() ? mrOk : mrNone);
     }
+}
+
+TEST_F(ServiceDialog, HostileMinutesAndPricesAreRefusedAndNothingIsStored)
+{
+    const auto fill = [](TServiceForm& form) {
+        form.category()->setCurrentIndex(0);
+        form.period()->setCurrentIndex(0);
+        form.id()->setText("S1");
+        form.minute()->setText("60");
+        form.price()->setText("100");
+    };
+    TServiceForm accepted;
+    fill(accepted);
+    accepted.saveActionExecute();
+    ASSERT_EQ(accepted.result(), mrOk);
+
+    TServiceListForm list;
+    expectDialogRefusesHostileTexts<TServiceForm>(dialogs,
+        { { "minute", "數值錯誤", true, {}, "時間錯誤" }, { "price", "數值錯誤", false, {}, "價錢錯誤" } },
+        fill, [&list] { list.insertAction->trigger(); });
+    EXPECT_EQ(countOf<Service>(), 0);
 }
 
 TEST_F(ServiceDialog, CategoriesAddedRenamedAndDeleted)

@@ -217,6 +217,8 @@ TEST_F(ServiceList, DeleteAsksAndRefusesAServiceInUse)
     insert(use);
     mainDatabase.commit();
     TServiceListForm list;
+    ui::showWindow(&list);
+    ui::clickCell(*list.grid, 1, 1, Qt::ControlModifier);
     dialogs.info("沒有選擇資料.");
     list.deleteAction->trigger();
 
@@ -232,6 +234,39 @@ TEST_F(ServiceList, DeleteAsksAndRefusesAServiceInUse)
     EXPECT_EQ(countOf<Service>(), 1);
 }
 
+// Like every list, the service list opens and refills with its first row chosen: F3 and Enter
+// work at once.
+TEST_F(ServiceList, TheFirstRowIsChosenOnOpeningAndAfterEveryRefill)
+{
+    records::service(facial, day, "F01");
+    records::service(body, day, "B01");
+    mainDatabase.commit();
+    TServiceListForm list;
+    ui::showWindow(&list);
+    EXPECT_EQ(list.grid->selectedRows(), QList<int> { 1 });
+    auto changed = onNextModal<TServiceForm>([](TServiceForm* dialog) {
+        EXPECT_EQ(dialog->id()->text(), "F01");
+        dialog->reject();
+    });
+    ui::pressShortcut(&list, QKeySequence(Qt::Key_F3));
+    EXPECT_TRUE(changed->done);
+
+    list.grid->selectRow(2);
+    ui::clickCell(*list.pGrid(), 0, 2); // 日間
+    EXPECT_EQ(list.grid->selectedRows(), QList<int> { 1 });
+    list.id()->setText("ZZ");
+    ui::pressKey(list.id(), Qt::Key_Return);
+    EXPECT_TRUE(list.grid->selectedRows().isEmpty()) << "nothing listed";
+
+    TServiceListForm picker;
+    picker.actionPanel->hide();
+    auto picked = onNextModal<TServiceListForm>(
+        [](TServiceListForm* shown) { ui::pressKey(shown->grid, Qt::Key_Return); });
+    EXPECT_EQ(picker.exec(), mrOk);
+    EXPECT_TRUE(picked->done);
+    EXPECT_EQ(picker.grid->cells(3, picker.chosenRow()), "F01");
+}
+
 TEST_F(ServiceList, PickerTakesOneRowOrTheRowsMarked)
 {
     records::service(facial, day, "F01");
@@ -244,6 +279,7 @@ TEST_F(ServiceList, PickerTakesOneRowOrTheRowsMarked)
         auto shown = onNextModal<TServiceListForm>([](TServiceListForm* list) {
             ui::pressShortcut(list, QKeySequence(Qt::Key_F2));
             ui::clickCell(*list->grid, 1, 0);
+            ui::clickCell(*list->grid, 1, 1, Qt::ControlModifier);
             list->selectButtonClick();
             QTest::qWait(20);
             EXPECT_TRUE(list->isVisible()) << "F2, the caption row and 選擇 without a mark do nothing";
@@ -305,7 +341,7 @@ TEST_F(ServiceList, ImportTakesTheWholeSheetOrNothing)
         { "minutes that are not a number in row 4",
             { { "手部", "早上", "H01", "30", "100" }, { "手部", "早上", "H02", "30", "100" },
                 { "手部", "早上", "H03", "abc", "100" } },
-            "第4行的時間 'abc' 不是整數, 不能輸入." },
+            "第4行的時間 'abc' 錯誤, 不能輸入." },
     };
     int n = 0;
     for (const Case& c : refused) {

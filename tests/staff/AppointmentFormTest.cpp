@@ -268,9 +268,11 @@ TEST_F(AppointmentDialog, PickedServicesAddTheirCategoriesToTheRemarkOneLineEach
 
     QStringList listOrder;
     auto three = onNextModal<TServiceListForm>([&](TServiceListForm* list) {
+        // Row 1 is marked as the list opens; Ctrl marks the others, from the bottom up.
         for (int row = 3; row >= 1; --row) {
             listOrder.prepend(list->grid->cells(1, row));
-            ui::clickCell(*list->grid, 1, row, Qt::ControlModifier);
+            if (row > 1)
+                ui::clickCell(*list->grid, 1, row, Qt::ControlModifier);
         }
         list->selectButtonClick();
     });
