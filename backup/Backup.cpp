@@ -151,20 +151,13 @@ std::string firstValue(sqlite3* db, const char* sql)
 }
 
 // SQLite's quick check of every page of the database: the structure of each table and index, the
-// records on each page, NOT NULL and CHECK constraints. (The full integrity check also looks every
-// row up in every index, which takes ten times as long.) It runs with a page cache that holds the
-// whole file, so that no page is read twice, and leaves the connection's cache size as it was.
+// records on each page, NOT NULL and CHECK constraints. The full integrity check also looks every
+// row up in every index, which takes several times as long (ten busy years: about 1 s against 8 s
+// with a cache that holds the file, 15 s without). The quick check reads each page once, so a
+// larger cache only slows it down.
 bool passesQuickCheck(sqlite3* db)
 {
-    const std::string cacheSize = firstValue(db, "PRAGMA cache_size");
-    const int64_t pages = std::atoll(firstValue(db, "PRAGMA page_count").c_str());
-    const std::string wholeFile = "PRAGMA cache_size=" + std::to_string(pages + 16);
-    bool sound
-        = !cacheSize.empty() && sqlite3_exec(db, wholeFile.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sound = sound && firstValue(db, "PRAGMA quick_check(1)") == "ok";
-    const std::string restore = "PRAGMA cache_size=" + (cacheSize.empty() ? std::string("-2000") : cacheSize);
-    sqlite3_exec(db, restore.c_str(), nullptr, nullptr, nullptr);
-    return sound;
+    return firstValue(db, "PRAGMA quick_check(1)") == "ok";
 }
 
 // The data version of a database's AboutConfig row; 0 when it has none.
