@@ -18,9 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
-#include <set>
 #include <sqlite3.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -302,11 +300,6 @@ bool isDatabaseFile(const KesraDatabase& db, const std::string& path)
                 files.push_back(base + suffix);
     return std::any_of(
         files.begin(), files.end(), [&](const std::string& file) { return isSameFile(file, path); });
-}
-
-bool isDatabaseSound(KesraDatabase& db)
-{
-    return db.isOpen() && db.handle() && passesQuickCheck(db.handle());
 }
 
 BackupOutcome archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath)

@@ -78,8 +78,6 @@ enum class BackupOutcome {
     DatabaseDamaged, // SQLite's quick check found a damaged page: nothing touched
 };
 
-// Whether SQLite's quick check finds every page of the open database sound.
-bool isDatabaseSound(KesraDatabase& db);
 // Archives the open database into `archivePath`, under the database file's own path. Commits the
 // open transaction, moves every committed page into the database file and archives that file
 // itself inside an exclusive transaction, which the caller commits when the archive is done.

@@ -293,23 +293,31 @@ public:
     {
         registerRecordTypes();
         made = sqlite3_open(":memory:", &db) == SQLITE_OK && registerBig5Collation(db) == SQLITE_OK;
-        for (const dbTableDescriptor* table : dbTableDescriptor::registry())
+        for (const dbTableDescriptor* table : dbTableDescriptor::registry()) {
+            recordTables.insert(upper(table->name));
             for (const std::string& statement : dbSchemaStatements(*table))
                 made = made && sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
     }
     ~ProgramSchemaDatabase() { sqlite3_close(db); }
     ProgramSchemaDatabase(const ProgramSchemaDatabase&) = delete;
     ProgramSchemaDatabase& operator=(const ProgramSchemaDatabase&) = delete;
 
     sqlite3* handle() const { return made ? db : nullptr; }
+    // Whether the start-up adds the columns that a table of this name lacks: it does so for the
+    // tables of record types, not for the link tables of their arrays or SQLite's own.
+    bool addsMissingColumns(const std::string& table) const { return recordTables.count(upper(table)) > 0; }
 
 private:
     sqlite3* db = nullptr;
     bool made = false;
+    std::set<std::string> recordTables;
 };
 
+// Whether `table` is defined as the program defines `programTable`, column by column; with
+// columnsMayBeMissing it may lack columns outside the table's key.
 bool sameTable(sqlite3* db, const SchemaObject& table, sqlite3* program, const SchemaObject& programTable,
-    SchemaExtent extent)
+    bool columnsMayBeMissing)
 {
     if (!table.sql || !programTable.sql)
         return false;
@@ -323,7 +331,7 @@ bool sameTable(sqlite3* db, const SchemaObject& table, sqlite3* program, const S
         if (wanted == want->columns.end() || wanted->second != definition)
             return false;
     }
-    if (extent == SchemaExtent::Complete && have->columns.size() != want->columns.size())
+    if (!columnsMayBeMissing && have->columns.size() != want->columns.size())
         return false;
 
     // SQLite reads the same columns with the same facts, and the key is whole.
@@ -366,9 +374,9 @@ bool hasProgramSchema(sqlite3* db, SchemaExtent extent)
         if (found == wanted->end() || found->second.type != object.type
             || upper(found->second.table) != upper(object.table))
             return false;
-        const bool same = object.type == "table"
-            ? sameTable(db, object, program.handle(), found->second, extent)
-            : object.type == "index" && sameIndex(object, found->second);
+        const bool same = object.type == "table" ? sameTable(db, object, program.handle(), found->second,
+                              extent == SchemaExtent::Earlier && program.addsMissingColumns(object.name))
+                                                 : object.type == "index" && sameIndex(object, found->second);
         if (!same)
             return false;
     }

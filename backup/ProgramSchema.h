@@ -7,7 +7,8 @@ enum class SchemaExtent {
     // Every table, column and index that this program makes.
     Complete,
     // A database of an earlier data version: tables, columns and indexes that later versions add
-    // may be missing (the start-up adds them); a column of a table's key may not.
+    // may be missing, as the start-up adds them; not a column of a table's key, nor one of the
+    // link tables of arrays.
     Earlier,
 };
 

@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -840,7 +841,12 @@ TEST_F(BackupFormTest, ADamagedDatabaseReplacesNoCopy)
     mainDatabase.close();
     damagePages(data.file("Orvalis.kes"));
     ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    EXPECT_FALSE(isDatabaseSound(mainDatabase));
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(mainDatabase.handle(), "PRAGMA quick_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STRNE(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok")
+        << "pages in use were hit";
+    sqlite3_finalize(check);
     setCurrentTimeForTesting(makeDbDateTime(2024, 6, 2, 9).stamp);
     const QString damaged = "資料庫已損壞, 不能備份. 現有的備份檔案保留不變.";
     openForm();

@@ -673,6 +673,9 @@ TEST_F(BackupTest, RestoreTakesOnlyTheProgramsOwnDefinitions)
             earlier + "ALTER TABLE BackupProbe DROP COLUMN amount; DROP TABLE ColWidth", true },
         { "earlier version with a conflict clause",
             earlier + probeTable("DEFAULT ''", "DEFAULT '' UNIQUE ON CONFLICT REPLACE"), false },
+        { "earlier version with a link table lacking a column",
+            earlier + "DROP INDEX idx_Package_services_ref; ALTER TABLE Package_services DROP COLUMN _ref",
+            false },
         { "earlier version with an extra column",
             earlier + probeTable("DEFAULT 0", "DEFAULT 0, \"note\" TEXT NOT NULL DEFAULT ''"), false },
     };
