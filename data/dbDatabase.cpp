@@ -445,41 +445,35 @@ void dbDatabase::ensureTable(const dbTableDescriptor& table)
     statementsOf(table);
 }
 
-void dbDatabase::createTable(const dbTableDescriptor& table)
+namespace {
+
+std::string columnDefinition(const dbFieldDescriptor& field)
+{
+    return dbQuoted(field.name) + " " + field.sqlType() + " NOT NULL DEFAULT " + field.sqlDefault();
+}
+
+} // namespace
+
+std::vector<std::string> dbSchemaStatements(const dbTableDescriptor& table)
 {
     std::string create
         = "CREATE TABLE IF NOT EXISTS " + dbQuoted(table.name) + " (_oid INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const auto& f : table.fields)
         if (!f->isArrayTable())
-            create += std::string(", ") + dbQuoted(f->name) + " " + f->sqlType() + " NOT NULL DEFAULT "
-                + f->sqlDefault();
-    run(create + ")");
-
-    // Columns and indexes that an older file lacks are added; stored columns are never dropped.
-    std::set<std::string> columns;
-    sqlite3_stmt* info = nullptr;
-    check(sqlite3_prepare_v2(
-              db, ("PRAGMA table_info(" + dbQuoted(table.name) + ")").c_str(), -1, &info, nullptr),
-        "table_info");
-    while (sqlite3_step(info) == SQLITE_ROW)
-        columns.insert(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
-    sqlite3_finalize(info);
+            create += ", " + columnDefinition(*f);
+    std::vector<std::string> statements { create + ")" };
     for (const auto& f : table.fields) {
         if (f->isArrayTable()) {
             std::string link = dbQuoted(table.arrayTable(*f));
-            run("CREATE TABLE IF NOT EXISTS " + link
+            statements.push_back("CREATE TABLE IF NOT EXISTS " + link
                 + " (_owner INTEGER NOT NULL, _pos INTEGER NOT NULL, _ref INTEGER NOT NULL,"
                   " PRIMARY KEY (_owner, _pos)) WITHOUT ROWID");
-            run("CREATE INDEX IF NOT EXISTS " + dbQuoted("idx_" + table.arrayTable(*f) + "_ref") + " ON "
-                + link + " (_ref)");
-            continue;
+            statements.push_back("CREATE INDEX IF NOT EXISTS "
+                + dbQuoted("idx_" + table.arrayTable(*f) + "_ref") + " ON " + link + " (_ref)");
+        } else if (f->flags & (INDEXED | HASHED)) {
+            statements.push_back("CREATE INDEX IF NOT EXISTS " + dbQuoted("idx_" + table.name + "_" + f->name)
+                + " ON " + dbQuoted(table.name) + " (" + dbQuoted(f->name) + ")");
         }
-        if (!columns.count(f->name))
-            run("ALTER TABLE " + dbQuoted(table.name) + " ADD COLUMN " + dbQuoted(f->name) + " "
-                + f->sqlType() + " NOT NULL DEFAULT " + f->sqlDefault());
-        if (f->flags & (INDEXED | HASHED))
-            run("CREATE INDEX IF NOT EXISTS " + dbQuoted("idx_" + table.name + "_" + f->name) + " ON "
-                + dbQuoted(table.name) + " (" + dbQuoted(f->name) + ")");
     }
     for (const auto& columns : table.indexes) {
         std::string name = "idx_" + table.name;
@@ -488,9 +482,32 @@ void dbDatabase::createTable(const dbTableDescriptor& table)
             name += "_" + column;
             list += (list.empty() ? "" : ",") + dbQuoted(column);
         }
-        run("CREATE INDEX IF NOT EXISTS " + dbQuoted(name) + " ON " + dbQuoted(table.name) + " (" + list
-            + ")");
+        statements.push_back("CREATE INDEX IF NOT EXISTS " + dbQuoted(name) + " ON " + dbQuoted(table.name)
+            + " (" + list + ")");
     }
+    return statements;
+}
+
+void dbDatabase::createTable(const dbTableDescriptor& table)
+{
+    const std::vector<std::string> statements = dbSchemaStatements(table);
+    run(statements.front());
+
+    // Columns that an older file lacks are added before the indexes on them; stored columns are
+    // never dropped.
+    std::set<std::string> columns;
+    sqlite3_stmt* info = nullptr;
+    check(sqlite3_prepare_v2(
+              db, ("PRAGMA table_info(" + dbQuoted(table.name) + ")").c_str(), -1, &info, nullptr),
+        "table_info");
+    while (sqlite3_step(info) == SQLITE_ROW)
+        columns.insert(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+    sqlite3_finalize(info);
+    for (const auto& f : table.fields)
+        if (!f->isArrayTable() && !columns.count(f->name))
+            run("ALTER TABLE " + dbQuoted(table.name) + " ADD COLUMN " + columnDefinition(*f));
+    for (size_t i = 1; i < statements.size(); ++i)
+        run(statements[i]);
 }
 
 namespace {

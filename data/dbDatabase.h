@@ -156,6 +156,10 @@ private:
     std::vector<dbAnyCursor*> watchers;
 };
 
+// The statements that give a new database file the table of a record type as the program defines
+// it: the table, the link tables of its arrays and its indexes, each "IF NOT EXISTS".
+std::vector<std::string> dbSchemaStatements(const dbTableDescriptor& table);
+
 // The current database, open; raises dbException otherwise.
 dbDatabase& dbCurrentDatabase();
 
