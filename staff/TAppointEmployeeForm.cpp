@@ -214,7 +214,9 @@ void TAppointEmployeeForm::updateActionExecute()
 void TAppointEmployeeForm::appointmentDropped(int fromSlot, int fromColumn, int toSlot, int toColumn)
 {
     const dbReference<Appointment> appointment(cellKeyAppointment(ui->grid->key(fromSlot, fromColumn)));
-    moveAppointment(appointment, chosenEmployee(), bookSlots.start(firstDate().addDays(toColumn), toSlot));
+    if (!moveAppointment(
+            appointment, chosenEmployee(), bookSlots.start(firstDate().addDays(toColumn), toSlot)))
+        TAppointmentForm::appointmentGone(this);
     fillAppointments();
 }
 

@@ -199,7 +199,8 @@ void TAppointMainForm::updateActionExecute()
 void TAppointMainForm::appointmentDropped(int fromSlot, int fromColumn, int toSlot, int toColumn)
 {
     const dbReference<Appointment> appointment(cellKeyAppointment(ui->grid->key(fromSlot, fromColumn)));
-    moveAppointment(appointment, employees[toColumn].ref, bookSlots.start(bookDate(), toSlot));
+    if (!moveAppointment(appointment, employees[toColumn].ref, bookSlots.start(bookDate(), toSlot)))
+        TAppointmentForm::appointmentGone(this);
     fillAppointments();
 }
 

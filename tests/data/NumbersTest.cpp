@@ -1,7 +1,10 @@
 #include "data/Numbers.h"
 
 #include "support/QtPrinters.h"
+
+#include <QStringList>
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,28 @@ TEST_F(NumbersTest, Parsing)
     EXPECT_EQ(typedWhole("127", 1, 127), 127);
     for (const char* bad : { "", "0", "128", "1.5", "1,0", "99999999999", "x" })
         EXPECT_EQ(typedWhole(bad, 1, 127), std::nullopt) << bad;
+}
+
+// Plain decimals take a quicker way than other texts: every text reads as the C-locale conversion
+// reads it, to the same double.
+TEST_F(NumbersTest, DecimalsReadToTheSameDoubleWhicheverWayTheyTake)
+{
+    QStringList texts { "0", "-0", "007.50", "0.1", "0.30000000000000004",
+        "123456789012345678901234567890.125", "9007199254740993", "1.", ".5", "-.5", "+5", "1e5",
+        "-12.345e-2", "１２", "0x1A" };
+    for (int i = 0; i < 2000; ++i)
+        texts << QString::number(double(i * 7919 % 100003) / 100 - 300, 'f', i % 5);
+    for (const QString& text : texts) {
+        bool ok = false;
+        const double expected = text.toDouble(&ok);
+        if (!ok) {
+            EXPECT_THROW(parseRealText(text), ConversionError) << text.toStdString();
+            continue;
+        }
+        const double read = parseRealText(text);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
+            << text.toStdString() << ": " << read << " and " << expected;
+    }
 }
 
 TEST_F(NumbersTest, PlainParsingTakesOnlyWhatWasTypedAsANumber)

@@ -52,6 +52,17 @@ TEST_F(EmployeeWeek, SevenDaysFromTheChosenDateWhateverItsWeekday)
     EXPECT_EQ(week.selGrid()->currentItem()->text(), "May");
 }
 
+TEST_F(EmployeeWeek, TheGridTakesTheHeightLeftByTheBarsAndDrawsItsHeadingsAsTheDayBook)
+{
+    TAppointEmployeeForm week;
+    ui::showWindow(&week);
+    const QWidget* grid = week.grid();
+    // Below the two bars, down to the window's bottom edge.
+    EXPECT_GT(grid->height(), week.height() - 120) << grid->height() << " of " << week.height();
+    EXPECT_GE(grid->mapTo(&week, QPoint(0, grid->height())).y(), week.height() - 1);
+    expectHeadingsDrawn(*week.grid());
+}
+
 TEST_F(EmployeeWeek, ShowsOnlyTheChosenEmployeesAppointmentsByDayAndSlot)
 {
     addAppointment(at(17, 10, 15), may, chan);
@@ -119,6 +130,22 @@ TEST_F(EmployeeWeek, AChangeOntoATakenTimeIsRefused)
     ASSERT_TRUE(first->done);
     ASSERT_TRUE(second->done);
     EXPECT_EQ(committed(changed).transDate, at(16, 11, 0));
+}
+
+TEST_F(EmployeeWeek, F3OnAnAppointmentRemovedMeanwhileSaysSoAndRefills)
+{
+    const dbReference<Appointment> gone = addAppointment(at(16, 10, 0), may);
+    TAppointEmployeeForm week;
+    ui::showWindow(&week);
+    removeAppointment(gone);
+    week.grid()->selectCell(1, 1);
+    NoOtherModal none;
+    dialogs.info("這個預約已被刪除.");
+    ui::pressShortcut(&week, QKeySequence(Qt::Key_F3));
+    EXPECT_TRUE(shownCells(*week.grid()).isEmpty());
+    EXPECT_EQ(week.grid()->selectedSlot(), 1);
+    EXPECT_EQ(week.grid()->selectedColumn(), 1);
+    EXPECT_TRUE(week.action("insertAction")->isEnabled()) << "the cell, now empty, stays selected";
 }
 
 TEST_F(EmployeeWeek, WithoutEmployeesTheSlotsStayEmptyAndInsertSaysSo)
