@@ -380,5 +380,10 @@ bool hasProgramSchema(sqlite3* db, SchemaExtent extent)
         if (!same)
             return false;
     }
-    return extent == SchemaExtent::Earlier || objects->size() == wanted->size();
+    // Every start makes the indexes a database lacks, so an archive made before an index was
+    // added still restores; its tables must all be there.
+    const auto tables = [](const std::map<std::string, SchemaObject>& all) {
+        return std::count_if(all.begin(), all.end(), [](const auto& each) { return each.second.type == "table"; });
+    };
+    return extent == SchemaExtent::Earlier || tables(*objects) == tables(*wanted);
 }

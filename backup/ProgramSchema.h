@@ -4,7 +4,8 @@ struct sqlite3;
 
 // How much of the program's schema a database must hold.
 enum class SchemaExtent {
-    // Every table, column and index that this program makes.
+    // Every table and column that this program makes; indexes may be missing, as every start
+    // makes them.
     Complete,
     // A database of an earlier data version: tables, columns and indexes that later versions add
     // may be missing, as the start-up adds them; not a column of a table's key, nor one of the

@@ -653,7 +653,8 @@ TEST_F(BackupTest, RestoreTakesOnlyTheProgramsOwnDefinitions)
         { "extra column", probeTable("DEFAULT 0", "DEFAULT 0, \"note\" TEXT NOT NULL DEFAULT ''"), false },
         { "missing column of the current version", "ALTER TABLE BackupProbe DROP COLUMN amount", false },
         { "missing table of the current version", "DROP TABLE BackupProbe", false },
-        { "missing index of the current version", "DROP INDEX idx_BackupProbe_name", false },
+        // An archive of the release before an index was added: every start makes the index.
+        { "missing index of the current version", "DROP INDEX idx_BackupProbe_name", true },
         { "extra index", "CREATE INDEX byAmount ON BackupProbe(amount)", false },
         { "index of the program defined otherwise",
             "DROP INDEX idx_BackupProbe_name; CREATE UNIQUE INDEX idx_BackupProbe_name ON BackupProbe(name)",
