@@ -40,7 +40,7 @@ dbDateTime readDate(const TDatePicker* picker)
 constexpr double pointsHighest = amountHighest * percentHighest;
 
 // The whole number typed in a birth-date field; nothing for an empty one. Throws ConversionError.
-std::optional<int> typedNumber(const TALEdit* field)
+std::optional<int> typedBirthPart(const TALEdit* field)
 {
     const QString text = field->text().trimmed();
     if (text.isEmpty())
@@ -172,9 +172,9 @@ void TMemberForm::readMember(Member& member)
     member.company = text(ui->company);
     member.remark = texts.add(ui->remark->toPlainText().toUtf8().constData());
     member.sex = int1(ui->sex->currentIndex());
-    member.birthDay = int1(typedNumber(ui->birthDay).value_or(0));
-    member.birthMonth = int1(typedNumber(ui->birthMonth).value_or(0));
-    member.birthYear = int2(typedNumber(ui->birthYear).value_or(0));
+    member.birthDay = int1(typedBirthPart(ui->birthDay).value_or(0));
+    member.birthMonth = int1(typedBirthPart(ui->birthMonth).value_or(0));
+    member.birthYear = int2(typedBirthPart(ui->birthYear).value_or(0));
     member.applyDate = readDate(ui->applyDate);
     member.upgradeDate = readDate(ui->upgradeDate);
     member.renewDate = readDate(ui->renewDate);
@@ -205,7 +205,7 @@ void TMemberForm::saveActionExecute()
     bool valid = false;
     try {
         valid = isValidBirthDate(
-            typedNumber(ui->birthDay), typedNumber(ui->birthMonth), typedNumber(ui->birthYear));
+            typedBirthPart(ui->birthDay), typedBirthPart(ui->birthMonth), typedBirthPart(ui->birthYear));
     } catch (const ConversionError&) {
     }
     if (!valid) {
@@ -271,9 +271,9 @@ void TMemberForm::birthDayKeyPress(QChar& key)
         return;
     }
     try {
-        const int year = *typedNumber(ui->birthYear);
-        const int month = typedNumber(ui->birthMonth).value_or(1);
-        const int day = typedNumber(ui->birthDay).value_or(1);
+        const int year = *typedBirthPart(ui->birthYear);
+        const int month = typedBirthPart(ui->birthMonth).value_or(1);
+        const int day = typedBirthPart(ui->birthDay).value_or(1);
         if (ageAt(year, month, day, dbDateTime::current()))
             showAge(year, month, day);
         else
