@@ -16,6 +16,10 @@
 //
 // A line may outlive its product (products can be deleted while purchase lines name them): such a
 // line moves no stock.
+//
+// An operation that would take a product's stock or a line's quantities past their 4-byte fields
+// raises StockRangeError (stock/StockCost.h) before it writes anything, and leaves `lines` and the
+// edited order as they were.
 
 // What one entry adds: the product, the units ordered and received now, the unit price.
 struct PurchaseEntry {

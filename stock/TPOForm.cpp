@@ -9,10 +9,13 @@
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
 #include "stock/Products.h"
 #include "stock/PurchaseLines.h"
+#include "stock/PurchaseOrders.h"
+#include "stock/StockCost.h"
 #include "stock/Suppliers.h"
 #include "stock/TCategoryForm.h"
 #include "stock/TPIForm.h"
@@ -27,7 +30,6 @@
 #include "ui_TPOForm.h"
 
 #include <QKeyEvent>
-#include <limits>
 
 namespace {
 
@@ -254,10 +256,12 @@ bool TPOForm::readPurchaseOrder(PurchaseOrder& order)
         infoBox(QStringLiteral("最少要輸入一個採購貨品"), this);
         return false;
     }
-    const std::optional<int> number
-        = typedWhole(ui->id->text(), std::numeric_limits<int4>::min(), std::numeric_limits<int4>::max());
+    const std::optional<int4> number = typedOrderNumber(ui->id->text());
     if (!number) {
         infoBox(QStringLiteral("採購編號錯誤, 必須是數值."), this);
+        ui->PageControl1->setCurrentIndex(0);
+        ui->id->selectAll();
+        ui->id->setFocus();
         return false;
     }
     order.category = categoryRefs[at];
@@ -467,37 +471,55 @@ void TPOForm::productNumberEnter(TALEdit* field)
         field->selectAll();
         return;
     }
-    const std::optional<int> quantity = typedWhole(
-        ui->quantity->text(), std::numeric_limits<int4>::min(), std::numeric_limits<int4>::max());
-    if (!quantity) {
-        infoBox(QStringLiteral("數量錯誤."), this);
-        ui->quantity->selectAll();
-        ui->quantity->setFocus();
+    const std::optional<int> quantity = typedEntryQuantity();
+    if (!quantity)
         return;
-    }
     // Bought again at the last purchase price, ordered and received at once.
     dbCursor<Product> stored;
     stored.at(product);
-    addItem({ product, *quantity, *quantity, stored->purchasePrice });
+    if (!addItem({ product, *quantity, *quantity, stored->purchasePrice }))
+        return;
     ui->quantity->setText(QStringLiteral("1"));
     field->clear();
 }
 
-void TPOForm::quantityEnter()
+std::optional<int> TPOForm::typedEntryQuantity()
 {
-    if (!typedNumber(ui->quantity->text())) {
+    // Negative quantities are taken: they take goods back out at the price.
+    const std::optional<int64_t> quantity = typedInteger(ui->quantity->text(), int4Lowest, int4Highest);
+    if (!quantity) {
         infoBox(QStringLiteral("數量錯誤."), this);
         ui->quantity->selectAll();
         ui->quantity->setFocus();
-        return;
+        return std::nullopt;
     }
+    return int(*quantity);
+}
+
+void TPOForm::quantityEnter()
+{
+    if (!typedEntryQuantity())
+        return;
     ui->barcode->selectAll();
     ui->barcode->setFocus();
 }
 
-void TPOForm::addItem(const PurchaseEntry& entry)
+bool TPOForm::stockMoved(const std::function<void()>& move)
 {
-    const AddedPurchaseLine added = addPurchaseLine(lines, entry, editedOrder ? &*editedOrder : nullptr);
+    try {
+        move();
+        return true;
+    } catch (const StockRangeError& refusal) {
+        infoBox(QString::fromUtf8(refusal.what()), this);
+        return false;
+    }
+}
+
+bool TPOForm::addItem(const PurchaseEntry& entry)
+{
+    AddedPurchaseLine added;
+    if (!stockMoved([&] { added = addPurchaseLine(lines, entry, editedOrder ? &*editedOrder : nullptr); }))
+        return false;
     const int row = added.position + 1;
     if (!added.merged)
         ui->itemList->setRowCount(row + 1);
@@ -505,6 +527,7 @@ void TPOForm::addItem(const PurchaseEntry& entry)
     ui->itemList->selectRow(row);
     showTotals();
     showRemain(added.stock);
+    return true;
 }
 
 void TPOForm::insertItemButtonClick()
@@ -553,7 +576,12 @@ void TPOForm::updateItemButtonClick()
     });
     if (!open || !entry)
         return;
-    showRemain(changePurchaseLine(lines[row - 1], entry->ordered, entry->received, entry->price));
+    std::optional<int> stock;
+    if (!stockMoved([&] {
+            stock = changePurchaseLine(lines[row - 1], entry->ordered, entry->received, entry->price);
+        }))
+        return;
+    showRemain(stock);
     showLine(row);
     showTotals();
 }
@@ -567,7 +595,11 @@ void TPOForm::deleteItemButtonClick()
             QStringLiteral("刪除貨品 '") + ui->itemList->cells(nameColumn, row) + QStringLiteral("' 嗎?"),
             this))
         return;
-    showRemain(removePurchaseLine(lines, row - 1, editedOrder ? &*editedOrder : nullptr));
+    std::optional<int> stock;
+    if (!stockMoved(
+            [&] { stock = removePurchaseLine(lines, row - 1, editedOrder ? &*editedOrder : nullptr); }))
+        return;
+    showRemain(stock);
     for (int below = row; below < ui->itemList->rowCount() - 1; ++below)
         for (int col = 0; col < ui->itemList->colCount(); ++col)
             ui->itemList->setCell(col, below, ui->itemList->cells(col, below + 1));
@@ -582,7 +614,8 @@ void TPOForm::inAllButtonClick()
 {
     if (!confirmBox(QStringLiteral("是否全數採購數量存入嗎?"), this))
         return;
-    receiveAllLines(lines);
+    if (!stockMoved([this] { receiveAllLines(lines); }))
+        return;
     for (int row = 1; row <= lines.size(); ++row)
         showLine(row);
 }

@@ -99,7 +99,13 @@ private:
     void supplierIdEnter();
     void productNumberEnter(TALEdit* field);
     void quantityEnter();
-    void addItem(const PurchaseEntry& entry);
+    // The entry quantity, a whole number that fits its field; nothing after telling the user.
+    std::optional<int> typedEntryQuantity();
+    // Runs a line operation; one that would take a quantity past its field is refused, with its
+    // message, before it wrote anything, and false is returned.
+    bool stockMoved(const std::function<void()>& move);
+    // Adds or merges a line; false when it was refused and nothing changed.
+    bool addItem(const PurchaseEntry& entry);
     void showLine(int row);
     void showTotals();
     void showRemain(std::optional<int> stock);

@@ -7,6 +7,7 @@
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/SettingRecords.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "platform/Printers.h"
 #include "platform/StringGrid.h"
@@ -30,8 +31,11 @@ constexpr int tableWidthType = 18;
 constexpr int zoomStep = 10;
 constexpr int largestZoom = 200;
 
-constexpr int shortMin = std::numeric_limits<int2>::min();
-constexpr int shortMax = std::numeric_limits<int2>::max();
+// What a printer takes: pages, positions and row heights within a metre.
+constexpr double smallestPageMm = 1;
+constexpr double largestPageMm = 1000;
+constexpr int farthestMm = 1000;
+constexpr int tallestRowPixels = 1000;
 constexpr int fewestRows = 1;
 constexpr int mostRows = std::numeric_limits<int1>::max();
 
@@ -195,16 +199,22 @@ void TPOReceiptForm::showSetup(const POReceiptSetup& setup)
 
 bool TPOReceiptForm::readSetup(POReceiptSetup& setup)
 {
-    bool valid = true;
-    auto size = [&valid](const QLineEdit* field) {
-        const std::optional<double> value = typedNumber(field->text());
-        valid = valid && value && *value > 0;
+    wrongBox = nullptr;
+    auto refuse = [this](QLineEdit* field) {
+        if (!wrongBox)
+            wrongBox = field;
+    };
+    auto size = [&refuse](QLineEdit* field) {
+        const std::optional<double> value = typedDecimal(field->text(), smallestPageMm, largestPageMm);
+        if (!value)
+            refuse(field);
         return value.value_or(0);
     };
-    auto number = [&valid](const QLineEdit* field, int low = shortMin, int high = shortMax) {
-        const std::optional<int> value = typedWhole(field->text(), low, high);
-        valid = valid && value;
-        return value.value_or(0);
+    auto number = [&refuse](QLineEdit* field, int low = -farthestMm, int high = farthestMm) {
+        const std::optional<int64_t> value = typedInteger(field->text(), low, high);
+        if (!value)
+            refuse(field);
+        return int(value.value_or(0));
     };
     const double pageHeight = size(ui->pageHeight);
     const double pageWidth = size(ui->pageWidth);
@@ -223,10 +233,10 @@ bool TPOReceiptForm::readSetup(POReceiptSetup& setup)
     const int tableTop = number(ui->tableTop);
     const int tableLeft = number(ui->tableLeft);
     const int rows = number(ui->row, fewestRows, mostRows);
-    const int tableHeight = number(ui->tableHeight);
+    const int tableHeight = number(ui->tableHeight, 1, tallestRowPixels);
     const int imageTop = number(ui->imageTop);
     const int imageLeft = number(ui->imageLeft);
-    if (!valid)
+    if (wrongBox)
         return false;
 
     auto text = [this](const QString& shown) { return texts.add(shown.toUtf8().constData()); };
@@ -288,7 +298,7 @@ bool TPOReceiptForm::renderPOPage(const POItems& items)
 {
     const std::optional<POLayout> layout = shownLayout();
     if (!layout) {
-        infoBox(numberError, this);
+        refuseNumbers();
         return false;
     }
     page = std::make_unique<PurchaseOrderPage>(*layout);
@@ -315,11 +325,20 @@ bool TPOReceiptForm::printOrder(
         [error](const PurchaseOrderPage& shown) { return shown.print(error); });
 }
 
+void TPOReceiptForm::refuseNumbers()
+{
+    infoBox(numberError, this);
+    if (wrongBox) {
+        wrongBox->selectAll();
+        wrongBox->setFocus();
+    }
+}
+
 bool TPOReceiptForm::refreshClick()
 {
     const std::optional<POLayout> layout = shownLayout();
     if (!layout) {
-        infoBox(numberError, this);
+        refuseNumbers();
         return false;
     }
     ui->table->setRowCount(layout->rows + 1);
@@ -440,7 +459,7 @@ bool TPOReceiptForm::FormClose()
 {
     POReceiptSetup checked;
     if (!readSetup(checked)) {
-        infoBox(numberError, this);
+        refuseNumbers();
         return false;
     }
     dbQuery query;

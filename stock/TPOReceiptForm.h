@@ -11,6 +11,7 @@
 #include <memory>
 
 class QLabel;
+class QLineEdit;
 class StringGrid;
 struct POReceiptSetup;
 namespace Ui {
@@ -35,8 +36,9 @@ public:
     void loadPOLayout(int type);
     void showSetup(const POReceiptSetup& setup);
     // Fills the row from the fields, its texts kept in the window's arena; leaves `type` and
-    // `image` alone. False, with the row untouched, when a number field does not convert or lies
-    // outside what its field holds (items per page 1 to 127).
+    // `image` alone. False, with the row untouched, when a number field holds no plain number
+    // within what a printer takes: page sides 1 to 1000 mm, positions whole millimetres from -1000
+    // to 1000, a row height of 1 to 1000 pixels, 1 to 127 items per page.
     bool readSetup(POReceiptSetup& setup);
 
     // Draws one page of an order with its first items (six texts each), the fixed elements and the
@@ -100,6 +102,8 @@ private:
     void setPicture(const QImage& picture);
     // The layout as the fields stand; nothing when a field does not convert.
     std::optional<POLayout> shownLayout();
+    // "數值錯誤." for the box readSetup refused, which is selected.
+    void refuseNumbers();
     void showPage();
 
     std::unique_ptr<Ui::TPOReceiptForm> ui;
@@ -108,6 +112,8 @@ private:
     QImage image;
     std::unique_ptr<PurchaseOrderPage> page;
     QLabel* pageView;
+    // The first box the last readSetup refused.
+    QLineEdit* wrongBox = nullptr;
     int layoutType = 0;
     int zoomPercent = 60;
 };
