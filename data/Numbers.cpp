@@ -210,40 +210,6 @@ double parseRealText(const QString& text)
     return toReal(s);
 }
 
-std::optional<double> typedNumber(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    try {
-        return parseRealText(text);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<int> typedWhole(const QString& text, int lowest, int highest)
-{
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < lowest || value > highest)
-        return std::nullopt;
-    return int(value);
-}
-
-double parsePlainReal(const QString& text)
-{
-    return toReal(text);
-}
-
-int parsePlainInt(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw ConversionError(text);
-    return value;
-}
-
 bool sameReal(double a, double b)
 {
     if (decimalPlaces <= 2)
