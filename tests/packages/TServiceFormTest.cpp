@@ -1,5 +1,4 @@
 #include "packages/TServiceForm.h"
-#include "HostileNumberTexts.h"
 #include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
@@ -8,6 +7,7 @@
 #include "packages/Services.h"
 #include "packages/TServiceListForm.h"
 #include "support/DatabaseWindowTest.h"
+#include "support/HostileNumbers.h"
 #include "support/QtPrinters.h"
 #include "support/StoredRecords.h"
 
@@ -135,7 +135,8 @@ TEST_F(ServiceDialog, HostileMinutesAndPricesAreRefusedAndNothingIsStored)
 
     TServiceListForm list;
     expectDialogRefusesHostileTexts<TServiceForm>(dialogs,
-        { { "minute", "數值錯誤", true, {}, "時間錯誤" }, { "price", "數值錯誤", false, {}, "價錢錯誤" } },
+        { { .name = "minute", .message = "數值錯誤", .whole = true, .emptyMessage = "時間錯誤" },
+            { .name = "price", .message = "數值錯誤", .emptyMessage = "價錢錯誤" } },
         fill, [&list] { list.insertAction->trigger(); });
     EXPECT_EQ(countOf<Service>(), 0);
 }
