@@ -10,6 +10,7 @@
 #include <QFile>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <random>
@@ -366,6 +367,43 @@ void copyTo(const std::string& folder)
     const QString to = QString::fromStdString(folder + "/Orvalis.kes");
     QFile::remove(to);
     QFile::copy(from, to);
+}
+
+Copy::Copy(CopyData copyData)
+{
+    copyData(folder());
+}
+
+namespace {
+
+    // Sets the time zone and Qt's platform before the application reads them.
+    int& withoutScreen(int& argc)
+    {
+        setenv("TZ", "Asia/Hong_Kong", 0);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+
+} // namespace
+
+Session::Session(int& argc, char** argv, CopyData copyData)
+    : application(withoutScreen(argc), argv)
+    , copy(copyData)
+{
+    mainDatabase.rootPath = copy.folder();
+}
+
+Session::~Session()
+{
+    mainDatabase.close();
+}
+
+bool Session::open() const
+{
+    if (mainDatabase.open("Orvalis"))
+        return true;
+    std::fprintf(stderr, "cannot open the database in %s\n", copy.folder().c_str());
+    return false;
 }
 
 } // namespace BusyYears

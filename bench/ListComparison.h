@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Comparison.h"
+#include "PlainStatement.h"
 #include "data/KesraDatabase.h"
 #include "platform/StringGrid.h"
 
@@ -23,4 +24,17 @@ inline void compareListRefresh(KesraDatabase& db, int runs, const std::string& w
     Comparison::print(what + " (" + std::to_string(grid.rowCount() - 1) + " rows)", programMs, plainMs);
     Comparison::printAlone("  goal", programMs, 50);
     db.commit();
+}
+
+// Times a list window's refresh (which gives the rows it shows) beside plain SQLite reading the
+// same rows, in turn; prints both with the rows each found, and the 50 ms goal.
+inline void compareListReading(
+    int runs, const std::string& what, const std::function<int()>& refresh, Plain& plain)
+{
+    int shown = 0, read = 0;
+    const auto [programMs, plainMs] = Comparison::medianMsInTurn(
+        runs, [&](int) { shown = refresh(); }, [&](int) { read = plain.readAll(); });
+    Comparison::print(
+        what + " (" + std::to_string(shown) + " / " + std::to_string(read) + " rows)", programMs, plainMs);
+    Comparison::printAlone("  goal for " + what, programMs, 50);
 }

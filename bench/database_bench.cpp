@@ -321,11 +321,9 @@ void bulkInsert()
 int main()
 {
     setenv("TZ", "Asia/Hong_Kong", 0);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
+    const BusyYears::Copy copy;
     KesraDatabase db;
-    db.rootPath = folder.path().toStdString();
+    db.rootPath = copy.folder();
     if (!db.open("Orvalis"))
         return 1;
     // Both sides run on a warm cache: the whole file is read once.

@@ -16,8 +16,6 @@
 #include "packages/TPackageBuyListForm.h"
 #include "platform/StringGrid.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <random>
 #include <sqlite3.h>
@@ -248,14 +246,8 @@ void purchaseList(KesraDatabase& db, int runs)
 
 int main(int argc, char** argv)
 {
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
     // Both sides run on a warm cache: the purchases are read once.
     {
@@ -265,6 +257,5 @@ int main(int argc, char** argv)
     }
     purchaseList(mainDatabase, 21);
     booking(mainDatabase, 51);
-    mainDatabase.close();
     return 0;
 }

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <random>
 #include <sqlite3.h>
 #include <string>
@@ -323,14 +322,8 @@ void saleList(KesraDatabase& db, int runs)
 
 int main(int argc, char** argv)
 {
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
     // The data end on the day they were made: that day is "today".
     {
@@ -346,6 +339,5 @@ int main(int argc, char** argv)
     }
     saleList(mainDatabase, 21);
     bookingAndEdit(mainDatabase, 41);
-    mainDatabase.close();
     return 0;
 }

@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
@@ -129,14 +128,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
     sqlite3* db = mainDatabase.handle();
     // The data end on the day they were made: that day is "today".
@@ -316,6 +309,5 @@ int main(int argc, char** argv)
     check("balance rows", reports.lastRow(2), reports.rows() - 1);
     print("package balances, 114,000 listed, today", denseProgram, densePlain, 2.0);
     printAlone("  goal, today", denseProgram, 1000);
-    mainDatabase.close();
     return 0;
 }

@@ -16,8 +16,6 @@
 #include "sales/TSaleForm.h"
 #include "sales/TSaleListForm.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <sqlite3.h>
@@ -206,14 +204,8 @@ void preparing(KesraDatabase& db)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
     // The data end on the day they were made: that day is "today".
     dbQuery last;
@@ -228,6 +220,5 @@ int main(int argc, char** argv)
     lists(mainDatabase, lastDay);
     preparing(mainDatabase);
     booking(mainDatabase);
-    mainDatabase.close();
     return 0;
 }
