@@ -1,5 +1,4 @@
 #include "PackagesTest.h"
-#include "ServiceRecords.h"
 
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
@@ -18,6 +17,7 @@
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
 #include "support/ReceiptReadBack.h"
+#include "support/RecordBuilders.h"
 
 #include <QAction>
 #include <QCheckBox>

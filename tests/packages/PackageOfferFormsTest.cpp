@@ -1,4 +1,3 @@
-#include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "packages/TPackageForm.h"
@@ -6,6 +5,7 @@
 #include "support/DatabaseWindowTest.h"
 #include "support/HostileNumbers.h"
 #include "support/QtPrinters.h"
+#include "support/RecordBuilders.h"
 #include "support/StoredRecords.h"
 #include "ui/TListForm.h"
 

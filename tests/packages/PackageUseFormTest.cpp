@@ -1,5 +1,4 @@
 #include "PackagesTest.h"
-#include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
@@ -10,6 +9,7 @@
 #include "support/HostileNumbers.h"
 #include "support/PrivateCupsServer.h"
 #include "support/ReceiptReadBack.h"
+#include "support/RecordBuilders.h"
 
 #include <QAction>
 #include <QComboBox>
