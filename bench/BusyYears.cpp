@@ -369,6 +369,22 @@ void copyTo(const std::string& folder)
     QFile::copy(from, to);
 }
 
+dbDateTime newestOf(KesraDatabase& db, const char* table)
+{
+    dbQuery newest;
+    newest = (std::string("SELECT max(transDate) FROM ") + table).c_str();
+    return dbDateTime(db.selectRow(newest).integer(0));
+}
+
+void readOnce(KesraDatabase& db, std::initializer_list<const char*> statements)
+{
+    for (const char* statement : statements) {
+        dbQuery everything;
+        everything = statement;
+        db.selectRow(everything);
+    }
+}
+
 Copy::Copy(CopyData copyData)
 {
     copyData(folder());

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "data/Dates.h"
+#include "data/KesraDatabase.h"
+
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <string>
 
 // Ten busy years of a salon, the data that benchmarks run on: members with Chinese and English
@@ -32,6 +36,14 @@ void copyTo(const std::string& folder);
 
 // The member number of the n-th member (0-based), as the data hold it.
 std::string memberNumber(int n);
+
+// The time of the newest record of a dated table: the data end on the day they were made, which a
+// benchmark takes for today.
+dbDateTime newestOf(KesraDatabase& db, const char* table);
+
+// Reads once what each statement selects, so that the program and plain SQLite both run on a warm
+// cache.
+void readOnce(KesraDatabase& db, std::initializer_list<const char*> statements);
 
 // Copies the database of a data set into a folder: copyTo, or PurchaseOrders::copyTo.
 using CopyData = void (*)(const std::string& folder);

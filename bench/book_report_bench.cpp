@@ -248,8 +248,7 @@ int main(int argc, char** argv)
     if (!session.open())
         return 1;
     sqlite3* db = mainDatabase.handle();
-    dbQuery newest = "SELECT max(transDate) FROM PackageUse";
-    const dbDateTime last(mainDatabase.selectRow(newest).integer(0));
+    const dbDateTime last = BusyYears::newestOf(mainDatabase, "PackageUse");
     const Range month { "the last month", dbDateTime(last.stamp - 30 * 86400), last, 200 };
     const Range year { "the last year", dbDateTime(last.stamp - 365 * 86400), last, 1000 };
 

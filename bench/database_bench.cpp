@@ -327,11 +327,7 @@ int main()
     if (!db.open("Orvalis"))
         return 1;
     // Both sides run on a warm cache: the whole file is read once.
-    {
-        dbQuery everything;
-        everything = "SELECT count(*), sum(length(english)) FROM Member";
-        db.selectRow(everything);
-    }
+    BusyYears::readOnce(db, { "SELECT count(*), sum(length(english)) FROM Member" });
     memberById(db, 21);
     auto by = [](std::string MemberSearchTexts::*field, const char* text) {
         MemberSearchTexts texts;

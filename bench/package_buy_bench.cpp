@@ -250,11 +250,8 @@ int main(int argc, char** argv)
     if (!session.open())
         return 1;
     // Both sides run on a warm cache: the purchases are read once.
-    {
-        dbQuery everything;
-        everything = "SELECT count(*), sum(length(description)), sum(price) FROM PackageBuy";
-        mainDatabase.selectRow(everything);
-    }
+    BusyYears::readOnce(
+        mainDatabase, { "SELECT count(*), sum(length(description)), sum(price) FROM PackageBuy" });
     purchaseList(mainDatabase, 21);
     booking(mainDatabase, 51);
     return 0;

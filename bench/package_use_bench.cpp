@@ -225,13 +225,9 @@ int main(int argc, char** argv)
     if (!session.open())
         return 1;
     // Both sides run on a warm cache: the purchases and uses are read once.
-    {
-        dbQuery everything;
-        everything = "SELECT count(*), sum(length(description)), sum(price) FROM PackageBuy";
-        mainDatabase.selectRow(everything);
-        everything = "SELECT count(*), sum(length(user)), sum(price) FROM PackageUse";
-        mainDatabase.selectRow(everything);
-    }
+    BusyYears::readOnce(mainDatabase,
+        { "SELECT count(*), sum(length(description)), sum(price) FROM PackageBuy",
+            "SELECT count(*), sum(length(user)), sum(price) FROM PackageUse" });
     const Busiest busiest = busiestMember();
     openingTheWindow(mainDatabase, busiest, 21);
     useList(mainDatabase, busiest, 21);

@@ -325,18 +325,9 @@ int main(int argc, char** argv)
     const BusyYears::Session session(argc, argv);
     if (!session.open())
         return 1;
-    // The data end on the day they were made: that day is "today".
-    {
-        dbQuery last;
-        last = "SELECT max(transDate) FROM ProductSale";
-        setCurrentTimeForTesting(mainDatabase.selectRow(last).integer(0));
-    }
+    setCurrentTimeForTesting(BusyYears::newestOf(mainDatabase, "ProductSale").stamp);
     // Both sides run on a warm cache: the sales are read once.
-    {
-        dbQuery everything;
-        everything = "SELECT count(*), sum(price), sum(quantity) FROM ProductSale";
-        mainDatabase.selectRow(everything);
-    }
+    BusyYears::readOnce(mainDatabase, { "SELECT count(*), sum(price), sum(quantity) FROM ProductSale" });
     saleList(mainDatabase, 21);
     bookingAndEdit(mainDatabase, 41);
     return 0;

@@ -132,8 +132,7 @@ int main(int argc, char** argv)
     if (!session.open())
         return 1;
     sqlite3* db = mainDatabase.handle();
-    // The data end on the day they were made: that day is "today".
-    const dbDateTime last(mainDatabase.selectRow("SELECT max(transDate) FROM PackageUse").integer(0));
+    const dbDateTime last = BusyYears::newestOf(mainDatabase, "PackageUse");
     setCurrentTimeForTesting(last.stamp);
     const QDate today = toDateTime(last).date();
     dbDateTime dayEnd = toDbDateTime(QDateTime(today, QTime(0, 0)));
@@ -141,7 +140,7 @@ int main(int argc, char** argv)
     const Range month { "last month", toDbDateTime(QDateTime(today.addMonths(-1), QTime(0, 0))), dayEnd,
         200 };
     const Range year { "last year", toDbDateTime(QDateTime(today.addYears(-1), QTime(0, 0))), dayEnd, 1000 };
-    mainDatabase.selectRow("SELECT count(*), total(price) FROM PackageUse");
+    BusyYears::readOnce(mainDatabase, { "SELECT count(*), total(price) FROM PackageUse" });
 
     Reports reports(db);
     Plain income(db,

@@ -207,16 +207,9 @@ int main(int argc, char** argv)
     const BusyYears::Session session(argc, argv);
     if (!session.open())
         return 1;
-    // The data end on the day they were made: that day is "today".
-    dbQuery last;
-    last = "SELECT max(transDate) FROM Sale";
-    const dbDateTime lastDay(mainDatabase.selectRow(last).integer(0));
+    const dbDateTime lastDay = BusyYears::newestOf(mainDatabase, "Sale");
     setCurrentTimeForTesting(lastDay.stamp);
-    {
-        dbQuery everything;
-        everything = "SELECT count(*), sum(price) FROM Sale";
-        mainDatabase.selectRow(everything);
-    }
+    BusyYears::readOnce(mainDatabase, { "SELECT count(*), sum(price) FROM Sale" });
     lists(mainDatabase, lastDay);
     preparing(mainDatabase);
     booking(mainDatabase);

@@ -264,9 +264,7 @@ int main(int argc, char** argv)
     if (!session.open())
         return 1;
     prepare(mainDatabase);
-    dbQuery last;
-    last = "SELECT max(transDate) FROM Sale";
-    const dbDateTime to(mainDatabase.selectRow(last).integer(0));
+    const dbDateTime to = BusyYears::newestOf(mainDatabase, "Sale");
     for (const Report& report : reports()) {
         run(mainDatabase, report, "last month", dbDateTime(to.stamp - 30 * day), to, 200);
         run(mainDatabase, report, "last year", dbDateTime(to.stamp - 365 * day), to, 1000);
