@@ -27,6 +27,20 @@ private:
     QHash<oid_t, QString> categories, employees, discounts, members;
 };
 
+// The rows (column 0 the record's object identifier) of the member's records of one kind, newest
+// first, as the window's tabs list them:
+//   purchases:     date, package number, service category, description, shared 是/否, minutes,
+//                  amount, minutes left, amount left;
+//   single sales:  date, invoice number, description, discount, employee, minutes, amount;
+//   product sales: date, invoice number, employee, discount, amount;
+//   discount uses: date, the discount's name (without one the use's description), discountUseSource;
+//   beauty goods:  date, name, used up 是/否.
+QList<QStringList> memberPackageBuyRows(dbReference<Member> member, ActivityNames& names);
+QList<QStringList> memberSaleRows(dbReference<Member> member, ActivityNames& names);
+QList<QStringList> memberProductSaleRows(dbReference<Member> member, ActivityNames& names);
+QList<QStringList> memberDiscountUseRows(dbReference<Member> member);
+QList<QStringList> memberBeautyUseRows(dbReference<Member> member);
+
 // The columns of the use list under a purchase.
 enum PurchaseUseColumn {
     useDateColumn = 1,
@@ -47,6 +61,15 @@ inline const QString productSaleKind = QStringLiteral("貨品銷售");
 // newest first, goes before the first row that is older than it, else at the end, so that a use
 // and a sale of the same moment keep the use first. Empty for a purchase that is gone.
 QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ActivityNames& names);
+
+// The record a discount use was given on: the first purchase made with it, else the first single
+// sale, else the first product sale; at most one is set, none when none is left.
+struct DiscountUseOrigin {
+    dbReference<PackageBuy> purchase;
+    dbReference<Sale> sale;
+    dbReference<ProductSale> productSale;
+};
+DiscountUseOrigin discountUseOrigin(dbReference<DiscountUse> use);
 
 // What a discount use was given on: "購買套票編號: " + the package number of the first purchase
 // made with it, else "單次銷售編號: " + the invoice number of the first single sale, else
