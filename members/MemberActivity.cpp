@@ -4,55 +4,7 @@
 #include "data/Numbers.h"
 #include "data/dbCursor.h"
 
-namespace {
-
-template <class T, class Text>
-QString cachedText(QHash<oid_t, QString>& cache, dbReference<T> ref, const QString& none, Text text)
-{
-    if (ref.isNull())
-        return none;
-    const auto found = cache.constFind(ref.getOid());
-    if (found != cache.constEnd())
-        return *found;
-    dbCursor<T> cursor;
-    const T* record = cursor.at(ref);
-    const QString value = record ? text(*record) : none;
-    cache.insert(ref.getOid(), value);
-    return value;
-}
-
-} // namespace
-
-QString ActivityNames::serviceCategory(dbReference<Service> service)
-{
-    return cachedText(categories, service, QStringLiteral("任何服務"), [](const Service& s) {
-        dbCursor<ServiceCategory> category;
-        const ServiceCategory* named = category.at(s.category);
-        return named ? QString::fromUtf8(named->name) : QString();
-    });
-}
-
-QString ActivityNames::employee(dbReference<Employee> employee)
-{
-    return cachedText(
-        employees, employee, QString(), [](const Employee& e) { return QString::fromUtf8(e.name); });
-}
-
-QString ActivityNames::discountOfUse(dbReference<DiscountUse> use)
-{
-    return cachedText(discounts, use, QString(), [](const DiscountUse& u) {
-        dbCursor<Discount> discount;
-        const Discount* named = discount.at(u.discount);
-        return named ? QString::fromUtf8(named->name) : QString();
-    });
-}
-
-QString ActivityNames::memberNumber(dbReference<Member> member)
-{
-    return cachedText(members, member, QString(), [](const Member& m) { return QString::fromUtf8(m.id); });
-}
-
-QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ActivityNames& names)
+QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ReferredNames& names)
 {
     QList<QStringList> rows;
     dbCursor<PackageBuy> purchases;

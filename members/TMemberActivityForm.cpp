@@ -241,7 +241,7 @@ void TMemberActivityForm::loadMemberActivity(dbReference<Member> member)
 
 void TMemberActivityForm::listPackageBuys()
 {
-    ActivityNames names;
+    ReferredNames names;
     // Rows come in before their texts: the uses are listed once the grid is full.
     const QSignalBlocker quiet(ui->packageBuyGrid);
     forEachOfMember<PackageBuy>(memberRef, [&](const PackageBuy& p, const QString& oid) {
@@ -259,7 +259,7 @@ void TMemberActivityForm::listPackageBuys()
 
 void TMemberActivityForm::listSales()
 {
-    ActivityNames names;
+    ReferredNames names;
     forEachOfMember<Sale>(memberRef, [&](const Sale& s, const QString& oid) {
         appendRow(ui->saleGrid,
             { oid, dateText(s.transDate), QString::number(s.invoiceNo), QString::fromUtf8(s.description),
@@ -270,7 +270,7 @@ void TMemberActivityForm::listSales()
 
 void TMemberActivityForm::listProductSales()
 {
-    ActivityNames names;
+    ReferredNames names;
     forEachOfMember<ProductSale>(memberRef, [&](const ProductSale& s, const QString& oid) {
         appendRow(ui->productSaleGrid,
             { oid, dateText(s.transDate), QString::number(s.invoiceNo), names.employee(s.employee),
@@ -307,7 +307,7 @@ void TMemberActivityForm::packageBuyGridSelectCell(int row)
     const dbReference<PackageBuy> purchase(ui->packageBuyGrid->cells(0, row).toLongLong());
     ui->packageUseGrid->clearRows();
     listedPackageNumber = ui->packageBuyGrid->cells(2, row);
-    ActivityNames names;
+    ReferredNames names;
     const QList<QStringList> rows = purchaseUseRows(purchase, names);
     StringGrid* uses = ui->packageUseGrid;
     uses->setRowCount(int(rows.size()) + 1);
