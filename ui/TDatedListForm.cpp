@@ -51,12 +51,17 @@ TXiButton* TDatedListForm::searchButton() const
 QStringList TDatedListForm::datedTexts(
     dbDateTime date, const std::optional<ReferredNames::MemberNames>& member) const
 {
-    const QString dateText = QString::fromUtf8(toDateText(date));
-    if (member)
-        return { dateText, member->number, member->chinese };
-    const QString nonMember = QStringLiteral("非會員");
-    return { dateText, dated.nonMember == NonMemberText::InNumber ? nonMember : QString(),
-        dated.nonMember == NonMemberText::InName ? nonMember : QString() };
+    QStringList texts;
+    texts.reserve(dated.columns.size());
+    texts << QString::fromUtf8(toDateText(date));
+    if (member) {
+        texts << member->number << member->chinese;
+    } else {
+        const QString nonMember = QStringLiteral("非會員");
+        texts << (dated.nonMember == NonMemberText::InNumber ? nonMember : QString())
+              << (dated.nonMember == NonMemberText::InName ? nonMember : QString());
+    }
+    return texts;
 }
 
 void TDatedListForm::rewriteRow(int row, const QStringList& texts, std::initializer_list<int> kept)

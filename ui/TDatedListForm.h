@@ -90,8 +90,7 @@ protected:
         ReferredNames names;
         return listRecords<T>(
             filter.condition(dated.numberOrder),
-            [&](const T& record) { return datedTexts(record, names) + texts(record, names); },
-            dated.askAbove);
+            [&](const T& record) { return textsOf(record, texts, names); }, dated.askAbove);
     }
     // Shows the stored record `ref` in the window that changes it, through show(const T&), and
     // commits: the change starts from there. False when the record is gone.
@@ -111,7 +110,7 @@ protected:
         if (!record.at(ref))
             return {};
         ReferredNames names;
-        return datedTexts(*record.get(), names) + texts(*record.get(), names);
+        return textsOf(*record.get(), texts, names);
     }
     // Writes columns 1 on of a changed record's row, but for the columns in `kept`, which show what
     // was listed until the next search.
@@ -133,10 +132,15 @@ protected:
 private:
     void setUpWidgets(StringGrid* listGrid, QWidget* panel, const DatedListFilter& datedFilter,
         TXiButton* searchButton, const DatedListSetup& setup);
-    template <class T> QStringList datedTexts(const T& record, ReferredNames& names) const
+    // A record's row: the date and member, then what `texts` gives.
+    template <class T, class Texts>
+    QStringList textsOf(const T& record, Texts& texts, ReferredNames& names) const
     {
-        return datedTexts(record.transDate, names.member(record.member));
+        QStringList row = datedTexts(record.transDate, names.member(record.member));
+        row += texts(record, names);
+        return row;
     }
+    // Columns 1 to 3, with room for the rest.
     QStringList datedTexts(dbDateTime date, const std::optional<ReferredNames::MemberNames>& member) const;
 
     DatedListSetup dated;
