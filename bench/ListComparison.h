@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusyYears.h"
 #include "Comparison.h"
 #include "PlainStatement.h"
 #include "controls/ALEdit.h"
@@ -66,6 +67,20 @@ struct ListedDays {
     QDate first;
     QDate last;
 };
+
+// Today and the month up to today.
+inline std::vector<ListedDays> dayAndMonth()
+{
+    const QDate today = toDateTime(dbDateTime::current()).date();
+    return { { "one day", today, today }, { "one month", today.addMonths(-1), today } };
+}
+
+// The number of one of the busiest members typed whole, and a part of it that ten members share.
+inline std::vector<std::string> busyMemberNumbers()
+{
+    const std::string busiest = BusyYears::memberNumber(13100);
+    return { busiest, busiest.substr(0, 5) };
+}
 
 // Times the refresh of a new dated list of type List beside `plain` (compareListRefresh), for each
 // range of days and then for each member number part, as "<name>: <days>" and

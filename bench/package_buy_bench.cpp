@@ -195,14 +195,10 @@ std::array<QString, 13> purchaseCells(Plain& rows)
 
 void purchaseList(KesraDatabase& db, int runs)
 {
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    // The number of one of the busiest members typed whole, and a part of it that ten members share.
-    const std::string busiest = BusyYears::memberNumber(13100);
     compareDatedList<TPackageBuyListForm>(db, runs, "purchase list",
         { listRows, "p", " ORDER BY p.id", 13,
             [](StringGrid& grid, Plain& rows) { return fillFromPlain(grid, rows, purchaseCells); } },
-        { { "one day", today, today }, { "one month", today.addMonths(-1), today } },
-        { busiest, busiest.substr(0, 5) });
+        dayAndMonth(), busyMemberNumbers());
 }
 
 } // namespace

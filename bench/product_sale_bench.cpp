@@ -272,13 +272,10 @@ std::array<QString, 7> saleCells(Plain& rows)
 
 void saleList(KesraDatabase& db, int runs)
 {
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    const std::string busiest = BusyYears::memberNumber(13100);
     compareDatedList<TProductSaleListForm>(db, runs, "list",
         { listRows, "s", "", 7,
             [](StringGrid& grid, Plain& rows) { return fillFromPlain(grid, rows, saleCells); } },
-        { { "one day", today, today }, { "one month", today.addMonths(-1), today } },
-        { busiest, busiest.substr(0, 5) });
+        dayAndMonth(), busyMemberNumbers());
 }
 
 } // namespace
