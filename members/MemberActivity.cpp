@@ -6,21 +6,6 @@
 
 namespace {
 
-template <class T, class Text>
-QString cachedText(QHash<oid_t, QString>& cache, dbReference<T> ref, const QString& none, Text text)
-{
-    if (ref.isNull())
-        return none;
-    const auto found = cache.constFind(ref.getOid());
-    if (found != cache.constEnd())
-        return *found;
-    dbCursor<T> cursor;
-    const T* record = cursor.at(ref);
-    const QString value = record ? text(*record) : none;
-    cache.insert(ref.getOid(), value);
-    return value;
-}
-
 QString dateText(dbDateTime date)
 {
     return QString::fromUtf8(toDateText(date));
@@ -49,36 +34,7 @@ template <class T, class Row> QList<QStringList> rowsOfMember(dbReference<Member
 
 } // namespace
 
-QString ActivityNames::serviceCategory(dbReference<Service> service)
-{
-    return cachedText(categories, service, QStringLiteral("任何服務"), [](const Service& s) {
-        dbCursor<ServiceCategory> category;
-        const ServiceCategory* named = category.at(s.category);
-        return named ? QString::fromUtf8(named->name) : QString();
-    });
-}
-
-QString ActivityNames::employee(dbReference<Employee> employee)
-{
-    return cachedText(
-        employees, employee, QString(), [](const Employee& e) { return QString::fromUtf8(e.name); });
-}
-
-QString ActivityNames::discountOfUse(dbReference<DiscountUse> use)
-{
-    return cachedText(discounts, use, QString(), [](const DiscountUse& u) {
-        dbCursor<Discount> discount;
-        const Discount* named = discount.at(u.discount);
-        return named ? QString::fromUtf8(named->name) : QString();
-    });
-}
-
-QString ActivityNames::memberNumber(dbReference<Member> member)
-{
-    return cachedText(members, member, QString(), [](const Member& m) { return QString::fromUtf8(m.id); });
-}
-
-QList<QStringList> memberPackageBuyRows(dbReference<Member> member, ActivityNames& names)
+QList<QStringList> memberPackageBuyRows(dbReference<Member> member, ReferredNames& names)
 {
     return rowsOfMember<PackageBuy>(member, [&](const PackageBuy& p, const QString& oid) {
         return QStringList { oid, dateText(p.transDate), QString::fromUtf8(p.id),
@@ -88,7 +44,7 @@ QList<QStringList> memberPackageBuyRows(dbReference<Member> member, ActivityName
     });
 }
 
-QList<QStringList> memberSaleRows(dbReference<Member> member, ActivityNames& names)
+QList<QStringList> memberSaleRows(dbReference<Member> member, ReferredNames& names)
 {
     return rowsOfMember<Sale>(member, [&](const Sale& s, const QString& oid) {
         return QStringList { oid, dateText(s.transDate), QString::number(s.invoiceNo),
@@ -97,7 +53,7 @@ QList<QStringList> memberSaleRows(dbReference<Member> member, ActivityNames& nam
     });
 }
 
-QList<QStringList> memberProductSaleRows(dbReference<Member> member, ActivityNames& names)
+QList<QStringList> memberProductSaleRows(dbReference<Member> member, ReferredNames& names)
 {
     return rowsOfMember<ProductSale>(member, [&](const ProductSale& s, const QString& oid) {
         return QStringList { oid, dateText(s.transDate), QString::number(s.invoiceNo),
@@ -125,7 +81,7 @@ QList<QStringList> memberBeautyUseRows(dbReference<Member> member)
     });
 }
 
-QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ActivityNames& names)
+QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ReferredNames& names)
 {
     QList<QStringList> rows;
     dbCursor<PackageBuy> purchases;

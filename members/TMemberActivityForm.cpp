@@ -215,7 +215,7 @@ void TMemberActivityForm::loadMemberActivity(dbReference<Member> member)
         showDate(ui->visitDate, shown->visitDate);
         showDate(ui->renewDate, renewalDueDate(shown->renewDate));
     }
-    ActivityNames names;
+    ReferredNames names;
     {
         // The uses of the newest purchase are listed once, here.
         const QSignalBlocker quiet(ui->packageBuyGrid);
@@ -240,7 +240,7 @@ void TMemberActivityForm::packageBuyGridSelectCell(int row)
     const dbReference<PackageBuy> purchase(ui->packageBuyGrid->cells(0, row).toLongLong());
     ui->packageUseGrid->clearRows();
     listedPackageNumber = ui->packageBuyGrid->cells(2, row);
-    ActivityNames names;
+    ReferredNames names;
     ui->packageUseGrid->setDataRows(purchaseUseRows(purchase, names));
 }
 
