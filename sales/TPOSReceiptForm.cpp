@@ -25,10 +25,14 @@ constexpr int widestPixels = int(widestPageMm * 96 / 25.4);
 constexpr int byteMin = std::numeric_limits<int1>::min();
 constexpr int byteMax = std::numeric_limits<int1>::max();
 
-QColor layoutColour(int4 stored)
-{
-    return QColor::fromRgb(QRgb(stored));
-}
+// The font and colour fields of each font part, in the order of the parts.
+const std::pair<dbArray<int1> POSReceiptSetup::*, int4 POSReceiptSetup::*> partFields[] = {
+    { &POSReceiptSetup::chineseFont, &POSReceiptSetup::chineseColor },
+    { &POSReceiptSetup::englishFont, &POSReceiptSetup::englishColor },
+    { &POSReceiptSetup::titleFont, &POSReceiptSetup::titleColor },
+    { &POSReceiptSetup::footFont, &POSReceiptSetup::footColor },
+    { &POSReceiptSetup::tableFont, &POSReceiptSetup::tableColor },
+};
 
 } // namespace
 
@@ -79,11 +83,10 @@ void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
     ui->quantityWidth->setText(QString::number(setup.quantityWidth));
     ui->priceWidth->setText(QString::number(setup.priceWidth));
 
-    setPartFont(chinesePart, layoutFont(setup.chineseFont), layoutColour(setup.chineseColor));
-    setPartFont(englishPart, layoutFont(setup.englishFont), layoutColour(setup.englishColor));
-    setPartFont(titlePart, layoutFont(setup.titleFont), layoutColour(setup.titleColor));
-    setPartFont(footPart, layoutFont(setup.footFont), layoutColour(setup.footColor));
-    setPartFont(tablePart, layoutFont(setup.tableFont), layoutColour(setup.tableColor));
+    for (int part = 0; part < int(std::size(partFields)); ++part) {
+        const auto [font, colour] = partFields[part];
+        setPartFont(part, layoutFont(setup.*font), QColor::fromRgb(QRgb(setup.*colour)));
+    }
 
     ui->charCount->setText(QString::number(std::max(int(setup.charCount), minimumCharCount)));
     selectPrinter(QString::fromUtf8(setup.printer));
@@ -124,16 +127,10 @@ bool TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
     read.english = keptText(ui->english->text());
     read.title = keptText(ui->title->text());
     read.foot = keptText(storedMemoText(ui->foot->toPlainText()));
-    const std::pair<dbArray<int1>*, int4*> fontFields[] = {
-        { &read.chineseFont, &read.chineseColor },
-        { &read.englishFont, &read.englishColor },
-        { &read.titleFont, &read.titleColor },
-        { &read.footFont, &read.footColor },
-        { &read.tableFont, &read.tableColor },
-    };
-    for (int part = chinesePart; part <= tablePart; ++part) {
-        *fontFields[part].first = layoutFontBytes(partFont(part));
-        *fontFields[part].second = int4(partColour(part).rgb());
+    for (int part = 0; part < int(std::size(partFields)); ++part) {
+        const auto [font, colour] = partFields[part];
+        read.*font = layoutFontBytes(partFont(part));
+        read.*colour = int4(partColour(part).rgb());
     }
     read.printer = keptText(chosenPrinter());
     read.dec_len = int1(ui->dec_len->currentIndex());

@@ -31,6 +31,17 @@ constexpr int tallestRowPixels = 1000;
 constexpr int fewestRows = 1;
 constexpr int mostRows = std::numeric_limits<int1>::max();
 
+// The font and colour fields of each font part, in the order of the parts.
+const std::pair<dbArray<int1> POReceiptSetup::*, int4 POReceiptSetup::*> partFields[] = {
+    { &POReceiptSetup::chineseFont, &POReceiptSetup::chineseColor },
+    { &POReceiptSetup::englishFont, &POReceiptSetup::englishColor },
+    { &POReceiptSetup::addressFont, &POReceiptSetup::addressColor },
+    { &POReceiptSetup::footFont, &POReceiptSetup::footColor },
+    { &POReceiptSetup::titleFont, &POReceiptSetup::titleColor },
+    { &POReceiptSetup::signFont, &POReceiptSetup::signColor },
+    { &POReceiptSetup::tableFont, &POReceiptSetup::tableColor },
+};
+
 QByteArray jpegBytes(const QImage& image)
 {
     QByteArray bytes;
@@ -138,16 +149,10 @@ void TPOReceiptForm::showSetup(const POReceiptSetup& setup)
     number(ui->imageTop, setup.imageTop);
     number(ui->imageLeft, setup.imageLeft);
 
-    auto font = [this](FontPart part, const dbArray<int1>& stored, int4 colour) {
-        setPartFont(part, layoutFont(stored), QColor::fromRgb(QRgb(colour)));
-    };
-    font(chinesePart, setup.chineseFont, setup.chineseColor);
-    font(englishPart, setup.englishFont, setup.englishColor);
-    font(addressPart, setup.addressFont, setup.addressColor);
-    font(footPart, setup.footFont, setup.footColor);
-    font(titlePart, setup.titleFont, setup.titleColor);
-    font(signPart, setup.signFont, setup.signColor);
-    font(tablePart, setup.tableFont, setup.tableColor);
+    for (int part = 0; part < int(std::size(partFields)); ++part) {
+        const auto [font, colour] = partFields[part];
+        setPartFont(part, layoutFont(setup.*font), QColor::fromRgb(QRgb(setup.*colour)));
+    }
 
     setPicture(shownImage(setup.image));
     selectPrinter(QString::fromUtf8(setup.printer));
@@ -189,17 +194,11 @@ bool TPOReceiptForm::readSetup(POReceiptSetup& setup)
     read.foot = keptText(storedMemoText(ui->foot->toPlainText()));
     read.title = keptText(ui->title->text());
     read.sign = keptText(ui->sign->text());
-    auto store = [this](FontPart part, dbArray<int1>& font, int4& colour) {
-        font = layoutFontBytes(partFont(part));
-        colour = int4(partColour(part).rgb());
-    };
-    store(chinesePart, read.chineseFont, read.chineseColor);
-    store(englishPart, read.englishFont, read.englishColor);
-    store(addressPart, read.addressFont, read.addressColor);
-    store(footPart, read.footFont, read.footColor);
-    store(titlePart, read.titleFont, read.titleColor);
-    store(signPart, read.signFont, read.signColor);
-    store(tablePart, read.tableFont, read.tableColor);
+    for (int part = 0; part < int(std::size(partFields)); ++part) {
+        const auto [font, colour] = partFields[part];
+        read.*font = layoutFontBytes(partFont(part));
+        read.*colour = int4(partColour(part).rgb());
+    }
     read.printer = keptText(chosenPrinter());
     setup = read;
     return true;
