@@ -7,7 +7,6 @@
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/SettingRecords.h"
-#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
 #include "ui/ActionGuard.h"
@@ -15,7 +14,6 @@
 #include "ui/HelpPages.h"
 
 #include <QBuffer>
-#include <QLabel>
 #include <limits>
 
 namespace {
