@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 int decimalPlaces = -1;
 

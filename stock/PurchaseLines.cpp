@@ -127,6 +127,27 @@ void receiveAllLines(const QList<dbReference<PurchaseItem>>& lines)
     }
 }
 
+QStringList purchaseLineTexts(dbReference<PurchaseItem> ref)
+{
+    dbCursor<PurchaseItem> cursor;
+    const PurchaseItem line = storedLine(cursor, ref);
+    QStringList texts(lineColumnCount);
+    texts[lineIdColumn] = QString::number(ref.getOid());
+    dbCursor<Product> product;
+    if (product.at(line.product)) {
+        texts[lineProductIdColumn] = QString::fromUtf8(product->id);
+        texts[lineNameColumn] = QString::fromUtf8(product->name);
+        dbCursor<ProductUnit> unit;
+        if (unit.at(product->unit))
+            texts[lineUnitColumn] = QString::fromUtf8(unit->name);
+    }
+    texts[linePriceColumn] = formatDecimals(line.price);
+    texts[lineOrderedColumn] = formatMoney(line.ordered);
+    texts[lineReceivedColumn] = formatMoney(line.quantity);
+    texts[lineAmountColumn] = formatNumberGrouped(line.ordered * line.price, false);
+    return texts;
+}
+
 PurchaseTotals purchaseTotals(const QList<dbReference<PurchaseItem>>& lines)
 {
     PurchaseTotals totals;

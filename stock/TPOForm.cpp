@@ -33,42 +33,8 @@
 
 namespace {
 
-enum LineColumn {
-    itemColumn = 0,
-    productIdColumn,
-    nameColumn,
-    unitColumn,
-    priceColumn,
-    orderedColumn,
-    receivedColumn,
-    amountColumn
-};
-
 const char* const lineHeaders[] = { "ID", "貨品編號", "貨品名稱", "單位", "單價", "數量", "存入", "總金額" };
 const QList<int> lineWidths = { 1, 80, 300, 60, 70, 60, 60, 80 };
-
-// The eight texts of a line's row; a line whose product is gone shows empty product cells.
-QStringList lineTexts(dbReference<PurchaseItem> ref)
-{
-    dbCursor<PurchaseItem> line;
-    if (!line.at(ref))
-        throw dbException(0, "a purchase line is gone");
-    QStringList texts(8);
-    texts[itemColumn] = QString::number(ref.getOid());
-    dbCursor<Product> product;
-    if (product.at(line->product)) {
-        texts[productIdColumn] = QString::fromUtf8(product->id);
-        texts[nameColumn] = QString::fromUtf8(product->name);
-        dbCursor<ProductUnit> unit;
-        if (unit.at(product->unit))
-            texts[unitColumn] = QString::fromUtf8(unit->name);
-    }
-    texts[priceColumn] = formatDecimals(line->price);
-    texts[orderedColumn] = formatMoney(line->ordered);
-    texts[receivedColumn] = formatMoney(line->quantity);
-    texts[amountColumn] = formatNumberGrouped(line->ordered * line->price, false);
-    return texts;
-}
 
 } // namespace
 
@@ -131,7 +97,7 @@ TPOForm::TPOForm(QWidget* owner)
         ui->itemList->setRowCount(1);
         for (int col = 0; col < ui->itemList->colCount(); ++col)
             ui->itemList->setCell(col, 0, QString::fromUtf8(lineHeaders[col]));
-        for (int col = priceColumn; col <= amountColumn; ++col)
+        for (int col = linePriceColumn; col <= lineAmountColumn; ++col)
             ui->itemList->setColumnAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
         ui->itemList->setColumnWidths(restoreColumnWidths(widthType, lineWidths));
     });
@@ -241,21 +207,22 @@ void TPOForm::showPurchaseOrder(const PurchaseOrder& order)
     editedOrder->remark = buffer.add(order.remark);
 }
 
+bool TPOForm::entriesComplete(bool categoryChosen, const char* withoutLines)
+{
+    const char* refusal = !categoryChosen    ? "類別錯誤"
+        : ui->id->text().trimmed().isEmpty() ? "編號錯誤"
+        : lines.isEmpty()                    ? withoutLines
+                                             : nullptr;
+    if (refusal)
+        infoBox(QString::fromUtf8(refusal), this);
+    return !refusal;
+}
+
 bool TPOForm::readPurchaseOrder(PurchaseOrder& order)
 {
     const int at = ui->category->currentIndex();
-    if (at < 0 || at >= categoryRefs.size()) {
-        infoBox(QStringLiteral("類別錯誤"), this);
+    if (!entriesComplete(at >= 0 && at < categoryRefs.size(), "最少要輸入一個採購貨品"))
         return false;
-    }
-    if (ui->id->text().trimmed().isEmpty()) {
-        infoBox(QStringLiteral("編號錯誤"), this);
-        return false;
-    }
-    if (lines.isEmpty()) {
-        infoBox(QStringLiteral("最少要輸入一個採購貨品"), this);
-        return false;
-    }
     const std::optional<int4> number = typedOrderNumber(ui->id->text());
     if (!number) {
         infoBox(QStringLiteral("採購編號錯誤, 必須是數值."), this);
@@ -278,18 +245,8 @@ bool TPOForm::readPurchaseOrder(PurchaseOrder& order)
 
 void TPOForm::saveActionExecute()
 {
-    if (ui->category->currentIndex() < 0) {
-        infoBox(QStringLiteral("類別錯誤"), this);
+    if (!entriesComplete(ui->category->currentIndex() >= 0, "最少要輸入一個銷售貨品"))
         return;
-    }
-    if (ui->id->text().trimmed().isEmpty()) {
-        infoBox(QStringLiteral("編號錯誤"), this);
-        return;
-    }
-    if (lines.isEmpty()) {
-        infoBox(QStringLiteral("最少要輸入一個銷售貨品"), this);
-        return;
-    }
     storeColumnWidths(widthType, ui->itemList->columnWidths());
     saved = true;
     done(mrOk);
@@ -592,7 +549,7 @@ void TPOForm::deleteItemButtonClick()
     if (row == 0)
         return;
     if (!confirmBox(
-            QStringLiteral("刪除貨品 '") + ui->itemList->cells(nameColumn, row) + QStringLiteral("' 嗎?"),
+            QStringLiteral("刪除貨品 '") + ui->itemList->cells(lineNameColumn, row) + QStringLiteral("' 嗎?"),
             this))
         return;
     std::optional<int> stock;
@@ -600,10 +557,7 @@ void TPOForm::deleteItemButtonClick()
             [&] { stock = removePurchaseLine(lines, row - 1, editedOrder ? &*editedOrder : nullptr); }))
         return;
     showRemain(stock);
-    for (int below = row; below < ui->itemList->rowCount() - 1; ++below)
-        for (int col = 0; col < ui->itemList->colCount(); ++col)
-            ui->itemList->setCell(col, below, ui->itemList->cells(col, below + 1));
-    ui->itemList->setRowCount(ui->itemList->rowCount() - 1);
+    ui->itemList->removeRow(row);
     showTotals();
     // A category button's commit would now store the removal without the order.
     for (QWidget* button : { ui->addCat, ui->editCat, ui->deleteCat })
@@ -622,7 +576,7 @@ void TPOForm::inAllButtonClick()
 
 void TPOForm::showLine(int row)
 {
-    const QStringList texts = lineTexts(lines[row - 1]);
+    const QStringList texts = purchaseLineTexts(lines[row - 1]);
     for (int col = 0; col < texts.size(); ++col)
         ui->itemList->setCell(col, row, texts[col]);
 }

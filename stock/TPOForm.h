@@ -91,6 +91,9 @@ private:
     // closes as cancelled, for its lines are gone, and false is returned.
     bool runOpening(const std::function<void()>& open);
 
+    // The checks that saving and reading share, in order: a category, a number, a line (else the
+    // message `withoutLines`); false after telling the user.
+    bool entriesComplete(bool categoryChosen, const char* withoutLines);
     void refillCategories();
     void chooseCategory(dbReference<PurchaseOrderCategory> category);
     // The category buttons refuse ("銷售中不能用此功能.") while a line exists.

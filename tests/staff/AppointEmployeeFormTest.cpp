@@ -14,20 +14,9 @@
 
 namespace {
 
-class EmployeeWeek : public AppointmentTest {
+class EmployeeWeek : public TwoEmployeeBook {
 protected:
-    void SetUp() override
-    {
-        AppointmentTest::SetUp();
-        may = addBookEmployee("1", "May");
-        ann = addBookEmployee("2", "Ann");
-        chan = addMember("A001", "陳大文");
-    }
-
     static dbDateTime at(int day, int hour, int minute) { return makeDbDateTime(2024, 5, day, hour, minute); }
-
-    dbReference<Employee> may, ann;
-    dbReference<Member> chan;
 };
 
 TEST_F(EmployeeWeek, SevenDaysFromTheChosenDateWhateverItsWeekday)
@@ -150,13 +139,7 @@ TEST_F(EmployeeWeek, F3OnAnAppointmentRemovedMeanwhileSaysSoAndRefills)
 
 TEST_F(EmployeeWeek, WithoutEmployeesTheSlotsStayEmptyAndInsertSaysSo)
 {
-    for (const dbReference<Employee>& each : { may, ann }) {
-        dbCursor<Employee> employee(dbCursorForUpdate);
-        employee.at(each);
-        employee->appointment = false;
-        employee.update();
-    }
-    mainDatabase.commit();
+    noEmployeeTakesAppointments();
     addAppointment(at(15, 10, 0), may);
     TAppointEmployeeForm week;
     EXPECT_EQ(week.selGrid()->count(), 0);

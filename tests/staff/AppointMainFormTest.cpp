@@ -23,23 +23,12 @@ namespace {
 
 const QString noEmployees = "請先按 [系統設定 -> 員工] 設定員工.";
 
-class DayBook : public AppointmentTest {
+class DayBook : public TwoEmployeeBook {
 protected:
-    void SetUp() override
-    {
-        AppointmentTest::SetUp();
-        may = addBookEmployee("1", "May");
-        ann = addBookEmployee("2", "Ann");
-        chan = addMember("A001", "陳大文");
-    }
-
     static dbDateTime at(int hour, int minute, int day = 15)
     {
         return makeDbDateTime(2024, 5, day, hour, minute);
     }
-
-    dbReference<Employee> may, ann;
-    dbReference<Member> chan;
 };
 
 TEST_F(DayBook, OpensOnTodayWithSlotRowsEmployeeColumnsAndItsSettingRow)
@@ -87,13 +76,7 @@ TEST_F(DayBook, PlacesTheDaysAppointmentsInTheLastSlotStartedByTheirTime)
 
 TEST_F(DayBook, InsertWithoutEmployeeColumnsSaysEmployeesAreNeeded)
 {
-    for (const dbReference<Employee>& each : { may, ann }) {
-        dbCursor<Employee> employee(dbCursorForUpdate);
-        employee.at(each);
-        employee->appointment = false;
-        employee.update();
-    }
-    mainDatabase.commit();
+    noEmployeeTakesAppointments();
     TAppointMainForm book;
     EXPECT_EQ(book.grid()->columnCount(), 0);
     EXPECT_EQ(book.grid()->rowCount(), 11);

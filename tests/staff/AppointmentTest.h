@@ -170,3 +170,31 @@ protected:
 
     QDate today;
 };
+
+// The book of two employees who take appointments, May (number 1) and Ann (2), and the member
+// A001 陳大文 (mobile 91234567).
+class TwoEmployeeBook : public AppointmentTest {
+protected:
+    void SetUp() override
+    {
+        AppointmentTest::SetUp();
+        may = addBookEmployee("1", "May");
+        ann = addBookEmployee("2", "Ann");
+        chan = addMember("A001", "陳大文", "", "91234567");
+    }
+
+    // May and Ann stop taking appointments; committed.
+    void noEmployeeTakesAppointments() const
+    {
+        for (const dbReference<Employee>& each : { may, ann }) {
+            dbCursor<Employee> employee(dbCursorForUpdate);
+            employee.at(each);
+            employee->appointment = false;
+            employee.update();
+        }
+        mainDatabase.commit();
+    }
+
+    dbReference<Employee> may, ann;
+    dbReference<Member> chan;
+};
