@@ -10,6 +10,7 @@
 #include <QFile>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <random>
@@ -366,6 +367,59 @@ void copyTo(const std::string& folder)
     const QString to = QString::fromStdString(folder + "/Orvalis.kes");
     QFile::remove(to);
     QFile::copy(from, to);
+}
+
+dbDateTime newestOf(KesraDatabase& db, const char* table)
+{
+    dbQuery newest;
+    newest = (std::string("SELECT max(transDate) FROM ") + table).c_str();
+    return dbDateTime(db.selectRow(newest).integer(0));
+}
+
+void readOnce(KesraDatabase& db, std::initializer_list<const char*> statements)
+{
+    for (const char* statement : statements) {
+        dbQuery everything;
+        everything = statement;
+        db.selectRow(everything);
+    }
+}
+
+Copy::Copy(CopyData copyData)
+{
+    copyData(folder());
+}
+
+namespace {
+
+    // Sets the time zone and Qt's platform before the application reads them.
+    int& withoutScreen(int& argc)
+    {
+        setenv("TZ", "Asia/Hong_Kong", 0);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+
+} // namespace
+
+Session::Session(int& argc, char** argv, CopyData copyData)
+    : application(withoutScreen(argc), argv)
+    , copy(copyData)
+{
+    mainDatabase.rootPath = copy.folder();
+}
+
+Session::~Session()
+{
+    mainDatabase.close();
+}
+
+bool Session::open() const
+{
+    if (mainDatabase.open("Orvalis"))
+        return true;
+    std::fprintf(stderr, "cannot open the database in %s\n", copy.folder().c_str());
+    return false;
 }
 
 } // namespace BusyYears

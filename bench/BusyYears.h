@@ -1,5 +1,12 @@
 #pragma once
 
+#include "data/Dates.h"
+#include "data/KesraDatabase.h"
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <initializer_list>
 #include <string>
 
 // Ten busy years of a salon, the data that benchmarks run on: members with Chinese and English
@@ -29,5 +36,46 @@ void copyTo(const std::string& folder);
 
 // The member number of the n-th member (0-based), as the data hold it.
 std::string memberNumber(int n);
+
+// The time of the newest record of a dated table: the data end on the day they were made, which a
+// benchmark takes for today.
+dbDateTime newestOf(KesraDatabase& db, const char* table);
+
+// Reads once what each statement selects, so that the program and plain SQLite both run on a warm
+// cache.
+void readOnce(KesraDatabase& db, std::initializer_list<const char*> statements);
+
+// Copies the database of a data set into a folder: copyTo, or PurchaseOrders::copyTo.
+using CopyData = void (*)(const std::string& folder);
+
+// A copy of the data in a temporary folder of its own, removed with it, for a benchmark to open and
+// change.
+class Copy {
+public:
+    explicit Copy(CopyData copyData = copyTo);
+    std::string folder() const { return dir.path().toStdString(); }
+    QString filePath(const QString& name) const { return dir.filePath(name); }
+
+private:
+    QTemporaryDir dir;
+};
+
+// What a benchmark of the program runs in: Hong Kong time, Qt without a screen, and the program's
+// database (mainDatabase) in the folder of a Copy of the data, closed at the end.
+class Session {
+public:
+    Session(int& argc, char** argv, CopyData copyData = copyTo);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens mainDatabase; false, said on stderr, when it does not open.
+    bool open() const;
+    const Copy& data() const { return copy; }
+
+private:
+    QApplication application;
+    Copy copy;
+};
 
 } // namespace BusyYears

@@ -32,6 +32,19 @@ inline void compareListRefresh(KesraDatabase& db, int runs, const std::string& w
     db.commit();
 }
 
+// Times a list window's refresh (which gives the rows it shows) beside plain SQLite reading the
+// same rows, in turn; prints both with the rows each found, and the 50 ms goal.
+inline void compareListReading(
+    int runs, const std::string& what, const std::function<int()>& refresh, Plain& plain)
+{
+    int shown = 0, read = 0;
+    const auto [programMs, plainMs] = Comparison::medianMsInTurn(
+        runs, [&](int) { shown = refresh(); }, [&](int) { read = plain.readAll(); });
+    Comparison::print(
+        what + " (" + std::to_string(shown) + " / " + std::to_string(read) + " rows)", programMs, plainMs);
+    Comparison::printAlone("  goal for " + what, programMs, 50);
+}
+
 // Fills `grid` with the rows of `select` as a list fills its grid, each row with the cells that
 // cellsOf(select) gives (an array of QString, column 0 first); resets the statement. Returns the
 // rows.

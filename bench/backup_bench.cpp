@@ -13,10 +13,8 @@
 #include "data/Records.h"
 #include "shell/Startup.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -146,12 +144,8 @@ void makeDailyBackupDue()
 int main(int argc, char** argv)
 {
     // The daily backup runs on the backup window, shown without a screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
+    const BusyYears::Session session(argc, argv);
+    const BusyYears::Copy& folder = session.data();
     if (startDatabase(mainDatabase) != DatabaseStart::Ready)
         return 1;
     mainDatabase.commit();
@@ -231,6 +225,5 @@ int main(int argc, char** argv)
     }
     Comparison::print(
         "first start of a day (with the daily backup)", Comparison::median(firstStarts), plainBackup, 1.5);
-    mainDatabase.close();
     return 0;
 }

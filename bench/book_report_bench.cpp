@@ -4,6 +4,7 @@
 // (C API, prepared statements, the same connection) doing the same work: for the time usage (of
 // every service, and of the busiest category over the last month) and the takings book the same
 // grid, compared cell by cell; for the purchase reports the same joined rows written into a grid.
+#include "BusyYears.h"
 #include "Comparison.h"
 #include "PlainStatement.h"
 #include "PurchaseOrders.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QSignalBlocker>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <array>
 #include <cstdio>
@@ -244,19 +244,11 @@ void purchaseReport(TReportForm& form, const char* button, sqlite3* db, const st
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    PurchaseOrders::dataFolder();
-    QTemporaryDir folder;
-    PurchaseOrders::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis")) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(folder.path()));
+    const BusyYears::Session session(argc, argv, PurchaseOrders::copyTo);
+    if (!session.open())
         return 1;
-    }
     sqlite3* db = mainDatabase.handle();
-    dbQuery newest = "SELECT max(transDate) FROM PackageUse";
-    const dbDateTime last(mainDatabase.selectRow(newest).integer(0));
+    const dbDateTime last = BusyYears::newestOf(mainDatabase, "PackageUse");
     const Range month { "the last month", dbDateTime(last.stamp - 30 * 86400), last, 200 };
     const Range year { "the last year", dbDateTime(last.stamp - 365 * 86400), last, 1000 };
 
@@ -294,6 +286,5 @@ int main(int argc, char** argv)
         "JOIN "
         "Product p ON p._oid = i.product WHERE i.quantity < i.ordered ORDER BY o._oid, l._pos",
         nullptr);
-    mainDatabase.close();
     return 0;
 }

@@ -321,19 +321,13 @@ void bulkInsert()
 int main()
 {
     setenv("TZ", "Asia/Hong_Kong", 0);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
+    const BusyYears::Copy copy;
     KesraDatabase db;
-    db.rootPath = folder.path().toStdString();
+    db.rootPath = copy.folder();
     if (!db.open("Orvalis"))
         return 1;
     // Both sides run on a warm cache: the whole file is read once.
-    {
-        dbQuery everything;
-        everything = "SELECT count(*), sum(length(english)) FROM Member";
-        db.selectRow(everything);
-    }
+    BusyYears::readOnce(db, { "SELECT count(*), sum(length(english)) FROM Member" });
     memberById(db, 21);
     auto by = [](std::string MemberSearchTexts::*field, const char* text) {
         MemberSearchTexts texts;

@@ -7,7 +7,6 @@
 #include "shell/TMainForm.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -26,12 +25,7 @@ std::unique_ptr<TMainForm> startedMainWindow()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
+    const BusyYears::Session session(argc, argv);
 
     std::unique_ptr<TMainForm> form;
     const double startUp = Comparison::medianMs(5, [&](int) {
@@ -72,6 +66,5 @@ int main(int argc, char** argv)
         Comparison::printAlone(std::string("search: ") + search.name, ms, 20);
     }
     form.reset();
-    mainDatabase.close();
     return 0;
 }

@@ -13,8 +13,6 @@
 #include "members/TMemberActivityForm.h"
 #include "platform/StringGrid.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <string>
 
 using Comparison::print;
@@ -298,14 +296,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
     const BusyMember busy = makeBusyMember();
     PlainActivity plain(mainDatabase.handle());
@@ -339,6 +331,5 @@ int main(int argc, char** argv)
             + " uses and paid sales",
         selectMs, plainSelectMs);
     Comparison::printAlone("  goal", selectMs, 50);
-    mainDatabase.close();
     return 0;
 }

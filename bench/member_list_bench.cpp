@@ -7,8 +7,6 @@
 #include "data/KesraDatabase.h"
 #include "members/TMemberListForm.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <string>
@@ -41,13 +39,9 @@ void plainPage(sqlite3* db, const std::string& where, const std::string& text, i
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    mainDatabase.open("Orvalis");
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
+        return 1;
     {
         TMemberListForm list;
         struct Page {
@@ -75,6 +69,5 @@ int main(int argc, char** argv)
         }
         mainDatabase.rollback();
     }
-    mainDatabase.close();
     return 0;
 }

@@ -15,8 +15,6 @@
 #include "packages/TPackageBuyListForm.h"
 #include "platform/StringGrid.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <random>
@@ -205,23 +203,13 @@ void purchaseList(KesraDatabase& db, int runs)
 
 int main(int argc, char** argv)
 {
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
     // Both sides run on a warm cache: the purchases are read once.
-    {
-        dbQuery everything;
-        everything = "SELECT count(*), sum(length(description)), sum(price) FROM PackageBuy";
-        mainDatabase.selectRow(everything);
-    }
+    BusyYears::readOnce(
+        mainDatabase, { "SELECT count(*), sum(length(description)), sum(price) FROM PackageBuy" });
     purchaseList(mainDatabase, 21);
     booking(mainDatabase, 51);
-    mainDatabase.close();
     return 0;
 }

@@ -16,8 +16,6 @@
 #include "packages/TPackageUseListForm.h"
 #include "platform/StringGrid.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <array>
 #include <string>
 
@@ -191,27 +189,16 @@ void useList(KesraDatabase& db, const Busiest& busiest, int runs)
 
 int main(int argc, char** argv)
 {
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
     // Both sides run on a warm cache: the purchases and uses are read once.
-    {
-        dbQuery everything;
-        everything = "SELECT count(*), sum(length(description)), sum(price) FROM PackageBuy";
-        mainDatabase.selectRow(everything);
-        everything = "SELECT count(*), sum(length(user)), sum(price) FROM PackageUse";
-        mainDatabase.selectRow(everything);
-    }
+    BusyYears::readOnce(mainDatabase,
+        { "SELECT count(*), sum(length(description)), sum(price) FROM PackageBuy",
+            "SELECT count(*), sum(length(user)), sum(price) FROM PackageUse" });
     const Busiest busiest = busiestMember();
     openingTheWindow(mainDatabase, busiest, 21);
     useList(mainDatabase, busiest, 21);
     booking(mainDatabase, busiest, 51);
-    mainDatabase.close();
     return 0;
 }

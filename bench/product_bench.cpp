@@ -4,6 +4,7 @@
 // same query on the same connection.
 #include "BusyYears.h"
 #include "Comparison.h"
+#include "ListComparison.h"
 #include "PlainStatement.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
@@ -11,9 +12,7 @@
 #include "stock/Products.h"
 #include "stock/TProductListForm.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,30 +86,22 @@ const std::string productRows
 void productList(TProductListForm& list, const QString& name, Plain& plain, const std::string& what)
 {
     list.findChild<QLineEdit*>("name")->setText(name);
-    int shown = 0, read = 0;
-    const auto [program, plainMs] = Comparison::medianMsInTurn(
-        runs,
-        [&](int) {
+    compareListReading(
+        runs, what,
+        [&list] {
             list.refreshList();
-            shown = list.grid->rowCount() - 1;
+            return list.grid->rowCount() - 1;
         },
-        [&](int) { read = plain.readAll(); });
-    Comparison::print(
-        what + " (" + std::to_string(shown) + " / " + std::to_string(read) + " rows)", program, plainMs);
-    Comparison::printAlone("  goal for " + what, program, 50);
+        plain);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    mainDatabase.open("Orvalis");
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
+        return 1;
     addProducts();
     sqlite3* db = mainDatabase.handle();
 
@@ -145,6 +136,5 @@ int main(int argc, char** argv)
             + std::to_string(read) + " members)",
         program, plainMs);
     Comparison::printAlone("  goal for the buyers report", program, 200);
-    mainDatabase.close();
     return 0;
 }

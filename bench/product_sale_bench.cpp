@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <array>
 #include <random>
 #include <sqlite3.h>
@@ -282,29 +281,13 @@ void saleList(KesraDatabase& db, int runs)
 
 int main(int argc, char** argv)
 {
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
-    // The data end on the day they were made: that day is "today".
-    {
-        dbQuery last;
-        last = "SELECT max(transDate) FROM ProductSale";
-        setCurrentTimeForTesting(mainDatabase.selectRow(last).integer(0));
-    }
+    setCurrentTimeForTesting(BusyYears::newestOf(mainDatabase, "ProductSale").stamp);
     // Both sides run on a warm cache: the sales are read once.
-    {
-        dbQuery everything;
-        everything = "SELECT count(*), sum(price), sum(quantity) FROM ProductSale";
-        mainDatabase.selectRow(everything);
-    }
+    BusyYears::readOnce(mainDatabase, { "SELECT count(*), sum(price), sum(quantity) FROM ProductSale" });
     saleList(mainDatabase, 21);
     bookingAndEdit(mainDatabase, 41);
-    mainDatabase.close();
     return 0;
 }

@@ -2,6 +2,7 @@
 // lines entered by product number through the purchase-order window and the order stored with a
 // durable commit, and a stored 20-line order shown in the window; each beside plain SQLite doing
 // the same work (for the order shown: filling a grid with the same texts) on the same connection.
+#include "BusyYears.h"
 #include "Comparison.h"
 #include "PlainStatement.h"
 #include "PurchaseOrders.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -108,12 +108,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    PurchaseOrders::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    mainDatabase.open("Orvalis");
+    const BusyYears::Session session(argc, argv, PurchaseOrders::copyTo);
+    if (!session.open())
+        return 1;
     sqlite3* db = mainDatabase.handle();
 
     // Fresh windows, made before the timing as the list makes one before the user types.
@@ -200,6 +197,5 @@ int main(int argc, char** argv)
         "a stored order shown (" + std::to_string(shownRows) + " / " + std::to_string(readRows) + " lines)",
         showMs, plainShowMs);
     Comparison::printAlone("  goal for showing an order", showMs, 50);
-    mainDatabase.close();
     return 0;
 }

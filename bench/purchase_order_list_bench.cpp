@@ -1,6 +1,7 @@
 // The purchase-order list through its window over 10,000 orders of 10 lines on ten busy years: the
 // default 30 days, "未存入" and all ten years; and "注銷" of a 20-line order with its durable commit
 // and the list searched again. Each beside plain SQLite doing the same work on the same connection.
+#include "BusyYears.h"
 #include "ListComparison.h"
 #include "PlainStatement.h"
 #include "PurchaseOrders.h"
@@ -11,10 +12,8 @@
 #include "ui/Dialogs.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QTemporaryDir>
 #include <string>
 
 namespace {
@@ -81,12 +80,9 @@ int rowOfNumber(const StringGrid& grid, int number)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    PurchaseOrders::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    mainDatabase.open("Orvalis");
+    const BusyYears::Session session(argc, argv, PurchaseOrders::copyTo);
+    if (!session.open())
+        return 1;
     addOrdersToCancel(2 * runs);
     sqlite3* db = mainDatabase.handle();
     setDialogResponder([](const DialogRequest&) { return DialogAnswer { true, {} }; });
@@ -188,6 +184,5 @@ int main(int argc, char** argv)
     Comparison::printAlone("  goal", programMs, 50);
     std::printf("  orders listed after the cancels: %d\n", list.grid->rowCount() - 1);
     setDialogResponder({});
-    mainDatabase.close();
     return 0;
 }

@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
@@ -129,18 +128,11 @@ public:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
     sqlite3* db = mainDatabase.handle();
-    // The data end on the day they were made: that day is "today".
-    const dbDateTime last(mainDatabase.selectRow("SELECT max(transDate) FROM PackageUse").integer(0));
+    const dbDateTime last = BusyYears::newestOf(mainDatabase, "PackageUse");
     setCurrentTimeForTesting(last.stamp);
     const QDate today = toDateTime(last).date();
     dbDateTime dayEnd = toDbDateTime(QDateTime(today, QTime(0, 0)));
@@ -148,7 +140,7 @@ int main(int argc, char** argv)
     const Range month { "last month", toDbDateTime(QDateTime(today.addMonths(-1), QTime(0, 0))), dayEnd,
         200 };
     const Range year { "last year", toDbDateTime(QDateTime(today.addYears(-1), QTime(0, 0))), dayEnd, 1000 };
-    mainDatabase.selectRow("SELECT count(*), total(price) FROM PackageUse");
+    BusyYears::readOnce(mainDatabase, { "SELECT count(*), total(price) FROM PackageUse" });
 
     Reports reports(db);
     Plain income(db,
@@ -316,6 +308,5 @@ int main(int argc, char** argv)
     check("balance rows", reports.lastRow(2), reports.rows() - 1);
     print("package balances, 114,000 listed, today", denseProgram, densePlain, 2.0);
     printAlone("  goal, today", denseProgram, 1000);
-    mainDatabase.close();
     return 0;
 }

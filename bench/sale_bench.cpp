@@ -17,8 +17,6 @@
 #include "sales/TSaleForm.h"
 #include "sales/TSaleListForm.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -196,28 +194,14 @@ void preparing(KesraDatabase& db)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
-    // The data end on the day they were made: that day is "today".
-    dbQuery last;
-    last = "SELECT max(transDate) FROM Sale";
-    const dbDateTime lastDay(mainDatabase.selectRow(last).integer(0));
+    const dbDateTime lastDay = BusyYears::newestOf(mainDatabase, "Sale");
     setCurrentTimeForTesting(lastDay.stamp);
-    {
-        dbQuery everything;
-        everything = "SELECT count(*), sum(price) FROM Sale";
-        mainDatabase.selectRow(everything);
-    }
+    BusyYears::readOnce(mainDatabase, { "SELECT count(*), sum(price) FROM Sale" });
     lists(mainDatabase, lastDay);
     preparing(mainDatabase);
     booking(mainDatabase);
-    mainDatabase.close();
     return 0;
 }

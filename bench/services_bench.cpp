@@ -15,7 +15,6 @@
 #include "platform/CsvText.h"
 #include "ui/TKesExcel.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -232,13 +231,9 @@ void readServiceSheet(int rows)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    mainDatabase.open("Orvalis");
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
+        return 1;
     addServices();
     {
         PlainStatement byUse(servicesByUse);
@@ -287,6 +282,5 @@ int main(int argc, char** argv)
     for (int rows : { 10000, 20000, 100000 })
         compareServiceImport(rows);
     readServiceSheet(100000);
-    mainDatabase.close();
     return 0;
 }

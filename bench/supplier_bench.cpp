@@ -2,6 +2,7 @@
 // orders of 10 lines: unfiltered, searched by number, and a delete refused because an order names
 // the supplier; each beside plain SQLite doing the same work on the same connection.
 #include "Comparison.h"
+#include "ListComparison.h"
 #include "PlainStatement.h"
 #include "PurchaseOrders.h"
 #include "data/KesraDatabase.h"
@@ -26,17 +27,13 @@ const std::string supplierRows
 void listing(TSupplierListForm& list, const QString& number, Plain& plain, const std::string& what)
 {
     list.findChild<QLineEdit*>("id")->setText(number);
-    int shown = 0, read = 0;
-    const auto [program, plainMs] = Comparison::medianMsInTurn(
-        runs,
-        [&](int) {
+    compareListReading(
+        runs, what,
+        [&list] {
             list.refreshList();
-            shown = list.grid->rowCount() - 1;
+            return list.grid->rowCount() - 1;
         },
-        [&](int) { read = plain.readAll(); });
-    Comparison::print(
-        what + " (" + std::to_string(shown) + " / " + std::to_string(read) + " rows)", program, plainMs);
-    Comparison::printAlone("  goal for " + what, program, 50);
+        plain);
 }
 
 } // namespace

@@ -14,9 +14,7 @@
 #include "platform/StringGrid.h"
 #include "staff/TWorkReportForm.h"
 
-#include <QApplication>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -262,23 +260,14 @@ void run(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("TZ", "Asia/Hong_Kong", 0);
-    QApplication application(argc, argv);
-    BusyYears::dataFolder();
-    QTemporaryDir folder;
-    BusyYears::copyTo(folder.path().toStdString());
-    mainDatabase.rootPath = folder.path().toStdString();
-    if (!mainDatabase.open("Orvalis"))
+    const BusyYears::Session session(argc, argv);
+    if (!session.open())
         return 1;
     prepare(mainDatabase);
-    dbQuery last;
-    last = "SELECT max(transDate) FROM Sale";
-    const dbDateTime to(mainDatabase.selectRow(last).integer(0));
+    const dbDateTime to = BusyYears::newestOf(mainDatabase, "Sale");
     for (const Report& report : reports()) {
         run(mainDatabase, report, "last month", dbDateTime(to.stamp - 30 * day), to, 200);
         run(mainDatabase, report, "last year", dbDateTime(to.stamp - 365 * day), to, 1000);
     }
-    mainDatabase.close();
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
-#include "support/BackOfficeNumberBoxes.h"
+#include "support/HostileNumbers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -130,15 +130,14 @@ TEST_F(MemberCard, PointsArePlainNumbersWithinTheirBounds)
     std::unique_ptr<TMemberForm> card;
     for (const char* box : { "mark", "halfYearMark" }) {
         SCOPED_TRACE(box);
-        expectNumbersRefused(dialogs, hostileNumberTextsBut({ "-1", "50.0", "2147483648" }),
-            { .message = "數值錯誤.",
-                .freshBox =
+        expectHostileTextsRefused(dialogs, { box, "數值錯誤.", false, { "-1", "2147483648" } },
+            { .window =
                     [&] {
                         card = std::make_unique<TMemberForm>();
-                        return part(*card, box);
+                        return card.get();
                     },
                 .save = [&] { card->saveActionExecute(); },
-                .nothingStored =
+                .nothingDone =
                     [&] {
                         EXPECT_NE(card->result(), mrOk) << "the caller stores nothing";
                         Member member;

@@ -1,4 +1,3 @@
-#include "HostileNumberTexts.h"
 #include "PackagesTest.h"
 
 #include "controls/ALEdit.h"
@@ -6,6 +5,7 @@
 #include "controls/ModalResult.h"
 #include "packages/TDiscountForm.h"
 #include "packages/TDiscountListForm.h"
+#include "support/HostileNumbers.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

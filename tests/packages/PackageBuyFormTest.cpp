@@ -1,6 +1,4 @@
-#include "HostileNumberTexts.h"
 #include "PackagesTest.h"
-#include "ServiceRecords.h"
 
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
@@ -15,9 +13,11 @@
 #include "packages/TPackageListForm.h"
 #include "packages/TServiceListForm.h"
 #include "platform/DevicePorts.h"
+#include "support/HostileNumbers.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
 #include "support/ReceiptReadBack.h"
+#include "support/RecordBuilders.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -483,7 +483,7 @@ TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
     };
     struct Window {
         std::function<std::unique_ptr<TPackageBuyForm>()> open;
-        std::vector<RefusedNumberBox> boxes;
+        std::vector<NumberBox> boxes;
     };
     const Window windows[] = {
         { newPurchase,
@@ -502,13 +502,14 @@ TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
             trigger(*form, "saveAction");
             ASSERT_EQ(form->result(), mrOk);
         }
-        for (const RefusedNumberBox& box : window.boxes) {
-            for (const auto& [typed, message] : hostileCasesOf(box)) {
-                const std::unique_ptr<TPackageBuyForm> form = window.open();
+        std::unique_ptr<TPackageBuyForm> form;
+        for (const NumberBox& box : window.boxes)
+            expectHostileTextsRefused(dialogs, box, { .window = [&] {
+                form.reset();
+                form = window.open();
                 form->autoPrintCount = 1;
-                expectSaveRefuses(dialogs, *form, box, typed, message);
-            }
-        }
+                return form.get();
+            } });
     }
     {
         // Nor does F11 print a receipt of numbers the save refuses.

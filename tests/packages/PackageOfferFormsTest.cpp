@@ -1,11 +1,11 @@
-#include "HostileNumberTexts.h"
-#include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "packages/TPackageForm.h"
 #include "packages/TPackageListForm.h"
 #include "support/DatabaseWindowTest.h"
+#include "support/HostileNumbers.h"
 #include "support/QtPrinters.h"
+#include "support/RecordBuilders.h"
 #include "support/StoredRecords.h"
 #include "ui/TListForm.h"
 
@@ -96,14 +96,11 @@ TEST_F(PackageOffers, HostileNumbersAreRefusedWithTheirMessagesAndNothingIsStore
     expectDialogRefusesHostileTexts<TPackageForm>(dialogs,
         { { "count", "購買次數錯誤.", true }, { "countFree", "贈送次數錯誤.", true },
             { "price", "購買金額錯誤." }, { "priceFree", "贈送金額錯誤." },
-            { "day", "到期日數錯誤.", true } },
+            { .name = "day",
+                .message = "到期日數錯誤.",
+                .whole = true,
+                .texts = hostileNumberTexts + QStringList { "32768" } } },
         keepAsOpened, add);
-    auto refused = onNextModal<TPackageForm>([this](TPackageForm* dialog) {
-        expectSaveRefuses(dialogs, *dialog, { "day", "到期日數錯誤.", true }, "32768", "到期日數錯誤.");
-        dialog->reject();
-    });
-    add();
-    EXPECT_TRUE(refused->done);
     EXPECT_EQ(countOf<Package>(), 0);
 }
 

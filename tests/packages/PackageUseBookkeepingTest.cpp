@@ -1,7 +1,7 @@
 #include "PackagesTest.h"
 
-#include "ServiceRecords.h"
 #include "packages/PackageUses.h"
+#include "support/RecordBuilders.h"
 #include "support/StoredRecords.h"
 
 #include <random>

@@ -1,6 +1,4 @@
-#include "HostileNumberTexts.h"
 #include "PackagesTest.h"
-#include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
@@ -8,8 +6,10 @@
 #include "packages/PackageUseReceipt.h"
 #include "packages/TPackageUseForm.h"
 #include "platform/StringGrid.h"
+#include "support/HostileNumbers.h"
 #include "support/PrivateCupsServer.h"
 #include "support/ReceiptReadBack.h"
+#include "support/RecordBuilders.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -268,17 +268,23 @@ TEST_F(PackageUseWindow, HostileNumbersAndTimesAreRefusedWithTheirMessages)
         trigger(*form, "saveAction");
         ASSERT_EQ(form->result(), mrOk);
     }
-    const RefusedNumberBox boxes[] = {
-        { "minute", "使用分鐘/次錯誤.", true, "金額和分鐘不能負數." },
-        { "price", "使用金額錯誤.", false, "金額和分鐘不能負數." },
+    std::unique_ptr<TPackageUseForm> opened;
+    const RefusalRun fresh { .window = [&] {
+        opened.reset();
+        opened = open();
+        return opened.get();
+    } };
+    const NumberBox boxes[] = {
+        { .name = "minute",
+            .message = "使用分鐘/次錯誤.",
+            .whole = true,
+            .negativeMessage = "金額和分鐘不能負數." },
+        { .name = "price", .message = "使用金額錯誤.", .negativeMessage = "金額和分鐘不能負數." },
+        { .name = "transTime", .message = "時間錯誤.", .texts = { "25:61", "24:00", "12:60", "" } },
     };
-    for (const RefusedNumberBox& number : boxes)
-        for (const auto& [typed, message] : hostileCasesOf(number))
-            expectSaveRefuses(dialogs, *open(), number, typed, message);
-
-    const RefusedNumberBox startTime { "transTime", "時間錯誤." };
-    for (const char* typed : { "25:61", "24:00", "12:60", "" })
-        expectSaveRefuses(dialogs, *open(), startTime, typed, startTime.message);
+    for (const NumberBox& number : boxes)
+        expectHostileTextsRefused(dialogs, number, fresh);
+    opened.reset();
 
     // F11 prints no receipt of numbers the save refuses.
     SocketPrinter printer;

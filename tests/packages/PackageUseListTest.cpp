@@ -1,11 +1,11 @@
 #include "PackagesTest.h"
 
-#include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "packages/TPackageUseForm.h"
 #include "packages/TPackageUseListForm.h"
+#include "support/RecordBuilders.h"
 
 #include <QAction>
 

@@ -1,8 +1,8 @@
 #include "packages/Services.h"
-#include "ServiceRecords.h"
 #include "packages/PackageOffers.h"
 #include "support/DatabaseWindowTest.h"
 #include "support/QtPrinters.h"
+#include "support/RecordBuilders.h"
 #include "support/StoredRecords.h"
 
 #include <functional>
@@ -93,7 +93,7 @@ TEST_F(ServiceBookkeeping, PeriodsAndServicesInUseAreRefused)
     EXPECT_EQ(periodDeleteRefusal(used), "還有服務使用這時段, 不能刪除.");
     EXPECT_EQ(periodDeleteRefusal(free), "");
 
-    const auto member = records::member("A1");
+    const auto member = records::member({ .id = "A1" });
     const QString refusal = "這服務有使用記錄, 不能刪除.";
     struct Case {
         const char* what;

@@ -1,6 +1,4 @@
 #include "packages/TServiceForm.h"
-#include "HostileNumberTexts.h"
-#include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
@@ -8,7 +6,9 @@
 #include "packages/Services.h"
 #include "packages/TServiceListForm.h"
 #include "support/DatabaseWindowTest.h"
+#include "support/HostileNumbers.h"
 #include "support/QtPrinters.h"
+#include "support/RecordBuilders.h"
 #include "support/StoredRecords.h"
 
 #include <QComboBox>
@@ -135,7 +135,8 @@ TEST_F(ServiceDialog, HostileMinutesAndPricesAreRefusedAndNothingIsStored)
 
     TServiceListForm list;
     expectDialogRefusesHostileTexts<TServiceForm>(dialogs,
-        { { "minute", "數值錯誤", true, {}, "時間錯誤" }, { "price", "數值錯誤", false, {}, "價錢錯誤" } },
+        { { .name = "minute", .message = "數值錯誤", .whole = true, .emptyMessage = "時間錯誤" },
+            { .name = "price", .message = "數值錯誤", .emptyMessage = "價錢錯誤" } },
         fill, [&list] { list.insertAction->trigger(); });
     EXPECT_EQ(countOf<Service>(), 0);
 }
@@ -292,10 +293,10 @@ TEST_F(ServiceDialog, MemberReportOfTheServiceBeingEdited)
     const auto used = records::service(facial, day, "F01");
     const auto unused = records::service(facial, day, "F02");
     const auto other = records::service(body, day, "B01");
-    const auto c3 = records::member("C3", "CHAN");
-    const auto a1 = records::member("A1", "LEE");
-    const auto b2 = records::member("B2", "WONG");
-    records::member("D4", "HO");
+    const auto c3 = records::member({ .id = "C3", .english = "CHAN" });
+    const auto a1 = records::member({ .id = "A1", .english = "LEE" });
+    const auto b2 = records::member({ .id = "B2", .english = "WONG" });
+    records::member({ .id = "D4", .english = "HO" });
     Sale sale;
     sale.member = c3;
     sale.service = used;
@@ -310,7 +311,7 @@ TEST_F(ServiceDialog, MemberReportOfTheServiceBeingEdited)
     buy.service = used;
     insert(buy);
     buy.service = other;
-    buy.member = records::member("E5");
+    buy.member = records::member({ .id = "E5" });
     insert(buy);
 
     TServiceForm form;

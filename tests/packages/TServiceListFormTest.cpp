@@ -1,5 +1,4 @@
 #include "packages/TServiceListForm.h"
-#include "ServiceRecords.h"
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
@@ -8,6 +7,7 @@
 #include "support/DatabaseWindowTest.h"
 #include "support/PdfText.h"
 #include "support/QtPrinters.h"
+#include "support/RecordBuilders.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/StoredRecords.h"
 #include "ui/TKesExcel.h"
@@ -212,7 +212,7 @@ TEST_F(ServiceList, DeleteAsksAndRefusesAServiceInUse)
     records::service(facial, day, "F01");
     const auto used = records::service(body, night, "B01");
     PackageUse use;
-    use.member = records::member("A1");
+    use.member = records::member({ .id = "A1" });
     use.service = used;
     insert(use);
     mainDatabase.commit();

@@ -12,12 +12,13 @@ protected:
 
 TEST_F(DailyTakingsBook, ADayAddsItsTakingsByMethodAndLeavesOutSalesPaidFromAPackage)
 {
-    const dbReference<Payment> cash = addPayment("現金");
-    const dbReference<Payment> visa = addPayment("VISA");
-    const dbReference<PackageBuy> buy = addPackageBuy(at(3, 11), 1000, cash);
-    addSale({ .when = at(3, 15), .price = 200, .payment = visa });
-    addProductSale(at(3, 16), 300, cash, buy);
-    addProductSale(at(4, 16), 80, visa);
+    const dbReference<Payment> cash = records::payment("現金");
+    const dbReference<Payment> visa = records::payment("VISA");
+    const dbReference<PackageBuy> buy
+        = records::packageBuy({ .transDate = at(3, 11), .price = 1000, .payment = cash });
+    records::sale({ .transDate = at(3, 15), .price = 200, .payment = visa });
+    records::productSale({ .transDate = at(3, 16), .price = 300, .packageBuy = buy, .payment = cash });
+    records::productSale({ .transDate = at(4, 16), .price = 80, .payment = visa });
 
     const DailyTakings book = march();
     ASSERT_EQ(book.methods.size(), 2);
@@ -32,11 +33,11 @@ TEST_F(DailyTakingsBook, ADayAddsItsTakingsByMethodAndLeavesOutSalesPaidFromAPac
 
 TEST_F(DailyTakingsBook, TakingsOfNoListedMethodCountInTheTotalAlone)
 {
-    const dbReference<Payment> cash = addPayment("現金");
-    const dbReference<Payment> gone = addPayment("舊卡");
-    addSale({ .when = at(7), .price = 50 });
-    addPackageBuy(at(7), 20, gone);
-    addSale({ .when = at(7), .price = 5, .payment = cash });
+    const dbReference<Payment> cash = records::payment("現金");
+    const dbReference<Payment> gone = records::payment("舊卡");
+    records::sale({ .transDate = at(7), .price = 50 });
+    records::packageBuy({ .transDate = at(7), .price = 20, .payment = gone });
+    records::sale({ .transDate = at(7), .price = 5, .payment = cash });
     removeRecord(gone);
 
     const DailyTakings book = march();
@@ -47,10 +48,10 @@ TEST_F(DailyTakingsBook, TakingsOfNoListedMethodCountInTheTotalAlone)
 
 TEST_F(DailyTakingsBook, DaysOfTwoMonthsAddIntoOneRowWithinTheRangesBothEnds)
 {
-    const dbReference<Payment> cash = addPayment("現金");
-    addSale({ .when = at(3, 0, 0, 3), .price = 10, .payment = cash });
-    addSale({ .when = at(3, 23, 0, 4), .price = 20, .payment = cash });
-    addSale({ .when = dbDateTime(at(3, 0, 0, 3).stamp - 1), .price = 400, .payment = cash });
+    const dbReference<Payment> cash = records::payment("現金");
+    records::sale({ .transDate = at(3, 0, 0, 3), .price = 10, .payment = cash });
+    records::sale({ .transDate = at(3, 23, 0, 4), .price = 20, .payment = cash });
+    records::sale({ .transDate = dbDateTime(at(3, 0, 0, 3).stamp - 1), .price = 400, .payment = cash });
     const DailyTakings book = dailyTakings(at(3, 0, 0, 3), at(3, 23, 0, 4));
     EXPECT_EQ(book.byMethod[2], std::vector<double>({ 30 }));
     EXPECT_DOUBLE_EQ(book.total[1], 0) << "the 2nd of March lies before the range";
@@ -59,7 +60,7 @@ TEST_F(DailyTakingsBook, DaysOfTwoMonthsAddIntoOneRowWithinTheRangesBothEnds)
 TEST_F(DailyTakingsBook, ARandomMonthsTotalsAddUpToThePlainSumOfItsTakings)
 {
     QList<dbReference<Payment>> methods
-        = { {}, addPayment("現金"), addPayment("VISA"), addPayment("八達通") };
+        = { {}, records::payment("現金"), records::payment("VISA"), records::payment("八達通") };
     QRandomGenerator random(8108);
     const dbDateTime from = at(1, 0, 0), to = makeDbDateTime(2025, 3, 31, 23, 59, 59);
     for (int i = 0; i < 600; ++i) {
@@ -68,14 +69,16 @@ TEST_F(DailyTakingsBook, ARandomMonthsTotalsAddUpToThePlainSumOfItsTakings)
         const dbReference<Payment> payment = methods[random.bounded(methods.size())];
         switch (i % 4) {
         case 0:
-            addPackageBuy(when, price, payment);
+            records::packageBuy({ .transDate = when, .price = price, .payment = payment });
             break;
         case 1:
-            addSale({ .when = when, .price = price, .payment = payment });
+            records::sale({ .transDate = when, .price = price, .payment = payment });
             break;
         default:
-            addProductSale(
-                when, price, payment, i % 4 == 3 ? dbReference<PackageBuy>(1) : dbReference<PackageBuy>());
+            records::productSale({ .transDate = when,
+                .price = price,
+                .packageBuy = i % 4 == 3 ? dbReference<PackageBuy>(1) : dbReference<PackageBuy>(),
+                .payment = payment });
         }
     }
 

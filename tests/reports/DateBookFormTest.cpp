@@ -34,14 +34,15 @@ protected:
 
 TEST_F(DateBookForm, TheBookShowsEachMethodsTakingsAndTheTotalWithEmptyZeroCells)
 {
-    const dbReference<Payment> cash = addPayment("現金");
-    const dbReference<Payment> visa = addPayment("VISA");
-    addPayment("八達通");
-    addPayment("支票");
-    const dbReference<PackageBuy> buy = addPackageBuy(at(3, 10), 1000, cash);
-    addSale({ .when = at(3, 15), .price = 200, .payment = visa });
-    addProductSale(at(3, 16), 300, cash, buy);
-    addSale({ .when = at(5, 15), .price = 50 });
+    const dbReference<Payment> cash = records::payment("現金");
+    const dbReference<Payment> visa = records::payment("VISA");
+    records::payment("八達通");
+    records::payment("支票");
+    const dbReference<PackageBuy> buy
+        = records::packageBuy({ .transDate = at(3, 10), .price = 1000, .payment = cash });
+    records::sale({ .transDate = at(3, 15), .price = 200, .payment = visa });
+    records::productSale({ .transDate = at(3, 16), .price = 300, .packageBuy = buy, .payment = cash });
+    records::sale({ .transDate = at(5, 15), .price = 50 });
 
     TDateBookForm form;
     query(form);
@@ -68,7 +69,7 @@ TEST_F(DateBookForm, ThreeMethodsHaveOneRuleAndNoMethodLeavesDateAndTotal)
     EXPECT_EQ(ui::gridRow(*form.grid(), 0), QStringList({ "Date", "Total" }));
 
     for (const char* method : { "現金", "VISA", "八達通" })
-        addPayment(method);
+        records::payment(method);
     form.queryButton()->click();
     ASSERT_EQ(form.grid()->colCount(), 5);
     ui::showWindow(&form);
@@ -79,8 +80,8 @@ TEST_F(DateBookForm, ThreeMethodsHaveOneRuleAndNoMethodLeavesDateAndTotal)
 TEST_F(DateBookForm, PrintHeadsTheBookWithItsRangeAndTurnsLandscapeAboveSevenHundredPixels)
 {
     for (const char* method : { "現金", "VISA", "八達通", "支票", "銀聯", "禮券" })
-        addPayment(method);
-    addSale({ .when = at(9), .price = 88 });
+        records::payment(method);
+    records::sale({ .transDate = at(9), .price = 88 });
     TDateBookForm form;
     query(form);
 

@@ -2,7 +2,7 @@
 
 #include "ReportsTest.h"
 #include "controls/ALEdit.h"
-#include "support/BackOfficeNumberBoxes.h"
+#include "support/HostileNumbers.h"
 #include "support/UiActions.h"
 
 #include <QAction>
@@ -49,15 +49,14 @@ TEST_F(MemberSearchForm, AFilterNumberThatIsNoPlainWholeNumberIsRefusedAndSelect
         { std::pair { "month", "月份錯誤." }, std::pair { "year", "年份錯誤." } }) {
         SCOPED_TRACE(box);
         // A blank box filters nothing.
-        expectNumbersRefused(dialogs, hostileNumberTextsBut({ "", " " }),
-            { .message = message,
-                .freshBox =
-                    [&form, box] {
+        expectHostileTextsRefused(dialogs, { box, message, true, { "", " " } },
+            { .window =
+                    [&form] {
                         form = std::make_unique<TMemberSearchForm>(nullptr);
-                        return child<TALEdit>(form.get(), box);
+                        return form.get();
                     },
                 .save = [&form] { child<QAction>(form.get(), "saveAction")->trigger(); },
-                .nothingStored = [&form] { EXPECT_NE(form->result(), QDialog::Accepted) << "no report"; } });
+                .nothingDone = [&form] { EXPECT_NE(form->result(), QDialog::Accepted) << "no report"; } });
     }
 }
 

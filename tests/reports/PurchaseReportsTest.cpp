@@ -20,21 +20,24 @@ protected:
 
 TEST_F(PurchaseReports, PaymentsSumOrderedQuantitiesPerCategoryOfTheRangesOpenOrders)
 {
-    const dbReference<PurchaseOrderCategory> a = addOrderCategory("A", "月結", false);
-    const dbReference<PurchaseOrderCategory> b = addOrderCategory("B", "現金", true);
-    const dbReference<Product> cream = addProduct("P1", "面霜");
-    addOrder({ .id = 1, .when = at(2), .lines = { { cream, 10, 3, 3 } }, .category = a });
-    addOrder({ .id = 2, .when = at(3), .lines = { { cream, 100, 1, 0 } }, .category = b });
-    addOrder({ .id = 3, .when = at(4), .lines = { { cream, 5, 2, 1 } }, .category = a });
-    addOrder({ .id = 4, .when = at(5), .lines = { { cream, 7, 9, 0 } }, .category = a, .cancel = true });
-    addOrder({ .id = 5, .when = at(1, 12, 0, 4), .lines = { { cream, 7, 9, 0 } }, .category = b });
+    const dbReference<PurchaseOrderCategory> a = records::orderCategory("A", "月結", false);
+    const dbReference<PurchaseOrderCategory> b = records::orderCategory("B", "現金", true);
+    const dbReference<Product> cream = records::product({ .id = "P1", .name = "面霜" });
+    records::purchaseOrder({ .id = 1, .transDate = at(2), .lines = { { cream, 3, 3, 10 } }, .category = a });
+    records::purchaseOrder({ .id = 2, .transDate = at(3), .lines = { { cream, 1, 0, 100 } }, .category = b });
+    records::purchaseOrder({ .id = 3, .transDate = at(4), .lines = { { cream, 2, 1, 5 } }, .category = a });
+    records::purchaseOrder(
+        { .id = 4, .transDate = at(5), .lines = { { cream, 9, 0, 7 } }, .category = a, .cancel = true });
+    records::purchaseOrder(
+        { .id = 5, .transDate = at(1, 12, 0, 4), .lines = { { cream, 9, 0, 7 } }, .category = b });
 
     const QString aId = QString::number(a.getOid()), bId = QString::number(b.getOid());
     EXPECT_EQ(purchasePaymentRows(at(1, 0, 0), marchEnd()),
         ReportRows({ { aId, "A", "月結", "否", "5", "40.00" }, { bId, "B", "現金", "是", "1", "100.00" },
             { "", "", "總數:", "2", "", "140.00" } }));
 
-    addOrder({ .id = 6, .when = at(20), .lines = { { cream, 2.5, 10, 4 } }, .category = b });
+    records::purchaseOrder(
+        { .id = 6, .transDate = at(20), .lines = { { cream, 10, 4, 2.5 } }, .category = b });
     EXPECT_EQ(purchasePaymentRows(at(20, 0, 0), marchEnd()),
         ReportRows({ { bId, "B", "現金", "是", "10", "25.00" }, { "", "", "總數:", "1", "", "25.00" } }))
         << "ordered, not received, quantities";
@@ -42,17 +45,20 @@ TEST_F(PurchaseReports, PaymentsSumOrderedQuantitiesPerCategoryOfTheRangesOpenOr
 
 TEST_F(PurchaseReports, DetailListsEachOrderLineByLineWithSubtotalsAndTotals)
 {
-    const dbReference<Supplier> early = addSupplier("早");
-    const dbReference<Supplier> late = addSupplier("晚");
-    const dbReference<Product> cream = addProduct("P1", "面霜");
-    const dbReference<Product> mask = addProduct("P2", "面膜");
-    const dbReference<Product> gone = addProduct("P3", "舊貨");
-    const dbReference<PurchaseOrder> first = addOrder(
-        { .id = 71, .when = at(2), .lines = { { cream, 10, 3, 1 }, { gone, 2.5, 2, 2 } }, .supplier = late });
-    const dbReference<PurchaseOrder> second
-        = addOrder({ .id = 72, .when = at(3), .lines = { { mask, 4, 1, 0 } }, .supplier = early });
-    const dbReference<PurchaseOrder> third = addOrder({ .id = 73, .when = at(4), .lines = {} });
-    addOrder({ .id = 74, .when = at(5), .lines = { { mask, 1, 1, 0 } }, .cancel = true });
+    const dbReference<Supplier> early = records::named<Supplier>("早");
+    const dbReference<Supplier> late = records::named<Supplier>("晚");
+    const dbReference<Product> cream = records::product({ .id = "P1", .name = "面霜" });
+    const dbReference<Product> mask = records::product({ .id = "P2", .name = "面膜" });
+    const dbReference<Product> gone = records::product({ .id = "P3", .name = "舊貨" });
+    const dbReference<PurchaseOrder> first = records::purchaseOrder({ .id = 71,
+        .transDate = at(2),
+        .lines = { { cream, 3, 1, 10 }, { gone, 2, 2, 2.5 } },
+        .supplier = late });
+    const dbReference<PurchaseOrder> second = records::purchaseOrder(
+        { .id = 72, .transDate = at(3), .lines = { { mask, 1, 0, 4 } }, .supplier = early });
+    const dbReference<PurchaseOrder> third
+        = records::purchaseOrder({ .id = 73, .transDate = at(4), .lines = {} });
+    records::purchaseOrder({ .id = 74, .transDate = at(5), .lines = { { mask, 1, 0, 1 } }, .cancel = true });
     removeRecord(gone);
 
     const ReportRows byDate = purchaseDetailRows(at(1, 0, 0), marchEnd(), PurchaseDetailOrder::byDate);
@@ -92,14 +98,14 @@ TEST_F(PurchaseReports, DetailListsEachOrderLineByLineWithSubtotalsAndTotals)
 
 TEST_F(PurchaseReports, NotReceivedListsOpenLinesOfEveryOrderWithItsDateAndNumberOnce)
 {
-    const dbReference<Product> cream = addProduct("P1", "面霜");
-    const dbReference<Product> gone = addProduct("P9", "舊貨");
-    const dbReference<PurchaseOrder> open = addOrder({ .id = 81,
-        .when = at(2),
-        .lines = { { cream, 1, 5, 2 }, { cream, 1, 3, 3 }, { gone, 1, 4, 0 }, { cream, 1, 2, 1 } } });
-    addOrder({ .id = 82, .when = at(3), .lines = { { cream, 1, 5, 5 } } });
-    const dbReference<PurchaseOrder> cancelled
-        = addOrder({ .id = 83, .when = at(1, 12, 0, 1), .lines = { { cream, 1, 1, 0 } }, .cancel = true });
+    const dbReference<Product> cream = records::product({ .id = "P1", .name = "面霜" });
+    const dbReference<Product> gone = records::product({ .id = "P9", .name = "舊貨" });
+    const dbReference<PurchaseOrder> open = records::purchaseOrder({ .id = 81,
+        .transDate = at(2),
+        .lines = { { cream, 5, 2, 1 }, { cream, 3, 3, 1 }, { gone, 4, 0, 1 }, { cream, 2, 1, 1 } } });
+    records::purchaseOrder({ .id = 82, .transDate = at(3), .lines = { { cream, 5, 5, 1 } } });
+    const dbReference<PurchaseOrder> cancelled = records::purchaseOrder(
+        { .id = 83, .transDate = at(1, 12, 0, 1), .lines = { { cream, 1, 0, 1 } }, .cancel = true });
     removeRecord(gone);
 
     EXPECT_EQ(unreceivedPurchaseRows(),
@@ -111,7 +117,7 @@ TEST_F(PurchaseReports, NotReceivedListsOpenLinesOfEveryOrderWithItsDateAndNumbe
 
 TEST_F(PurchaseReports, NoMatchingOrderGivesNoRows)
 {
-    addOrder({ .id = 1, .when = at(1, 12, 0, 4), .lines = { { {}, 1, 1, 1 } } });
+    records::purchaseOrder({ .id = 1, .transDate = at(1, 12, 0, 4), .lines = { { {}, 1, 1, 1 } } });
     EXPECT_TRUE(purchasePaymentRows(at(1, 0, 0), marchEnd()).isEmpty());
     EXPECT_TRUE(purchaseDetailRows(at(1, 0, 0), marchEnd(), PurchaseDetailOrder::byDate).isEmpty());
     EXPECT_TRUE(unreceivedPurchaseRows().isEmpty());

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ReportFormBook, F7OpensTheTimeUsageOnTheWindowsRange)
 {
-    addUse(at(4, 10), 120);
+    records::packageUse({ .transDate = at(4, 10), .minute = 120 });
     const dbDateTime from = at(4, 0, 0), to = makeDbDateTime(2025, 3, 20, 23, 59, 59);
     setRange(from, to);
     ui::showWindow(form.get());
@@ -81,10 +81,10 @@ TEST_F(ReportFormBook, F7OpensTheTimeUsageOnTheWindowsRange)
 
 TEST_F(ReportFormBook, TheTakingsBookOpensOnTheWholeMonthOfTheToDate)
 {
-    const dbReference<Payment> cash = addPayment("現金");
-    addSale({ .when = at(1, 0, 0), .price = 10, .payment = cash });
-    addSale({ .when = makeDbDateTime(2025, 3, 31, 23, 59, 59), .price = 20, .payment = cash });
-    addSale({ .when = at(1, 0, 0, 4), .price = 40, .payment = cash });
+    const dbReference<Payment> cash = records::payment("現金");
+    records::sale({ .transDate = at(1, 0, 0), .price = 10, .payment = cash });
+    records::sale({ .transDate = makeDbDateTime(2025, 3, 31, 23, 59, 59), .price = 20, .payment = cash });
+    records::sale({ .transDate = at(1, 0, 0, 4), .price = 40, .payment = cash });
     setRange(at(15), at(15, 23, 59));
     QStringList first, last;
     auto book = onNextModal<TDateBookForm>([&](TDateBookForm* window) {
@@ -103,8 +103,8 @@ TEST_F(ReportFormBook, TheTakingsBookOpensOnTheWholeMonthOfTheToDate)
 TEST_F(ReportFormBook, PurchasePaymentsFillTheGridAndPrintUnderTheRange)
 {
     companyName = "美麗坊";
-    const dbReference<PurchaseOrderCategory> a = addOrderCategory("A", "月結", false);
-    addOrder({ .id = 1, .when = at(2), .lines = { { {}, 10, 3, 0 } }, .category = a });
+    const dbReference<PurchaseOrderCategory> a = records::orderCategory("A", "月結", false);
+    records::purchaseOrder({ .id = 1, .transDate = at(2), .lines = { { {}, 3, 0, 10 } }, .category = a });
     setRange(at(1, 0, 0), at(31, 23, 59));
     button("XiButton1")->click();
 
@@ -134,10 +134,10 @@ TEST_F(ReportFormBook, PurchasePaymentsFillTheGridAndPrintUnderTheRange)
 
 TEST_F(ReportFormBook, TheDetailAsksItsOrderAndEscapeOrdersBySupplier)
 {
-    const dbReference<Supplier> early = addSupplier("早");
-    const dbReference<Supplier> late = addSupplier("晚");
-    addOrder({ .id = 1, .when = at(2), .lines = { { {}, 1, 1, 0 } }, .supplier = late });
-    addOrder({ .id = 2, .when = at(3), .lines = { { {}, 1, 1, 0 } }, .supplier = early });
+    const dbReference<Supplier> early = records::named<Supplier>("早");
+    const dbReference<Supplier> late = records::named<Supplier>("晚");
+    records::purchaseOrder({ .id = 1, .transDate = at(2), .lines = { { {}, 1, 0, 1 } }, .supplier = late });
+    records::purchaseOrder({ .id = 2, .transDate = at(3), .lines = { { {}, 1, 0, 1 } }, .supplier = early });
     setRange(at(1, 0, 0), at(31, 23, 59));
     auto numbers = [this] {
         QStringList listed;
@@ -161,7 +161,7 @@ TEST_F(ReportFormBook, TheDetailAsksItsOrderAndEscapeOrdersBySupplier)
 
 TEST_F(ReportFormBook, NotReceivedClearsTheTitleAndNoOrderSaysSoWithTheHeaderOnly)
 {
-    addOrder({ .id = 5, .when = at(2, 12, 0, 1), .lines = { { {}, 1, 4, 1 } } });
+    records::purchaseOrder({ .id = 5, .transDate = at(2, 12, 0, 1), .lines = { { {}, 4, 1, 1 } } });
     setRange(at(1, 0, 0), at(31, 23, 59));
     button("po_no_inButton")->click();
     EXPECT_EQ(form->windowTitle(), "採購未存");

@@ -44,7 +44,7 @@ std::vector<std::string> statementsOf(const std::function<void()>& report)
 // order, and never scans a large table in stored order.
 TEST_F(ReportIndexes, ReportsReadThroughTheirIndexes)
 {
-    const dbReference<ServiceCategory> category = addNamed<ServiceCategory>("面部");
+    const dbReference<ServiceCategory> category = records::named<ServiceCategory>("面部");
     struct Case {
         const char* report;
         std::function<void()> run;

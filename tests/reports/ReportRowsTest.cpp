@@ -29,16 +29,17 @@ TEST_F(ReportRows, IncomeByKindAndPaymentMethodWithOtherTakingsApart)
     EXPECT_EQ(padded(incomeReport(from, to), 3),
         padded({ { "總數:", "0", "0" }, {}, { "付款方式", "金額", "費用" }, { "總數:", "0", "0" } }, 3));
 
-    const auto cash = addPayment("現金");
-    const auto card = addPayment("信用卡");
-    addPayment("八達通");
-    const auto member = addMember("A1");
-    const auto package = addBuy({ .member = member, .transDate = day(3, 2), .price = 1000, .payment = cash });
-    addSale({ .transDate = day(3, 3), .price = 200, .payment = card, .paymentCost = 5 });
-    addSale({ .transDate = day(3, 4), .price = 70 }); // no method
-    addProductSale({ .transDate = day(3, 5), .price = 300, .payment = cash });
-    addProductSale({ .transDate = day(3, 5), .price = 50, .packageBuy = package });
-    addSale({ .transDate = day(4, 1), .price = 999, .payment = cash }); // after the range
+    const auto cash = records::payment("現金");
+    const auto card = records::payment("信用卡");
+    records::payment("八達通");
+    const auto member = records::member({ .id = "A1" });
+    const auto package
+        = records::packageBuy({ .member = member, .transDate = day(3, 2), .price = 1000, .payment = cash });
+    records::sale({ .transDate = day(3, 3), .price = 200, .payment = card, .paymentCost = 5 });
+    records::sale({ .transDate = day(3, 4), .price = 70 }); // no method
+    records::productSale({ .transDate = day(3, 5), .price = 300, .payment = cash });
+    records::productSale({ .transDate = day(3, 5), .price = 50, .packageBuy = package });
+    records::sale({ .transDate = day(4, 1), .price = 999, .payment = cash }); // after the range
     EXPECT_EQ(padded(incomeReport(from, to), 3),
         padded({ { "套票購買", "1", "1000.00" }, { "單次消費", "2", "270.00" }, { "銷售貨品", "1", "300.00" },
                    { "總數:", "4", "1570.00" }, {}, { "付款方式", "金額", "費用" },
@@ -49,24 +50,28 @@ TEST_F(ReportRows, IncomeByKindAndPaymentMethodWithOtherTakingsApart)
 
 TEST_F(ReportRows, ServiceReportsGroupByCategoryWithSubtotalsWhereAGroupHasTwoRows)
 {
-    const auto a = addNamed<ServiceCategory>("面部");
-    const auto b = addNamed<ServiceCategory>("身體");
-    const auto period = addNamed<ServicePeriod>("早");
-    const auto a1 = addService(a, period, "A1", 60);
-    const auto a2 = addService(a, period, "A2", 90);
-    const auto b1 = addService(b, period, "B1", 30);
-    const auto member = addMember("M1");
-    addBuy({ .member = member,
+    const auto a = records::named<ServiceCategory>("面部");
+    const auto b = records::named<ServiceCategory>("身體");
+    const auto period = records::named<ServicePeriod>("早");
+    const auto a1 = records::service(a, period, "A1", 60);
+    const auto a2 = records::service(a, period, "A2", 90);
+    const auto b1 = records::service(b, period, "B1", 30);
+    const auto member = records::member({ .id = "M1" });
+    records::packageBuy({ .member = member,
         .service = a1,
         .transDate = day(3, 2),
         .price = 100,
         .priceFree = 10,
         .minute = 600,
         .minuteFree = 60 });
-    addBuy({ .member = member, .service = a1, .transDate = day(3, 3), .price = 100, .minute = 600 });
-    addBuy({ .member = member, .service = a2, .transDate = day(3, 4), .price = 50, .minute = 300 });
-    addBuy({ .member = member, .service = b1, .transDate = day(3, 5), .price = 30, .minute = 100 });
-    addBuy({ .member = member, .transDate = day(3, 6), .price = 500, .priceFree = 50, .minute = 0 });
+    records::packageBuy(
+        { .member = member, .service = a1, .transDate = day(3, 3), .price = 100, .minute = 600 });
+    records::packageBuy(
+        { .member = member, .service = a2, .transDate = day(3, 4), .price = 50, .minute = 300 });
+    records::packageBuy(
+        { .member = member, .service = b1, .transDate = day(3, 5), .price = 30, .minute = 100 });
+    records::packageBuy(
+        { .member = member, .transDate = day(3, 6), .price = 500, .priceFree = 50, .minute = 0 });
     EXPECT_EQ(padded(packageBuyReport(from, to), 9),
         padded({ { "現金套票", "", "", "", "1", "500.00", "50.00", "0", "0" }, {},
                    { "面部", "A1", "早", "60", "2", "200.00", "10.00", "1200", "60" },
@@ -77,11 +82,14 @@ TEST_F(ReportRows, ServiceReportsGroupByCategoryWithSubtotalsWhereAGroupHasTwoRo
             9));
 
     // With two services in the last category its subtotal moves to column 2 here, not in the uses.
-    const auto b2 = addService(b, period, "B2", 45);
-    addBuy({ .member = member, .service = b2, .transDate = day(3, 7), .price = 20, .minute = 45 });
+    const auto b2 = records::service(b, period, "B2", 45);
+    records::packageBuy(
+        { .member = member, .service = b2, .transDate = day(3, 7), .price = 20, .minute = 45 });
     EXPECT_EQ(packageBuyReport(from, to).at(8).mid(0, 5), (QStringList { "", "", "小計:", "", "2" }));
-    addUse({ .member = member, .service = b1, .transDate = day(3, 8), .price = 10, .minute = 30 });
-    addUse({ .member = member, .service = b2, .transDate = day(3, 8), .price = 15, .minute = 45 });
+    records::packageUse(
+        { .member = member, .service = b1, .transDate = day(3, 8), .price = 10, .minute = 30 });
+    records::packageUse(
+        { .member = member, .service = b2, .transDate = day(3, 8), .price = 15, .minute = 45 });
     const Rows uses = packageUseReport(from, to);
     EXPECT_EQ(uses.at(4).mid(0, 5), (QStringList { "", "", "", "小計:", "2" }));
     EXPECT_EQ(uses.last(), (QStringList { "", "", "", "總數:", "2", "25.00", "75" }));
@@ -89,11 +97,12 @@ TEST_F(ReportRows, ServiceReportsGroupByCategoryWithSubtotalsWhereAGroupHasTwoRo
 
 TEST_F(ReportRows, UsesCountPackagePaidProductSalesAtPriceAndRealisationAtValue)
 {
-    const auto member = addMember("M1");
-    const auto package = addBuy({ .member = member, .transDate = day(2, 1), .price = 1000 });
-    addProductSale({ .transDate = day(3, 5), .price = 80, .priceValue = 60, .packageBuy = package });
-    addUse({ .member = member, .transDate = day(3, 6), .price = 100, .priceValue = 90, .minute = 30 });
-    addSale({ .transDate = day(3, 6), .price = 40, .minute = 20 });
+    const auto member = records::member({ .id = "M1" });
+    const auto package = records::packageBuy({ .member = member, .transDate = day(2, 1), .price = 1000 });
+    records::productSale({ .transDate = day(3, 5), .price = 80, .priceValue = 60, .packageBuy = package });
+    records::packageUse(
+        { .member = member, .transDate = day(3, 6), .price = 100, .priceValue = 90, .minute = 30 });
+    records::sale({ .transDate = day(3, 6), .price = 40, .minute = 20 });
     struct Case {
         Rows (*report)(dbDateTime, dbDateTime);
         Rows expected;
@@ -115,9 +124,9 @@ TEST_F(ReportRows, UsesCountPackagePaidProductSalesAtPriceAndRealisationAtValue)
 
 TEST_F(ReportRows, BeautyGoodsBoughtInTheRangeInStoredOrder)
 {
-    const auto mask = addNamed<Beauty>("面膜");
-    const auto cream = addNamed<Beauty>("面霜");
-    addNamed<Beauty>("精華");
+    const auto mask = records::named<Beauty>("面膜");
+    const auto cream = records::named<Beauty>("面霜");
+    records::named<Beauty>("精華");
     for (auto [good, when] :
         { std::pair { cream, day(3, 2) }, { mask, day(3, 3) }, { cream, day(3, 4) }, { mask, day(4, 1) } }) {
         BeautyUse use;
@@ -131,17 +140,16 @@ TEST_F(ReportRows, BeautyGoodsBoughtInTheRangeInStoredOrder)
 TEST_F(ReportRows, ProductSalesSplitCashAndPackageWithProfitAndStockNow)
 {
     EXPECT_EQ(productSaleReport(from, to), (Rows { { "", "總數:", "0", "0", "0", "0", "0" } }));
-    Product lotion;
-    lotion.id = "P01";
-    lotion.name = "潤膚露";
-    lotion.quantity = 7;
-    const auto product = insert(lotion);
-    const auto member = addMember("M1");
-    const auto package = addBuy({ .member = member, .transDate = day(2, 1), .price = 1000 });
-    addItem(addProductSale({ .transDate = day(3, 2), .price = 300 }), product, 3, 100, 60);
-    addItem(
-        addProductSale({ .transDate = day(3, 3), .price = 100, .packageBuy = package }), product, 1, 100, 60);
-    addItem(addProductSale({ .transDate = day(4, 3), .price = 100 }), product, 1, 100, 60);
+    const auto product = records::product({ .id = "P01", .name = "潤膚露", .quantity = 7 });
+    const auto member = records::member({ .id = "M1" });
+    const auto package = records::packageBuy({ .member = member, .transDate = day(2, 1), .price = 1000 });
+    auto soldIn = [product](dbReference<ProductSale> sale, int quantity) {
+        records::productSaleItem(
+            { .product = product, .quantity = quantity, .price = 100, .cost = 60, .sale = sale });
+    };
+    soldIn(records::productSale({ .transDate = day(3, 2), .price = 300 }), 3);
+    soldIn(records::productSale({ .transDate = day(3, 3), .price = 100, .packageBuy = package }), 1);
+    soldIn(records::productSale({ .transDate = day(4, 3), .price = 100 }), 1);
     EXPECT_EQ(productSaleReport(from, to),
         (Rows { { "P01", "潤膚露", "4", "300.00", "160.00", "100.00", "7" },
             { "", "總數:", "4", "300.00", "160.00", "100.00", "7" } }));
@@ -151,27 +159,29 @@ TEST_F(ReportRows, ProductSalesSplitCashAndPackageWithProfitAndStockNow)
 // product sales are given back; a purchase counts when bought at or before the moment.
 TEST_F(ReportRows, BalanceAsOfTheToDateGivesLaterUsesBack)
 {
-    const auto member = addMember("M1", "陳");
-    addBuy({ .member = member,
+    const auto member = records::member({ .id = "M1", .chinese = "陳" });
+    records::packageBuy({ .member = member,
         .id = "P1",
         .transDate = day(3, 1),
         .price = 1000,
         .minute = 600,
         .minuteLeft = 600,
         .expireDate = day(12, 31) });
-    addUse({ .member = member, .id = "P1", .transDate = day(3, 5, 14), .minute = 60 });
-    const auto amount
-        = addBuy({ .member = member, .id = "P2", .transDate = day(3, 1), .price = 300, .priceLeft = 200.5 });
-    addProductSale({ .transDate = day(3, 6), .price = 50, .packageBuy = amount });
-    addBuy({ .member = member,
+    records::packageUse({ .member = member, .id = "P1", .transDate = day(3, 5, 14), .minute = 60 });
+    const auto amount = records::packageBuy(
+        { .member = member, .id = "P2", .transDate = day(3, 1), .price = 300, .priceLeft = 200.5 });
+    records::productSale({ .transDate = day(3, 6), .price = 50, .packageBuy = amount });
+    records::packageBuy({ .member = member,
         .id = "P3",
         .transDate = day(3, 2),
         .price = 100,
         .minute = 60,
         .minuteLeft = 0 });
-    addUse({ .member = member, .id = "P3", .transDate = day(3, 6), .minute = 60 }); // used up after the 5th
-    addBuy({ .member = member, .id = "P4", .transDate = day(3, 5, 23, 59, 59), .priceLeft = 10 });
-    addUse(
+    records::packageUse(
+        { .member = member, .id = "P3", .transDate = day(3, 6), .minute = 60 }); // used up after the 5th
+    records::packageBuy(
+        { .member = member, .id = "P4", .transDate = day(3, 5, 23, 59, 59), .priceLeft = 10 });
+    records::packageUse(
         { .member = member, .id = "P4", .transDate = day(3, 5, 23, 59, 59), .price = 5 }); // not given back
 
     auto leftOf = [](const Rows& rows) {
@@ -195,11 +205,11 @@ TEST_F(ReportRows, BalanceAsOfTheToDateGivesLaterUsesBack)
 
 TEST_F(ReportRows, ExpiryListsPackagesExpiringInTheRangeThatStillHoldABalance)
 {
-    const auto category = addNamed<ServiceCategory>("面部");
-    const auto period = addNamed<ServicePeriod>("早");
-    const auto facial = addService(category, period, "F1", 60);
-    const auto member = addMember("M1", "陳");
-    addBuy({ .member = member,
+    const auto category = records::named<ServiceCategory>("面部");
+    const auto period = records::named<ServicePeriod>("早");
+    const auto facial = records::service(category, period, "F1", 60);
+    const auto member = records::member({ .id = "M1", .chinese = "陳" });
+    records::packageBuy({ .member = member,
         .id = "P1",
         .service = facial,
         .transDate = day(1, 1),
@@ -207,9 +217,9 @@ TEST_F(ReportRows, ExpiryListsPackagesExpiringInTheRangeThatStillHoldABalance)
         .minute = 600,
         .minuteLeft = 120,
         .expireDate = day(3, 10, 0, 0, 0) });
-    addBuy(
+    records::packageBuy(
         { .member = member, .id = "P2", .transDate = day(1, 1), .priceLeft = 0, .expireDate = day(3, 10) });
-    addBuy({ .member = member,
+    records::packageBuy({ .member = member,
         .id = "P3",
         .transDate = day(1, 1),
         .priceLeft = 50.5,
@@ -290,8 +300,9 @@ TEST_F(ReportRows, AbsenceRefreshesPackageSummariesAndListsOldestVisitsFirst)
     addVisitor("M2", day(4, 2));
     addVisitor("M3", day(3, 20));
     const auto never = addVisitor("M4", dbDateTime());
-    addBuy({ .member = owner, .id = "P1", .priceLeft = 100, .expireDate = day(6, 1) });
-    addBuy({ .member = owner, .id = "P2", .priceLeft = 50, .expireDate = day(5, 1, 0, 0, 0, 2018) });
+    records::packageBuy({ .member = owner, .id = "P1", .priceLeft = 100, .expireDate = day(6, 1) });
+    records::packageBuy(
+        { .member = owner, .id = "P2", .priceLeft = 50, .expireDate = day(5, 1, 0, 0, 0, 2018) });
 
     EXPECT_EQ(refreshMemberPackageSummary(), 1) << "only the owner's figures change";
     EXPECT_EQ(refreshMemberPackageSummary(), 0);

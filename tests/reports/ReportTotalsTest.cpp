@@ -31,19 +31,19 @@ TEST_F(ReportTotals, TotalsEqualPlainSqlSums)
     auto pick = [&random](int n) { return int(random() % unsigned(n)); };
     std::vector<dbReference<Payment>> payments { dbReference<Payment>() };
     for (const char* method : { "現金", "信用卡", "八達通" })
-        payments.push_back(addPayment(method));
+        payments.push_back(records::payment(method));
     std::vector<dbReference<Service>> services { dbReference<Service>() };
-    const auto period = addNamed<ServicePeriod>("早");
+    const auto period = records::named<ServicePeriod>("早");
     for (int c = 0; c < 3; ++c) {
-        const auto category = addNamed<ServiceCategory>("類");
+        const auto category = records::named<ServiceCategory>("類");
         for (int s = 0; s < 3; ++s)
-            services.push_back(addService(category, period, "S", 30 * (s + 1)));
+            services.push_back(records::service(category, period, "S", 30 * (s + 1)));
     }
-    const auto member = addMember("M1");
+    const auto member = records::member({ .id = "M1" });
     std::vector<dbReference<PackageBuy>> buys { dbReference<PackageBuy>() };
     auto when = [&] { return day(2 + pick(3), 1 + pick(28), pick(24)); };
     for (int i = 0; i < 60; ++i) {
-        buys.push_back(addBuy({ .member = member,
+        buys.push_back(records::packageBuy({ .member = member,
             .service = services[pick(10)],
             .transDate = when(),
             .price = double(pick(1000)) + 0.5,
@@ -55,19 +55,19 @@ TEST_F(ReportTotals, TotalsEqualPlainSqlSums)
             .expireDate = when(),
             .payment = payments[pick(4)],
             .paymentCost = double(pick(20)) }));
-        addUse({ .member = member,
+        records::packageUse({ .member = member,
             .service = services[pick(10)],
             .transDate = when(),
             .price = double(pick(200)),
             .priceValue = double(pick(150)),
             .minute = pick(90) });
-        addSale({ .service = services[pick(10)],
+        records::sale({ .service = services[pick(10)],
             .transDate = when(),
             .price = double(pick(500)),
             .minute = pick(60),
             .payment = payments[pick(4)],
             .paymentCost = double(pick(9)) });
-        addProductSale({ .transDate = when(),
+        records::productSale({ .transDate = when(),
             .price = double(pick(400)),
             .priceValue = double(pick(300)),
             .packageBuy = buys[pick(int(buys.size()))],

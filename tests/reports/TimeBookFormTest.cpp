@@ -19,11 +19,14 @@ protected:
     void SetUp() override
     {
         BookReportTest::SetUp();
-        face = addServiceCategory("B");
-        addServiceCategory("A");
-        addUse(at(2, 10), 60, addService(face));
-        addSale({ .when = at(2, 11), .minutes = 30 });
-        addUse(at(1, 11, 0, 4), 60, addService(face)); // after the range
+        face = records::category("B");
+        records::category("A");
+        records::packageUse(
+            { .service = records::service(face, {}, ""), .transDate = at(2, 10), .minute = 60 });
+        records::sale({ .transDate = at(2, 11), .minute = 30 });
+        records::packageUse({ .service = records::service(face, {}, ""),
+            .transDate = at(1, 11, 0, 4),
+            .minute = 60 }); // after the range
     }
 
     static QDateTime march1() { return toDateTime(at(1, 0, 0)); }

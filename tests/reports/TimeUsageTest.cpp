@@ -36,9 +36,9 @@ TEST_F(TimeUsage, EachServiceFillsTheHoursItCoversFromTenToTheLastColumn)
     };
     for (const Case& c : cases) {
         if (c.sale)
-            addSale({ .when = at(c.day, c.hour, c.minute), .minutes = c.minutes });
+            records::sale({ .transDate = at(c.day, c.hour, c.minute), .minute = c.minutes });
         else
-            addUse(at(c.day, c.hour, c.minute), c.minutes);
+            records::packageUse({ .transDate = at(c.day, c.hour, c.minute), .minute = c.minutes });
     }
 
     const ServiceHourTable table = marchHours();
@@ -53,9 +53,9 @@ TEST_F(TimeUsage, EachServiceFillsTheHoursItCoversFromTenToTheLastColumn)
 
 TEST_F(TimeUsage, DaysOfTwoMonthsAddIntoOneRowAndTheRangeIncludesBothEnds)
 {
-    addUse(at(5, 11, 0, 3), 60);
-    addSale({ .when = at(5, 11, 0, 4), .minutes = 30 });
-    addUse(at(6, 11, 0, 4), 60); // one second after the range
+    records::packageUse({ .transDate = at(5, 11, 0, 3), .minute = 60 });
+    records::sale({ .transDate = at(5, 11, 0, 4), .minute = 30 });
+    records::packageUse({ .transDate = at(6, 11, 0, 4), .minute = 60 }); // one second after the range
     const ServiceHourTable table
         = serviceHoursByDay(at(5, 11, 0, 3), dbDateTime(at(6, 10, 59, 4).stamp + 59), {});
     EXPECT_DOUBLE_EQ(table[4][1], 1.5);
@@ -64,12 +64,12 @@ TEST_F(TimeUsage, DaysOfTwoMonthsAddIntoOneRowAndTheRangeIncludesBothEnds)
 
 TEST_F(TimeUsage, AChosenCategoryLeavesOutOtherServicesAndRecordsWithoutOne)
 {
-    const dbReference<ServiceCategory> face = addServiceCategory("面部");
-    const dbReference<Service> facial = addService(face);
-    const dbReference<Service> massage = addService(addServiceCategory("按摩"));
-    addUse(at(10, 10), 60, facial);
-    addSale({ .when = at(10, 10), .minutes = 30, .service = massage });
-    addUse(at(10, 10), 6);
+    const dbReference<ServiceCategory> face = records::category("面部");
+    const dbReference<Service> facial = records::service(face, {}, "");
+    const dbReference<Service> massage = records::service(records::category("按摩"), {}, "");
+    records::packageUse({ .service = facial, .transDate = at(10, 10), .minute = 60 });
+    records::sale({ .service = massage, .transDate = at(10, 10), .minute = 30 });
+    records::packageUse({ .transDate = at(10, 10), .minute = 6 });
 
     EXPECT_DOUBLE_EQ(marchHours(face)[9][0], 1.0);
     EXPECT_DOUBLE_EQ(marchHours()[9][0], 1.6);
@@ -109,9 +109,9 @@ TEST_F(TimeUsage, ARandomMonthMatchesTheHourByHourWalkAndThePlainSumOfMinutes)
         const dbDateTime when(from.stamp - 86400 + random.bounded(qint64(63 * 86400)));
         const int minutes = int(random.bounded(-10, 400));
         if (i % 2)
-            addUse(when, minutes);
+            records::packageUse({ .transDate = when, .minute = minutes });
         else
-            addSale({ .when = when, .minutes = minutes });
+            records::sale({ .transDate = when, .minute = minutes });
         if (when >= from && when <= to)
             spreadStepByStep(walked, toDateTime(when), minutes);
     }

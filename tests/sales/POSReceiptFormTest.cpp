@@ -1,11 +1,11 @@
 #include "sales/TPOSReceiptForm.h"
 
-#include "HostileNumbers.h"
 #include "data/KesraDatabase.h"
 #include "data/SettingRecords.h"
 #include "data/dbCursor.h"
 #include "sales/ReceiptBuilder.h"
 #include "sales/ReceiptSetupDefaults.h"
+#include "support/HostileNumbers.h"
 #include "support/LayoutWindowTest.h"
 #include "support/PdfText.h"
 #include "support/PrivateCupsServer.h"
@@ -221,15 +221,18 @@ TEST_F(POSReceiptFormTest, NoNumberFieldTakesATextThatIsNoSaneNumber)
         { "autoPrintCount", "數值錯誤.", true, minusOne },
     };
     for (const NumberBox& box : boxes)
-        expectHostileTextsRefused(
-            form.get(), dialogs, box, [this] { press(Qt::Key_Escape); }, kept);
+        expectHostileTextsRefused(dialogs, box,
+            { .window = [this] { return form.get(); },
+                .save = [this] { press(Qt::Key_Escape); },
+                .nothingDone = kept });
 
     // The sample is not drawn either, so nothing prints from it.
     press(Qt::Key_F5);
     const ReceiptBuilder* sample = form->sampleReceipt();
-    expectHostileTextsRefused(
-        form.get(), dialogs, { "pageWidth", "數值錯誤." }, [this] { press(Qt::Key_F11); },
-        [this, sample] { EXPECT_EQ(form->sampleReceipt(), sample); });
+    expectHostileTextsRefused(dialogs, { "pageWidth", "數值錯誤." },
+        { .window = [this] { return form.get(); },
+            .save = [this] { press(Qt::Key_F11); },
+            .nothingDone = [this, sample] { EXPECT_EQ(form->sampleReceipt(), sample); } });
 
     type("pageWidth", "1000");
     type("idWidth", "3779");

@@ -1,5 +1,3 @@
-#include "HostileNumbers.h"
-
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "data/KesraDatabase.h"
@@ -9,6 +7,7 @@
 #include "sales/TPaymentForm.h"
 #include "sales/TPaymentListForm.h"
 #include "support/DatabaseWindowTest.h"
+#include "support/HostileNumbers.h"
 #include "support/StoredRecords.h"
 
 #include <QAction>
@@ -125,9 +124,10 @@ TEST_F(PaymentMethods, NoFeeBoxTakesATextThatIsNoSaneNumber)
         d->method()->setText("EPS");
         for (const NumberBox& box :
             { NumberBox { "fixed", "數值錯誤.", true }, NumberBox { "ratio", "數值錯誤." } })
-            expectHostileTextsRefused(
-                d, dialogs, box, [d] { ui::pressShortcut(d, QKeySequence(Qt::Key_F4)); },
-                [d] { EXPECT_TRUE(d->isVisible()) << "saved"; });
+            expectHostileTextsRefused(dialogs, box,
+                { .window = [d] { return d; },
+                    .save = [d] { ui::pressShortcut(d, QKeySequence(Qt::Key_F4)); },
+                    .nothingDone = [d] { EXPECT_TRUE(d->isVisible()) << "saved"; } });
         d->reject();
     });
     list.insertAction->trigger();

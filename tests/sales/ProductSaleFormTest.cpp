@@ -1,4 +1,4 @@
-#include "HostileNumbers.h"
+#include "FrontDeskOutputs.h"
 #include "ProductSaleTest.h"
 
 #include "controls/ALEdit.h"
@@ -11,6 +11,7 @@
 #include "sales/TProductSaleDiscountForm.h"
 #include "sales/TProductSaleForm.h"
 #include "stock/TProductListForm.h"
+#include "support/HostileNumbers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -442,9 +443,10 @@ TEST_F(ProductSaleForm, TheLineDialogTakesADiscountOfNoMoreThanTheWholePrice)
             { "discount", "數值錯誤." },
         };
         for (const NumberBox& box : boxes)
-            expectHostileTextsRefused(
-                d, dialogs, box, [d] { child<QAction>(d, "saveAction")->trigger(); },
-                [d] { EXPECT_TRUE(d->isVisible()) << "saved"; });
+            expectHostileTextsRefused(dialogs, box,
+                { .window = [d] { return d; },
+                    .save = [d] { child<QAction>(d, "saveAction")->trigger(); },
+                    .nothingDone = [d] { EXPECT_TRUE(d->isVisible()) << "saved"; } });
         // 150 % off would make the line a refund; Enter refuses it as the save does.
         child<TALEdit>(d, "discount")->setText("150");
         dialogs.info("數值錯誤.");
@@ -505,19 +507,24 @@ TEST_F(ProductSaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
         { "receive", "收取或找贖金額錯誤." },
         { "invoiceNo", "發票編號錯誤.", true },
     };
+    const RefusalRun saving {
+        .window = [this] { return form.get(); }, .save = save, .nothingDone = nothingSaved
+    };
     for (const NumberBox& box : saved)
-        expectHostileTextsRefused(form.get(), dialogs, box, save, nothingSaved);
+        expectHostileTextsRefused(dialogs, box, saving);
 
     // Paid from a cash package, a typed total is refused the same: a negative one would refund.
     pages()->setCurrentIndex(1);
     ui::clickCell(*grid("packageBuyGrid"), 2, 1);
     for (const NumberBox& box :
         { NumberBox { "totalAmount", "數值錯誤." }, NumberBox { "totalQuantity", "數值錯誤.", true } })
-        expectHostileTextsRefused(form.get(), dialogs, box, save, nothingSaved);
+        expectHostileTextsRefused(dialogs, box, saving);
     pages()->setCurrentIndex(0);
 
-    expectHostileTextsRefused(
-        form.get(), dialogs, { "receive", "數值錯誤." }, [this] { confirmReceived(); }, nothingSaved);
+    expectHostileTextsRefused(dialogs, { "receive", "數值錯誤." },
+        { .window = [this] { return form.get(); },
+            .save = [this] { confirmReceived(); },
+            .nothingDone = nothingSaved });
 
     // A line's price and quantity, for a product chosen in the picker.
     auto pick = onNextModal<TProductListForm>([](TProductListForm* list) {
@@ -532,10 +539,12 @@ TEST_F(ProductSaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
         EXPECT_EQ(grid()->rowCount(), 2) << "a line added";
         outputs->expectNothingOut();
     };
-    expectHostileTextsRefused(form.get(), dialogs, { "price", "數值錯誤." }, add, nothingAdded);
+    const RefusalRun adding {
+        .window = [this] { return form.get(); }, .save = add, .nothingDone = nothingAdded
+    };
+    expectHostileTextsRefused(dialogs, { "price", "數值錯誤." }, adding);
     // A quantity below 1 adds nothing and says nothing.
-    expectHostileTextsRefused(
-        form.get(), dialogs, { "quantity", "數值錯誤.", true, { "-1" } }, add, nothingAdded);
+    expectHostileTextsRefused(dialogs, { "quantity", "數值錯誤.", true, { "-1" } }, adding);
 
     save();
     EXPECT_EQ(form->result(), mrOk);

@@ -1,4 +1,4 @@
-#include "HostileNumbers.h"
+#include "FrontDeskOutputs.h"
 #include "SaleTest.h"
 
 #include "controls/ALEdit.h"
@@ -14,6 +14,7 @@
 #include "sales/Sales.h"
 #include "sales/TSaleForm.h"
 #include "staff/TEmployeeListForm.h"
+#include "support/HostileNumbers.h"
 #include "support/PseudoTerminal.h"
 #include "ui/TNumPadForm.h"
 
@@ -624,8 +625,10 @@ TEST_F(SaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
         { "receive", "收取或找贖金額錯誤." },
     };
     for (const NumberBox& box : saved)
-        expectHostileTextsRefused(
-            form.get(), dialogs, box, [this] { form->saveActionExecute(); }, nothingSaved);
+        expectHostileTextsRefused(dialogs, box,
+            { .window = [this] { return form.get(); },
+                .save = [this] { form->saveActionExecute(); },
+                .nothingDone = nothingSaved });
 
     // Enter refuses them as well, before anything reaches the display or the drawer.
     const NumberBox entered[] = {
@@ -634,8 +637,10 @@ TEST_F(SaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
         { "receive", "金額錯誤." },
     };
     for (const NumberBox& box : entered)
-        expectHostileTextsRefused(
-            form.get(), dialogs, box, [&] { ui::pressKey(field(box.name), Qt::Key_Return); }, nothingSaved);
+        expectHostileTextsRefused(dialogs, box,
+            { .window = [this] { return form.get(); },
+                .save = [&] { ui::pressKey(field(box.name), Qt::Key_Return); },
+                .nothingDone = nothingSaved });
     EXPECT_EQ(text("price"), "600.00");
     EXPECT_EQ(text("totalAmount"), "600.00");
 

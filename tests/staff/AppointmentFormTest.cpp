@@ -6,10 +6,10 @@
 #include "controls/XiButton.h"
 #include "members/TMemberForm.h"
 #include "members/TMemberListForm.h"
-#include "packages/ServiceRecords.h"
 #include "packages/TServiceListForm.h"
 #include "platform/StringGrid.h"
 #include "staff/TAppointmentForm.h"
+#include "support/RecordBuilders.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -6,7 +6,7 @@
 #include "platform/StringGrid.h"
 #include "staff/TEmployeeForm.h"
 #include "staff/TEmployeeListForm.h"
-#include "support/BackOfficeNumberBoxes.h"
+#include "support/HostileNumbers.h"
 #include "ui/TListForm.h"
 
 #include <QCheckBox>
@@ -123,25 +123,25 @@ TEST_F(EmployeeForm, SaveChecksTheNumberAndBothSalesRates)
 TEST_F(EmployeeForm, SalesRatesArePlainSharesFromZeroToOne)
 {
     std::unique_ptr<TEmployeeForm> form;
-    for (TALEdit* (TEmployeeForm::*box)() const :
-        { &TEmployeeForm::commission, &TEmployeeForm::packageCommission })
-        expectNumbersRefused(dialogs, hostileNumberTexts,
-            { .message = "銷售套票佣金設定錯誤.",
-                .freshBox =
+    for (const char* box : { "commission", "packageCommission" })
+        expectHostileTextsRefused(dialogs, { box, "銷售套票佣金設定錯誤.", true },
+            { .window =
                     [&] {
                         form = std::make_unique<TEmployeeForm>();
                         form->id()->setText("1");
-                        return ((*form).*box)();
+                        return form.get();
                     },
                 .save = [&] { form->saveActionExecute(); },
-                .nothingStored = [&] { EXPECT_NE(form->result(), mrOk) << "the list stores nothing"; } });
+                .nothingDone = [&] { EXPECT_NE(form->result(), mrOk) << "the list stores nothing"; } });
 }
 
 TEST_F(EmployeeForm, AServiceRateIsAPlainNumberUpToTheHighestAmount)
 {
     addCategory("面部");
     TEmployeeForm form;
-    for (const QString& typed : hostileNumberTextsBut({ "", "50.0" })) {
+    QStringList typedRates = hostileNumberTexts;
+    typedRates.removeAll("");
+    for (const QString& typed : typedRates) {
         SCOPED_TRACE(typed.toStdString());
         auto picked = pickCategories({ "面部" });
         dialogs.text(typed);

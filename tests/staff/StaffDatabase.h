@@ -26,6 +26,8 @@ protected:
         bool sale = false;
         bool saleProduct = false;
         bool appointment = false;
+        double commission = 0;
+        double packageCommission = 0;
     };
 
     static dbReference<Employee> addEmployee(const NewEmployee& e)
@@ -42,6 +44,8 @@ protected:
         employee.sale = e.sale;
         employee.saleProduct = e.saleProduct;
         employee.appointment = e.appointment;
+        employee.commission = e.commission;
+        employee.packageCommission = e.packageCommission;
         const dbReference<Employee> ref = insert(employee);
         mainDatabase.commit();
         return ref;

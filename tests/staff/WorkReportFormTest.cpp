@@ -59,8 +59,8 @@ TEST_F(WorkReportForm, EachButtonRebuildsTheGridUnderItsCaption)
     const auto amy = addNamed("1", "Amy", 0.1, 0.1);
     addCommission(amy, face, 0.5);
     addUse(amy, facial, 90, 300);
-    addProductSale({ .employee = amy, .price = 100 });
-    addPackageBuy({ .employee = amy, .price = 1000 });
+    records::productSale({ .employee = amy, .transDate = march(10), .price = 100, .invoiceNo = 1 });
+    records::packageBuy({ .transDate = march(10), .price = 1000, .employee = amy, .invoiceNo = 1 });
 
     struct Case {
         const char* button;

@@ -195,12 +195,17 @@ TEST_F(WorkReports, SalesCommissionSharesSales)
     const auto ben = addNamed("2", "Ben", 0.1, 0);
     const auto cat = addNamed("3", "Cat", 0.5, 0.5);
     addNamed("4", "Dan", 0.5, 0.5);
-    addProductSale({ .employee = amy, .employee2 = ben, .price = 1000 });
-    addProductSale({ .employee = cat, .employee2 = cat, .price = 300 });
-    addProductSale({ .employee = {}, .employee2 = ben, .price = 40 });
-    addPackageBuy({ .employee = amy, .price = 2000 });
-    addPackageBuy({ .employee = ben, .employee2 = amy, .price = 600 });
-    addProductSale({ .employee = amy, .price = 999, .when = march(31, 23, 59, 1) });
+    records::productSale(
+        { .employee = amy, .employee2 = ben, .transDate = march(10), .price = 1000, .invoiceNo = 1 });
+    records::productSale(
+        { .employee = cat, .employee2 = cat, .transDate = march(10), .price = 300, .invoiceNo = 1 });
+    records::productSale(
+        { .employee = {}, .employee2 = ben, .transDate = march(10), .price = 40, .invoiceNo = 1 });
+    records::packageBuy({ .transDate = march(10), .price = 2000, .employee = amy, .invoiceNo = 1 });
+    records::packageBuy(
+        { .transDate = march(10), .price = 600, .employee = ben, .employee2 = amy, .invoiceNo = 1 });
+    records::productSale(
+        { .employee = amy, .transDate = march(31, 23, 59, 1), .price = 999, .invoiceNo = 1 });
 
     const WorkReport report = salesCommissionReport(from, to);
     EXPECT_EQ(titles(report),
@@ -217,27 +222,28 @@ TEST_F(WorkReports, SalesCommissionSharesSales)
 
 TEST_F(WorkReports, ProductSalesLineByLine)
 {
-    const auto creams = addNamedRecord<ProductCategory>("Creams");
-    const auto cream = addProduct("P1", "Day cream", creams);
-    const auto mask = addProduct("P2", "Mask", {});
+    const auto creams = records::named<ProductCategory>("Creams");
+    const auto cream = records::product({ .id = "P1", .name = "Day cream", .category = creams });
+    const auto mask = records::product({ .id = "P2", .name = "Mask" });
     const auto amy = addNamed("1", "Amy", 0.1);
     const auto ben = addNamed("2", "Ben", 0.2);
     addNamed("3", "Cat", 0.2);
     // A sale-level discount: the lines show 2 x 100 + 1 x 50, the total the sale's 200.
-    addProductSale({ .employee = amy,
+    records::productSale({ .employee = amy,
+        .transDate = march(5),
         .price = 200,
         .quantity = 3,
         .items = { { cream, 2, 100 }, { mask, 1, 50 } },
-        .invoiceNo = 7,
-        .when = march(5) });
-    addProductSale({ .employee = ben,
+        .invoiceNo = 7 });
+    records::productSale({ .employee = ben,
         .employee2 = amy,
+        .transDate = march(1),
         .price = 60,
         .quantity = 3,
         .items = { { mask, 3, 20 } },
-        .invoiceNo = 8,
-        .when = march(1) });
-    addProductSale({ .employee = amy, .price = 30, .quantity = 0, .invoiceNo = 9, .when = march(6) });
+        .invoiceNo = 8 });
+    records::productSale(
+        { .employee = amy, .transDate = march(6), .price = 30, .quantity = 0, .invoiceNo = 9 });
 
     const WorkReport report = productSalesReport(from, to);
     EXPECT_EQ(titles(report),
@@ -259,9 +265,14 @@ TEST_F(WorkReports, ProductSalesLineByLine)
 TEST_F(WorkReports, SameEmployeeInBothSlotsIsListedTwice)
 {
     const auto amy = addNamed("1", "Amy", 0.1);
-    const auto mask = addProduct("P2", "Mask", {});
-    addProductSale(
-        { .employee = amy, .employee2 = amy, .price = 100, .quantity = 1, .items = { { mask, 1, 100 } } });
+    const auto mask = records::product({ .id = "P2", .name = "Mask" });
+    records::productSale({ .employee = amy,
+        .employee2 = amy,
+        .transDate = march(10),
+        .price = 100,
+        .quantity = 1,
+        .items = { { mask, 1, 100 } },
+        .invoiceNo = 1 });
     const WorkReport report = productSalesReport(from, to);
     ASSERT_EQ(report.rows.size(), 5);
     EXPECT_EQ(report.rows[1], report.rows[2]);
@@ -271,12 +282,14 @@ TEST_F(WorkReports, SameEmployeeInBothSlotsIsListedTwice)
 TEST_F(WorkReports, PackageSalesLineByLine)
 {
     const auto face = addCategory("Face");
-    const auto morning = addNamedRecord<ServicePeriod>("Morning");
+    const auto morning = records::named<ServicePeriod>("Morning");
     const auto facial = addService(face, 60, 0, "F01", morning);
     const auto amy = addNamed("1", "Amy", 0, 0.1);
     const auto ben = addNamed("2", "Ben", 0, 0.5);
-    addPackageBuy({ .employee = amy, .price = 1000, .service = facial, .invoiceNo = 3, .when = march(1) });
-    addPackageBuy({ .employee = amy, .employee2 = ben, .price = 500, .invoiceNo = 4, .when = march(2) });
+    records::packageBuy(
+        { .service = facial, .transDate = march(1), .price = 1000, .employee = amy, .invoiceNo = 3 });
+    records::packageBuy(
+        { .transDate = march(2), .price = 500, .employee = amy, .employee2 = ben, .invoiceNo = 4 });
 
     const WorkReport report = packageSalesReport(from, to);
     EXPECT_EQ(titles(report),
@@ -330,10 +343,16 @@ TEST_F(WorkReports, RandomRecordsAddUpToPlainSums)
         const int minute = random.bounded(2) ? random.bounded(1, 5) : 15 * random.bounded(1, 9);
         const double price = random.bounded(4) == 0 ? 0 : random.bounded(1, 100000) / 100.0;
         (random.bounded(2) ? addUse : addSale)(anyEmployee(), service, minute, price, when);
-        addProductSale(
-            { .employee = maybeEmployee(), .employee2 = maybeEmployee(), .price = price, .when = when });
-        addPackageBuy(
-            { .employee = maybeEmployee(), .employee2 = maybeEmployee(), .price = price * 3, .when = when });
+        records::productSale({ .employee = maybeEmployee(),
+            .employee2 = maybeEmployee(),
+            .transDate = when,
+            .price = price,
+            .invoiceNo = 1 });
+        records::packageBuy({ .transDate = when,
+            .price = price * 3,
+            .employee = maybeEmployee(),
+            .employee2 = maybeEmployee(),
+            .invoiceNo = 1 });
     }
 
     const WorkReport minutes = minutesAndVisitsReport(from, to);

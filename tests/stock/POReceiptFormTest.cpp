@@ -4,7 +4,7 @@
 #include "data/SettingRecords.h"
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
-#include "support/BackOfficeNumberBoxes.h"
+#include "support/HostileNumbers.h"
 #include "support/LayoutWindowTest.h"
 #include "support/PdfText.h"
 #include "support/QtPrinters.h"
@@ -113,30 +113,33 @@ TEST_F(POReceiptFormTest, FieldsThatAreNoNumberInRangeKeepTheWindowOpen)
 
 TEST_F(POReceiptFormTest, SizesPositionsAndRowsOutsideWhatAPrinterTakesAreRefused)
 {
-    auto refusal = [this](const char* box) {
-        return NumberBoxRefusal { .message = "數值錯誤.",
-            .freshBox =
-                [this, box] {
-                    open();
-                    return child<QLineEdit>(form.get(), box);
-                },
-            .save = [this] { press(Qt::Key_Escape); },
-            .nothingStored =
-                [this] {
-                    EXPECT_TRUE(form->isVisible()) << "stays open";
-                    EXPECT_EQ(countOf<POReceiptSetup>(), 0);
-                } };
-    };
-    for (const char* size : { "pageWidth", "pageHeight" }) {
-        SCOPED_TRACE(size);
-        expectNumbersRefused(
-            dialogs, hostileNumberTextsBut({ "50.0" }) + QStringList { "1001", "0.5" }, refusal(size));
-    }
+    const RefusalRun closing { .window =
+                                   [this] {
+                                       open();
+                                       return form.get();
+                                   },
+        .save = [this] { press(Qt::Key_Escape); },
+        .nothingDone =
+            [this] {
+                EXPECT_TRUE(form->isVisible()) << "stays open";
+                EXPECT_EQ(countOf<POReceiptSetup>(), 0);
+            } };
+    for (const char* size : { "pageWidth", "pageHeight" })
+        expectHostileTextsRefused(dialogs,
+            { .name = size,
+                .message = "數值錯誤.",
+                .texts = hostileNumberTexts + QStringList { "1001", "0.5" } },
+            closing);
     // A top at or below 0 hides its element.
-    expectNumbersRefused(
-        dialogs, hostileNumberTextsBut({ "-1" }) + QStringList { "1001" }, refusal("chineseTop"));
-    expectNumbersRefused(dialogs, hostileNumberTexts, refusal("tableHeight"));
-    expectNumbersRefused(dialogs, hostileNumberTexts, refusal("row"));
+    expectHostileTextsRefused(dialogs,
+        { .name = "chineseTop",
+            .message = "數值錯誤.",
+            .whole = true,
+            .takes = { "-1" },
+            .texts = hostileNumberTexts + QStringList { "1001" } },
+        closing);
+    expectHostileTextsRefused(dialogs, { "tableHeight", "數值錯誤.", true }, closing);
+    expectHostileTextsRefused(dialogs, { "row", "數值錯誤.", true }, closing);
 }
 
 TEST_F(POReceiptFormTest, SampleFollowsTheRowsPerPage)

@@ -6,7 +6,7 @@
 #include "data/Numbers.h"
 #include "members/TMemberReportForm.h"
 #include "stock/TProductForm.h"
-#include "support/BackOfficeNumberBoxes.h"
+#include "support/HostileNumbers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -138,27 +138,22 @@ TEST_F(ProductForm, SaveChecksInOrderAndTakesNumbersOnlyAsTyped)
 TEST_F(ProductForm, PricesAndTheNewStockArePlainNumbersWithinTheirFields)
 {
     std::unique_ptr<TProductForm> form;
-    auto refusal = [&](const char* box) {
-        return NumberBoxRefusal { .message = "數值錯誤.",
-            .freshBox =
-                [&form, box] {
-                    form = std::make_unique<TProductForm>();
-                    child<TALEdit>(form.get(), "name")->setText("潔面乳");
-                    return child<TALEdit>(form.get(), box);
-                },
-            .save = [&form] { saved(*form); },
-            .nothingStored =
-                [&form] {
-                    EXPECT_NE(form->result(), mrOk) << "the list stores nothing";
-                    Product product;
-                    EXPECT_THROW(form->readProduct(product), ConversionError);
-                } };
-    };
-    for (const char* price : { "purchasePrice", "salePrice", "memberPrice", "packagePrice" }) {
-        SCOPED_TRACE(price);
-        expectNumbersRefused(dialogs, hostileNumberTextsBut({ "50.0" }), refusal(price));
-    }
-    expectNumbersRefused(dialogs, hostileNumberTexts, refusal("quantity"));
+    const RefusalRun saving { .window =
+                                  [&form] {
+                                      form = std::make_unique<TProductForm>();
+                                      child<TALEdit>(form.get(), "name")->setText("潔面乳");
+                                      return form.get();
+                                  },
+        .save = [&form] { saved(*form); },
+        .nothingDone =
+            [&form] {
+                EXPECT_NE(form->result(), mrOk) << "the list stores nothing";
+                Product product;
+                EXPECT_THROW(form->readProduct(product), ConversionError);
+            } };
+    for (const char* price : { "purchasePrice", "salePrice", "memberPrice", "packagePrice" })
+        expectHostileTextsRefused(dialogs, { price, "數值錯誤." }, saving);
+    expectHostileTextsRefused(dialogs, { "quantity", "數值錯誤.", true }, saving);
 
     Product stored;
     stored.name = "潔面乳";

@@ -6,7 +6,7 @@
 #include "platform/StringGrid.h"
 #include "stock/TPIForm.h"
 #include "stock/TProductListForm.h"
-#include "support/BackOfficeNumberBoxes.h"
+#include "support/HostileNumbers.h"
 
 #include <QTest>
 
@@ -89,25 +89,19 @@ INSTANTIATE_TEST_SUITE_P(PurchaseItem, PurchaseItemChecks,
 TEST_F(PurchaseItemForm, PriceAndQuantitiesArePlainNumbersWithinTheirFields)
 {
     std::unique_ptr<TPIForm> dialog;
-    auto refusal = [&](const char* box, const char* message) {
-        return NumberBoxRefusal { .message = message,
-            .freshBox =
-                [this, &dialog, box] {
-                    dialog = std::make_unique<TPIForm>();
-                    dialog->setProduct(cream);
-                    field(dialog.get(), "ordered")->setText("100");
-                    field(dialog.get(), "quantity")->setText("1");
-                    return field(dialog.get(), box);
-                },
-            .save = [&dialog] { dialog->YesActionExecute(); },
-            .nothingStored = [&dialog] { EXPECT_EQ(dialog->result(), mrNone) << "no line is added"; } };
-    };
-    expectNumbersRefused(dialogs, hostileNumberTextsBut({ "50.0" }), refusal("price", "單價必須是數值."));
-    for (const char* quantity : { "ordered", "quantity" }) {
-        SCOPED_TRACE(quantity);
-        expectNumbersRefused(
-            dialogs, hostileNumberTextsBut({ "-1", "50.0" }), refusal(quantity, "數量必須是數值."));
-    }
+    const RefusalRun adding { .window =
+                                  [this, &dialog] {
+                                      dialog = std::make_unique<TPIForm>();
+                                      dialog->setProduct(cream);
+                                      field(dialog.get(), "ordered")->setText("100");
+                                      field(dialog.get(), "quantity")->setText("1");
+                                      return dialog.get();
+                                  },
+        .save = [&dialog] { dialog->YesActionExecute(); },
+        .nothingDone = [&dialog] { EXPECT_EQ(dialog->result(), mrNone) << "no line is added"; } };
+    expectHostileTextsRefused(dialogs, { "price", "單價必須是數值." }, adding);
+    for (const char* quantity : { "ordered", "quantity" })
+        expectHostileTextsRefused(dialogs, { quantity, "數量必須是數值.", false, { "-1" } }, adding);
 }
 
 TEST_F(PurchaseItemForm, ProductAndNumberAreCheckedFirst)

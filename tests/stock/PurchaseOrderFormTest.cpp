@@ -12,7 +12,7 @@
 #include "stock/TProductListForm.h"
 #include "stock/TSupplierForm.h"
 #include "stock/TSupplierListForm.h"
-#include "support/BackOfficeNumberBoxes.h"
+#include "support/HostileNumbers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -198,45 +198,35 @@ TEST_F(PurchaseOrderForm, TheOrderNumberAndTheEntryQuantityAreWholeNumbersThatFi
         ui::showWindow(form.get());
         choose(category(*form), 0);
     };
-    expectNumbersRefused(dialogs, hostileNumberTextsBut({ "", " " }),
-        { .message = "採購編號錯誤, 必須是數值.",
-            .freshBox =
+    expectHostileTextsRefused(dialogs, { "id", "採購編號錯誤, 必須是數值.", true, { "", " " } },
+        { .window =
                 [&] {
                     freshForm();
                     enterNumber(*form, "P1");
-                    return field(form.get(), "id");
+                    return form.get();
                 },
             .save =
                 [&] {
                     PurchaseOrder order;
                     EXPECT_FALSE(form->readPurchaseOrder(order)) << "the list stores nothing";
-                },
-            .nothingStored = [] {} });
+                } });
 
     // Negative entry quantities take goods back out at the price; anything else is refused.
-    const QStringList refusedQuantities = hostileNumberTextsBut({ "-1" });
-    expectNumbersRefused(dialogs, refusedQuantities,
-        { .message = "數量錯誤.",
-            .freshBox =
-                [&] {
-                    freshForm();
-                    return field(form.get(), "quantity");
-                },
+    const NumberBox quantity { "quantity", "數量錯誤.", true, { "-1" } };
+    auto fresh = [&] {
+        freshForm();
+        return form.get();
+    };
+    expectHostileTextsRefused(dialogs, quantity,
+        { .window = fresh,
             .save = [&] { enterNumber(*form, "P1"); },
-            .nothingStored =
+            .nothingDone =
                 [&] {
                     EXPECT_EQ(countOf<PurchaseItem>(), 0);
                     EXPECT_EQ(stockOf(cream), (Stock { 10, 5, 8 }));
                 } });
-    expectNumbersRefused(dialogs, refusedQuantities,
-        { .message = "數量錯誤.",
-            .freshBox =
-                [&] {
-                    freshForm();
-                    return field(form.get(), "quantity");
-                },
-            .save = [&] { ui::pressKey(field(form.get(), "quantity"), Qt::Key_Return); },
-            .nothingStored = [] {} });
+    expectHostileTextsRefused(dialogs, quantity,
+        { .window = fresh, .save = [&] { ui::pressKey(field(form.get(), "quantity"), Qt::Key_Return); } });
 }
 
 TEST_F(PurchaseOrderForm, AReceiptThatWouldPushTheStockPastItsFieldIsRefusedAndTheOrderGoesOn)

@@ -3,6 +3,7 @@
 #include "data/Records.h"
 #include "stock/Products.h"
 #include "support/DatabaseWindowTest.h"
+#include "support/RecordBuilders.h"
 #include "support/StoredRecords.h"
 
 #include <QObject>
@@ -19,25 +20,9 @@ protected:
         return ref;
     }
 
-    struct NewProduct {
-        std::string id = {}, name = {};
-        dbReference<ProductCategory> category = {};
-        dbReference<ProductUnit> unit = {};
-        int quantity = 0;
-        double averagePrice = 0, salePrice = 0, purchasePrice = 0;
-    };
-    static dbReference<Product> addProduct(const NewProduct& fields)
+    static dbReference<Product> addProduct(const records::NewProduct& fields)
     {
-        Product product;
-        product.id = fields.id.c_str();
-        product.name = fields.name.c_str();
-        product.category = fields.category;
-        product.unit = fields.unit;
-        product.quantity = fields.quantity;
-        product.averagePrice = fields.averagePrice;
-        product.salePrice = fields.salePrice;
-        product.purchasePrice = fields.purchasePrice;
-        const dbReference<Product> ref = insert(product);
+        const dbReference<Product> ref = records::product(fields);
         mainDatabase.commit();
         return ref;
     }

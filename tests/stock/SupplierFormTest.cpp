@@ -6,7 +6,7 @@
 #include "data/Numbers.h"
 #include "stock/TCategoryForm.h"
 #include "stock/TSupplierForm.h"
-#include "support/BackOfficeNumberBoxes.h"
+#include "support/HostileNumbers.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -127,16 +127,15 @@ TEST_F(SupplierForm, ReadingChecksCategoryNameAndNumberInThatOrderAndFillsEveryF
 TEST_F(SupplierForm, TheRunningNumberIsAWholeNumberFromZeroThatFits)
 {
     std::unique_ptr<TCategoryForm> dialog;
-    expectNumbersRefused(dialogs, hostileNumberTexts,
-        { .message = "數值錯誤.",
-            .freshBox =
+    expectHostileTextsRefused(dialogs, { "count", "數值錯誤.", true },
+        { .window =
                 [&] {
                     dialog = std::make_unique<TCategoryForm>();
                     setCategory(dialog.get(), "商店", "S", "1");
-                    return field(dialog.get(), "count");
+                    return dialog.get();
                 },
             .save = [&] { dialog->uSaveClick(); },
-            .nothingStored =
+            .nothingDone =
                 [&] {
                     EXPECT_NE(dialog->result(), mrOk) << "the supplier dialog stores nothing";
                     SupplierCategory category;

@@ -22,13 +22,9 @@ protected:
     }
 
     static dbReference<PurchaseOrderCategory> addOrderCategory(
-        const std::string& name, const std::string& payMethod = {}, bool cash = false)
+        const char* name, const char* payMethod = "", bool cash = false)
     {
-        PurchaseOrderCategory category;
-        category.name = name.c_str();
-        category.payMethod = payMethod.c_str();
-        category.cash = cash;
-        const dbReference<PurchaseOrderCategory> ref = insert(category);
+        const dbReference<PurchaseOrderCategory> ref = records::orderCategory(name, payMethod, cash);
         mainDatabase.commit();
         return ref;
     }

@@ -8,8 +8,8 @@
 #include "platform/CsvText.h"
 #include "platform/OfficeConverter.h"
 #include "platform/StringGrid.h"
-#include "support/BackOfficeNumberBoxes.h"
 #include "support/FileContents.h"
+#include "support/HostileNumbers.h"
 #include "support/PdfText.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/StoredRecords.h"
@@ -302,8 +302,7 @@ TEST(TPrintPreviewForm, SizeThatIsNoPaperLeavesThePaperAndClosesCleanly)
     mainDatabase.rootPath = folder.str();
     ASSERT_TRUE(mainDatabase.open("Orvalis"));
     // Sizes of 20 to 600 mm written as plain decimals; "1e2" is no paper either.
-    const QStringList noPaper
-        = hostileNumberTextsBut({ "50.0" }) + QStringList { "21O", "0", "5", "1e2", "2.1e2" };
+    const QStringList noPaper = hostileNumberTexts + QStringList { "21O", "0", "5", "1e2", "2.1e2" };
     for (const QString& typed : noPaper) {
         TPrintPreviewForm form(nullptr);
         part<QComboBox>(form, "pageSize")->setCurrentText("自定");
