@@ -73,7 +73,8 @@ TEST(OfficeConverter, TimeoutEndsEveryLibreOfficeProcessAndTheNextConversionWork
         for (int row = 0; row < 400000; ++row)
             csv.write(QStringLiteral("M%1,陳大文,面部護理,%2.50\r\n").arg(row).arg(row % 1000).toUtf8());
     }
-    OfficeConverter::setTimeout(5000);
+    // A second is far less than reading 400,000 rows takes, even with LibreOffice started at once.
+    OfficeConverter::setTimeout(1000);
     QString error;
     EXPECT_TRUE(xlsOf(big, folder.file("out1"), &error).isEmpty());
     OfficeConverter::setTimeout(180000);
