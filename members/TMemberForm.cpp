@@ -252,9 +252,9 @@ void TMemberForm::birthDayKeyPress(QChar& key)
         if (ageAt(year, month, day, dbDateTime::current()))
             showAge(year, month, day);
         else
-            warningBox(QStringLiteral("'%1/%2/%3' is not a valid date").arg(day).arg(month).arg(year), this);
+            warningBox(QStringLiteral("出生日期錯誤.\n'%1/%2/%3'").arg(day).arg(month).arg(year), this);
     } catch (const ConversionError& error) {
-        warningBox(QString::fromStdString(error.what()), this);
+        warningBox(QStringLiteral("出生日期錯誤.\n") + QString::fromStdString(error.what()), this);
     }
     focusNextChild();
 }

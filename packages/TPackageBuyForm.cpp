@@ -10,6 +10,7 @@
 #include "members/TMemberListForm.h"
 #include "packages/DiscountUses.h"
 #include "packages/PackageBuyReceipt.h"
+#include "packages/PackageBuyRules.h"
 #include "packages/PackageBuys.h"
 #include "packages/TDiscountListForm.h"
 #include "packages/TPackageListForm.h"
@@ -38,8 +39,6 @@ constexpr int64_t secondsPerDay = 86400;
 constexpr int displayAmountDue = 1;
 constexpr int displayChange = 4;
 constexpr int minutesLimit = std::numeric_limits<int2>::max();
-// A balance left can sit below 0 by less than the cent its rounded text hides.
-constexpr double roundingResidue = 0.005;
 
 // A box whose text is not a number of its kind, with the message the window shows for it.
 class WrongNumber : public std::runtime_error {
@@ -224,55 +223,59 @@ void TPackageBuyForm::runStep(const std::function<void()>& step)
     });
 }
 
-double TPackageBuyForm::valueOf(const TALEdit* box) const
+TALEdit* TPackageBuyForm::numberBox(BuyNumber number) const
 {
-    struct Rule {
-        TALEdit* box;
-        const char* message;
-        bool whole;
-        double lowest, highest;
-    };
-    const Rule rules[] = {
-        { ui->price, "金額錯誤.", false, 0, amountHighest },
-        { ui->markRate, "所得值分倍率錯誤.", true, 0, percentHighest },
-        { ui->time, "次數錯誤.", true, 1, minutesLimit },
-        { ui->minute, "分鐘/次錯誤.", true, 0, minutesLimit },
-        { ui->minuteFree, "贈送分鐘/次錯誤.", true, 0, minutesLimit },
-        { ui->priceFree, "贈送金額錯誤.", false, 0, amountHighest },
-        { ui->priceLeft, "剩餘金額錯誤.", false, -roundingResidue, amountHighest },
-        { ui->minuteLeft, "剩餘分鐘錯誤.", true, 0, minutesLimit },
-        { ui->invoiceNo, "發票編號錯誤.", true, 0, int4Highest },
-        { ui->totalAmount, "總金額錯誤.", false, 0, amountHighest },
-        { ui->receive, "收取金額錯誤.", false, 0, amountHighest },
-    };
-    const Rule* rule
-        = std::find_if(std::begin(rules), std::end(rules), [box](const Rule& r) { return r.box == box; });
-    if (rule == std::end(rules))
-        throw std::logic_error("no number rule for this box");
-    const QString text = rule->box->text();
-    const std::optional<double> value = rule->whole
-        ? std::optional<double>(typedInteger(text, int64_t(rule->lowest), int64_t(rule->highest)))
-        : typedDecimal(text, rule->lowest, rule->highest);
+    switch (number) {
+    case BuyNumber::price:
+        return ui->price;
+    case BuyNumber::markRate:
+        return ui->markRate;
+    case BuyNumber::time:
+        return ui->time;
+    case BuyNumber::minute:
+        return ui->minute;
+    case BuyNumber::minuteFree:
+        return ui->minuteFree;
+    case BuyNumber::priceFree:
+        return ui->priceFree;
+    case BuyNumber::priceLeft:
+        return ui->priceLeft;
+    case BuyNumber::minuteLeft:
+        return ui->minuteLeft;
+    case BuyNumber::invoiceNo:
+        return ui->invoiceNo;
+    case BuyNumber::totalAmount:
+        return ui->totalAmount;
+    case BuyNumber::receive:
+        return ui->receive;
+    }
+    Q_UNREACHABLE();
+}
+
+double TPackageBuyForm::valueOf(BuyNumber number) const
+{
+    TALEdit* box = numberBox(number);
+    const std::optional<double> value = typedBuyNumber(number, box->text());
     if (!value)
-        throw WrongNumber(rule->box, QString::fromUtf8(rule->message));
+        throw WrongNumber(box, buyNumberMessage(number));
     return *value;
 }
 
-int TPackageBuyForm::wholeValueOf(const TALEdit* box) const
+int TPackageBuyForm::wholeValueOf(BuyNumber number) const
 {
-    return int(valueOf(box));
+    return int(valueOf(number));
 }
 
-QList<const TALEdit*> TPackageBuyForm::checkedNumberBoxes() const
+QList<BuyNumber> TPackageBuyForm::checkedNumbers() const
 {
-    QList<const TALEdit*> boxes { ui->price, ui->markRate };
+    QList<BuyNumber> numbers { BuyNumber::price, BuyNumber::markRate };
     if (ui->timePanel->isVisible())
-        boxes << ui->time;
-    boxes << ui->minute << ui->minuteFree << ui->priceFree;
+        numbers << BuyNumber::time;
+    numbers << BuyNumber::minute << BuyNumber::minuteFree << BuyNumber::priceFree;
     if (!newMode())
-        boxes << ui->priceLeft << ui->minuteLeft;
-    boxes << ui->invoiceNo << ui->totalAmount << ui->receive;
-    return boxes;
+        numbers << BuyNumber::priceLeft << BuyNumber::minuteLeft;
+    numbers << BuyNumber::invoiceNo << BuyNumber::totalAmount << BuyNumber::receive;
+    return numbers;
 }
 
 void TPackageBuyForm::preparePackageBuy(dbReference<Member> member)
@@ -396,9 +399,9 @@ void TPackageBuyForm::readPackageBuy(PackageBuy& purchase)
     purchase.description = text(ui->description->text());
     purchase.refNo = text(ui->refNo->text());
     purchase.remark = text(ui->remark->toPlainText());
-    purchase.markRate = int1(wholeValueOf(ui->markRate));
-    purchase.invoiceNo = int4(wholeValueOf(ui->invoiceNo));
-    purchase.receive = valueOf(ui->receive);
+    purchase.markRate = int1(wholeValueOf(BuyNumber::markRate));
+    purchase.invoiceNo = int4(wholeValueOf(BuyNumber::invoiceNo));
+    purchase.receive = valueOf(BuyNumber::receive);
 
     purchase.discountUse
         = replacedDiscountUse(purchase.discountUse, memberRef, discountRef, purchase.transDate);
@@ -406,16 +409,16 @@ void TPackageBuyForm::readPackageBuy(PackageBuy& purchase)
     purchase.isShare = ui->isShare->isChecked();
     purchase.shareUser1 = purchase.isShare ? text(ui->shareUser1->text()) : kesEmptyText;
     purchase.shareUser2 = purchase.isShare ? text(ui->shareUser2->text()) : kesEmptyText;
-    purchase.price = valueOf(ui->price);
-    purchase.priceFree = valueOf(ui->priceFree);
-    purchase.minute = int2(wholeValueOf(ui->minute));
-    purchase.minuteFree = int2(wholeValueOf(ui->minuteFree));
+    purchase.price = valueOf(BuyNumber::price);
+    purchase.priceFree = valueOf(BuyNumber::priceFree);
+    purchase.minute = int2(wholeValueOf(BuyNumber::minute));
+    purchase.minuteFree = int2(wholeValueOf(BuyNumber::minuteFree));
     if (newMode()) {
         purchase.priceLeft = purchase.price + purchase.priceFree;
         purchase.minuteLeft = int2(purchase.minute + purchase.minuteFree);
     } else {
-        purchase.priceLeft = valueOf(ui->priceLeft);
-        purchase.minuteLeft = int2(wholeValueOf(ui->minuteLeft));
+        purchase.priceLeft = valueOf(BuyNumber::priceLeft);
+        purchase.minuteLeft = int2(wholeValueOf(BuyNumber::minuteLeft));
     }
 
     const int method = ui->payment->currentIndex();
@@ -504,11 +507,11 @@ void TPackageBuyForm::addItemButtonClick()
     if (!chosen)
         return;
     const Service service = *chosen;
-    const int times = wholeValueOf(ui->time);
+    const int times = wholeValueOf(BuyNumber::time);
     const double price = service.price * times;
     const int minutes = service.minute * times;
     if (price > amountHighest || minutes > minutesLimit)
-        throw WrongNumber(ui->time, QStringLiteral("次數錯誤."));
+        throw WrongNumber(ui->time, buyNumberMessage(BuyNumber::time));
     ui->price->setText(plainNumber(price));
     ui->totalAmount->setText(formatDecimals(price));
     ui->minute->setText(QString::number(minutes));
@@ -567,7 +570,7 @@ void TPackageBuyForm::priceKeyPress()
 
 void TPackageBuyForm::cashPackageStep()
 {
-    const double price = valueOf(ui->price);
+    const double price = valueOf(BuyNumber::price);
     dbQuery samePrice;
     samePrice = "price=", price, "order by _oid";
     dbCursor<Package> offers;
@@ -631,7 +634,7 @@ void TPackageBuyForm::discountButtonClick()
         if (undiscounted) {
             ui->price->setText(undiscounted->price);
             ui->priceLeft->setText(undiscounted->priceLeft);
-            ui->totalAmount->setText(formatDecimals(valueOf(ui->price)));
+            ui->totalAmount->setText(formatDecimals(valueOf(BuyNumber::price)));
             undiscounted.reset();
             paymentChange();
         }
@@ -647,8 +650,8 @@ void TPackageBuyForm::discountButtonClick()
         return;
     }
     if (!undiscounted) {
-        valueOf(ui->price);
-        valueOf(ui->priceLeft);
+        valueOf(BuyNumber::price);
+        valueOf(BuyNumber::priceLeft);
         undiscounted = Undiscounted { ui->price->text(), ui->priceLeft->text(), QString() };
     }
     const double before = parseRealText(undiscounted->price);
@@ -661,7 +664,7 @@ void TPackageBuyForm::discountButtonClick()
     ui->totalAmount->setText(ui->price->text());
     undiscounted->discountedPrice = ui->price->text();
     if (parseRealText(undiscounted->priceLeft) > discounted)
-        ui->priceLeft->setText(formatDecimals(valueOf(ui->priceFree) + discounted));
+        ui->priceLeft->setText(formatDecimals(valueOf(BuyNumber::priceFree) + discounted));
     else
         ui->priceLeft->setText(undiscounted->priceLeft);
     paymentChange();
@@ -688,7 +691,7 @@ void TPackageBuyForm::share2ButtonClick()
 
 void TPackageBuyForm::paymentChange()
 {
-    ui->receive->setText(formatDecimals(valueOf(ui->totalAmount)));
+    ui->receive->setText(formatDecimals(valueOf(BuyNumber::totalAmount)));
     ui->change->setText(QStringLiteral("0"));
     ui->receive->setFocus();
     ui->receive->selectAll();
@@ -697,14 +700,13 @@ void TPackageBuyForm::paymentChange()
 
 void TPackageBuyForm::receiveKeyPress()
 {
-    const double total = valueOf(ui->totalAmount);
-    const double change = valueOf(ui->receive) - total;
+    const double total = valueOf(BuyNumber::totalAmount);
+    const double change = valueOf(BuyNumber::receive) - total;
     if (change >= 0) {
-        ui->receive->setText(formatDecimals(valueOf(ui->receive)));
+        ui->receive->setText(formatDecimals(valueOf(BuyNumber::receive)));
         ui->change->setText(formatDecimals(change));
         ui->saveButton->setFocus();
-        showOnDisplay(ui->change->text(), displayChange);
-        openCashDrawer(drawerPort);
+        changeConfirmed = true;
         return;
     }
     infoBox(QStringLiteral("收取金額不能少過總金額."), this);
@@ -791,10 +793,10 @@ QString TPackageBuyForm::saveRefusal() const
         return QStringLiteral("套票編號已存在.");
     if (ui->description->text().isEmpty())
         return QStringLiteral("請輸入消費類型.");
-    for (const TALEdit* box : checkedNumberBoxes())
-        valueOf(box);
-    if (wholeValueOf(ui->minute) + wholeValueOf(ui->minuteFree) > minutesLimit)
-        throw WrongNumber(ui->minuteFree, QStringLiteral("贈送分鐘/次錯誤."));
+    for (BuyNumber number : checkedNumbers())
+        valueOf(number);
+    if (wholeValueOf(BuyNumber::minute) + wholeValueOf(BuyNumber::minuteFree) > minutesLimit)
+        throw WrongNumber(ui->minuteFree, buyNumberMessage(BuyNumber::minuteFree));
     if (ui->isShare->isChecked()) {
         for (const TALEdit* share : { ui->shareUser1, ui->shareUser2 }) {
             dbQuery query;
@@ -803,7 +805,7 @@ QString TPackageBuyForm::saveRefusal() const
                 return QStringLiteral("找不到會員編號 '") + share->text() + QStringLiteral("'");
         }
     }
-    const double change = valueOf(ui->receive) - valueOf(ui->totalAmount);
+    const double change = valueOf(BuyNumber::receive) - valueOf(BuyNumber::totalAmount);
     if (change < 0 || ui->change->text() != formatDecimals(change))
         return QStringLiteral("收取或找贖金額錯誤.");
     return {};
@@ -818,8 +820,16 @@ void TPackageBuyForm::saveActionExecute()
         infoBox(refusal, this);
         return;
     }
-    printReceipts(autoPrintCount);
     done(mrOk);
+}
+
+void TPackageBuyForm::bookingCommitted()
+{
+    if (changeConfirmed) {
+        showOnDisplay(ui->change->text(), displayChange);
+        openCashDrawer(drawerPort);
+    }
+    printReceipts(autoPrintCount);
 }
 
 void TPackageBuyForm::cancelActionExecute()
@@ -830,8 +840,8 @@ void TPackageBuyForm::cancelActionExecute()
 void TPackageBuyForm::printActionExecute()
 {
     // A receipt shows only numbers the save would take.
-    for (const TALEdit* box : checkedNumberBoxes())
-        valueOf(box);
+    for (BuyNumber number : checkedNumbers())
+        valueOf(number);
     printReceipts(1);
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class TALEdit;
+enum class BuyNumber;
 class TPackageListForm;
 class TXiButton;
 struct PackageBuyReceipt;
@@ -22,14 +23,18 @@ class TPackageBuyForm;
 // package (a service bought a number of times) or a cash package (a typed amount), the package
 // offer that matches it, a discount, the sharing members, the payment with the customer display
 // and the cash drawer, and the employees. It writes nothing but the discount use that
-// readPackageBuy replaces; the caller books the record (packages/PackageBuys.h).
+// readPackageBuy replaces; the caller books the record (packages/PackageBuys.h). While the payment
+// is taken the customer display shows the amount due; receipts, the change and the cash drawer
+// wait for bookingCommitted, which the caller runs once the booking is committed.
 //
 //   New purchase:   TPackageBuyForm form(this); form.printButton()->setVisible(form.autoPrintCount == 0);
 //                   form.preparePackageBuy(member);
 //                   if (form.exec() == mrOk) bookPackageBuy(form.memberRef, form.packageNumber(),
-//                       [&](PackageBuy& p) { form.readPackageBuy(p); }); then commit.
+//                       [&](PackageBuy& p) { form.readPackageBuy(p); }); then commit and
+//                   form.bookingCommitted().
 //   Change:         form.autoPrintCount = 0; form.showPackageBuy(stored); commit; exec; on mrOk
-//                   changePackageBuy(ref, form.packageNumber(), reader); then commit.
+//                   changePackageBuy(ref, form.packageNumber(), reader); then commit and
+//                   bookingCommitted.
 //   Read-only view: form.printButton()->hide(); form.autoPrintCount = 0; form.showPackageBuy(stored);
 //                   form.saveButton()->hide(); form.exec(); nothing is written.
 class TPackageBuyForm : public QDialog {
@@ -56,6 +61,9 @@ public:
     QString packageNumber() const;
     // The purchase as the receipt prints it: the texts shown now.
     PackageBuyReceipt receiptTexts() const;
+    // Call once the booking of the saved purchase is committed: the change on the customer display
+    // and the cash drawer (when Enter confirmed the amount received), then the automatic receipts.
+    void bookingCommitted();
 
     TXiButton* printButton() const;
     TXiButton* saveButton() const;
@@ -108,11 +116,12 @@ private:
     // Runs a step inside the action guard; a box holding a wrong number is named to the user, its
     // text selected, and the step stops.
     void runStep(const std::function<void()>& step);
+    TALEdit* numberBox(BuyNumber number) const;
     // The value of a number box, or the box's message when its text is not a number of its kind.
-    double valueOf(const TALEdit* box) const;
-    int wholeValueOf(const TALEdit* box) const;
+    double valueOf(BuyNumber number) const;
+    int wholeValueOf(BuyNumber number) const;
     // The boxes the save checks, in order, for the window's mode.
-    QList<const TALEdit*> checkedNumberBoxes() const;
+    QList<BuyNumber> checkedNumbers() const;
     QString saveRefusal() const;
 
     void takeService(dbReference<Service> service, bool fromPicker);
@@ -137,4 +146,6 @@ private:
     dbReference<Employee> employee2Ref;
     QList<dbReference<Payment>> paymentRefs;
     std::optional<Undiscounted> undiscounted;
+    // Enter accepted the amount received: the drawer opens once the purchase is stored.
+    bool changeConfirmed = false;
 };

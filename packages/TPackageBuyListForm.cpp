@@ -141,6 +141,7 @@ void TPackageBuyListForm::updateRecord(int row, oid_t id)
     PurchaseRows rows;
     QStringList texts = rows(*purchase.at(ref));
     mainDatabase.commit();
+    form.bookingCommitted();
     for (int col = 1; col <= 3; ++col)
         texts[col - 1] = grid->cells(col, row);
     setRowTexts(row, texts);

@@ -68,7 +68,7 @@ void TPackageListForm::updateRecord(int, oid_t id)
     runRecordDialog(dialog, [&] {
         dbCursor<Package> stored(dbCursorForUpdate);
         if (!stored.at(ref))
-            throw dbException(0, "the package offer was removed");
+            throw dbException(0, "這套票贈送已不存在.");
         dialog.readPackage(*stored.get());
         stored.update();
         refreshList();

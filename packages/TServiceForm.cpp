@@ -46,7 +46,7 @@ template <class T> void rename(dbReference<T> ref, const std::string& name)
 {
     dbCursor<T> cursor(dbCursorForUpdate);
     if (!cursor.at(ref))
-        throw dbException(0, "the record to rename is gone");
+        throw dbException(0, "要更改的資料已不存在.");
     cursor->name = name.c_str();
     cursor.update();
 }
@@ -55,7 +55,7 @@ template <class T> void removeRecord(dbReference<T> ref)
 {
     dbCursor<T> cursor(dbCursorForUpdate);
     if (!cursor.at(ref))
-        throw dbException(0, "the record to remove is gone");
+        throw dbException(0, "要刪除的資料已不存在.");
     cursor.remove();
 }
 

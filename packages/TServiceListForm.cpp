@@ -212,7 +212,7 @@ void TServiceListForm::updateRecord(int, oid_t id)
     runRecordDialog(dialog, [&] {
         dbCursor<Service> stored(dbCursorForUpdate);
         if (!stored.at(ref))
-            throw dbException(0, "the service was removed");
+            throw dbException(0, "這服務已不存在.");
         const std::string typedId = dialog.id()->text().toStdString();
         if (typedId != stored->id && serviceIdTaken(typedId)) {
             infoBox(QStringLiteral("服務編號已存在."), this);

@@ -652,8 +652,7 @@ void TProductSaleForm::receiveEnter()
     ui->receive->setText(formatDecimals(*received));
     ui->change->setText(formatDecimals(change));
     ui->saveButton->setFocus();
-    showOnCustomerDisplay(displayPort, ui->change->text(), 4);
-    openCashDrawer(drawerPort);
+    changeConfirmed = true;
 }
 
 void TProductSaleForm::receiveLabelClick()
@@ -798,7 +797,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::saveRefusal()
             return Refusal { QStringLiteral("找不到會員編號 '") + user + QStringLiteral("'"),
                 ui->user->lineEdit() };
     }
-    // Checked before any receipt prints for a sale that could not be stored.
+    // Checked here so that the save passes no sale the booking could not store.
     if (!typedInteger(ui->invoiceNo->text(), 0, int4Highest))
         return Refusal { QStringLiteral("發票編號錯誤."), ui->invoiceNo };
     return std::nullopt;
@@ -812,8 +811,17 @@ void TProductSaleForm::saveActionExecute()
         refuse(refusal->message, refusal->field);
         return;
     }
-    printReceipts(autoPrintCount);
     done(mrOk);
+}
+
+void TProductSaleForm::bookingCommitted()
+{
+    // A sale paid from a cash package takes no money: no change, no drawer.
+    if (changeConfirmed && !packagePageActive()) {
+        showOnCustomerDisplay(displayPort, ui->change->text(), 4);
+        openCashDrawer(drawerPort);
+    }
+    printReceipts(autoPrintCount);
 }
 
 void TProductSaleForm::cancelActionExecute()
@@ -856,7 +864,7 @@ void TProductSaleForm::printReceipts(int copies)
 {
     const ProductSaleReceipt texts = receiptTexts();
     QString error;
-    // A receipt that does not print leaves the sale to be saved: it can be printed again.
+    // A receipt that does not print is told; the sale stays stored and can be printed again.
     if (!printReceiptCopies(
             copies, [&texts](ReceiptBuilder& receipt) { drawProductSaleReceipt(receipt, texts); }, &error))
         warningBox(error, this);

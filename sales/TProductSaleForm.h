@@ -29,13 +29,17 @@ class TProductSaleForm;
 // dialog, payment by a method (with the customer display and the cash drawer) or from one of the
 // member's cash packages (possibly used by another member), two employees and the receipt. It
 // checks the input; it writes nothing but the sale's discount use, which readProductSale
-// replaces. The booking is sales/ProductSales.h's.
+// replaces. The booking is sales/ProductSales.h's. While the payment is taken the customer display
+// shows the amount due; receipts, the change and the cash drawer wait for bookingCommitted, which
+// the caller runs once the booking is committed.
 //
 //   New sale:  TProductSaleForm form(this); form.printButton()->setVisible(form.autoPrintCount == 0);
 //              form.isMember = sellsAtMemberPrices(number); form.prepareProductSale(member);
-//              if (form.exec() == mrOk) bookProductSale(reader, form.saleLines()); commit.
+//              if (form.exec() == mrOk) bookProductSale(reader, form.saleLines()); commit;
+//              form.bookingCommitted().
 //   Edit:      form.autoPrintCount = 0; form.isMember = ...; form.showProductSale(stored); commit;
-//              exec; on mrOk changeProductSale(ref, reader, form.saleLines()); commit or roll back.
+//              exec; on mrOk changeProductSale(ref, reader, form.saleLines()); commit and
+//              bookingCommitted, or roll back.
 //   View:      form.printButton()->hide(); form.autoPrintCount = 0; form.showProductSale(stored);
 //              form.saveButton()->hide(); exec; nothing is written.
 class TProductSaleForm : public QDialog {
@@ -65,6 +69,10 @@ public:
     QList<ProductSaleLine> saleLines() const;
     // The sale's texts for its row in the list: date, invoice number, total quantity, total.
     QStringList listTexts() const;
+    // Call once the booking of the saved sale is committed: for a sale paid by a method whose amount
+    // received Enter confirmed, the change on the customer display and the cash drawer; then the
+    // automatic receipts.
+    void bookingCommitted();
 
 public slots:
     void saveActionExecute();
@@ -146,4 +154,6 @@ private:
     dbReference<Employee> employeeRef;
     dbReference<Employee> employee2Ref;
     bool storedSale = false;
+    // Enter accepted the amount received: the drawer opens once the sale is stored.
+    bool changeConfirmed = false;
 };

@@ -100,6 +100,7 @@ void TProductSaleListForm::updateRecord(int row, oid_t id)
     for (int i = 0; i < texts.size(); ++i)
         grid->setCell(changedColumns[i], row, texts[i]);
     mainDatabase.commit();
+    form.bookingCommitted();
 }
 
 QString TProductSaleListForm::deleteQuestion(int row, oid_t)

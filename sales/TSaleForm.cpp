@@ -465,8 +465,7 @@ void TSaleForm::receiveEnter()
     ui->receive->setText(formatDecimals(*received));
     ui->change->setText(formatDecimals(change));
     ui->saveButton->setFocus();
-    showOnCustomerDisplay(displayPort, ui->change->text(), 4);
-    openCashDrawer(drawerPort);
+    changeConfirmed = true;
 }
 
 void TSaleForm::receiveLabelClick()
@@ -492,8 +491,8 @@ std::optional<TSaleForm::Refusal> TSaleForm::saveRefusal() const
         return Refusal { QStringLiteral("金額錯誤."), ui->price };
     if (!typedInteger(ui->markRate->text(), 0, markRateHighest))
         return Refusal { QStringLiteral("所得值分倍率錯誤."), ui->markRate };
-    // Minutes, invoice number and start time are checked here too, so that no receipt prints for
-    // a sale that could not be stored.
+    // Minutes, invoice number and start time are checked here too: the save passes no sale that
+    // the booking could not store.
     if (!typedMinutes())
         return Refusal { QStringLiteral("分鐘/次錯誤."), ui->minute };
     if (!typedInteger(ui->invoiceNo->text(), 0, int4Highest))
@@ -517,8 +516,16 @@ void TSaleForm::saveActionExecute()
         refuse(refusal->message, refusal->field);
         return;
     }
-    printReceipts(autoPrintCount);
     done(mrOk);
+}
+
+void TSaleForm::bookingCommitted()
+{
+    if (changeConfirmed) {
+        showOnCustomerDisplay(displayPort, ui->change->text(), 4);
+        openCashDrawer(drawerPort);
+    }
+    printReceipts(autoPrintCount);
 }
 
 void TSaleForm::cancelActionExecute()
@@ -556,7 +563,7 @@ void TSaleForm::printReceipts(int copies)
 {
     const SaleReceipt texts = receiptTexts();
     QString error;
-    // A receipt that does not print leaves the sale to be saved: the day's receipts can be printed
+    // A receipt that does not print is told; the sale stays stored, and its receipt can be printed
     // again from the member's activity.
     if (!printReceiptCopies(
             copies, [&texts](ReceiptBuilder& receipt) { drawSaleReceipt(receipt, texts); }, &error))

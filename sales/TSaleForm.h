@@ -25,15 +25,20 @@ class TSaleForm;
 // times) and price, an optional discount, the payment method with the amount received and the
 // change, the handling employee, reference and invoice numbers and the points multiplier. The
 // window checks the input; it writes nothing but the sale's discount use, which readSale replaces.
-// The amount due goes to the customer display (mode 1) whenever it changes, the change (mode 4)
-// when Enter confirms the amount received, which also opens the cash drawer.
+// The amount due goes to the customer display (mode 1) whenever it changes. Nothing else leaves
+// before the sale is stored: once the caller has committed the booking, bookingCommitted prints the
+// receipts and, when Enter confirmed the amount received, shows the change (mode 4) and opens the
+// cash drawer.
 //
 // A new sale (the main window's F5):
 //   TSaleForm form(this);
 //   form.printButton()->setVisible(form.autoPrintCount == 0);
 //   form.prepareSale(member);
-//   if (form.exec() == mrOk) { bookSale([&](Sale& s) { form.readSale(s); }); mainDatabase.commit(); }
-// An edit: autoPrintCount = 0, showSale(stored), commit, exec; on mrOk changeSale with readSale.
+//   if (form.exec() == mrOk) {
+//       bookSale([&](Sale& s) { form.readSale(s); }); mainDatabase.commit(); form.bookingCommitted();
+//   }
+// An edit: autoPrintCount = 0, showSale(stored), commit, exec; on mrOk changeSale with readSale,
+// commit, bookingCommitted.
 // A read-only view: printButton()->hide(), autoPrintCount = 0, showSale(stored),
 // saveButton()->hide(), exec; only "取消 Esc" closes it and nothing is written.
 class TSaleForm : public QDialog {
@@ -61,6 +66,9 @@ public:
     // Makes the service the sale's: its number, category and period, price (with the chosen
     // discount applied) and minutes; the start time goes back by its minutes.
     void applyService(dbReference<Service> service);
+    // Call once the booking of the saved sale is committed: the change on the customer display and
+    // the cash drawer (when Enter confirmed the amount received), then the automatic receipts.
+    void bookingCommitted();
 
 public slots:
     void saveActionExecute();
@@ -118,4 +126,6 @@ private:
     dbReference<Employee> employeeRef;
     // The price before the chosen discount, while the shown price is a discounted one.
     std::optional<double> undiscountedPrice;
+    // Enter accepted the amount received: the drawer opens once the sale is stored.
+    bool changeConfirmed = false;
 };

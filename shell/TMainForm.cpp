@@ -62,6 +62,15 @@ const GridColumn memberColumns[] = {
     { "套票", 50 },
 };
 
+// Commits the booking made from a takings window; only then do its receipts, the change on the
+// pole display and the cash drawer go out. The last commit ends the receipts' reading.
+template <class Form> void commitBooking(Form& form)
+{
+    mainDatabase.commit();
+    form.bookingCommitted();
+    mainDatabase.commit();
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* owner)
@@ -370,7 +379,7 @@ void TMainForm::saleActionExecute()
     if (result != mrOk)
         return;
     bookSale([&form](Sale& sale) { form.readSale(sale); });
-    mainDatabase.commit();
+    commitBooking(form);
 }
 
 void TMainForm::appActionExecute()
@@ -436,7 +445,7 @@ void TMainForm::packageBuyActionExecute()
                 infoBox(refusal, this);
                 return;
             }
-            mainDatabase.commit();
+            commitBooking(form);
         });
     }
     show();
@@ -515,7 +524,7 @@ void TMainForm::productActionExecute()
     if (form.exec() == mrOk) {
         runAction(this, [&] {
             bookProductSale([&form](ProductSale& sale) { form.readProductSale(sale); }, form.saleLines());
-            mainDatabase.commit();
+            commitBooking(form);
         });
     }
     show();

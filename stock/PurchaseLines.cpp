@@ -10,7 +10,7 @@ namespace {
 PurchaseItem storedLine(dbCursor<PurchaseItem>& cursor, dbReference<PurchaseItem> line)
 {
     if (!cursor.at(line))
-        throw dbException(0, "a purchase line is gone");
+        throw dbException(0, "這採購貨品已不存在.");
     return *cursor.get();
 }
 
@@ -45,7 +45,7 @@ AddedPurchaseLine addPurchaseLine(
     }
     dbCursor<Product> product(dbCursorForUpdate);
     if (!product.at(entry.product))
-        throw dbException(0, "the product of a purchase line is gone");
+        throw dbException(0, "採購貨品的貨品已不存在.");
     receiveIntoStock(*product.get(), entry.received, entry.price);
     product->purchasePrice = entry.price;
     product.update();

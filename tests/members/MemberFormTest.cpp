@@ -207,10 +207,10 @@ TEST_F(MemberCard, AgeFromTheBirthDate)
     EXPECT_EQ(age->text(), "32") << "counted from 1 January";
     enterYear("16", "6", "1985");
     EXPECT_EQ(age->text(), "31");
-    dialogs.warning(false);
+    dialogs.warning(false, "出生日期錯誤.\n'x' is not a valid number");
     enterYear("x", "6", "1990");
     EXPECT_EQ(age->text(), "31") << "a conversion error leaves the age";
-    dialogs.warning(false);
+    dialogs.warning(false, "出生日期錯誤.\n'31/2/1990'");
     enterYear("31", "2", "1990");
     EXPECT_EQ(age->text(), "31");
     enterYear("", "", "");
