@@ -670,10 +670,8 @@ void TMemberActivityForm::reprint(const DayReceipt& draw)
         const QString today = QString::fromUtf8(toDateText(dbDateTime::current()));
         const QString memberLine
             = receiptMemberLine(ui->id->text(), ui->chinese->text(), ui->english->text());
-        QString error;
-        if (!printReceiptCopies(
-                1, [&](ReceiptBuilder& receipt) { draw(receipt, today, memberLine); }, &error))
-            warningBox(error, this);
+        printReceiptsTold(
+            1, [&](ReceiptBuilder& receipt) { draw(receipt, today, memberLine); }, this);
     });
 }
 

@@ -36,12 +36,6 @@ template <class T> dbReference<T> chosenRecord(const QComboBox* box)
     return box->currentIndex() < 0 ? dbReference<T>() : dbReference<T>(box->currentData().toLongLong());
 }
 
-template <class T> QString nameOf(dbReference<T> ref)
-{
-    dbCursor<T> cursor;
-    return cursor.at(ref) ? QString::fromUtf8(cursor->name) : QString();
-}
-
 template <class T> void rename(dbReference<T> ref, const std::string& name)
 {
     dbCursor<T> cursor(dbCursorForUpdate);

@@ -256,3 +256,23 @@ SheetRowImport TServiceListForm::rowImporter()
             .price = cell(5) });
     };
 }
+
+dbReference<Service> pickService(QWidget* owner)
+{
+    TServiceListForm list(owner);
+    list.actionPanel->hide();
+    return list.exec() == mrOk ? dbReference<Service>(list.chosenId()) : dbReference<Service>();
+}
+
+dbReference<Service> serviceNumbered(TALEdit* box, QWidget* owner)
+{
+    dbQuery query;
+    query = "id=", box->text();
+    dbCursor<Service> services;
+    if (services.select(query) > 0)
+        return services.currentId();
+    infoBox(QStringLiteral("找不到服務編號."), owner);
+    box->selectAll();
+    box->setFocus();
+    return {};
+}
