@@ -1,22 +1,24 @@
 #include "backup/Backup.h"
 
+#include "backup/ProgramSchema.h"
 #include "backup/TemporaryFiles.h"
 
 #include "data/Big5.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
+#include "data/TypedNumbers.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <set>
+#include <limits>
 #include <sqlite3.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -65,15 +67,6 @@ void removeDatabaseFile(const std::string& path)
 {
     for (const char* suffix : { "", "-wal", "-shm", "-journal" })
         std::remove((path + suffix).c_str());
-}
-
-bool syncFileNamed(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    bool synced = syncFile(fd);
-    if (fd >= 0)
-        ::close(fd);
-    return synced;
 }
 
 // The database file, read through the connection's own handle of it: closing a second handle of
@@ -143,57 +136,32 @@ bool hasSqliteHeader(const std::string& path)
     return complete && std::memcmp(bytes, header, sizeof bytes) == 0;
 }
 
-// The tables of the program: one for every registered record type and one for each of its arrays.
-std::set<std::string> programTables()
-{
-    std::set<std::string> names;
-    for (const dbTableDescriptor* table : dbTableDescriptor::registry()) {
-        names.insert(table->name);
-        for (const auto& field : table->fields)
-            if (field->isArrayTable())
-                names.insert(table->arrayTable(*field));
-    }
-    return names;
-}
-
-// True when the database holds every table of the program and no schema object of another kind:
-// only those tables, SQLite's own sequence and statistics tables, and indexes on them. A trigger,
-// a view or a virtual table would run or show what the program never wrote.
-bool hasProgramSchema(sqlite3* db)
-{
-    std::set<std::string> missing = programTables();
-    std::set<std::string> known = missing;
-    known.insert({ "sqlite_sequence", "sqlite_stat1", "sqlite_stat4" });
-    auto text = [](sqlite3_stmt* stmt, int column) {
-        const unsigned char* value = sqlite3_column_text(stmt, column);
-        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-    };
-    sqlite3_stmt* stmt = nullptr;
-    bool allowed
-        = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", -1, &stmt, nullptr)
-        == SQLITE_OK;
-    int rc = SQLITE_DONE;
-    while (allowed && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const std::string type = text(stmt, 0), name = text(stmt, 1), sql = text(stmt, 3);
-        if (type == "table")
-            allowed = known.count(name) && strncasecmp(sql.c_str(), "CREATE TABLE ", 13) == 0;
-        else
-            allowed = type == "index" && known.count(text(stmt, 2));
-        missing.erase(name);
-    }
-    sqlite3_finalize(stmt);
-    return allowed && rc == SQLITE_DONE && missing.empty();
-}
-
-bool passesIntegrityCheck(sqlite3* db)
+// The first row of a one-value statement as text; empty when it yields none or fails.
+std::string firstValue(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK
-        && sqlite3_step(stmt) == SQLITE_ROW
-        && std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0
-        && sqlite3_step(stmt) == SQLITE_DONE;
+    std::string value;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        if (const unsigned char* text = sqlite3_column_text(stmt, 0))
+            value = reinterpret_cast<const char*>(text);
     sqlite3_finalize(stmt);
-    return ok;
+    return value;
+}
+
+// SQLite's quick check of every page of the database: the structure of each table and index, the
+// records on each page, NOT NULL and CHECK constraints. The full integrity check also looks every
+// row up in every index, which takes several times as long (ten busy years: about 1 s against 8 s
+// with a cache that holds the file, 15 s without). The quick check reads each page once, so a
+// larger cache only slows it down.
+bool passesQuickCheck(sqlite3* db)
+{
+    return firstValue(db, "PRAGMA quick_check(1)") == "ok";
+}
+
+// The data version of a database's AboutConfig row; 0 when it has none.
+int storedDataVersion(sqlite3* db)
+{
+    return std::atoi(firstValue(db, "SELECT version FROM AboutConfig ORDER BY _oid LIMIT 1").c_str());
 }
 
 } // namespace
@@ -292,6 +260,11 @@ void setFreeSpaceProbeForTesting(std::function<int64_t(const std::string& folder
     freeSpaceProbe() = std::move(probe);
 }
 
+std::optional<int64_t> typedHour(const QString& text)
+{
+    return typedInteger(text, 0, std::numeric_limits<int64_t>::max());
+}
+
 std::optional<BackupSettingsProblem> checkBackupSettings(const BackupSettingsInput& input)
 {
     auto folderMissing = [](const QString& path) { return !QFileInfo(path).isDir(); };
@@ -303,15 +276,14 @@ std::optional<BackupSettingsProblem> checkBackupSettings(const BackupSettingsInp
         return BackupSettingsProblem { "兩個備份位置不能相同." };
     if (input.totalBackup > 127)
         return BackupSettingsProblem { "保留數目必須小過128." };
-    bool isNumber = false;
-    int hour = input.hour.trimmed().toInt(&isNumber);
-    if (!isNumber)
+    const std::optional<int64_t> hour = typedHour(input.hour);
+    if (!hour)
         return BackupSettingsProblem { "數值錯誤." };
-    if (hour > 127)
+    if (*hour > 127)
         return BackupSettingsProblem { "每小時必須小過128." };
     if (input.everyhour && !input.everytime)
         return BackupSettingsProblem { "如選擇每小時, 必須選擇每次離開" };
-    if (input.everyhour && hour <= 0)
+    if (input.everyhour && *hour <= 0)
         return BackupSettingsProblem { "每小時必須輸入-127." };
     return std::nullopt;
 }
@@ -330,23 +302,28 @@ bool isDatabaseFile(const KesraDatabase& db, const std::string& path)
         files.begin(), files.end(), [&](const std::string& file) { return isSameFile(file, path); });
 }
 
-bool archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath)
+BackupOutcome archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath)
 {
     if (!db.isOpen() || !db.handle() || isDatabaseFile(db, archivePath))
-        return false;
+        return BackupOutcome::Failed;
     db.commit();
     db.touchFile();
     // The file alone then holds the database. Only a checkpoint writes to it, and none runs while
     // the exclusive transaction is open: no commit ends it before the caller's after the backup.
     if (!checkpointFully(db.handle()))
-        return false;
+        return BackupOutcome::Failed;
     db.lock();
+    if (!passesQuickCheck(db.handle()))
+        return BackupOutcome::DatabaseDamaged;
+    removeLeftoverTemporaryFiles(fs::absolute(archivePath).parent_path().string());
     DatabaseFileReader file(db.handle());
     return file.open()
-        && archive.BackupEntries({ { db.databaseFile(), db.databaseFile(), &file } }, archivePath);
+            && archive.BackupEntries({ { db.databaseFile(), db.databaseFile(), &file } }, archivePath)
+        ? BackupOutcome::Written
+        : BackupOutcome::Failed;
 }
 
-bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath)
+BackupOutcome backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath)
 {
     archive.MaxSize = INT32_MAX;
     return archiveDatabase(db, archive, archivePath);
@@ -357,10 +334,19 @@ bool isUsableDatabaseFile(const std::string& path)
     if (!hasSqliteHeader(path))
         return false;
     sqlite3* db = nullptr;
+    // The file comes from outside: its schema may not run code of its own or be written through.
     bool usable = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK
+        && sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK
         && registerBig5Collation(db) == SQLITE_OK
         && sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
-        && hasProgramSchema(db) && passesIntegrityCheck(db);
+        && hasProgramSchema(db, SchemaExtent::Earlier);
+    // A database of an earlier data version is brought up to date by the next start; one of a
+    // later version holds what this program cannot tell.
+    const int version = usable ? storedDataVersion(db) : 0;
+    usable = usable && version >= 1 && version <= currentDataVersion
+        && (version < currentDataVersion || hasProgramSchema(db, SchemaExtent::Complete))
+        && passesQuickCheck(db);
     sqlite3_close_v2(db);
     return usable;
 }
@@ -377,11 +363,16 @@ bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::str
     if (ec || stat(target.c_str(), &liveFacts) != 0)
         return false;
     const std::string entryName = fs::path(live).filename().string();
+    // The temporary file stays open, and so locked as in use, until it took the live file's place.
     std::string unpacked;
-    int fd = createTemporaryFileFor(target, unpacked);
+    const int fd = createTemporaryFileFor(target, unpacked);
     if (fd < 0)
         return false;
-    ::close(fd);
+    auto dropUnpacked = [&] {
+        removeDatabaseFile(unpacked);
+        ::close(fd);
+        return false;
+    };
 
     // Only the database entry is written, and only into the temporary file.
     bool found = false;
@@ -406,11 +397,9 @@ bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::str
 
     // It takes the live file's mode, so that every account that could open the database still can.
     restored = restored && found && isUsableDatabaseFile(unpacked)
-        && chmod(unpacked.c_str(), liveFacts.st_mode & 07777) == 0 && syncFileNamed(unpacked);
-    if (!restored) {
-        removeDatabaseFile(unpacked);
-        return false;
-    }
+        && fchmod(fd, liveFacts.st_mode & 07777) == 0 && syncFile(fd);
+    if (!restored)
+        return dropUnpacked();
     // Opening it for the check may have touched the file: it keeps the archived date.
     if (int64_t seconds = TBackupFile::FromDosDateTime(archivedDate); seconds >= 0) {
         timespec times[2] = { { 0, UTIME_OMIT }, { time_t(seconds), 0 } };
@@ -423,9 +412,8 @@ bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::str
         std::remove((base + "-wal").c_str());
         std::remove((base + "-shm").c_str());
     }
-    if (!replaceFile(unpacked, target)) {
-        removeDatabaseFile(unpacked);
-        return false;
-    }
+    if (!replaceFile(unpacked, target))
+        return dropUnpacked();
+    ::close(fd);
     return true;
 }

@@ -60,37 +60,53 @@ struct BackupSettingsProblem {
     QString message;
     Field focus = None;
 };
+// The checks stop at the first that fails, in this order: a ticked location's folder missing, the
+// two locations the same, more than 127 copies, an hour that is not a whole number of digits, an
+// hour above 127, hourly backups without on-exit ones, hourly backups every 0 hours.
 std::optional<BackupSettingsProblem> checkBackupSettings(const BackupSettingsInput& input);
+// The typed hourly interval: a whole number of digits only; nothing for anything else.
+std::optional<int64_t> typedHour(const QString& text);
 
 // True when `path` is a file of the open database that no archive may take the place of: the
 // database file, its -wal, -shm or -journal file or its lock file, named directly, through a
 // symbolic link or "..", or by another hard link.
 bool isDatabaseFile(const KesraDatabase& db, const std::string& path);
+// What became of a backup of the database.
+enum class BackupOutcome {
+    Written,
+    Failed, // nothing written, or a part that failed and was removed again
+    DatabaseDamaged, // SQLite's quick check found a damaged page: nothing touched
+};
+
 // Archives the open database into `archivePath`, under the database file's own path. Commits the
 // open transaction, moves every committed page into the database file and archives that file
 // itself inside an exclusive transaction, which the caller commits when the archive is done.
-// Nothing may write to the database meanwhile. Refuses (false, nothing touched) a path that
-// isDatabaseFile accepts. The archive's volume limit, title and events are the caller's.
-bool archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
+// Nothing may write to the database meanwhile. A damaged database is never archived, and a path
+// that isDatabaseFile accepts is refused; either way nothing is touched. Before writing it removes
+// the leftover temporary files of killed backups in the archive's folder. The archive's volume
+// limit, title and events are the caller's.
+BackupOutcome archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
 // A copy of the automatic backups: one volume of any size, taking the place of a file of that
 // name once it is complete.
-bool backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
+BackupOutcome backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
 
 // Replaces the database file (through a symbolic link, the file it names) with the archive's
 // database entry. The entry is unpacked into a temporary file beside it and checked (whole archive
-// read, every block complete, an SQLite database passing its integrity check with every table of
-// the program and nothing but its tables and their indexes) before the database is closed and the
-// file, given the live file's mode, takes the live file's place in one rename. True on success,
-// with the database closed; on failure the live file is untouched.
+// read, every block complete, isUsableDatabaseFile) before the database is closed and the file,
+// given the live file's mode, takes the live file's place in one rename. True on success, with the
+// database closed; on failure the live file is untouched.
 bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
 
-// True when `path` is an SQLite database that passes its integrity check, holds a table for every
-// registered record type and no schema object but the program's tables and indexes on them.
+// True when `path` is an SQLite database of this program that the next start can work on: a data
+// version from 1 to this program's, the program's own schema (hasProgramSchema; complete at this
+// program's data version, at an earlier one without what later versions add), and every page
+// sound by SQLite's quick check.
 bool isUsableDatabaseFile(const std::string& path);
 
 // The messages of backup and restore.
 inline const char* const backupDoneMessage = "備份完成.";
 inline const char* const backupFailedMessage = "備份失敗.";
+inline const char* const databaseDamagedMessage = "資料庫已損壞, 不能備份. 現有的備份檔案保留不變.";
 inline const char* const backupOverDatabaseMessage = "備份檔案不能取代資料庫檔案.";
 inline const char* const restoreDoneMessage = "修復完成. 請重新執行程式.";
 inline const char* const restoreFailedMessage = "修復失敗. 請重新執行程式.";

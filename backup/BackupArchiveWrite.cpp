@@ -241,10 +241,12 @@ bool TBackupFile::openVolume(const std::string& path)
 
 bool TBackupFile::finishVolume()
 {
-    bool finished = volumeFile->flush() && syncFile(volumeFile->handle());
+    // Renamed while still open: its lock keeps the next backup in the folder from taking it for
+    // a leftover of a killed one.
+    const bool finished
+        = volumeFile->flush() && syncFile(volumeFile->handle()) && replaceFile(volumeTemporary, volumePath);
     volumeFile->close();
     volumeFile.reset();
-    finished = finished && replaceFile(volumeTemporary, volumePath);
     if (finished)
         volumeTemporary.clear();
     else

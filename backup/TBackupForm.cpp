@@ -31,6 +31,19 @@ namespace {
 const char* const backupFileFilter = "備份檔案|*.ovb";
 const char* const backupFileSuffix = "ovb";
 
+const char* outcomeMessage(BackupOutcome outcome)
+{
+    switch (outcome) {
+    case BackupOutcome::Written:
+        return backupDoneMessage;
+    case BackupOutcome::DatabaseDamaged:
+        return databaseDamagedMessage;
+    case BackupOutcome::Failed:
+        break;
+    }
+    return backupFailedMessage;
+}
+
 QString rootFolder()
 {
     return QString::fromStdString(mainDatabase.rootPath);
@@ -178,19 +191,19 @@ void TBackupForm::backupClick()
     // The file is replaced only once the new archive is complete.
     if (QFileInfo::exists(*chosen) && !confirmBox(*chosen + "已存在, 取代它嗎?", this))
         return;
-    bool done = false;
+    BackupOutcome outcome = BackupOutcome::Failed;
     {
         WaitCursor wait;
         UserInputBlock block;
         writingArchive = chosen->toStdString();
         BackupFile1.MaxSize = volumeLimit(writingArchive);
         ui->ProgressBar1->show();
-        done = archiveDatabase(mainDatabase, BackupFile1, writingArchive);
+        outcome = archiveDatabase(mainDatabase, BackupFile1, writingArchive);
         writingArchive.clear();
         mainDatabase.commit();
         ui->ProgressBar1->hide();
     }
-    infoBox(done ? backupDoneMessage : backupFailedMessage, this);
+    infoBox(outcomeMessage(outcome), this);
 }
 
 void TBackupForm::BackupFile1NeedDisk(TBackupFile&, uint16_t DiskID, bool& Continue)
@@ -210,21 +223,21 @@ void TBackupForm::BackupFile1Progress(TBackupFile&, const std::string&, int Perc
     ui->ProgressBar1->setValue(Percent);
 }
 
-bool TBackupForm::backupDatabaseTo(const QString& path)
+BackupOutcome TBackupForm::backupDatabaseTo(const QString& path)
 {
     writingArchive = path.toStdString();
     ui->ProgressBar1->show();
-    bool done = false;
+    BackupOutcome outcome = BackupOutcome::Failed;
     {
         UserInputBlock block;
-        done = ::backupDatabaseTo(mainDatabase, BackupFile1, writingArchive);
+        outcome = ::backupDatabaseTo(mainDatabase, BackupFile1, writingArchive);
     }
     writingArchive.clear();
-    if (!done)
-        infoBox(backupFailedMessage, this);
+    if (outcome != BackupOutcome::Written)
+        infoBox(outcomeMessage(outcome), this);
     ui->ProgressBar1->hide();
     mainDatabase.commit();
-    return done;
+    return outcome;
 }
 
 void TBackupForm::showAutoBackup()
@@ -237,30 +250,34 @@ void TBackupForm::showAutoBackup()
     show();
 }
 
-bool TBackupForm::writeCopies(const std::string& fileName)
+BackupOutcome TBackupForm::writeCopies(const std::string& fileName)
 {
     BackupRecord shown = shownSettings();
-    bool allWritten = true;
-    for (const std::string& folder : backupFolders(shown, mainDatabase.rootPath))
-        allWritten = backupDatabaseTo(QString::fromStdString(folder + "/" + fileName)) && allWritten;
+    BackupOutcome outcome = BackupOutcome::Written;
+    for (const std::string& folder : backupFolders(shown, mainDatabase.rootPath)) {
+        const BackupOutcome copy = backupDatabaseTo(QString::fromStdString(folder + "/" + fileName));
+        if (copy != BackupOutcome::Written)
+            outcome = copy;
+        if (copy == BackupOutcome::DatabaseDamaged)
+            break;
+    }
     texts.reset();
-    return allWritten;
+    return outcome;
 }
 
-void TBackupForm::runAutomaticBackup(TakeBackup take, bool retryWhenFailed)
+void TBackupForm::runAutomaticBackup(TakeBackup take, bool countOnlyWhenWritten)
 {
     KesraCursor<BackupRecord> cursor(dbCursorForUpdate);
     BackupRecord* row = selectBackupRecord(cursor);
-    const BackupRecord before = *row;
-    if (std::optional<std::string> fileName = take(*row, mainDatabase.dbName)) {
-        cursor.update();
-        mainDatabase.commit();
+    BackupRecord taken = *row;
+    if (std::optional<std::string> fileName = take(taken, mainDatabase.dbName)) {
         showAutoBackup();
-        if (!writeCopies(*fileName) && retryWhenFailed) {
-            // Not counted as made: the next start tries again.
-            row->lastBackupDate = before.lastBackupDate;
-            row->lastBackup = before.lastBackup;
-            row->isEveryTime = before.isEveryTime;
+        // The settings move on only once the copies are on disk, so that after a crash meanwhile
+        // the next start makes the copy; a damaged database moves nothing on.
+        const BackupOutcome outcome = writeCopies(*fileName);
+        if (outcome == BackupOutcome::Written
+            || (outcome == BackupOutcome::Failed && !countOnlyWhenWritten)) {
+            *row = taken;
             cursor.update();
         }
     }
@@ -333,7 +350,7 @@ bool TBackupForm::FormClose()
     row->everyday = ui->everyday->isChecked();
     row->everyhour = input.everyhour;
     row->totalBackup = int1(input.totalBackup);
-    row->hour = int1(input.hour.trimmed().toInt());
+    row->hour = int1(*typedHour(input.hour));
     row->path = texts.add(trimText(input.path).toUtf8().constData());
     row->path2 = texts.add(trimText(input.path2).toUtf8().constData());
     row->backupPath = input.backupPath;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/Backup.h"
 #include "backup/BackupArchive.h"
 #include "data/KesraBuffer.h"
 
@@ -9,7 +10,6 @@
 #include <string>
 
 class QLineEdit;
-struct BackupRecord;
 namespace Ui {
 class TBackupForm;
 }
@@ -33,8 +33,9 @@ public:
     // The on-exit backup when it is enabled; ends with a commit either way.
     void runExitBackup();
     // Archives the database into one file at `path`, which takes the place of a file of that name
-    // once complete; "備份失敗." when that fails.
-    bool backupDatabaseTo(const QString& path);
+    // once complete; "備份失敗." when that fails, and the damaged-database message when the
+    // database is damaged.
+    BackupOutcome backupDatabaseTo(const QString& path);
 
     TBackupFile BackupFile1;
 
@@ -63,12 +64,14 @@ private:
     // The first location when it is ticked, else the second, as the file dialogs' starting folder.
     QString startingFolder() const;
     using TakeBackup = std::optional<std::string> (*)(BackupRecord&, const std::string&);
-    // Stores the settings `take` advanced and writes the copy it names, when one is due. With
-    // retryWhenFailed, a copy that fails puts the settings back as they were.
-    void runAutomaticBackup(TakeBackup take, bool retryWhenFailed);
+    // Writes the copy that `take` names when one is due, then stores the settings it advanced:
+    // unless the database is damaged, and with countOnlyWhenWritten only when every copy was
+    // written.
+    void runAutomaticBackup(TakeBackup take, bool countOnlyWhenWritten);
     void showAutoBackup();
-    // Writes the copy into every usable location; false when one of them failed.
-    bool writeCopies(const std::string& fileName);
+    // Writes the copy into every usable location: Written when all were, DatabaseDamaged (and
+    // nothing written) when the database is damaged, else Failed.
+    BackupOutcome writeCopies(const std::string& fileName);
     void chooseFolder(QLineEdit* pathEdit);
 
     std::unique_ptr<Ui::TBackupForm> ui;

@@ -6,9 +6,10 @@
 // and renamed over it only when complete: a failure or a crash keeps the old file. The program's
 // files in the data folder and the backup folders are readable and writable by their owner only.
 
-// Creates a new empty file with mode 0600 in the folder of `target`, named "." + the target's
-// file name + ".tmp-" + six random characters, and sets `path` to it. Its open descriptor, or -1
-// when it cannot be made.
+// Creates a new empty file with mode 0600 in the folder of `target`, named ".orvalis-tmp-" + the
+// target's file name + "." + six random characters, and sets `path` to it. Its open descriptor,
+// which holds a lock on the file that marks it as in use until it is closed; -1 when the file
+// cannot be made.
 int createTemporaryFileFor(const std::string& target, std::string& path);
 // Flushes an open file's bytes to disk.
 bool syncFile(int fd);
@@ -18,9 +19,8 @@ bool syncFolderOf(const std::string& path);
 // be on disk already.
 bool replaceFile(const std::string& temporary, const std::string& target);
 
-// True for a file name of the program's temporary files in the data folder of database `dbName`:
-// one made by createTemporaryFileFor, the snapshot and restore copies of older versions, and
-// SQLite's side files of any of them.
-bool isLeftoverTemporaryName(const std::string& fileName, const std::string& dbName);
-// Removes the files of `folder` whose names isLeftoverTemporaryName accepts.
-void removeLeftoverTemporaryFiles(const std::string& folder, const std::string& dbName);
+// True for the name of a file made by createTemporaryFileFor, or of SQLite's side file of one.
+bool isLeftoverTemporaryName(const std::string& fileName);
+// Removes the files of `folder` whose names isLeftoverTemporaryName accepts and that no running
+// program holds: what a crash or a kill left behind.
+void removeLeftoverTemporaryFiles(const std::string& folder);

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "BusyYears.h"
 #include "Comparison.h"
+#include "PlainStatement.h"
+#include "controls/ALEdit.h"
+#include "controls/DatePicker.h"
+#include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "platform/StringGrid.h"
 
+#include <QDate>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Times a list window's refresh beside plain SQLite filling a grid of `columns` columns with the
 // same rows, in turn; prints both with the number of rows (and says so when the two grids differ),
@@ -23,4 +30,94 @@ inline void compareListRefresh(KesraDatabase& db, int runs, const std::string& w
     Comparison::print(what + " (" + std::to_string(grid.rowCount() - 1) + " rows)", programMs, plainMs);
     Comparison::printAlone("  goal", programMs, 50);
     db.commit();
+}
+
+// Fills `grid` with the rows of `select` as a list fills its grid, each row with the cells that
+// cellsOf(select) gives (an array of QString, column 0 first); resets the statement. Returns the
+// rows.
+template <class CellsOf> int fillFromPlain(StringGrid& grid, Plain& select, CellsOf cellsOf)
+{
+    grid.clearRows();
+    int row = 0;
+    while (select.row()) {
+        ++row;
+        grid.setRowCount(row + 1);
+        const auto cells = cellsOf(select);
+        for (int col = 0; col < int(cells.size()); ++col)
+            grid.setCell(col, row, cells[col]);
+    }
+    select.done();
+    return row;
+}
+
+// The plain SQLite side of a list of dated records: the SELECT of its rows up to the WHERE, with
+// the records' table named `table`; the ORDER BY of the records of a member number ("" for stored
+// order); its columns and how its rows fill a grid.
+struct PlainDatedList {
+    std::string select;
+    std::string table;
+    std::string numberOrder;
+    int columns;
+    std::function<int(StringGrid&, Plain&)> fill;
+};
+
+// Days a dated list is timed for, from 00:00 on the first to 23:59 on the last.
+struct ListedDays {
+    std::string name;
+    QDate first;
+    QDate last;
+};
+
+// Today and the month up to today.
+inline std::vector<ListedDays> dayAndMonth()
+{
+    const QDate today = toDateTime(dbDateTime::current()).date();
+    return { { "one day", today, today }, { "one month", today.addMonths(-1), today } };
+}
+
+// The number of one of the busiest members typed whole, and a part of it that ten members share.
+inline std::vector<std::string> busyMemberNumbers()
+{
+    const std::string busiest = BusyYears::memberNumber(13100);
+    return { busiest, busiest.substr(0, 5) };
+}
+
+// Times the refresh of a new dated list of type List beside `plain` (compareListRefresh), for each
+// range of days and then for each member number part, as "<name>: <days>" and
+// "<name>: member number contains "<number>"".
+template <class List>
+void compareDatedList(KesraDatabase& db, int runs, const std::string& name, const PlainDatedList& plain,
+    const std::vector<ListedDays>& ranges, const std::vector<std::string>& numbers)
+{
+    const std::string& t = plain.table;
+    for (const ListedDays& days : ranges) {
+        List list;
+        const QDateTime from(days.first, QTime(0, 0)), to(days.last, QTime(23, 59));
+        list.fromDate()->setDateTime(from);
+        list.toDate()->setDateTime(to);
+        Plain rows(db.handle(),
+            plain.select + "WHERE " + t + ".transDate>=? AND " + t + ".transDate<=? ORDER BY " + t
+                + ".transDate DESC");
+        compareListRefresh(
+            db, runs, name + ": " + days.name, *list.grid, plain.columns, [&] { list.refreshList(); },
+            [&](StringGrid& grid) {
+                sqlite3_bind_int64(*rows, 1, toDbDateTime(from).stamp);
+                sqlite3_bind_int64(*rows, 2, toDbDateTime(to).stamp);
+                plain.fill(grid, rows);
+            });
+    }
+    for (const std::string& number : numbers) {
+        List list;
+        list.member()->setText(QString::fromStdString(number));
+        Plain rows(db.handle(),
+            plain.select + "WHERE " + t + ".member IN (SELECT _oid FROM Member WHERE instr(id, ?)>0)"
+                + plain.numberOrder);
+        compareListRefresh(
+            db, runs, name + ": member number contains \"" + number + "\"", *list.grid, plain.columns,
+            [&] { list.refreshList(); },
+            [&](StringGrid& grid) {
+                sqlite3_bind_text(*rows, 1, number.c_str(), -1, SQLITE_STATIC);
+                plain.fill(grid, rows);
+            });
+    }
 }

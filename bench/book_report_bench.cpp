@@ -1,9 +1,9 @@
 // The time-usage report, the daily takings book and the three purchase reports on ten busy years
 // with 10,000 purchase orders of 10 lines (a copy in a temporary data folder): each from its
 // window's build to the filled grid, over the last month and the last year, beside plain SQLite
-// (C API, prepared statements, the same connection) doing the same work: for the time usage and
-// the takings book the same grid, compared cell by cell; for the purchase reports the same joined
-// rows written into a grid.
+// (C API, prepared statements, the same connection) doing the same work: for the time usage (of
+// every service, and of the busiest category over the last month) and the takings book the same
+// grid, compared cell by cell; for the purchase reports the same joined rows written into a grid.
 #include "Comparison.h"
 #include "PlainStatement.h"
 #include "PurchaseOrders.h"
@@ -20,12 +20,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <array>
 #include <cstdio>
 #include <sqlite3.h>
 #include <string>
+#include <utility>
 
 using Comparison::medianMsInTurn;
 
@@ -63,19 +66,38 @@ void report(const std::string& what, std::pair<double, double> times, bool same,
     Comparison::printAlone("  goal for " + what, times.first, goalMs);
 }
 
-// Plain: every use and sale of the range grouped by local day, hour, minute and length, spread
-// hour by hour as the report does.
-void timeUsage(sqlite3* db, const Range& range)
+// The category with the most package uses: its name and object identifier.
+std::pair<QString, sqlite3_int64> busiestCategory(sqlite3* db)
+{
+    Plain busiest(db,
+        "SELECT c.name, c._oid FROM PackageUse u JOIN Service s ON s._oid = u.service JOIN ServiceCategory c "
+        "ON c._oid = s.category GROUP BY c._oid ORDER BY count(*) DESC LIMIT 1");
+    busiest.row();
+    return { busiest.text(0), sqlite3_column_int64(*busiest, 1) };
+}
+
+// Plain: every use and sale of the range (of one category's services when `category` is given,
+// read through the date index) grouped by local day, hour, minute and length, spread hour by hour
+// as the report does.
+void timeUsage(sqlite3* db, const Range& range, const std::pair<QString, sqlite3_int64>& category = {})
 {
     TTimeBookForm form;
+    if (!category.first.isEmpty()) {
+        const QSignalBlocker quiet(form.category());
+        form.category()->setCurrentText(category.first);
+    }
+    const std::string ofCategory
+        = category.first.isEmpty() ? "" : " AND service IN (SELECT _oid FROM Service WHERE category = ?3)";
     StringGrid plainGrid;
     Plain grouped(db,
         "SELECT strftime('%d', transDate, 'unixepoch', 'localtime'), strftime('%H', transDate, 'unixepoch', "
         "'localtime'), strftime('%M', transDate, 'unixepoch', 'localtime') AS m, minute, count(*) FROM "
-        "(SELECT transDate, minute FROM PackageUse WHERE transDate BETWEEN ?1 AND ?2 AND minute > 0 UNION "
-        "ALL "
-        "SELECT transDate, minute FROM Sale WHERE transDate BETWEEN ?1 AND ?2 AND minute > 0) GROUP BY 1, 2, "
-        "3, 4");
+        "(SELECT transDate, minute FROM PackageUse INDEXED BY idx_PackageUse_transDate WHERE transDate "
+        "BETWEEN ?1 AND ?2 AND minute > 0"
+            + ofCategory
+            + " UNION ALL SELECT transDate, minute FROM Sale INDEXED BY idx_Sale_transDate WHERE transDate "
+              "BETWEEN ?1 AND ?2 AND minute > 0"
+            + ofCategory + ") GROUP BY 1, 2, 3, 4");
     const QDateTime from = toDateTime(range.from), to = toDateTime(range.to);
     const auto times = medianMsInTurn(
         runs, [&](int) { form.buildReport(from, to); },
@@ -83,6 +105,8 @@ void timeUsage(sqlite3* db, const Range& range)
             std::array<std::array<double, 12>, 31> hours {};
             sqlite3_bind_int64(*grouped, 1, range.from.stamp);
             sqlite3_bind_int64(*grouped, 2, range.to.stamp);
+            if (!category.first.isEmpty())
+                sqlite3_bind_int64(*grouped, 3, category.second);
             while (grouped.row()) {
                 sqlite3_stmt* s = *grouped;
                 const int day = sqlite3_column_int(s, 0);
@@ -113,7 +137,9 @@ void timeUsage(sqlite3* db, const Range& range)
                     plainGrid.setCell(c, day, formatDecimals(hours[day - 1][c - 1]));
             }
         });
-    report(std::string("time usage, ") + range.what, times, sameGrids(*form.grid(), plainGrid), range.goalMs);
+    const std::string what = std::string("time usage") + (category.first.isEmpty() ? "" : " of one category")
+        + ", " + range.what;
+    report(what, times, sameGrids(*form.grid(), plainGrid), category.first.isEmpty() ? range.goalMs : 50);
 }
 
 void takingsBook(sqlite3* db, const Range& range)
@@ -238,6 +264,9 @@ int main(int argc, char** argv)
         timeUsage(db, range);
         takingsBook(db, range);
     }
+    const auto category = busiestCategory(db);
+    std::printf("  the busiest category: %s\n", qPrintable(category.first));
+    timeUsage(db, month, category);
 
     TReportForm form(nullptr);
     form.findChild<TDatePicker*>("fromDate")->setDateTime(toDateTime(year.from));

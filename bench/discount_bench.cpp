@@ -132,6 +132,16 @@ int readRows(sqlite3_stmt* statement)
     return rows;
 }
 
+// Reads the rows of `statement` in each run of `state`, then finalizes it.
+void readRowsInEachRun(benchmark::State& state, sqlite3_stmt* statement)
+{
+    int rows = 0;
+    for (auto _ : state)
+        rows = readRows(statement);
+    state.counters["rows"] = rows;
+    sqlite3_finalize(statement);
+}
+
 sqlite3_stmt* prepared(const std::string& sql)
 {
     sqlite3_stmt* statement = nullptr;
@@ -147,11 +157,7 @@ void PlainSqliteListOfOneDay(benchmark::State& state)
     const dbDateTime day = makeDbDateTime(2020, 6, 15);
     sqlite3_bind_int64(statement, 1, day.stamp);
     sqlite3_bind_int64(statement, 2, day.stamp + 86399);
-    int rows = 0;
-    for (auto _ : state)
-        rows = readRows(statement);
-    state.counters["rows"] = rows;
-    sqlite3_finalize(statement);
+    readRowsInEachRun(state, statement);
 }
 BENCHMARK(PlainSqliteListOfOneDay)->Unit(benchmark::kMillisecond);
 
@@ -161,11 +167,7 @@ void PlainSqliteListOfAMemberNumber(benchmark::State& state)
     sqlite3_stmt* statement = prepared(std::string(useRows)
         + "WHERE u.member IN (SELECT _oid FROM Member WHERE instr(id, ?1)>0) ORDER BY u._oid");
     sqlite3_bind_text(statement, 1, searchedNumber.c_str(), -1, SQLITE_STATIC);
-    int rows = 0;
-    for (auto _ : state)
-        rows = readRows(statement);
-    state.counters["rows"] = rows;
-    sqlite3_finalize(statement);
+    readRowsInEachRun(state, statement);
 }
 BENCHMARK(PlainSqliteListOfAMemberNumber)->Unit(benchmark::kMillisecond);
 

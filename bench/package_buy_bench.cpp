@@ -6,7 +6,6 @@
 #include "ListComparison.h"
 #include "PlainStatement.h"
 #include "controls/ALEdit.h"
-#include "controls/DatePicker.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
@@ -19,6 +18,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <random>
 #include <sqlite3.h>
 #include <string>
@@ -177,71 +177,28 @@ const char* const listRows
       "LEFT JOIN ServiceCategory c ON c._oid=s.category LEFT JOIN DiscountUse u ON u._oid=p.discountUse "
       "LEFT JOIN Discount d ON d._oid=u.discount ";
 
-int fillGrid(StringGrid& grid, Plain& rows)
+// A purchase row: its cells as the list shows them.
+std::array<QString, 13> purchaseCells(Plain& rows)
 {
     auto text = [&rows](int col) {
         const unsigned char* t = sqlite3_column_text(*rows, col);
         return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
     };
-    grid.clearRows();
-    int row = 0;
-    while (rows.row()) {
-        ++row;
-        grid.setRowCount(row + 1);
-        const bool member = sqlite3_column_type(*rows, 2) != SQLITE_NULL;
-        const bool service = sqlite3_column_int64(*rows, 6) != 0;
-        const QString cells[] = { text(0),
-            QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(*rows, 1)))), text(2),
-            member ? text(3) : QStringLiteral("非會員"), text(4),
-            service ? text(5) : QStringLiteral("任何服務"), text(7), text(8), text(9),
-            formatMoney(sqlite3_column_double(*rows, 10)), formatMoney(sqlite3_column_double(*rows, 11)),
-            text(12), formatMoney(sqlite3_column_double(*rows, 13)) };
-        for (int col = 0; col < int(std::size(cells)); ++col)
-            grid.setCell(col, row, cells[col]);
-    }
-    rows.done();
-    return row;
+    const bool member = sqlite3_column_type(*rows, 2) != SQLITE_NULL;
+    const bool service = sqlite3_column_int64(*rows, 6) != 0;
+    return { text(0), QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(*rows, 1)))), text(2),
+        member ? text(3) : QStringLiteral("非會員"), text(4), service ? text(5) : QStringLiteral("任何服務"),
+        text(7), text(8), text(9), formatMoney(sqlite3_column_double(*rows, 10)),
+        formatMoney(sqlite3_column_double(*rows, 11)), text(12),
+        formatMoney(sqlite3_column_double(*rows, 13)) };
 }
 
 void purchaseList(KesraDatabase& db, int runs)
 {
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    struct Range {
-        const char* name;
-        QDate from;
-    };
-    for (const Range& range : { Range { "purchase list: one day", today },
-             Range { "purchase list: one month", today.addMonths(-1) } }) {
-        TPackageBuyListForm list;
-        list.fromDate()->setDateTime(QDateTime(range.from, QTime(0, 0)));
-        list.toDate()->setDateTime(QDateTime(today, QTime(23, 59)));
-        Plain rows(db.handle(),
-            std::string(listRows) + "WHERE p.transDate>=? AND p.transDate<=? ORDER BY p.transDate DESC");
-        compareListRefresh(
-            db, runs, std::string(range.name), *list.grid, 13, [&] { list.refreshList(); },
-            [&](StringGrid& grid) {
-                sqlite3_bind_int64(*rows, 1, toDbDateTime(QDateTime(range.from, QTime(0, 0))).stamp);
-                sqlite3_bind_int64(*rows, 2, toDbDateTime(QDateTime(today, QTime(23, 59))).stamp);
-                fillGrid(grid, rows);
-            });
-    }
-
-    // The number of one of the busiest members typed whole, and a part of it that ten members share.
-    const std::string busiest = BusyYears::memberNumber(13100);
-    for (const std::string& number : { busiest, busiest.substr(0, 5) }) {
-        TPackageBuyListForm list;
-        list.member()->setText(QString::fromStdString(number));
-        Plain rows(db.handle(),
-            std::string(listRows)
-                + "WHERE p.member IN (SELECT _oid FROM Member WHERE instr(id, ?)>0) ORDER BY p.id");
-        compareListRefresh(
-            db, runs, "purchase list: member number contains \"" + number + "\"", *list.grid, 13,
-            [&] { list.refreshList(); },
-            [&](StringGrid& grid) {
-                sqlite3_bind_text(*rows, 1, number.c_str(), -1, SQLITE_STATIC);
-                fillGrid(grid, rows);
-            });
-    }
+    compareDatedList<TPackageBuyListForm>(db, runs, "purchase list",
+        { listRows, "p", " ORDER BY p.id", 13,
+            [](StringGrid& grid, Plain& rows) { return fillFromPlain(grid, rows, purchaseCells); } },
+        dayAndMonth(), busyMemberNumbers());
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "ListComparison.h"
 #include "PlainStatement.h"
 #include "controls/ALEdit.h"
-#include "controls/DatePicker.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
@@ -19,6 +18,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <array>
 #include <string>
 
 using Comparison::print;
@@ -169,54 +169,22 @@ const char* const listRows
       "FROM PackageUse u LEFT JOIN Member m ON m._oid=u.member LEFT JOIN Service s ON s._oid=u.service "
       "LEFT JOIN ServiceCategory c ON c._oid=s.category LEFT JOIN Employee e ON e._oid=u.employee ";
 
-void fillGrid(StringGrid& grid, Plain& rows)
+// A use row: its cells as the list shows them.
+std::array<QString, 10> useCells(Plain& rows)
 {
-    grid.clearRows();
-    for (int row = 1; rows.row(); ++row) {
-        grid.setRowCount(row + 1);
-        const QString cells[]
-            = { rows.text(0), QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(*rows, 1)))),
-                  rows.text(2), rows.text(3), rows.text(4),
-                  sqlite3_column_int64(*rows, 6) ? rows.text(5) : QStringLiteral("任何服務"), rows.text(7),
-                  rows.text(8), rows.text(9), formatMoney(sqlite3_column_double(*rows, 10)) };
-        for (int col = 0; col < int(std::size(cells)); ++col)
-            grid.setCell(col, row, cells[col]);
-    }
-    rows.done();
+    return { rows.text(0), QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(*rows, 1)))),
+        rows.text(2), rows.text(3), rows.text(4),
+        sqlite3_column_int64(*rows, 6) ? rows.text(5) : QStringLiteral("任何服務"), rows.text(7),
+        rows.text(8), rows.text(9), formatMoney(sqlite3_column_double(*rows, 10)) };
 }
 
 void useList(KesraDatabase& db, const Busiest& busiest, int runs)
 {
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    const QDate day = today.addDays(-3);
-    {
-        TPackageUseListForm list;
-        list.fromDate()->setDateTime(QDateTime(day, QTime(0, 0)));
-        list.toDate()->setDateTime(QDateTime(day, QTime(23, 59)));
-        Plain rows(db.handle(),
-            std::string(listRows) + "WHERE u.transDate>=? AND u.transDate<=? ORDER BY u.transDate DESC");
-        compareListRefresh(
-            db, runs, "use list: one day", *list.grid, 10, [&] { list.refreshList(); },
-            [&](StringGrid& grid) {
-                sqlite3_bind_int64(*rows, 1, toDbDateTime(QDateTime(day, QTime(0, 0))).stamp);
-                sqlite3_bind_int64(*rows, 2, toDbDateTime(QDateTime(day, QTime(23, 59))).stamp);
-                fillGrid(grid, rows);
-            });
-    }
-    {
-        TPackageUseListForm list;
-        list.member()->setText(QString::fromStdString(busiest.number));
-        Plain rows(db.handle(),
-            std::string(listRows)
-                + "WHERE u.member IN (SELECT _oid FROM Member WHERE instr(id, ?)>0) ORDER BY u.id");
-        compareListRefresh(
-            db, runs, "use list: member number contains \"" + busiest.number + "\"", *list.grid, 10,
-            [&] { list.refreshList(); },
-            [&](StringGrid& grid) {
-                sqlite3_bind_text(*rows, 1, busiest.number.c_str(), -1, SQLITE_STATIC);
-                fillGrid(grid, rows);
-            });
-    }
+    const QDate day = toDateTime(dbDateTime::current()).date().addDays(-3);
+    compareDatedList<TPackageUseListForm>(db, runs, "use list",
+        { listRows, "u", " ORDER BY u.id", 10,
+            [](StringGrid& grid, Plain& rows) { return fillFromPlain(grid, rows, useCells); } },
+        { { "one day", day, day } }, { busiest.number });
 }
 
 } // namespace

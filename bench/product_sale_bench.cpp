@@ -6,7 +6,6 @@
 #include "ListComparison.h"
 #include "PlainStatement.h"
 #include "controls/ALEdit.h"
-#include "controls/DatePicker.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
@@ -19,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <array>
 #include <random>
 #include <sqlite3.h>
 #include <string>
@@ -261,62 +261,21 @@ void bookingAndEdit(KesraDatabase& db, int runs)
 const char* const listRows = "SELECT s._oid, s.transDate, m.id, m.chinese, s.invoiceNo, s.quantity, s.price "
                              "FROM ProductSale s LEFT JOIN Member m ON m._oid=s.member ";
 
-int fillGrid(StringGrid& grid, Plain& rows)
+// A sale row: its cells as the list shows them.
+std::array<QString, 7> saleCells(Plain& rows)
 {
-    grid.clearRows();
-    int row = 0;
-    while (rows.row()) {
-        ++row;
-        grid.setRowCount(row + 1);
-        const bool member = sqlite3_column_type(*rows, 2) != SQLITE_NULL;
-        const QString cells[]
-            = { rows.text(0), QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(*rows, 1)))),
-                  rows.text(2), member ? rows.text(3) : QStringLiteral("非會員"), rows.text(4), rows.text(5),
-                  formatDecimals(sqlite3_column_double(*rows, 6)) };
-        for (int col = 0; col < int(std::size(cells)); ++col)
-            grid.setCell(col, row, cells[col]);
-    }
-    rows.done();
-    return row;
+    const bool member = sqlite3_column_type(*rows, 2) != SQLITE_NULL;
+    return { rows.text(0), QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(*rows, 1)))),
+        rows.text(2), member ? rows.text(3) : QStringLiteral("非會員"), rows.text(4), rows.text(5),
+        formatDecimals(sqlite3_column_double(*rows, 6)) };
 }
 
 void saleList(KesraDatabase& db, int runs)
 {
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    struct Range {
-        const char* name;
-        QDate from;
-    };
-    for (const Range& range :
-        { Range { "list: one day", today }, Range { "list: one month", today.addMonths(-1) } }) {
-        TProductSaleListForm list;
-        list.fromDate()->setDateTime(QDateTime(range.from, QTime(0, 0)));
-        list.toDate()->setDateTime(QDateTime(today, QTime(23, 59)));
-        Plain rows(db.handle(),
-            std::string(listRows) + "WHERE s.transDate>=? AND s.transDate<=? ORDER BY s.transDate DESC");
-        compareListRefresh(
-            db, runs, std::string(range.name), *list.grid, 7, [&] { list.refreshList(); },
-            [&](StringGrid& grid) {
-                sqlite3_bind_int64(*rows, 1, toDbDateTime(QDateTime(range.from, QTime(0, 0))).stamp);
-                sqlite3_bind_int64(*rows, 2, toDbDateTime(QDateTime(today, QTime(23, 59))).stamp);
-                fillGrid(grid, rows);
-            });
-    }
-
-    const std::string busiest = BusyYears::memberNumber(13100);
-    for (const std::string& number : { busiest, busiest.substr(0, 5) }) {
-        TProductSaleListForm list;
-        list.member()->setText(QString::fromStdString(number));
-        Plain rows(db.handle(),
-            std::string(listRows) + "WHERE s.member IN (SELECT _oid FROM Member WHERE instr(id, ?)>0)");
-        compareListRefresh(
-            db, runs, "list: member number contains \"" + number + "\"", *list.grid, 7,
-            [&] { list.refreshList(); },
-            [&](StringGrid& grid) {
-                sqlite3_bind_text(*rows, 1, number.c_str(), -1, SQLITE_STATIC);
-                fillGrid(grid, rows);
-            });
-    }
+    compareDatedList<TProductSaleListForm>(db, runs, "list",
+        { listRows, "s", "", 7,
+            [](StringGrid& grid, Plain& rows) { return fillFromPlain(grid, rows, saleCells); } },
+        dayAndMonth(), busyMemberNumbers());
 }
 
 } // namespace

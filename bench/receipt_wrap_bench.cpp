@@ -11,6 +11,7 @@
 #include "sales/ReceiptBuilder.h"
 #include "sales/ReceiptSetupDefaults.h"
 #include "sales/SaleReceipt.h"
+#include "tests/support/WordByWordLines.h"
 
 #include <QApplication>
 #include <QTextLayout>
@@ -39,30 +40,6 @@ QString mixedText(int length)
     while (text.size() < length)
         text += words.at(int(random() % unsigned(words.size()))) + QLatin1Char(' ');
     return text.left(length).trimmed();
-}
-
-// The wrapping as it was: the longest head that fits found by dropping one word at a time from the
-// end of the whole text left, measuring it again each time.
-QStringList wordByWordLines(const QString& text, const QFont& font, int limit)
-{
-    auto fits
-        = [&font, limit](const QString& piece) { return PrintDocument::textWidthMm(piece, font) <= limit; };
-    QStringList lines;
-    QString current = text;
-    while (true) {
-        QString rest;
-        while (!fits(current)) {
-            const qsizetype space = current.lastIndexOf(QLatin1Char(' '));
-            if (space < 0)
-                break;
-            rest = current.mid(space + 1) + QLatin1Char(' ') + rest;
-            current.truncate(space);
-        }
-        lines << current;
-        if (rest.trimmed().isEmpty())
-            return lines;
-        current = rest;
-    }
 }
 
 // Qt's line breaking of the text to the width, counting the lines.

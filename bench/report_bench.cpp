@@ -2,7 +2,8 @@
 // button to the filled grid over the last month and the last year, the package balances as of today
 // and a year back, the unfiltered member report and a month's absence report; each beside plain
 // SQLite (C API, prepared statements, the same connection) reading the same figures into a grid in
-// one step, and each run's totals checked against plain SQL.
+// one step, and each run's totals checked against plain SQL. Last, the package balances again where
+// most packages hold a balance.
 #include "BusyYears.h"
 #include "Comparison.h"
 #include "PlainStatement.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sqlite3.h>
 #include <string>
@@ -243,6 +245,77 @@ int main(int argc, char** argv)
         "visitDate>?2 ORDER BY visitDate");
     reports.compare(
         "absence report", "noComeButton", Range { "last month", month.from, month.to, 1000 }, absent, 1);
+
+    // A salon where most packages still hold a balance: 84,000 more packages keep one minute (or,
+    // for an amount package, one dollar), so that about 114,000 of the 150,000 are listed. Plain
+    // SQLite runs the report's own statement and writes the same cells: dates as year/month/day in
+    // local time, amounts with two decimals, and the total row.
+    mainDatabase.execute("UPDATE PackageBuy SET minuteLeft=CASE WHEN minute>0 THEN 1 ELSE 0 END, "
+                         "priceLeft=CASE WHEN minute=0 THEN 1 ELSE priceLeft END WHERE _oid IN (SELECT _oid "
+                         "FROM PackageBuy WHERE minuteLeft=0 AND priceLeft<0.005 ORDER BY _oid LIMIT 84000)");
+    mainDatabase.commit();
+    Plain denseBalances(db,
+        "SELECT m.id, m.chinese, b.id, CASE WHEN b.service=0 THEN '任何服務' ELSE t.type END, b.transDate, "
+        "b.expireDate, b.minute, b.price, b.minuteLeft + coalesce(u.minutes,0), b.priceLeft + "
+        "coalesce(u.amount,0) + CASE WHEN b.minute=0 THEN coalesce(ps.amount,0) ELSE 0 END AS amountLeft "
+        "FROM PackageBuy b LEFT JOIN (SELECT member, id, total(minute) AS minutes, total(price) AS amount "
+        "FROM PackageUse INDEXED BY idx_PackageUse_transDate WHERE transDate>?1 GROUP BY member, id) u ON "
+        "u.member=b.member AND u.id=b.id LEFT JOIN (SELECT packageBuy, total(price) AS amount FROM "
+        "ProductSale INDEXED BY idx_ProductSale_transDate WHERE transDate>?1 AND packageBuy<>0 GROUP BY "
+        "packageBuy) ps ON ps.packageBuy=b._oid LEFT JOIN Member m ON m._oid=b.member LEFT JOIN (SELECT "
+        "s._oid AS service, coalesce(c.name,'') || ' ' || coalesce(p.name,'') || ' ' || s.minute || ' 分鐘' "
+        "AS type FROM Service s LEFT JOIN ServiceCategory c ON c._oid=s.category LEFT JOIN ServicePeriod p "
+        "ON p._oid=s.period) t ON t.service=b.service WHERE b.transDate<=?1 AND (b.minuteLeft + "
+        "coalesce(u.minutes,0)<>0 OR abs(amountLeft)>=0.005) ORDER BY b.member, b.id");
+    auto dateCell = [](sqlite3_int64 stamp) {
+        const time_t t = time_t(stamp);
+        struct tm parts { };
+        localtime_r(&t, &parts);
+        char text[32];
+        const int length = std::snprintf(
+            text, sizeof text, "%d/%02d/%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+        return QString::fromLatin1(text, length);
+    };
+    auto amountCell = [](double amount) {
+        char text[48];
+        return QString::fromLatin1(text, std::snprintf(text, sizeof text, "%.2f", amount));
+    };
+    reports.setRange(Range { "today", month.from, dayEnd, 1000 });
+    int plainRows = 0;
+    const auto [denseProgram, densePlain] = medianMsInTurn(
+        7, [&](int) { reports.run("pbLeftAction"); },
+        [&](int) {
+            sqlite3_stmt* s = *denseBalances;
+            sqlite3_bind_int64(s, 1, dayEnd.stamp);
+            QList<QStringList> rows;
+            double sums[4] = {};
+            while (denseBalances.row()) {
+                const sqlite3_int64 minute = sqlite3_column_int64(s, 6),
+                                    minuteLeft = sqlite3_column_int64(s, 8);
+                const double price = sqlite3_column_double(s, 7), amountLeft = sqlite3_column_double(s, 9);
+                sums[0] += double(minute);
+                sums[1] += price;
+                sums[2] += double(minuteLeft);
+                sums[3] += amountLeft;
+                rows.append({ denseBalances.text(0), denseBalances.text(1), denseBalances.text(2),
+                    denseBalances.text(3), dateCell(sqlite3_column_int64(s, 4)),
+                    dateCell(sqlite3_column_int64(s, 5)), QString::number(minute), amountCell(price),
+                    QString::number(minuteLeft), amountCell(amountLeft) });
+            }
+            denseBalances.done();
+            QStringList total { QString(), QStringLiteral("總數:"), QString::number(rows.size()), QString(),
+                QString(), QString() };
+            for (double sum : sums)
+                total.append(amountCell(sum));
+            plainRows = int(rows.size());
+            rows.append(total);
+            reports.plainGrid.setColCount(10);
+            reports.plainGrid.setDataRows(rows);
+        });
+    std::printf("  package balances, 114,000 listed: %d rows (plain %d)\n", reports.rows() - 1, plainRows);
+    check("balance rows", reports.lastRow(2), reports.rows() - 1);
+    print("package balances, 114,000 listed, today", denseProgram, densePlain, 2.0);
+    printAlone("  goal, today", denseProgram, 1000);
     mainDatabase.close();
     return 0;
 }

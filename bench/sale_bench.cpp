@@ -5,6 +5,7 @@
 // each beside plain SQLite (C API, prepared statements, the same connection) doing the same work.
 #include "BusyYears.h"
 #include "Comparison.h"
+#include "ListComparison.h"
 #include "PlainStatement.h"
 #include "controls/ALEdit.h"
 #include "data/Dates.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <sqlite3.h>
@@ -35,28 +37,16 @@ const char* const listedSales
       "LEFT JOIN DiscountUse u ON u._oid=s.discountUse LEFT JOIN Discount d ON d._oid=u.discount "
       "LEFT JOIN Payment p ON p._oid=s.payment LEFT JOIN Employee e ON e._oid=s.employee ";
 
-// Fills the grid as the list does, from the joined statement's rows.
-int fillPlain(Plain& select, StringGrid& grid)
+// A sale row: its cells as the list shows them, from the joined statement.
+std::array<QString, 11> saleCells(Plain& select)
 {
-    grid.clearRows();
-    int row = 0;
-    while (select.row()) {
-        ++row;
-        if (grid.rowCount() <= row)
-            grid.setRowCount(row + 1);
-        sqlite3_stmt* s = *select;
-        const bool member = sqlite3_column_type(s, 2) != SQLITE_NULL;
-        const QString cells[] = { QString::number(sqlite3_column_int64(s, 0)),
-            QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(s, 1)))),
-            member ? select.text(2) : QStringLiteral("非會員"), select.text(3), select.text(4),
-            select.text(5), QString::number(sqlite3_column_int(s, 6)),
-            QString::number(sqlite3_column_int(s, 7)), select.text(8), select.text(9),
-            formatDecimals(sqlite3_column_double(s, 10)) };
-        for (int col = 0; col < int(std::size(cells)); ++col)
-            grid.setCell(col, row, cells[col]);
-    }
-    select.done();
-    return row;
+    sqlite3_stmt* s = *select;
+    const bool member = sqlite3_column_type(s, 2) != SQLITE_NULL;
+    return { QString::number(sqlite3_column_int64(s, 0)),
+        QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(s, 1)))),
+        member ? select.text(2) : QStringLiteral("非會員"), select.text(3), select.text(4), select.text(5),
+        QString::number(sqlite3_column_int(s, 6)), QString::number(sqlite3_column_int(s, 7)), select.text(8),
+        select.text(9), formatDecimals(sqlite3_column_double(s, 10)) };
 }
 
 void lists(KesraDatabase& db, dbDateTime lastDay)
@@ -82,7 +72,7 @@ void lists(KesraDatabase& db, dbDateTime lastDay)
         [&](int) {
             sqlite3_bind_int64(*day, 1, from.stamp);
             sqlite3_bind_int64(*day, 2, to.stamp);
-            plainRows = fillPlain(day, plainGrid);
+            plainRows = fillFromPlain(plainGrid, day, saleCells);
         });
     std::printf("  the last day: %d sales (plain %d)\n", programRows, plainRows);
     print("single-sale list of a day", program, plain);
@@ -111,7 +101,7 @@ void lists(KesraDatabase& db, dbDateTime lastDay)
             },
             [&](int) {
                 sqlite3_bind_text(*byNumber, 1, filter.text.c_str(), -1, SQLITE_STATIC);
-                plainRows = fillPlain(byNumber, plainGrid);
+                plainRows = fillFromPlain(plainGrid, byNumber, saleCells);
             });
         std::printf("  \"%s\": %d sales (plain %d)\n", filter.text.c_str(), programRows, plainRows);
         print(std::string("single-sale list by member number: ") + filter.what, program, plain);

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -75,10 +76,11 @@ QString ymdText(dbDateTime date)
     if (date.stamp == -1)
         return {};
     const struct tm p = localParts(date.stamp);
-    return QStringLiteral("%1/%2/%3")
-        .arg(p.tm_year + 1900)
-        .arg(p.tm_mon + 1, 2, 10, QLatin1Char('0'))
-        .arg(p.tm_mday, 2, 10, QLatin1Char('0'));
+    // Reports show a date in every row: formatted in one step, not argument by argument.
+    char text[32];
+    const int length
+        = std::snprintf(text, sizeof text, "%d/%02d/%02d", p.tm_year + 1900, p.tm_mon + 1, p.tm_mday);
+    return QString::fromLatin1(text, length);
 }
 
 QString dateTimeText(const QDateTime& moment)

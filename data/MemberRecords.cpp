@@ -42,14 +42,15 @@ void Member::dbDescribe(dbTableBuilder<Member>& t)
         .index({ "id", "english", "chinese", "hkid", "mobile", "homeTel", "officeTel" });
 }
 
+// The service import looks up every row's service number, category and period by their texts.
 void ServiceCategory::dbDescribe(dbTableBuilder<ServiceCategory>& t)
 {
-    t.field("name", &ServiceCategory::name);
+    t.field("name", &ServiceCategory::name, INDEXED);
 }
 
 void ServicePeriod::dbDescribe(dbTableBuilder<ServicePeriod>& t)
 {
-    t.field("name", &ServicePeriod::name);
+    t.field("name", &ServicePeriod::name, INDEXED);
 }
 
 void Service::dbDescribe(dbTableBuilder<Service>& t)
@@ -58,7 +59,7 @@ void Service::dbDescribe(dbTableBuilder<Service>& t)
         .field("period", &Service::period)
         .field("minute", &Service::minute)
         .field("price", &Service::price)
-        .field("id", &Service::id);
+        .field("id", &Service::id, INDEXED);
 }
 
 void Package::dbDescribe(dbTableBuilder<Package>& t)

@@ -1,15 +1,20 @@
 #include "data/Numbers.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 int decimalPlaces = -1;
 
 namespace {
 
-// The decimal digits of a whole number, without separators.
+// The decimal digits of a whole number, without separators; through an integer where one holds it
+// exactly, which formats several times faster than a double.
 QString digits(double w)
 {
+    if (w >= 0 && w < 9007199254740992.0)
+        return QString::number(qint64(w));
     return QString::number(w, 'f', 0);
 }
 
@@ -18,9 +23,37 @@ QString padded(long long value, int width)
     return QString::number(value).rightJustified(width, '0');
 }
 
+// A plain decimal ("-1234.50", as the program writes amounts) read without QString's locale-aware
+// conversion, which reports summing their cells would otherwise spend most of their time in; both
+// give the double nearest to the text. No value for any other text.
+std::optional<double> plainDecimal(const QString& text)
+{
+    char ascii[40];
+    const qsizetype length = text.size();
+    if (length == 0 || length > qsizetype(sizeof ascii))
+        return std::nullopt;
+    bool digit = false, point = false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'.' && digit && !point)
+            point = true, digit = false;
+        else if (!(c == u'-' && i == 0))
+            return std::nullopt;
+        ascii[i] = char(c);
+    }
+    double value = 0;
+    if (!digit || std::from_chars(ascii, ascii + length, value).ptr != ascii + length)
+        return std::nullopt;
+    return value;
+}
+
 double toReal(QString text)
 {
     text = text.trimmed();
+    if (const std::optional<double> plain = plainDecimal(text))
+        return *plain;
     bool ok = false;
     double value = text.toDouble(&ok); // QString::toDouble reads the C locale: "." as decimal point
     // "nan", "inf" and numbers too large for a double are no amount.
@@ -181,40 +214,6 @@ double parseRealText(const QString& text)
     QString s = text;
     s.remove(',');
     return toReal(s);
-}
-
-std::optional<double> typedNumber(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    try {
-        return parseRealText(text);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<int> typedWhole(const QString& text, int lowest, int highest)
-{
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < lowest || value > highest)
-        return std::nullopt;
-    return int(value);
-}
-
-double parsePlainReal(const QString& text)
-{
-    return toReal(text);
-}
-
-int parsePlainInt(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw ConversionError(text);
-    return value;
 }
 
 bool sameReal(double a, double b)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 #include <stdexcept>
 
 // The number of decimals of amounts, program-wide; -1 reads as 2.
@@ -36,15 +35,5 @@ QString plainNumberText(double x);
 int parseIntText(const QString& text);
 // The value of a number text; "" gives 0.
 double parseRealText(const QString& text);
-// The value of a number typed into a box; nullopt for a blank text or one that is no number.
-std::optional<double> typedNumber(const QString& text);
-// A whole number typed into a box, within [lowest, highest]; nullopt for any other text.
-std::optional<int> typedWhole(const QString& text, int lowest, int highest);
-// A number exactly as typed, for the boxes that take no separators: blanks around it, a sign,
-// digits, a "." and an exponent; "" and anything else ("1,000") throw ConversionError.
-double parsePlainReal(const QString& text);
-// A whole number exactly as typed: blanks around it, a sign and digits, within the int range; ""
-// and anything else throw ConversionError.
-int parsePlainInt(const QString& text);
 // Whether two amounts are equal within the tolerance of the current decimals.
 bool sameReal(double a, double b);

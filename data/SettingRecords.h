@@ -157,6 +157,10 @@ struct BackupRecord {
     static void dbDescribe(dbTableBuilder<BackupRecord>& t);
 };
 
+// The data version of the records this program writes. A release that adds a table or a column
+// raises it, so that a database of an earlier version can be told by its version.
+constexpr int currentDataVersion = 35;
+
 struct AboutConfig {
     static constexpr const char* dbTableName = "AboutConfig";
 

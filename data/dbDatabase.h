@@ -3,6 +3,7 @@
 #include "data/dbQuery.h"
 #include "data/dbTable.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -131,6 +132,10 @@ private:
     void run(const std::string& sql);
     void beforeChange();
     sqlite3_stmt* prepare(const std::string& sql);
+    // Runs a statement that is not kept (a pragma, a query plan) and hands each of its rows to
+    // `visit`; `what` names it in an error.
+    void forEachRowOnce(
+        const std::string& sql, const char* what, const std::function<void(sqlite3_stmt*)>& visit);
     dbTableStatements& statementsOf(const dbTableDescriptor& table);
     void createTable(const dbTableDescriptor& table);
     void requireRecord(dbTableStatements& table, oid_t oid);
@@ -155,6 +160,10 @@ private:
     std::vector<dbTableStatements*> tablesOfTransaction;
     std::vector<dbAnyCursor*> watchers;
 };
+
+// The statements that give a new database file the table of a record type as the program defines
+// it: the table, the link tables of its arrays and its indexes, each "IF NOT EXISTS".
+std::vector<std::string> dbSchemaStatements(const dbTableDescriptor& table);
 
 // The current database, open; raises dbException otherwise.
 dbDatabase& dbCurrentDatabase();

@@ -22,7 +22,34 @@ void bindColumns(const dbTableStatements& table, sqlite3_stmt* stmt, const void*
         f->bind(stmt, index++, record);
 }
 
+// Runs a kept statement with its parameters bound to `ids` in order; true when it yields a row.
+template <class... Ids> bool stepWith(dbDatabase& database, sqlite3_stmt* stmt, Ids... ids)
+{
+    dbStatementUse use(stmt);
+    int index = 0;
+    (sqlite3_bind_int64(stmt, ++index, ids), ...);
+    return database.step(stmt);
+}
+
 } // namespace
+
+dbTableStatements::dbTableStatements(const dbTableDescriptor& table)
+    : table(table)
+    , quotedName(dbQuoted(table.name))
+{
+    for (const auto& f : table.fields) {
+        if (f->isArrayTable()) {
+            arrays.push_back(f.get());
+            arrayStatements.push_back({ dbQuoted(table.arrayTable(*f)) });
+            continue;
+        }
+        columns.push_back(f.get());
+        if (f->kind == dbFieldDescriptor::Reference && !f->inverse.empty()) {
+            inverses.push_back(f.get());
+            inverseStatements.push_back({ dbQuoted(f->refTable + "_" + f->inverse) });
+        }
+    }
+}
 
 bool dbDatabase::fetch(const dbTableDescriptor& descriptor, oid_t oid, void* record, dbTextStore& texts)
 {
@@ -73,9 +100,7 @@ bool dbDatabase::exists(const dbTableDescriptor& descriptor, oid_t oid)
     dbTableStatements& table = statementsOf(descriptor);
     if (!table.exists)
         table.exists = prepare("SELECT 1 FROM " + table.quotedName + " WHERE _oid=?");
-    dbStatementUse use(table.exists);
-    sqlite3_bind_int64(table.exists, 1, oid);
-    return step(table.exists);
+    return stepWith(*this, table.exists, oid);
 }
 
 oid_t dbDatabase::insertRecord(const dbTableDescriptor& descriptor, void* record)
@@ -182,19 +207,12 @@ void dbDatabase::writeArrays(dbTableStatements& table, oid_t oid, const void* re
             }
             if (!array.clear)
                 array.clear = prepare("DELETE FROM " + array.link + " WHERE _owner=?");
-            dbStatementUse use(array.clear);
-            sqlite3_bind_int64(array.clear, 1, oid);
-            step(array.clear);
+            stepWith(*this, array.clear, oid);
         }
         if (!array.add)
             array.add = prepare("INSERT INTO " + array.link + " (_owner,_pos,_ref) VALUES (?,?,?)");
-        for (size_t i = 0; i < refs.size(); ++i) {
-            dbStatementUse use(array.add);
-            sqlite3_bind_int64(array.add, 1, oid);
-            sqlite3_bind_int64(array.add, 2, int64_t(i));
-            sqlite3_bind_int64(array.add, 3, refs[i]);
-            step(array.add);
-        }
+        for (size_t i = 0; i < refs.size(); ++i)
+            stepWith(*this, array.add, oid, int64_t(i), refs[i]);
         if ((f.flags & OWNER) && !f.inverse.empty()) {
             // A record has one owner: listed here, it leaves any other owner's array.
             if (!array.leaveOthers)
@@ -203,16 +221,8 @@ void dbDatabase::writeArrays(dbTableStatements& table, oid_t oid, const void* re
                 array.setOwner = prepare(
                     "UPDATE " + dbQuoted(f.refTable) + " SET " + dbQuoted(f.inverse) + "=? WHERE _oid=?");
             for (oid_t child : refs) {
-                {
-                    dbStatementUse use(array.leaveOthers);
-                    sqlite3_bind_int64(array.leaveOthers, 1, child);
-                    sqlite3_bind_int64(array.leaveOthers, 2, oid);
-                    step(array.leaveOthers);
-                }
-                dbStatementUse use(array.setOwner);
-                sqlite3_bind_int64(array.setOwner, 1, oid);
-                sqlite3_bind_int64(array.setOwner, 2, child);
-                step(array.setOwner);
+                stepWith(*this, array.leaveOthers, child, oid);
+                stepWith(*this, array.setOwner, oid, child);
             }
         }
     }
@@ -234,21 +244,13 @@ void dbDatabase::appendToOwner(dbTableStatements& table, size_t inverse, oid_t o
     auto& statements = table.inverseStatements[inverse];
     if (!statements.listed)
         statements.listed = prepare("SELECT 1 FROM " + statements.link + " WHERE _owner=? AND _ref=?");
-    {
-        dbStatementUse use(statements.listed);
-        sqlite3_bind_int64(statements.listed, 1, owner);
-        sqlite3_bind_int64(statements.listed, 2, child);
-        if (step(statements.listed))
-            return;
-    }
+    if (stepWith(*this, statements.listed, owner, child))
+        return;
     if (!statements.append)
         statements.append = prepare("INSERT INTO " + statements.link
             + " (_owner,_pos,_ref) SELECT ?1, coalesce(max(_pos)+1,0), ?2 FROM " + statements.link
             + " WHERE _owner=?1");
-    dbStatementUse use(statements.append);
-    sqlite3_bind_int64(statements.append, 1, owner);
-    sqlite3_bind_int64(statements.append, 2, child);
-    step(statements.append);
+    stepWith(*this, statements.append, owner, child);
 }
 
 void dbDatabase::removeFromOwner(dbTableStatements& table, size_t inverse, oid_t owner, oid_t child)
@@ -256,10 +258,7 @@ void dbDatabase::removeFromOwner(dbTableStatements& table, size_t inverse, oid_t
     auto& statements = table.inverseStatements[inverse];
     if (!statements.drop)
         statements.drop = prepare("DELETE FROM " + statements.link + " WHERE _owner=? AND _ref=?");
-    dbStatementUse use(statements.drop);
-    sqlite3_bind_int64(statements.drop, 1, owner);
-    sqlite3_bind_int64(statements.drop, 2, child);
-    step(statements.drop);
+    stepWith(*this, statements.drop, owner, child);
 }
 
 void dbDatabase::removeRecord(const dbTableDescriptor& descriptor, oid_t oid)
@@ -286,16 +285,12 @@ void dbDatabase::removeExisting(dbTableStatements& table, oid_t oid)
         }
         if (!array.clear)
             array.clear = prepare("DELETE FROM " + array.link + " WHERE _owner=?");
-        dbStatementUse use(array.clear);
-        sqlite3_bind_int64(array.clear, 1, oid);
-        step(array.clear);
+        stepWith(*this, array.clear, oid);
     }
     for (size_t i = 0; i < table.inverses.size(); ++i)
         if (oid_t owner = ownerOf(table, i, oid))
             removeFromOwner(table, i, owner, oid);
     if (!table.remove)
         table.remove = prepare("DELETE FROM " + table.quotedName + " WHERE _oid=?");
-    dbStatementUse use(table.remove);
-    sqlite3_bind_int64(table.remove, 1, oid);
-    step(table.remove);
+    stepWith(*this, table.remove, oid);
 }

@@ -117,7 +117,7 @@ void drawDayPackageUsesReceipt(ReceiptBuilder& receipt, const StringGrid& packag
     receipt.moveDown(10);
     tableTitles(receipt, QStringLiteral("套票"), QStringLiteral("消費類型"), QStringLiteral("分鐘/次"),
         QStringLiteral("金額"));
-    ActivityNames names;
+    ReferredNames names;
     for (int row = 1; row < packageBuyGrid.rowCount(); ++row) {
         const dbReference<PackageBuy> purchase(packageBuyGrid.cells(0, row).toLongLong());
         for (const QStringList& use : purchaseUseRows(purchase, names)) {

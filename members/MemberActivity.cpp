@@ -6,53 +6,82 @@
 
 namespace {
 
-template <class T, class Text>
-QString cachedText(QHash<oid_t, QString>& cache, dbReference<T> ref, const QString& none, Text text)
+QString dateText(dbDateTime date)
 {
-    if (ref.isNull())
-        return none;
-    const auto found = cache.constFind(ref.getOid());
-    if (found != cache.constEnd())
-        return *found;
+    return QString::fromUtf8(toDateText(date));
+}
+
+QString yesOrNo(bool yes)
+{
+    return yes ? QStringLiteral("是") : QStringLiteral("否");
+}
+
+// The rows of the member's records of one kind, newest first, each made by `row` from the record
+// and its object identifier as text.
+template <class T, class Row> QList<QStringList> rowsOfMember(dbReference<Member> member, Row row)
+{
+    QList<QStringList> rows;
     dbCursor<T> cursor;
-    const T* record = cursor.at(ref);
-    const QString value = record ? text(*record) : none;
-    cache.insert(ref.getOid(), value);
-    return value;
+    dbQuery query;
+    query = "member=", member, "order by transDate desc";
+    if (cursor.select(query) > 0) {
+        do
+            rows << row(*cursor.get(), QString::number(cursor.currentOid()));
+        while (cursor.gotoNext());
+    }
+    return rows;
 }
 
 } // namespace
 
-QString ActivityNames::serviceCategory(dbReference<Service> service)
+QList<QStringList> memberPackageBuyRows(dbReference<Member> member, ReferredNames& names)
 {
-    return cachedText(categories, service, QStringLiteral("任何服務"), [](const Service& s) {
-        dbCursor<ServiceCategory> category;
-        const ServiceCategory* named = category.at(s.category);
-        return named ? QString::fromUtf8(named->name) : QString();
+    return rowsOfMember<PackageBuy>(member, [&](const PackageBuy& p, const QString& oid) {
+        return QStringList { oid, dateText(p.transDate), QString::fromUtf8(p.id),
+            names.serviceCategory(p.service), QString::fromUtf8(p.description), yesOrNo(p.isShare),
+            QString::number(p.minute), formatMoney(p.price), QString::number(p.minuteLeft),
+            formatMoney(p.priceLeft) };
     });
 }
 
-QString ActivityNames::employee(dbReference<Employee> employee)
+QList<QStringList> memberSaleRows(dbReference<Member> member, ReferredNames& names)
 {
-    return cachedText(
-        employees, employee, QString(), [](const Employee& e) { return QString::fromUtf8(e.name); });
+    return rowsOfMember<Sale>(member, [&](const Sale& s, const QString& oid) {
+        return QStringList { oid, dateText(s.transDate), QString::number(s.invoiceNo),
+            QString::fromUtf8(s.description), names.discountOfUse(s.discountUse), names.employee(s.employee),
+            QString::number(s.minute), formatMoney(s.price) };
+    });
 }
 
-QString ActivityNames::discountOfUse(dbReference<DiscountUse> use)
+QList<QStringList> memberProductSaleRows(dbReference<Member> member, ReferredNames& names)
 {
-    return cachedText(discounts, use, QString(), [](const DiscountUse& u) {
+    return rowsOfMember<ProductSale>(member, [&](const ProductSale& s, const QString& oid) {
+        return QStringList { oid, dateText(s.transDate), QString::number(s.invoiceNo),
+            names.employee(s.employee), names.discountOfUse(s.discountUse), formatMoney(s.price) };
+    });
+}
+
+QList<QStringList> memberDiscountUseRows(dbReference<Member> member)
+{
+    return rowsOfMember<DiscountUse>(member, [](const DiscountUse& u, const QString& oid) {
         dbCursor<Discount> discount;
-        const Discount* named = discount.at(u.discount);
-        return named ? QString::fromUtf8(named->name) : QString();
+        const Discount* used = discount.at(u.discount);
+        return QStringList { oid, dateText(u.transDate), QString::fromUtf8(used ? used->name : u.description),
+            discountUseSource(dbReference<DiscountUse>(oid.toLongLong())) };
     });
 }
 
-QString ActivityNames::memberNumber(dbReference<Member> member)
+QList<QStringList> memberBeautyUseRows(dbReference<Member> member)
 {
-    return cachedText(members, member, QString(), [](const Member& m) { return QString::fromUtf8(m.id); });
+    return rowsOfMember<BeautyUse>(member, [](const BeautyUse& u, const QString& oid) {
+        dbCursor<Beauty> beauty;
+        const Beauty* good = beauty.at(u.beauty);
+        return QStringList { oid, dateText(u.transDate), good ? QString::fromUtf8(good->name) : QString(),
+            yesOrNo(u.complete) };
+    });
 }
 
-QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ActivityNames& names)
+QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ReferredNames& names)
 {
     QList<QStringList> rows;
     dbCursor<PackageBuy> purchases;
@@ -66,8 +95,7 @@ QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ActivityNam
     if (uses.select(ofPackage) > 0) {
         do {
             const PackageUse& use = *uses.get();
-            rows << QStringList { QString::number(uses.currentOid()),
-                QString::fromUtf8(toDateText(use.transDate)), packageUseKind,
+            rows << QStringList { QString::number(uses.currentOid()), dateText(use.transDate), packageUseKind,
                 names.serviceCategory(use.service), names.employee(use.employee), QString::fromUtf8(use.user),
                 QString::number(use.minute), formatMoney(use.price), QString::number(use.transDate.stamp) };
         } while (uses.gotoNext());
@@ -79,11 +107,10 @@ QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ActivityNam
     if (sales.select(paidFrom) > 0) {
         do {
             const ProductSale& sale = *sales.get();
-            const QStringList row { QString::number(sales.currentOid()),
-                QString::fromUtf8(toDateText(sale.transDate)), productSaleKind,
-                QStringLiteral("銷售編號: ") + QString::number(sale.invoiceNo), names.employee(sale.employee),
-                names.memberNumber(sale.user), QString::number(sale.quantity), formatMoney(sale.price),
-                QString::number(sale.transDate.stamp) };
+            const QStringList row { QString::number(sales.currentOid()), dateText(sale.transDate),
+                productSaleKind, QStringLiteral("銷售編號: ") + QString::number(sale.invoiceNo),
+                names.employee(sale.employee), names.memberNumber(sale.user), QString::number(sale.quantity),
+                formatMoney(sale.price), QString::number(sale.transDate.stamp) };
             qsizetype at = 0;
             while (at < rows.size() && rows[at][useTimeColumn].toLongLong() >= sale.transDate.stamp)
                 ++at;
@@ -93,19 +120,35 @@ QList<QStringList> purchaseUseRows(dbReference<PackageBuy> purchase, ActivityNam
     return rows;
 }
 
-QString discountUseSource(dbReference<DiscountUse> use)
+DiscountUseOrigin discountUseOrigin(dbReference<DiscountUse> use)
 {
     dbQuery madeWith;
     madeWith = "discountUse=", use, "order by _oid";
+    DiscountUseOrigin origin;
     dbCursor<PackageBuy> purchases;
-    if (purchases.select(madeWith) > 0)
-        return QStringLiteral("購買套票編號: ") + QString::fromUtf8(purchases->id);
     dbCursor<Sale> sales;
-    if (sales.select(madeWith) > 0)
-        return QStringLiteral("單次銷售編號: ") + QString::number(sales->invoiceNo);
     dbCursor<ProductSale> productSales;
-    if (productSales.select(madeWith) > 0)
-        return QStringLiteral("銷售貨品編號: ") + QString::number(productSales->invoiceNo);
+    if (purchases.select(madeWith) > 0)
+        origin.purchase = purchases.currentId();
+    else if (sales.select(madeWith) > 0)
+        origin.sale = sales.currentId();
+    else if (productSales.select(madeWith) > 0)
+        origin.productSale = productSales.currentId();
+    return origin;
+}
+
+QString discountUseSource(dbReference<DiscountUse> use)
+{
+    const DiscountUseOrigin origin = discountUseOrigin(use);
+    dbCursor<PackageBuy> purchase;
+    if (purchase.at(origin.purchase))
+        return QStringLiteral("購買套票編號: ") + QString::fromUtf8(purchase->id);
+    dbCursor<Sale> sale;
+    if (sale.at(origin.sale))
+        return QStringLiteral("單次銷售編號: ") + QString::number(sale->invoiceNo);
+    dbCursor<ProductSale> productSale;
+    if (productSale.at(origin.productSale))
+        return QStringLiteral("銷售貨品編號: ") + QString::number(productSale->invoiceNo);
     return QString();
 }
 

@@ -38,39 +38,14 @@
 
 namespace {
 
-QString dateText(dbDateTime date)
-{
-    return QString::fromUtf8(toDateText(date));
-}
-
 void showDate(TDatePicker* picker, dbDateTime date)
 {
     picker->setDateTime(date.isValid() ? toDateTime(date) : picker->minimumDateTime());
 }
 
-// Appends a row of texts, column 0 first.
-void appendRow(StringGrid* grid, const QStringList& texts)
-{
-    const int row = grid->rowCount();
-    grid->setRowCount(row + 1);
-    for (int col = 0; col < texts.size(); ++col)
-        grid->setCell(col, row, texts[col]);
-}
-
-// Walks the member's records of one kind, newest first.
-template <class T, class Visit> void forEachOfMember(dbReference<Member> member, Visit visit)
-{
-    dbCursor<T> cursor;
-    dbQuery query;
-    query = "member=", member, "order by transDate desc";
-    if (cursor.select(query) > 0) {
-        do
-            visit(*cursor.get(), QString::number(cursor.currentOid()));
-        while (cursor.gotoNext());
-    }
-}
-
-// Shows a stored record read-only in its own window: nothing is saved or printed by itself.
+// Shows a stored record read-only in its own window: nothing is saved. A window that prints
+// receipts by itself (a purchase or a sale) prints nothing and loses its print button; the use
+// window keeps it, so that a use receipt can be printed from the view.
 template <class Form, class T, class Show> void viewRecord(QWidget* owner, dbReference<T> ref, Show show)
 {
     Form form(owner);
@@ -79,8 +54,10 @@ template <class Form, class T, class Show> void viewRecord(QWidget* owner, dbRef
         const T* record = cursor.at(ref);
         if (!record)
             return;
-        form.printButton()->hide();
-        form.autoPrintCount = 0;
+        if constexpr (requires { form.autoPrintCount; }) {
+            form.printButton()->hide();
+            form.autoPrintCount = 0;
+        }
         show(form, *record);
     }
     form.saveButton()->hide();
@@ -95,14 +72,17 @@ constexpr int productSaleRight = 8;
 constexpr int discountUseRight = 9;
 constexpr int beautyRight = 10;
 
-QString plainReal(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
 QString quoted(const char* before, const QString& text)
 {
     return QString::fromUtf8(before) + QStringLiteral(" '") + text + QStringLiteral("' 嗎?");
+}
+
+// The discount use a stored purchase or sale was made with; 0 without one or when it is gone.
+template <class T> oid_t discountUseOf(dbReference<T> ref)
+{
+    dbCursor<T> cursor;
+    const T* stored = cursor.at(ref);
+    return stored ? stored->discountUse.getOid() : 0;
 }
 
 } // namespace
@@ -230,74 +210,22 @@ void TMemberActivityForm::loadMemberActivity(dbReference<Member> member)
         showDate(ui->visitDate, shown->visitDate);
         showDate(ui->renewDate, renewalDueDate(shown->renewDate));
     }
-    listPackageBuys();
-    listSales();
-    listProductSales();
-    listDiscountUses();
-    listBeautyUses();
+    ReferredNames names;
+    {
+        // The uses of the newest purchase are listed once, here.
+        const QSignalBlocker quiet(ui->packageBuyGrid);
+        ui->packageBuyGrid->setDataRows(memberPackageBuyRows(member, names));
+        if (ui->packageBuyGrid->rowCount() > 1) {
+            ui->packageBuyGrid->selectRow(1);
+            packageBuyGridSelectCell(1);
+        }
+    }
+    ui->saleGrid->setDataRows(memberSaleRows(member, names));
+    ui->productSaleGrid->setDataRows(memberProductSaleRows(member, names));
+    ui->discountUseGrid->setDataRows(memberDiscountUseRows(member));
+    ui->beautyUseGrid->setDataRows(memberBeautyUseRows(member));
     ui->markLeft->setText(formatMoney(pointsLeft(member)));
     mainDatabase.commit();
-}
-
-void TMemberActivityForm::listPackageBuys()
-{
-    ActivityNames names;
-    // Rows come in before their texts: the uses are listed once the grid is full.
-    const QSignalBlocker quiet(ui->packageBuyGrid);
-    forEachOfMember<PackageBuy>(memberRef, [&](const PackageBuy& p, const QString& oid) {
-        appendRow(ui->packageBuyGrid,
-            { oid, dateText(p.transDate), QString::fromUtf8(p.id), names.serviceCategory(p.service),
-                QString::fromUtf8(p.description), p.isShare ? QStringLiteral("是") : QStringLiteral("否"),
-                QString::number(p.minute), formatMoney(p.price), QString::number(p.minuteLeft),
-                formatMoney(p.priceLeft) });
-    });
-    if (ui->packageBuyGrid->rowCount() > 1) {
-        ui->packageBuyGrid->selectRow(1);
-        packageBuyGridSelectCell(1);
-    }
-}
-
-void TMemberActivityForm::listSales()
-{
-    ActivityNames names;
-    forEachOfMember<Sale>(memberRef, [&](const Sale& s, const QString& oid) {
-        appendRow(ui->saleGrid,
-            { oid, dateText(s.transDate), QString::number(s.invoiceNo), QString::fromUtf8(s.description),
-                names.discountOfUse(s.discountUse), names.employee(s.employee), QString::number(s.minute),
-                formatMoney(s.price) });
-    });
-}
-
-void TMemberActivityForm::listProductSales()
-{
-    ActivityNames names;
-    forEachOfMember<ProductSale>(memberRef, [&](const ProductSale& s, const QString& oid) {
-        appendRow(ui->productSaleGrid,
-            { oid, dateText(s.transDate), QString::number(s.invoiceNo), names.employee(s.employee),
-                names.discountOfUse(s.discountUse), formatMoney(s.price) });
-    });
-}
-
-void TMemberActivityForm::listDiscountUses()
-{
-    forEachOfMember<DiscountUse>(memberRef, [&](const DiscountUse& u, const QString& oid) {
-        dbCursor<Discount> discount;
-        const Discount* used = discount.at(u.discount);
-        appendRow(ui->discountUseGrid,
-            { oid, dateText(u.transDate), QString::fromUtf8(used ? used->name : u.description),
-                discountUseSource(dbReference<DiscountUse>(oid.toLongLong())) });
-    });
-}
-
-void TMemberActivityForm::listBeautyUses()
-{
-    forEachOfMember<BeautyUse>(memberRef, [&](const BeautyUse& u, const QString& oid) {
-        dbCursor<Beauty> beauty;
-        const Beauty* good = beauty.at(u.beauty);
-        appendRow(ui->beautyUseGrid,
-            { oid, dateText(u.transDate), good ? QString::fromUtf8(good->name) : QString(),
-                u.complete ? QStringLiteral("是") : QStringLiteral("否") });
-    });
 }
 
 void TMemberActivityForm::packageBuyGridSelectCell(int row)
@@ -307,13 +235,8 @@ void TMemberActivityForm::packageBuyGridSelectCell(int row)
     const dbReference<PackageBuy> purchase(ui->packageBuyGrid->cells(0, row).toLongLong());
     ui->packageUseGrid->clearRows();
     listedPackageNumber = ui->packageBuyGrid->cells(2, row);
-    ActivityNames names;
-    const QList<QStringList> rows = purchaseUseRows(purchase, names);
-    StringGrid* uses = ui->packageUseGrid;
-    uses->setRowCount(int(rows.size()) + 1);
-    for (int row = 0; row < rows.size(); ++row)
-        for (int col = 0; col < rows[row].size(); ++col)
-            uses->setCell(col, row + 1, rows[row][col]);
+    ReferredNames names;
+    ui->packageUseGrid->setDataRows(purchaseUseRows(purchase, names));
 }
 
 void TMemberActivityForm::packageBuyGridDblClick()
@@ -339,48 +262,23 @@ void TMemberActivityForm::packageBuyGridDblClick()
     if (grid == ui->packageBuyGrid) {
         viewPackageBuy(dbReference<PackageBuy>(oid));
     } else if (grid == ui->packageUseGrid) {
-        if (grid->cells(useKindColumn, row) == productSaleKind) {
+        if (grid->cells(useKindColumn, row) == productSaleKind)
             viewProductSale(dbReference<ProductSale>(oid));
-        } else {
-            TPackageUseForm form(this);
-            {
-                dbCursor<PackageUse> uses;
-                const PackageUse* use = uses.at(dbReference<PackageUse>(oid));
-                if (!use)
-                    return;
-                form.showPackageUse(*use);
-            }
-            form.saveButton()->hide();
-            form.exec();
-        }
+        else
+            viewRecord<TPackageUseForm>(this, dbReference<PackageUse>(oid),
+                [](TPackageUseForm& f, const PackageUse& u) { f.showPackageUse(u); });
     } else if (grid == ui->saleGrid) {
         viewSale(dbReference<Sale>(oid));
     } else if (grid == ui->productSaleGrid) {
         viewProductSale(dbReference<ProductSale>(oid));
     } else if (grid == ui->discountUseGrid) {
-        // The first purchase, else sale, else product sale made with the discount use.
-        dbQuery madeWith;
-        madeWith = "discountUse=", dbReference<DiscountUse>(oid), "order by _oid";
-        dbReference<PackageBuy> purchase;
-        dbReference<Sale> sale;
-        dbReference<ProductSale> productSale;
-        {
-            dbCursor<PackageBuy> purchases;
-            dbCursor<Sale> sales;
-            dbCursor<ProductSale> productSales;
-            if (purchases.select(madeWith) > 0)
-                purchase = purchases.currentId();
-            else if (sales.select(madeWith) > 0)
-                sale = sales.currentId();
-            else if (productSales.select(madeWith) > 0)
-                productSale = productSales.currentId();
-        }
-        if (!purchase.isNull())
-            viewPackageBuy(purchase);
-        else if (!sale.isNull())
-            viewSale(sale);
-        else if (!productSale.isNull())
-            viewProductSale(productSale);
+        const DiscountUseOrigin origin = discountUseOrigin(dbReference<DiscountUse>(oid));
+        if (!origin.purchase.isNull())
+            viewPackageBuy(origin.purchase);
+        else if (!origin.sale.isNull())
+            viewSale(origin.sale);
+        else if (!origin.productSale.isNull())
+            viewProductSale(origin.productSale);
     }
 }
 
@@ -416,8 +314,8 @@ void TMemberActivityForm::showPointsAfterDelete()
 {
     dbCursor<Member> members;
     if (const Member* member = members.at(memberRef)) {
-        ui->mark->setText(plainReal(member->mark));
-        ui->halfYearMark->setText(plainReal(member->halfYearMark));
+        ui->mark->setText(plainNumberText(member->mark));
+        ui->halfYearMark->setText(plainNumberText(member->halfYearMark));
         showHalfYearPanel(!member->vip);
     }
 }
@@ -455,6 +353,15 @@ void TMemberActivityForm::removeDiscountUseRow(oid_t use)
     }
 }
 
+void TMemberActivityForm::onSelectedRow(StringGrid* grid, const std::function<void(StringGrid*, int)>& change)
+{
+    runAction(this, [&] {
+        const int row = grid->selection().top;
+        if (row >= 1)
+            change(grid, row);
+    });
+}
+
 void TMemberActivityForm::deleteItemClick()
 {
     StringGrid* grid = targetGrid;
@@ -474,11 +381,7 @@ void TMemberActivityForm::deleteItemClick()
 
 void TMemberActivityForm::completeBeautyButtonClick()
 {
-    runAction(this, [this] {
-        StringGrid* grid = ui->beautyUseGrid;
-        const int row = grid->selection().top;
-        if (row < 1)
-            return;
+    onSelectedRow(ui->beautyUseGrid, [this](StringGrid* grid, int row) {
         dbCursor<BeautyUse> uses(dbCursorForUpdate);
         BeautyUse* use = uses.at(dbReference<BeautyUse>(grid->cells(0, row).toLongLong()));
         if (!use)
@@ -497,11 +400,7 @@ void TMemberActivityForm::completeBeautyButtonClick()
 
 void TMemberActivityForm::deleteBeautyButtonClick()
 {
-    runAction(this, [this] {
-        StringGrid* grid = ui->beautyUseGrid;
-        const int row = grid->selection().top;
-        if (row < 1)
-            return;
+    onSelectedRow(ui->beautyUseGrid, [this](StringGrid* grid, int row) {
         if (!confirmBox(quoted("刪除美容貨品", grid->cells(2, row)), this) || !hasRight(beautyRight))
             return;
         dbCursor<BeautyUse> uses(dbCursorForUpdate);
@@ -514,20 +413,11 @@ void TMemberActivityForm::deleteBeautyButtonClick()
 
 void TMemberActivityForm::deletePackageBuyButtonClick()
 {
-    runAction(this, [this] {
-        StringGrid* grid = ui->packageBuyGrid;
-        const int row = grid->selection().top;
-        if (row < 1)
-            return;
+    onSelectedRow(ui->packageBuyGrid, [this](StringGrid* grid, int row) {
         if (!hasRight(packageBuyRight) || !confirmBox(quoted("刪除購買套票編號", grid->cells(2, row)), this))
             return;
         const dbReference<PackageBuy> purchase(grid->cells(0, row).toLongLong());
-        oid_t discountUse = 0;
-        {
-            dbCursor<PackageBuy> purchases;
-            if (const PackageBuy* stored = purchases.at(purchase))
-                discountUse = stored->discountUse.getOid();
-        }
+        const oid_t discountUse = discountUseOf(purchase);
         const QString refusal = deletePackageBuy(purchase);
         if (!refusal.isEmpty()) {
             infoBox(refusal, this);
@@ -542,11 +432,7 @@ void TMemberActivityForm::deletePackageBuyButtonClick()
 
 void TMemberActivityForm::deleteDiscountButtonClick()
 {
-    runAction(this, [this] {
-        StringGrid* grid = ui->discountUseGrid;
-        const int row = grid->selection().top;
-        if (row < 1)
-            return;
+    onSelectedRow(ui->discountUseGrid, [this](StringGrid* grid, int row) {
         if (grid->cells(0, row).isEmpty()) {
             infoBox(QStringLiteral("無法刪除."), this);
             return;
@@ -564,11 +450,7 @@ void TMemberActivityForm::deleteDiscountButtonClick()
 
 void TMemberActivityForm::deletePackageUseButtonClick()
 {
-    runAction(this, [this] {
-        StringGrid* grid = ui->packageUseGrid;
-        const int row = grid->selection().top;
-        if (row < 1)
-            return;
+    onSelectedRow(ui->packageUseGrid, [this](StringGrid* grid, int row) {
         if (grid->cells(useKindColumn, row) != packageUseKind) {
             infoBox(QStringLiteral("這是銷售貨品套票使用的記錄, 不能在此刪除."), this);
             return;
@@ -590,20 +472,11 @@ void TMemberActivityForm::deletePackageUseButtonClick()
 
 void TMemberActivityForm::deleteSaleButtonClick()
 {
-    runAction(this, [this] {
-        StringGrid* grid = ui->saleGrid;
-        const int row = grid->selection().top;
-        if (row < 1)
-            return;
+    onSelectedRow(ui->saleGrid, [this](StringGrid* grid, int row) {
         if (!confirmBox(quoted("刪除單次銷售", grid->cells(2, row)), this) || !hasRight(saleRight))
             return;
         const dbReference<Sale> sale(grid->cells(0, row).toLongLong());
-        oid_t discountUse = 0;
-        {
-            dbCursor<Sale> sales;
-            if (const Sale* stored = sales.at(sale))
-                discountUse = stored->discountUse.getOid();
-        }
+        const oid_t discountUse = discountUseOf(sale);
         deleteSale(sale);
         showPointsAfterDelete();
         mainDatabase.commit();
@@ -614,11 +487,7 @@ void TMemberActivityForm::deleteSaleButtonClick()
 
 void TMemberActivityForm::deleteProductSaleButtonClick()
 {
-    runAction(this, [this] {
-        StringGrid* grid = ui->productSaleGrid;
-        const int row = grid->selection().top;
-        if (row < 1)
-            return;
+    onSelectedRow(ui->productSaleGrid, [this](StringGrid* grid, int row) {
         if (!confirmBox(quoted("刪除銷售貨品", grid->cells(2, row)), this) || !hasRight(productSaleRight))
             return;
         const dbReference<ProductSale> sale(grid->cells(0, row).toLongLong());

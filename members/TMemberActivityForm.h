@@ -82,11 +82,8 @@ public slots:
 
 private:
     void setUpGrid(StringGrid* grid, const QList<std::pair<const char*, int>>& columns);
-    void listPackageBuys();
-    void listSales();
-    void listProductSales();
-    void listDiscountUses();
-    void listBeautyUses();
+    // Runs `change` under the action guard on the grid's selected data row; nothing without one.
+    void onSelectedRow(StringGrid* grid, const std::function<void(StringGrid* grid, int row)>& change);
     // Whether the person at the keyboard has right `bit`; shows the refusal when not.
     bool hasRight(int bit);
     // The half-year points for a member who is not VIP, "VIP 會員" for one who is.

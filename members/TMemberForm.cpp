@@ -4,6 +4,7 @@
 #include "controls/ModalResult.h"
 #include "data/Dates.h"
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "members/Members.h"
 #include "platform/ShellOpen.h"
 #include "ui/ActionGuard.h"
@@ -34,17 +35,33 @@ dbDateTime readDate(const TDatePicker* picker)
     return picker->dateTime() == picker->minimumDateTime() ? dbDateTime() : toDbDateTime(picker->dateTime());
 }
 
-// The integer typed in a birth-date field; nothing for an empty one. Throws ConversionError.
-std::optional<int> typedNumber(const TALEdit* field)
+// Points run both ways (a reversed sale takes its points back), up to the points of the highest
+// amount at the highest rate.
+constexpr double pointsHighest = amountHighest * percentHighest;
+
+// The whole number typed in a birth-date field; nothing for an empty one. Throws ConversionError.
+std::optional<int> typedBirthPart(const TALEdit* field)
 {
     const QString text = field->text().trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (!ok)
+    const std::optional<int64_t> number = typedInteger(text, 0, 9999);
+    if (!number)
         throw ConversionError(text);
-    return number;
+    return int(*number);
+}
+
+std::optional<double> typedPoints(const TALEdit* field)
+{
+    return typedDecimal(field->text(), -pointsHighest, pointsHighest);
+}
+
+double readPoints(const TALEdit* field)
+{
+    const std::optional<double> points = typedPoints(field);
+    if (!points)
+        throw ConversionError(field->text());
+    return *points;
 }
 
 QString numberText(int number)
@@ -138,8 +155,8 @@ void TMemberForm::showMember(const Member& member)
 
 void TMemberForm::readMember(Member& member)
 {
-    const double mark = parseRealText(ui->mark->text());
-    const double halfYearMark = parseRealText(ui->halfYearMark->text());
+    const double mark = readPoints(ui->mark);
+    const double halfYearMark = readPoints(ui->halfYearMark);
     auto text = [this](const QLineEdit* field) { return texts.add(field->text().toUtf8().constData()); };
     member.id = text(ui->id);
     member.chinese = text(ui->chinese);
@@ -155,9 +172,9 @@ void TMemberForm::readMember(Member& member)
     member.company = text(ui->company);
     member.remark = texts.add(ui->remark->toPlainText().toUtf8().constData());
     member.sex = int1(ui->sex->currentIndex());
-    member.birthDay = int1(typedNumber(ui->birthDay).value_or(0));
-    member.birthMonth = int1(typedNumber(ui->birthMonth).value_or(0));
-    member.birthYear = int2(typedNumber(ui->birthYear).value_or(0));
+    member.birthDay = int1(typedBirthPart(ui->birthDay).value_or(0));
+    member.birthMonth = int1(typedBirthPart(ui->birthMonth).value_or(0));
+    member.birthYear = int2(typedBirthPart(ui->birthYear).value_or(0));
     member.applyDate = readDate(ui->applyDate);
     member.upgradeDate = readDate(ui->upgradeDate);
     member.renewDate = readDate(ui->renewDate);
@@ -188,12 +205,20 @@ void TMemberForm::saveActionExecute()
     bool valid = false;
     try {
         valid = isValidBirthDate(
-            typedNumber(ui->birthDay), typedNumber(ui->birthMonth), typedNumber(ui->birthYear));
+            typedBirthPart(ui->birthDay), typedBirthPart(ui->birthMonth), typedBirthPart(ui->birthYear));
     } catch (const ConversionError&) {
     }
     if (!valid) {
         infoBox(QStringLiteral("出生日期錯誤."), this);
         return;
+    }
+    for (TALEdit* points : { ui->mark, ui->halfYearMark }) {
+        if (!typedPoints(points)) {
+            infoBox(QStringLiteral("數值錯誤."), this);
+            points->selectAll();
+            points->setFocus();
+            return;
+        }
     }
     done(mrOk);
 }
@@ -246,15 +271,15 @@ void TMemberForm::birthDayKeyPress(QChar& key)
         return;
     }
     try {
-        const int year = *typedNumber(ui->birthYear);
-        const int month = typedNumber(ui->birthMonth).value_or(1);
-        const int day = typedNumber(ui->birthDay).value_or(1);
+        const int year = *typedBirthPart(ui->birthYear);
+        const int month = typedBirthPart(ui->birthMonth).value_or(1);
+        const int day = typedBirthPart(ui->birthDay).value_or(1);
         if (ageAt(year, month, day, dbDateTime::current()))
             showAge(year, month, day);
         else
-            warningBox(QStringLiteral("出生日期錯誤.\n'%1/%2/%3'").arg(day).arg(month).arg(year), this);
-    } catch (const ConversionError& error) {
-        warningBox(QStringLiteral("出生日期錯誤.\n") + QString::fromStdString(error.what()), this);
+            infoBox(QStringLiteral("出生日期錯誤."), this);
+    } catch (const ConversionError&) {
+        infoBox(QStringLiteral("出生日期錯誤."), this);
     }
     focusNextChild();
 }

@@ -15,7 +15,8 @@ class TMemberForm;
 // The member card "會員資料", in which a member is entered or changed. It only edits: showMember
 // copies a record into the card, readMember the card into a record; the caller checks the entries
 // (checkDuplicates) and stores the record while the card exists, since its texts live in the
-// card's arena. "儲存 F4" closes with mrOk when the birth date is a date, "取消 Esc" with mrCancel.
+// card's arena. "儲存 F4" closes with mrOk when the birth date is a date and both points are plain
+// numbers (within ± the points of the highest amount at the highest rate), "取消 Esc" with mrCancel.
 //
 //   TMemberForm card(this);
 //   while (card.exec() == mrOk) {
@@ -44,7 +45,7 @@ public:
     // Fills every field from the record and shows the member's age.
     void showMember(const Member& member);
     // Writes the fields into the record; pbExpireDate and priceLeft stay as they are. Throws
-    // ConversionError, with the record unchanged, when a points field is not a number.
+    // ConversionError, with the record unchanged, when a points field is one the save refuses.
     void readMember(Member& member);
     // The caller's checks before storing, telling the user why not: a member number another
     // member has is refused ("會員編號已存在"); an e-mail address another member has is stored only

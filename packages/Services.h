@@ -11,13 +11,14 @@
 // a category, period or service is deleted and one row of the service sheet. Everything works in the open
 // transaction and commits nothing.
 
-// The category or period (any record with a `name`) of exactly that name; null when none.
+// The category or period (any record with a `name`) of exactly that name; null when none. Only its
+// identifier is read, through the name's index: the import looks up two names for every row.
 template <class T> dbReference<T> recordNamed(const std::string& name)
 {
-    dbCursor<T> cursor;
     dbQuery query;
-    query = "name=", name;
-    return cursor.select(query) > 0 ? cursor.currentId() : dbReference<T>();
+    query = ("SELECT _oid FROM \"" + dbDescriptorOf<T>().name + "\" WHERE name=").c_str(), name, "LIMIT 1";
+    const dbRow found = dbCurrentDatabase().selectRow(query);
+    return found.size() > 0 ? dbReference<T>(oid_t(found.integer(0))) : dbReference<T>();
 }
 
 // The name of the category or period (any record with a `name`); empty for none.

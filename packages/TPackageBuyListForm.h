@@ -1,45 +1,23 @@
 #pragma once
 
-#include "ui/DatedListFilter.h"
-#include "ui/TListBaseForm.h"
-
-#include <memory>
-
-class TALEdit;
-class TDatePicker;
-class TXiButton;
-namespace Ui {
-class TPackageBuyListForm;
-}
+#include "ui/TDatedListForm.h"
 
 // The package purchases of a date range, newest first (today's at first), or, while a member number
 // is typed, every purchase of the members whose number contains it, whatever its date, in text order
 // of the package number. A purchase is changed in TPackageBuyForm (its row rewritten in place, the
 // date and member kept until the next search) or deleted when nothing uses it; the list prints
 // (landscape) and exports. New purchases are booked from the main window, not here.
-class TPackageBuyListForm : public TListBaseForm {
+class TPackageBuyListForm : public TDatedListForm {
     Q_OBJECT
 
 public:
     static constexpr int widthType = 7;
 
     explicit TPackageBuyListForm(QWidget* owner = nullptr);
-    ~TPackageBuyListForm() override;
-
-    TDatePicker* fromDate() const;
-    TDatePicker* toDate() const;
-    TALEdit* member() const;
-    TXiButton* searchButton() const;
 
     void refreshList() override;
 
 protected:
     void updateRecord(int row, oid_t id) override;
-    QString deleteQuestion(int row, oid_t id) override;
     bool deleteRecord(int row, oid_t id) override;
-    PrintLayout printLayout() const override;
-
-private:
-    std::unique_ptr<Ui::TPackageBuyListForm> ui;
-    DatedListFilter filter;
 };

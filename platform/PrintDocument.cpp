@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextLayout>
 #include <algorithm>
 
 QFont PrintDocument::pointFont(QFont font, double points)
@@ -186,6 +187,40 @@ void PrintDocument::drawTextInBoxMm(int page, const QRectF& boxMm, const QString
 {
     const QRectF box(boxMm.topLeft() * pixelsPerMm, boxMm.size() * pixelsPerMm);
     pageAt(page).texts.push_back({ box, text, pageFont(font), alignment, false, colour });
+}
+
+void PrintDocument::drawTextWithinBoxMm(int page, const QRectF& boxMm, const QString& text, const QFont& font,
+    Qt::Alignment alignment, const QColor& colour)
+{
+    // Unhinted, so that the widths measured here are the widths printed at any resolution.
+    QFont shown = pageFont(font);
+    shown.setHintingPreference(QFont::PreferNoHinting);
+    const QRectF box(boxMm.topLeft() * pixelsPerMm, boxMm.size() * pixelsPerMm);
+    const QFontMetricsF metrics(shown);
+    const int room = std::max(1, int(box.height() / metrics.lineSpacing()));
+
+    QTextLayout layout(text, shown);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    // A line of one character too wide for the box is left empty.
+    auto within = [&metrics, &box](QString line) {
+        while (!line.isEmpty() && metrics.horizontalAdvance(line) > box.width())
+            line.chop(line.size() > 1 && line.back().isLowSurrogate() ? 2 : 1);
+        return line;
+    };
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        if (lines.size() == room - 1) {
+            lines << within(metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width()));
+            break;
+        }
+        lines << within(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    pageAt(page).texts.push_back({ box, lines.join(u'\n'), shown, alignment, true, colour });
 }
 
 void PrintDocument::drawLineMm(int page, QLineF lineMm, const QColor& colour)

@@ -86,6 +86,11 @@ public:
     // Text aligned in a box of millimetres, not clipped to it.
     void drawTextInBoxMm(int page, const QRectF& boxMm, const QString& text, const QFont& font,
         Qt::Alignment alignment, const QColor& colour = Qt::black);
+    // Text aligned in a box of millimetres and kept inside its width: wrapped (at a blank where
+    // there is one, else between any two characters) into as many lines as the box's height holds,
+    // at least one; when text is left over, the last line ends in "…".
+    void drawTextWithinBoxMm(int page, const QRectF& boxMm, const QString& text, const QFont& font,
+        Qt::Alignment alignment, const QColor& colour = Qt::black);
     // A solid line between two points in millimetres, one page pixel wide.
     void drawLineMm(int page, QLineF lineMm, const QColor& colour = Qt::black);
     // The picture with its top-left corner at (x, y) mm, one picture pixel to one page pixel.

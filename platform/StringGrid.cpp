@@ -1,170 +1,31 @@
 #include "platform/StringGrid.h"
 
-#include "data/Big5.h"
-#include "platform/CsvText.h"
+#include "platform/GridRows.h"
+#include "platform/StringGridModel.h"
 
-#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <numeric>
-#include <optional>
 
 namespace {
 
 const int defaultRowHeight = 24;
 
-std::optional<double> numberOf(const QString& text)
+// Whether the window's cell painter painted the cell; what it changes in the painter stays with it.
+bool paintedByWindow(const StringGrid::CellPainter& painter, QPainter* p, const QRect& rect, int col, int row)
 {
-    QString plain = text.trimmed();
-    plain.remove(QLatin1Char(','));
-    bool ok = false;
-    double value = plain.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-int textCompare(const QString& a, const QString& b)
-{
-    QByteArray ua = a.toUtf8(), ub = b.toUtf8();
-    return big5Compare(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
-}
-
-bool writeUtf8(const QString& path, const QString& text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    p->save();
+    const bool painted = painter && painter(*p, rect, col, row);
+    p->restore();
+    return painted;
 }
 
 } // namespace
-
-// The texts of the grid, row 0 (the caption row) included; the view shows row 0 as its header.
-class StringGrid::Model : public QAbstractTableModel {
-public:
-    QList<QStringList> rows { QStringList() };
-    int cols = 0;
-    const QList<Qt::Alignment>* alignments = nullptr;
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(rows.size()) - 1;
-    }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols; }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        if (role == Qt::DisplayRole)
-            return rows[index.row() + 1][index.column()];
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue((*alignments)[index.column()] | Qt::AlignVCenter);
-        return {};
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < cols)
-            return rows[0][section];
-        return {};
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-
-    void setCols(int count)
-    {
-        count = std::max(count, 0);
-        if (count > cols) {
-            beginInsertColumns({}, cols, count - 1);
-            resizeRows(count);
-            endInsertColumns();
-        } else if (count < cols) {
-            beginRemoveColumns({}, count, cols - 1);
-            resizeRows(count);
-            endRemoveColumns();
-        }
-    }
-
-    void resizeRows(int count)
-    {
-        for (QStringList& row : rows)
-            row.resize(count);
-        cols = count;
-    }
-
-    void setRows(int count)
-    {
-        count = std::max(count, 1);
-        int current = int(rows.size());
-        if (count > current) {
-            beginInsertRows({}, current - 1, count - 2);
-            while (int(rows.size()) < count)
-                rows.append(QStringList(cols));
-            endInsertRows();
-        } else if (count < current) {
-            beginRemoveRows({}, count - 1, current - 2);
-            rows.resize(count);
-            endRemoveRows();
-        }
-    }
-
-    void replaceDataRows(const QList<QStringList>& dataRows)
-    {
-        beginResetModel();
-        rows.resize(1);
-        rows.reserve(dataRows.size() + 1);
-        for (const QStringList& row : dataRows) {
-            rows.append(row);
-            rows.last().resize(cols);
-        }
-        endResetModel();
-    }
-
-    void setText(int col, int row, const QString& text)
-    {
-        rows[row][col] = text;
-        if (row == 0)
-            emit headerDataChanged(Qt::Horizontal, col, col);
-        else
-            emit dataChanged(index(row - 1, col), index(row - 1, col), { Qt::DisplayRole });
-    }
-
-    // Puts data row order[i] at position i + 1, the rows after the order staying where they are;
-    // persistent indexes (the selection) follow their rows.
-    void reorder(const QList<int>& order)
-    {
-        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        QList<int> newPosition(rows.size());
-        QList<QStringList> sorted { rows[0] };
-        for (int i = 0; i < order.size(); ++i) {
-            sorted.append(rows[order[i]]);
-            newPosition[order[i]] = i + 1;
-        }
-        for (int row = int(sorted.size()); row < rows.size(); ++row)
-            sorted.append(rows[row]);
-        for (int row = int(order.size()) + 1; row < newPosition.size(); ++row)
-            newPosition[row] = row;
-        rows = sorted;
-        QModelIndexList from = persistentIndexList(), to;
-        for (const QModelIndex& index : from)
-            to.append(this->index(newPosition[index.row() + 1] - 1, index.column()));
-        changePersistentIndexList(from, to);
-        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    }
-};
 
 // The caption row; the window's cell painter gets the first say on each of its cells.
 class StringGrid::Header : public QHeaderView {
@@ -178,10 +39,7 @@ public:
 protected:
     void paintSection(QPainter* p, const QRect& rect, int section) const override
     {
-        p->save();
-        bool painted = painter && painter(*p, rect, section, 0);
-        p->restore();
-        if (!painted)
+        if (!paintedByWindow(painter, p, rect, section, 0))
             QHeaderView::paintSection(p, rect, section);
     }
 
@@ -199,10 +57,7 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        p->save();
-        bool painted = painter && painter(*p, option.rect, index.column(), index.row() + 1);
-        p->restore();
-        if (!painted)
+        if (!paintedByWindow(painter, p, option.rect, index.column(), index.row() + 1))
             QStyledItemDelegate::paint(p, option, index);
     }
 
@@ -237,24 +92,12 @@ private:
 
 StringGrid::StringGrid(QWidget* parent)
     : QWidget(parent)
-    , model(std::make_unique<Model>())
+    , model(std::make_unique<StringGridModel>())
 {
     model->alignments = &alignments;
-    view = new View(this, this);
-    header = new Header(cellPainter, view);
-    view->setHorizontalHeader(header);
-    view->setModel(model.get());
-    view->setItemDelegate(new Delegate(cellPainter, view));
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setMinimumSectionSize(1);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
+    view = newView(this);
+    header = static_cast<Header*>(view->horizontalHeader());
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    header->setSectionsClickable(true);
-    header->setHighlightSections(false);
-    header->setMinimumSectionSize(0);
-    header->setDefaultAlignment(Qt::AlignCenter);
     setRowHeight(defaultRowHeight);
     applySelectionMode();
 
@@ -263,11 +106,6 @@ StringGrid::StringGrid(QWidget* parent)
     layout->addWidget(view);
     setFocusProxy(view);
 
-    connect(view, &QTableView::clicked, this,
-        [this](const QModelIndex& index) { emit cellClicked(index.column(), index.row() + 1); });
-    connect(view, &QTableView::doubleClicked, this,
-        [this](const QModelIndex& index) { emit cellDoubleClicked(index.column(), index.row() + 1); });
-    connect(header, &QHeaderView::sectionClicked, this, [this](int col) { emit cellClicked(col, 0); });
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) {
             if (current.isValid())
@@ -280,6 +118,30 @@ StringGrid::StringGrid(QWidget* parent)
         if (col < fixedColCount)
             placeFixedCols();
     });
+}
+
+StringGrid::View* StringGrid::newView(QWidget* parent)
+{
+    auto* shown = new View(this, parent);
+    auto* caption = new Header(cellPainter, shown);
+    shown->setHorizontalHeader(caption);
+    shown->setModel(model.get());
+    shown->setItemDelegate(new Delegate(cellPainter, shown));
+    shown->verticalHeader()->hide();
+    shown->verticalHeader()->setMinimumSectionSize(1);
+    shown->setSelectionBehavior(QAbstractItemView::SelectRows);
+    shown->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    shown->setWordWrap(false);
+    caption->setSectionsClickable(true);
+    caption->setHighlightSections(false);
+    caption->setMinimumSectionSize(0);
+    caption->setDefaultAlignment(Qt::AlignCenter);
+    connect(shown, &QTableView::clicked, this,
+        [this](const QModelIndex& index) { emit cellClicked(index.column(), index.row() + 1); });
+    connect(shown, &QTableView::doubleClicked, this,
+        [this](const QModelIndex& index) { emit cellDoubleClicked(index.column(), index.row() + 1); });
+    connect(caption, &QHeaderView::sectionClicked, this, [this](int col) { emit cellClicked(col, 0); });
+    return shown;
 }
 
 // The view goes first: it must not outlive the model it shows.
@@ -486,37 +348,18 @@ void StringGrid::setFixedCols(int count)
     if (!fixedView) {
         // A second view of the same rows and selection, showing only the fixed columns, that
         // scrolls up and down with the grid but never sideways.
-        fixedView = new View(this, view);
-        auto* fixedHeader = new Header(cellPainter, fixedView);
-        fixedView->setHorizontalHeader(fixedHeader);
-        fixedView->setModel(model.get());
+        fixedView = newView(view);
         fixedView->setSelectionModel(view->selectionModel());
-        fixedView->setItemDelegate(new Delegate(cellPainter, fixedView));
-        fixedView->verticalHeader()->hide();
-        fixedView->verticalHeader()->setMinimumSectionSize(1);
-        fixedView->setSelectionBehavior(QAbstractItemView::SelectRows);
         fixedView->setSelectionMode(view->selectionMode());
-        fixedView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        fixedView->setWordWrap(false);
         fixedView->setFocusPolicy(Qt::NoFocus);
         fixedView->setFrameShape(QFrame::NoFrame);
         fixedView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         fixedView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        fixedHeader->setSectionResizeMode(QHeaderView::Fixed);
-        fixedHeader->setSectionsClickable(true);
-        fixedHeader->setHighlightSections(false);
-        fixedHeader->setMinimumSectionSize(0);
-        fixedHeader->setDefaultAlignment(Qt::AlignCenter);
+        fixedView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         connect(view->verticalScrollBar(), &QScrollBar::valueChanged, fixedView->verticalScrollBar(),
             &QScrollBar::setValue);
         connect(fixedView->verticalScrollBar(), &QScrollBar::valueChanged, view->verticalScrollBar(),
             &QScrollBar::setValue);
-        connect(fixedView, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { emit cellClicked(index.column(), index.row() + 1); });
-        connect(fixedView, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { emit cellDoubleClicked(index.column(), index.row() + 1); });
-        connect(
-            fixedHeader, &QHeaderView::sectionClicked, this, [this](int col) { emit cellClicked(col, 0); });
         fixedView->show();
     }
     placeFixedCols();
@@ -570,33 +413,8 @@ void StringGrid::sortByColumn(int col, bool ascending, SortedRows sorted)
 {
     if (col < 0 || col >= colCount())
         return;
-    const QList<QStringList>& rows = model->rows;
-    QList<int> order(std::max(rowCount() - (sorted == SortedRows::AllButLast ? 2 : 1), 0));
-    std::iota(order.begin(), order.end(), 1);
-
-    bool numeric = true;
-    QList<double> numbers(rowCount(), 0.0);
-    for (int row : order) {
-        const QString& text = rows[row][col];
-        if (text.trimmed().isEmpty())
-            continue; // empty cells sort as 0 among numbers, first among texts
-        std::optional<double> value = numberOf(text);
-        if (!value) {
-            numeric = false;
-            break;
-        }
-        numbers[row] = *value;
-    }
-    auto less = [&](int a, int b) {
-        if (numeric)
-            return numbers[a] < numbers[b];
-        return textCompare(rows[a][col], rows[b][col]) < 0;
-    };
-    if (ascending)
-        std::stable_sort(order.begin(), order.end(), less);
-    else
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
-    model->reorder(order);
+    const int count = rowCount() - (sorted == SortedRows::AllButLast ? 2 : 1);
+    model->reorder(sortedRowOrder(model->rows, col, count, ascending));
     header->setSortIndicatorShown(true);
     header->setSortIndicator(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
@@ -610,52 +428,24 @@ void StringGrid::setCellPainter(CellPainter painter)
 
 QString StringGrid::toHtml(FormulaCells formulas) const
 {
-    // A text number format, as each of the common spreadsheets reads it.
-    const QString asText = QStringLiteral(" sdnum=\"1033;0;@\" style=\"mso-number-format:'\\@'\"");
-    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
-    for (int row = 0; row < rowCount(); ++row) {
-        html += QStringLiteral("<tr>");
-        for (int col = 1; col < colCount(); ++col) {
-            const QString& text = model->rows[row][col];
-            QString tag = row == 0 ? QStringLiteral("th") : QStringLiteral("td");
-            QString attributes;
-            if (row > 0 && alignments[col] & Qt::AlignRight)
-                attributes = QStringLiteral(" align=\"right\"");
-            else if (row > 0 && alignments[col] & Qt::AlignHCenter)
-                attributes = QStringLiteral(" align=\"center\"");
-            if (formulas == FormulaCells::MarkedAsText && couldBeTakenForFormula(text))
-                attributes += asText;
-            html += QStringLiteral("<%1%2>%3</%1>").arg(tag, attributes, text.toHtmlEscaped());
-        }
-        html += QStringLiteral("</tr>\n");
-    }
-    return html + QStringLiteral("</table>\n");
+    return gridRowsHtml(model->rows, alignments, formulas);
 }
 
 QString StringGrid::toCsv(FormulaCells formulas) const
 {
-    QString csv;
-    for (int row = 0; row < rowCount(); ++row) {
-        QStringList fields = model->rows[row].mid(1);
-        if (formulas == FormulaCells::MarkedAsText)
-            for (QString& field : fields)
-                if (couldBeTakenForFormula(field))
-                    field.prepend(u'\'');
-        csv += csvLine(fields) + QStringLiteral("\r\n");
-    }
-    return csv;
+    return gridRowsCsv(model->rows, formulas);
 }
 
 bool StringGrid::exportHtml(const QString& path, FormulaCells formulas) const
 {
-    return writeUtf8(path,
+    return writeUtf8File(path,
         QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n")
             + toHtml(formulas) + QStringLiteral("</body></html>\n"));
 }
 
 bool StringGrid::exportCsv(const QString& path, FormulaCells formulas) const
 {
-    return writeUtf8(path, toCsv(formulas));
+    return writeUtf8File(path, toCsv(formulas));
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,7 @@
 
 class QPainter;
 class QTableView;
+class StringGridModel;
 
 // The grid of the main window, the lists and the reports: a table of texts addressed by column and
 // row. Row 0 is the fixed caption row, data rows start at 1; column 0 holds the record's object
@@ -109,19 +110,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    class Model;
     class View;
     class Header;
     class Delegate;
     friend class View;
 
+    // A view of the rows with the caption row, both painted through the cell painter; its clicks,
+    // double clicks and caption clicks report their cell.
+    View* newView(QWidget* parent);
     void applyColumnWidth(int col);
     void placeFixedCols();
     void applySelectionMode();
     void keepCurrentRow();
     bool handleKey(QKeyEvent* event);
 
-    std::unique_ptr<Model> model;
+    std::unique_ptr<StringGridModel> model;
     View* view;
     Header* header;
     View* fixedView = nullptr; // the fixed columns, laid over the left of the view

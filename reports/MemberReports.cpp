@@ -3,6 +3,7 @@
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 
 namespace {
 
@@ -12,6 +13,16 @@ QString text(const dbRow& row, int column)
 }
 
 } // namespace
+
+std::optional<int64_t> typedBirthMonth(const QString& typed)
+{
+    return typedInteger(typed, 0, 12);
+}
+
+std::optional<int64_t> typedBirthYear(const QString& typed)
+{
+    return typedInteger(typed, 0, 2200);
+}
 
 dbDateTime validityCutOff(dbDateTime toDate)
 {
@@ -53,9 +64,9 @@ QList<QStringList> memberReport(const MemberFilter& filter, dbDateTime toDate)
     if (filter.validOnly)
         query.append("AND m.renewDate>").bind(validityCutOff(toDate).stamp);
     if (!filter.month.trimmed().isEmpty())
-        query.append("AND m.birthMonth=").bind(int64_t(typedWhole(filter.month, 0, 12).value_or(-1)));
+        query.append("AND m.birthMonth=").bind(typedBirthMonth(filter.month).value_or(-1));
     if (!filter.year.trimmed().isEmpty())
-        query.append("AND m.birthYear=").bind(int64_t(typedWhole(filter.year, 0, 2200).value_or(-1)));
+        query.append("AND m.birthYear=").bind(typedBirthYear(filter.year).value_or(-1));
     if (filter.vipOnly)
         query.append("AND m.vip=1");
     if (filter.sex >= 0)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The member reports of the reports window.
 
@@ -19,6 +20,10 @@ struct MemberFilter {
     bool joinedInRange = false;
     dbDateTime joinedFrom {}, joinedTo {};
 };
+
+// A typed birth month (0 to 12) and year (0 to 2200) of the filter; nothing for any other text.
+std::optional<int64_t> typedBirthMonth(const QString& typed);
+std::optional<int64_t> typedBirthYear(const QString& typed);
 
 // One year before the day of `toDate`, at 00:00:00; a 29 February becomes 1 March.
 dbDateTime validityCutOff(dbDateTime toDate);

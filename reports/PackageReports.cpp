@@ -52,26 +52,26 @@ QList<QStringList> packageRows(const std::vector<dbRow>& found)
 // member (the order the grouping would otherwise choose).
 QList<QStringList> packageBalanceReport(dbDateTime asOf)
 {
-    // The names are looked up for the listed packages only, after the balance test.
+    // Member and type are joined after the balance's tables, so that they are read for the listed
+    // packages only; the type texts are made once per service, not once per package.
     dbQuery query;
     query.append(
-        "SELECT (SELECT id FROM Member WHERE _oid=b.member), (SELECT chinese FROM Member WHERE "
-        "_oid=b.member), "
-        "b.id, CASE WHEN b.service=0 THEN '任何服務' ELSE (SELECT coalesce(c.name,'') || ' ' || "
-        "coalesce(p.name,'') "
-        "|| ' ' || s.minute || ' 分鐘' FROM Service s LEFT JOIN ServiceCategory c ON c._oid=s.category "
-        "LEFT JOIN ServicePeriod p ON p._oid=s.period WHERE s._oid=b.service) END, "
-        "b.transDate, b.expireDate, b.minute, b.price, b.minuteLeft + coalesce(u.minutes,0), "
-        "b.priceLeft + coalesce(u.amount,0) + CASE WHEN b.minute=0 THEN coalesce(ps.amount,0) ELSE 0 END "
-        "AS amountLeft FROM PackageBuy b LEFT JOIN (SELECT member, id, total(minute) AS minutes, "
-        "total(price) AS "
-        "amount FROM PackageUse INDEXED BY idx_PackageUse_transDate WHERE transDate>");
+        "SELECT m.id, m.chinese, b.id, CASE WHEN b.service=0 THEN '任何服務' ELSE t.type END, b.transDate, "
+        "b.expireDate, b.minute, b.price, b.minuteLeft + coalesce(u.minutes,0), b.priceLeft + "
+        "coalesce(u.amount,0) + CASE WHEN b.minute=0 THEN coalesce(ps.amount,0) ELSE 0 END AS amountLeft "
+        "FROM PackageBuy b LEFT JOIN (SELECT member, id, total(minute) AS minutes, total(price) AS amount "
+        "FROM PackageUse INDEXED BY idx_PackageUse_transDate WHERE transDate>");
     query.bind(asOf.stamp);
     query.append("GROUP BY member, id) u ON u.member=b.member AND u.id=b.id "
                  "LEFT JOIN (SELECT packageBuy, total(price) AS amount FROM ProductSale INDEXED BY "
                  "idx_ProductSale_transDate WHERE transDate>");
     query.bind(asOf.stamp);
-    query.append("AND packageBuy<>0 GROUP BY packageBuy) ps ON ps.packageBuy=b._oid WHERE b.transDate<=");
+    query.append("AND packageBuy<>0 GROUP BY packageBuy) ps ON ps.packageBuy=b._oid "
+                 "LEFT JOIN Member m ON m._oid=b.member "
+                 "LEFT JOIN (SELECT s._oid AS service, coalesce(c.name,'') || ' ' || coalesce(p.name,'') || "
+                 "' ' || s.minute || ' 分鐘' AS type FROM Service s LEFT JOIN ServiceCategory c ON "
+                 "c._oid=s.category LEFT JOIN ServicePeriod p ON p._oid=s.period) t ON t.service=b.service "
+                 "WHERE b.transDate<=");
     query.bind(asOf.stamp);
     query.append(
         "AND (b.minuteLeft + coalesce(u.minutes,0)<>0 OR abs(amountLeft)>=0.005) ORDER BY b.member, b.id");

@@ -1,7 +1,6 @@
 #include "reports/TMemberSearchForm.h"
 
 #include "data/Dates.h"
-#include "data/Numbers.h"
 #include "ui/Dialogs.h"
 #include "ui_TMemberSearchForm.h"
 
@@ -40,14 +39,15 @@ MemberFilter TMemberSearchForm::filter() const
 
 void TMemberSearchForm::saveActionExecute()
 {
-    if (!ui->month->text().trimmed().isEmpty() && !typedWhole(ui->month->text(), 0, 12)) {
-        infoBox(QStringLiteral("月份錯誤."), this);
-        return;
-    }
-    if (!ui->year->text().trimmed().isEmpty() && !typedWhole(ui->year->text(), 0, 2200)) {
-        infoBox(QStringLiteral("年份錯誤."), this);
-        return;
-    }
+    auto refused = [this](TALEdit* box, const QString& message) {
+        infoBox(message, this);
+        box->selectAll();
+        box->setFocus();
+    };
+    if (!ui->month->text().trimmed().isEmpty() && !typedBirthMonth(ui->month->text()))
+        return refused(ui->month, QStringLiteral("月份錯誤."));
+    if (!ui->year->text().trimmed().isEmpty() && !typedBirthYear(ui->year->text()))
+        return refused(ui->year, QStringLiteral("年份錯誤."));
     accept();
 }
 

@@ -18,8 +18,10 @@ void appendServices(
         + " WHERE transDate BETWEEN";
     q.append(head.c_str());
     q, from, "AND", to, "AND minute > 0";
+    // The range is read through the date index: a month of the range is far fewer rows than a
+    // category's services over the years, which the service index would read ("+" keeps it unused).
     if (!category.isNull())
-        q.through("AND service", "Service", dbQuery("category=").bind(category.getOid()));
+        q.through("AND +service", "Service", dbQuery("category=").bind(category.getOid()));
 }
 
 } // namespace

@@ -28,13 +28,13 @@ void setUpGrid(StringGrid& grid, const char* const (&headers)[N], const int (&wi
 
 dbReference<Product> productOfLine(const StringGrid& grid, int row)
 {
-    return dbReference<Product>(grid.cells(lineProductColumn, row).toLongLong());
+    return dbReference<Product>(grid.cells(saleLineProductColumn, row).toLongLong());
 }
 
 void setLineAmount(StringGrid& grid, int row, double unitPrice, double amount)
 {
-    grid.setCell(lineUnitPriceColumn, row, formatDecimals(unitPrice));
-    grid.setCell(lineAmountColumn, row, formatDecimals(amount));
+    grid.setCell(saleLineUnitPriceColumn, row, formatDecimals(unitPrice));
+    grid.setCell(saleLineAmountColumn, row, formatDecimals(amount));
 }
 
 } // namespace
@@ -43,7 +43,7 @@ void setUpLineGrid(StringGrid& grid)
 {
     setUpGrid(grid, lineHeaders, lineWidths);
     grid.setColumnsSizable(true);
-    for (int col = lineListPriceColumn; col <= lineAmountColumn; ++col)
+    for (int col = saleLineListPriceColumn; col <= saleLineAmountColumn; ++col)
         grid.setColumnAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -66,11 +66,11 @@ void appendSaleLine(StringGrid& grid, dbReference<Product> product, const QStrin
 {
     const int row = grid.rowCount();
     grid.setRowCount(row + 1);
-    grid.setCell(lineProductColumn, row, QString::number(product.getOid()));
-    grid.setCell(lineIdColumn, row, id);
-    grid.setCell(lineNameColumn, row, name);
-    grid.setCell(lineListPriceColumn, row, formatDecimals(listPrice));
-    grid.setCell(lineQuantityColumn, row, QString::number(quantity));
+    grid.setCell(saleLineProductColumn, row, QString::number(product.getOid()));
+    grid.setCell(saleLineIdColumn, row, id);
+    grid.setCell(saleLineNameColumn, row, name);
+    grid.setCell(saleLineListPriceColumn, row, formatDecimals(listPrice));
+    grid.setCell(saleLineQuantityColumn, row, QString::number(quantity));
     setLineAmount(grid, row, unitPrice, quantity * unitPrice);
 }
 
@@ -78,8 +78,8 @@ LineTotals lineTotals(const StringGrid& grid)
 {
     LineTotals totals;
     for (int row = 1; row < grid.rowCount(); ++row) {
-        totals.amount += parseRealText(grid.cells(lineAmountColumn, row));
-        totals.quantity += parseIntText(grid.cells(lineQuantityColumn, row));
+        totals.amount += parseRealText(grid.cells(saleLineAmountColumn, row));
+        totals.quantity += parseIntText(grid.cells(saleLineQuantityColumn, row));
     }
     return totals;
 }
@@ -91,7 +91,7 @@ void priceLines(StringGrid& grid, const std::function<double(const Product&)>& p
         if (!product.at(productOfLine(grid, row)))
             continue;
         const double price = priceOf(*product.get());
-        setLineAmount(grid, row, price, parseIntText(grid.cells(lineQuantityColumn, row)) * price);
+        setLineAmount(grid, row, price, parseIntText(grid.cells(saleLineQuantityColumn, row)) * price);
     }
 }
 
@@ -103,8 +103,8 @@ bool spreadDiscount(
     double sum = 0;
     dbCursor<Product> product;
     for (int row = 1; row < grid.rowCount(); ++row) {
-        const int quantity = parseIntText(grid.cells(lineQuantityColumn, row));
-        double base = parseRealText(grid.cells(lineAmountColumn, row));
+        const int quantity = parseIntText(grid.cells(saleLineQuantityColumn, row));
+        double base = parseRealText(grid.cells(saleLineAmountColumn, row));
         if (product.at(productOfLine(grid, row)))
             base = discount.originalPrice ? quantity * product->salePrice
                                           : parseRealText(formatDecimals(quantity * priceOf(*product.get())));
@@ -121,7 +121,7 @@ bool spreadDiscount(
             : (100 - discount.ratio) * (base - discount.fixed * base / sum) * 0.01;
         // A fixed amount off larger than the sale makes it free, never a refund.
         const double amount = std::max(0.0, discounted);
-        const int quantity = parseIntText(grid.cells(lineQuantityColumn, row));
+        const int quantity = parseIntText(grid.cells(saleLineQuantityColumn, row));
         setLineAmount(grid, row, quantity > 0 ? amount / quantity : 0, amount);
     }
     return true;
@@ -132,8 +132,8 @@ QList<ProductSaleLine> saleLinesOf(const StringGrid& grid)
     QList<ProductSaleLine> lines;
     for (int row = 1; row < grid.rowCount(); ++row)
         lines.append({ productOfLine(grid, row),
-            int(checkedInteger(grid.cells(lineQuantityColumn, row), 1, largestLineQuantity)),
-            checkedAmount(grid.cells(lineUnitPriceColumn, row)) });
+            int(checkedInteger(grid.cells(saleLineQuantityColumn, row), 1, largestLineQuantity)),
+            checkedAmount(grid.cells(saleLineUnitPriceColumn, row)) });
     return lines;
 }
 

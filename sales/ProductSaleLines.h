@@ -15,13 +15,13 @@ class StringGrid;
 
 // Columns of the line grid and of the cash-package grid.
 enum ProductSaleLineColumn {
-    lineProductColumn = 0,
-    lineIdColumn,
-    lineNameColumn,
-    lineListPriceColumn,
-    lineUnitPriceColumn,
-    lineQuantityColumn,
-    lineAmountColumn
+    saleLineProductColumn = 0,
+    saleLineIdColumn,
+    saleLineNameColumn,
+    saleLineListPriceColumn,
+    saleLineUnitPriceColumn,
+    saleLineQuantityColumn,
+    saleLineAmountColumn
 };
 enum ProductSalePackageColumn {
     packageColumn = 0,

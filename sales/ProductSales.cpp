@@ -12,16 +12,6 @@
 
 namespace {
 
-// Refuses `change` units coming into the product's stock (or going out, below 0) when the stock
-// would pass its 4-byte field, which would wrap it.
-void refuseStockWrap(const Product& product, int64_t change)
-{
-    const int64_t stock = int64_t(product.quantity) + change;
-    if (stock < int4Lowest || stock > int4Highest)
-        throw ProductSaleRefused(
-            QStringLiteral("貨品 '%1' 的存貨數量超出範圍.").arg(QString::fromUtf8(product.id)));
-}
-
 // The sale's total leaves its package: the balance drops by it and the paid value moves to the
 // sale, as much of it as the package still holds. Returns the package's balance after it.
 double payFromPackage(ProductSale& sale)
@@ -61,7 +51,6 @@ void bookLines(dbReference<ProductSale> sale, const QList<ProductSaleLine>& line
         item.price = line.price;
         item.sale = sale;
         if (Product* product = products.at(line.product)) {
-            refuseStockWrap(*product, -int64_t(line.quantity));
             item.cost = takeFromStock(*product, line.quantity);
             products.update();
         }
@@ -79,7 +68,6 @@ void returnLines(const ProductSale& sale, bool removeItems)
         if (!item)
             continue;
         if (Product* product = products.at(item->product)) {
-            refuseStockWrap(*product, item->quantity);
             returnToStock(*product, item->quantity, item->cost);
             products.update();
         }

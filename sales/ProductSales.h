@@ -50,7 +50,8 @@ bool sellsAtMemberPrices(const QString& memberNumber);
 // Books a new sale: `read` fills a fresh record (every reference none), the package pays or the
 // member earns points, the sale is inserted with one item per line (cost = the product's average
 // cost, stock lowered) and the member gets visitDate = now. Returns the sale. Raises
-// ProductSaleRefused for a negative total paid from a package or a stock that would wrap.
+// ProductSaleRefused for a negative total paid from a package and StockRangeError for a stock
+// that would wrap.
 dbReference<ProductSale> bookProductSale(const ProductSaleReader& read, const QList<ProductSaleLine>& lines);
 
 // The message of a change that would overdraw the paying package.
@@ -63,12 +64,12 @@ inline const QString overdrawnPackageMessage = QStringLiteral("金額錯誤, 無
 // overdrawnPackageMessage, or for a negative total paid from the package
 // negativePackagePaymentMessage; then the caller must roll back, for the reversal and the new
 // discount use are written already. Raises dbException when the sale is no longer stored and
-// ProductSaleRefused for a stock that would wrap.
+// StockRangeError for a stock that would wrap.
 QString changeProductSale(
     dbReference<ProductSale> sale, const ProductSaleReader& read, const QList<ProductSaleLine>& lines);
 
 // Deletes a sale: every line's stock comes back with the average re-computed, the package gets
 // back its balance and value or the member loses the sale's points, the discount use is removed,
 // then the sale with its items. The member's visitDate stays. Always true; a sale that is no
-// longer stored changes nothing. Raises ProductSaleRefused for a stock that would wrap.
+// longer stored changes nothing. Raises StockRangeError for a stock that would wrap.
 bool deleteProductSale(dbReference<ProductSale> sale);

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "data/KesraBuffer.h"
+#include "ui/TLayoutBaseForm.h"
 
-#include <QColor>
-#include <QDialog>
-#include <QFont>
-#include <array>
 #include <memory>
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
 class ReceiptBuilder;
 struct POSReceiptSetup;
 namespace Ui {
@@ -19,11 +13,12 @@ class TPOSReceiptForm;
 
 // The receipt layout ("零售列印機收據設定"): the shop names, title, item table, foot, fonts, page
 // width, printer, A4 paper, the program-wide decimals and the number of receipts printed on saving,
-// with a sample receipt beside them. Creating it loads the one POSReceiptSetup row (inserting the
-// designed row when there is none, without committing). Closing it stores the fields in the row and
-// commits; a field that is not a number in range keeps it open with nothing stored. Its opener
-// reads dec_len's index as the new program-wide decimals after it closes.
-class TPOSReceiptForm : public QDialog {
+// with a sample receipt beside them (see TLayoutBaseForm). Creating it loads the one
+// POSReceiptSetup row (inserting the designed row when there is none, without committing). Closing
+// it stores the fields in the row and commits; a field that is not a number in range keeps it open
+// with nothing stored. Its opener reads dec_len's index as the new program-wide decimals after it
+// closes.
+class TPOSReceiptForm : public TLayoutBaseForm {
     Q_OBJECT
 
 public:
@@ -42,48 +37,27 @@ public:
     QComboBox* dec_len() const;
     // The sample receipt last drawn; null before the first.
     const ReceiptBuilder* sampleReceipt() const { return sample.get(); }
-    int zoom() const { return zoomPercent; }
 
     // Stores the fields and commits; false, with the message shown, when a field does not convert.
-    bool FormClose();
+    bool FormClose() override;
 
 public slots:
-    // Draws the sample receipt from the fields as they stand; false when a field does not convert.
-    bool refreshClick();
-    void updateActionExecute();
-    void zoomInActionExecute();
-    void zoomOutActionExecute();
-    void helpButtonClick();
-    void printActionExecute();
-    void exitActionExecute();
-    void chineseFontClick();
-    void englishFontClick();
-    void titleFontClick();
-    void footFontClick();
-    void tableFontClick();
+    // Draws the sample receipt from the fields as they stand (a line length below the least raised
+    // to it); false when a field does not convert.
+    bool refreshClick() override;
+    void chineseFontClick() { chooseFont(chinesePart); }
+    void englishFontClick() { chooseFont(englishPart); }
+    void titleFontClick() { chooseFont(titlePart); }
+    void footFontClick() { chooseFont(footPart); }
+    void tableFontClick() { chooseFont(tablePart); }
 
 protected:
-    void done(int result) override;
+    const PrintDocument* sampleDocument() const override;
+    bool printSample(QString* error) const override;
 
 private:
-    enum FontPart { chinesePart, englishPart, titlePart, footPart, tablePart, partCount };
-    struct PartFont {
-        QFont font;
-        QColor colour;
-    };
-
-    void setPartFont(FontPart part, const QFont& font, const QColor& colour);
-    void chooseFont(FontPart part);
-    void selectPrinter(const QString& name);
-    void showSample();
-    // The message for the number field readSetup refused last, with that field selected.
-    void refuseWrongNumber();
+    enum FontPart { chinesePart, englishPart, titlePart, footPart, tablePart };
 
     std::unique_ptr<Ui::TPOSReceiptForm> ui;
-    KesraBuffer texts;
-    std::array<PartFont, partCount> fonts;
     std::unique_ptr<ReceiptBuilder> sample;
-    QLabel* samplePage;
-    int zoomPercent = 100;
-    QLineEdit* wrongNumber = nullptr;
 };

@@ -342,7 +342,7 @@ void TProductSaleForm::deleteItemClick()
     if (row < 1 || row >= grid->rowCount())
         return;
     if (!confirmBox(
-            QStringLiteral("刪除 '") + grid->cells(lineNameColumn, row) + QStringLiteral("' 嗎?"), this))
+            QStringLiteral("刪除 '") + grid->cells(saleLineNameColumn, row) + QStringLiteral("' 嗎?"), this))
         return;
     grid->removeRow(row);
     sumLines();
@@ -356,14 +356,14 @@ void TProductSaleForm::gridDblClick()
     if (row < 1 || row >= grid->rowCount())
         return;
     TProductSaleDiscountForm dialog(this);
-    dialog.showLine(grid->cells(lineNameColumn, row), grid->cells(lineQuantityColumn, row),
-        grid->cells(lineListPriceColumn, row), grid->cells(lineUnitPriceColumn, row),
-        grid->cells(lineAmountColumn, row));
+    dialog.showLine(grid->cells(saleLineNameColumn, row), grid->cells(saleLineQuantityColumn, row),
+        grid->cells(saleLineListPriceColumn, row), grid->cells(saleLineUnitPriceColumn, row),
+        grid->cells(saleLineAmountColumn, row));
     if (dialog.exec() != mrOk)
         return;
-    grid->setCell(lineUnitPriceColumn, row, formatDecimals(dialog.discountPrice()));
-    grid->setCell(lineQuantityColumn, row, QString::number(dialog.quantity()));
-    grid->setCell(lineAmountColumn, row, formatDecimals(dialog.amount()));
+    grid->setCell(saleLineUnitPriceColumn, row, formatDecimals(dialog.discountPrice()));
+    grid->setCell(saleLineQuantityColumn, row, QString::number(dialog.quantity()));
+    grid->setCell(saleLineAmountColumn, row, formatDecimals(dialog.amount()));
     sumLines();
     payment->refresh();
 }

@@ -1,9 +1,6 @@
 #include "sales/TProductSaleListForm.h"
 
-#include "controls/ALEdit.h"
-#include "controls/DatePicker.h"
 #include "controls/ModalResult.h"
-#include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
@@ -18,58 +15,35 @@ namespace {
 // The grid columns that an edit rewrites from the window: date, invoice number, quantity, amount.
 constexpr int changedColumns[] = { 1, 4, 5, 6 };
 
+// Columns 4 to 6 of a sale's row.
+QStringList saleTexts(const ProductSale& sale, ReferredNames&)
+{
+    return { QString::number(sale.invoiceNo), QString::number(sale.quantity), formatDecimals(sale.price) };
+}
+
 } // namespace
 
 TProductSaleListForm::TProductSaleListForm(QWidget* owner)
-    : TListBaseForm(owner)
-    , ui(std::make_unique<Ui::TProductSaleListForm>())
+    : TDatedListForm(owner)
 {
-    ui->setupUi(this);
-    setUpList(ui->grid, ui->actionPanel,
+    Ui::TProductSaleListForm form;
+    form.setupUi(this);
+    setUpDatedList(form,
         { .columns = { { "日期", 90 }, { "會員編號", 80 }, { "會員名稱", 200 }, { "發票編號", 100 },
               { "數量", 80, Qt::AlignRight }, { "金額", 80, Qt::AlignRight } },
-            .actions = ListAction::Update | ListAction::Delete | ListAction::Export | ListAction::Print,
             .helpPage = HelpPage::productSale,
             .widthType = widthType,
-            .rowHeight = 32 });
-    filter = { ui->fromDate, ui->toDate, ui->member };
-    filter.setUp(this, ui->searchButton, [this] { refreshList(); });
-    refreshList();
-}
-
-TProductSaleListForm::~TProductSaleListForm() = default;
-
-TDatePicker* TProductSaleListForm::fromDate() const
-{
-    return ui->fromDate;
-}
-TDatePicker* TProductSaleListForm::toDate() const
-{
-    return ui->toDate;
-}
-TALEdit* TProductSaleListForm::member() const
-{
-    return ui->member;
-}
-TXiButton* TProductSaleListForm::searchButton() const
-{
-    return ui->searchButton;
+            .nonMember = NonMemberText::InName,
+            .deleteWhat = "刪除銷售貨品",
+            .deleteColumn = 5,
+            .lastTextColumn = 6,
+            .askAbove = 5000,
+            .maximized = false });
 }
 
 void TProductSaleListForm::refreshList()
 {
-    const dbQuery query = filter.condition();
-    dbCursor<Member> members;
-    listRecords<ProductSale>(
-        query,
-        [&members](const ProductSale& sale) {
-            const Member* member = members.at(sale.member);
-            return QStringList { QString::fromUtf8(toDateText(sale.transDate)),
-                member ? QString::fromUtf8(member->id) : QString(),
-                member ? QString::fromUtf8(member->chinese) : QStringLiteral("非會員"),
-                QString::number(sale.invoiceNo), QString::number(sale.quantity), formatDecimals(sale.price) };
-        },
-        askAbove);
+    listDated<ProductSale>(saleTexts);
 }
 
 void TProductSaleListForm::updateRecord(int row, oid_t id)
@@ -77,17 +51,13 @@ void TProductSaleListForm::updateRecord(int row, oid_t id)
     const dbReference<ProductSale> ref(id);
     TProductSaleForm form(this);
     form.autoPrintCount = 0;
-    {
-        dbCursor<ProductSale> sale;
-        if (!sale.at(ref))
-            return;
+    // The edit starts from the stored sale: its refusal rolls back to there.
+    const bool shown = showForChange(ref, [&form](const ProductSale& sale) {
         dbCursor<Member> member;
-        form.isMember = member.at(sale->member) && sellsAtMemberPrices(QString::fromUtf8(member->id));
-        form.showProductSale(*sale.get());
-    }
-    // The edit starts from here: its refusal rolls back to this point.
-    mainDatabase.commit();
-    if (form.exec() != mrOk)
+        form.isMember = member.at(sale.member) && sellsAtMemberPrices(QString::fromUtf8(member->id));
+        form.showProductSale(sale);
+    });
+    if (!shown || form.exec() != mrOk)
         return;
     const QString refusal = changeProductSale(
         ref, [&form](ProductSale& sale) { form.readProductSale(sale); }, form.saleLines());
@@ -103,19 +73,7 @@ void TProductSaleListForm::updateRecord(int row, oid_t id)
     form.bookingCommitted();
 }
 
-QString TProductSaleListForm::deleteQuestion(int row, oid_t)
-{
-    return "刪除銷售貨品 '" + grid->cells(5, row) + "' 嗎?";
-}
-
 bool TProductSaleListForm::deleteRecord(int, oid_t id)
 {
     return deleteProductSale(dbReference<ProductSale>(id));
-}
-
-PrintLayout TProductSaleListForm::printLayout() const
-{
-    PrintLayout layout = TListBaseForm::printLayout();
-    layout.lastTextColumn = 6;
-    return layout;
 }

@@ -3,9 +3,6 @@
 #include "data/KesraCursor.h"
 #include "data/SettingRecords.h"
 
-// The data version of the records this program writes.
-constexpr int currentDataVersion = 35;
-
 // Brings the records of a database stored at an older data version up to currentDataVersion.
 // `about` is an update cursor on the AboutConfig row; each step runs when the stored version
 // calls for it and first writes its own version there. Nothing is committed: the caller's next

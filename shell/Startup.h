@@ -11,19 +11,30 @@ inline const char* const programDatabaseName = "Orvalis";
 
 inline const char* const databaseOpenFailedMessage = "資料庫開啟錯誤.";
 inline const char* const databaseInUseMessage = "資料庫不能同時開啟.";
+// The causes shown on the line below databaseOpenFailedMessage.
+inline const char* const newerDatabaseCause = "資料庫由較新版本的程式寫入, 請使用新版本的程式開啟.";
+inline const char* const damagedDatabaseCause = "資料庫檔案已損壞, 或不是本程式的資料庫.";
+inline const char* const unwritableDatabaseCause = "資料夾或資料庫檔案不能寫入 (請檢查權限及磁碟空間).";
 
 enum class DatabaseStart {
     Ready, // open, upgraded and its settings loaded; nothing committed yet
-    OpenFailed, // not opened (or closed again): "資料庫開啟錯誤."
     InUse, // another running copy holds the data folder: "資料庫不能同時開啟."
+    // Not opened (or closed again), with "資料庫開啟錯誤." and the cause:
+    NewerVersion, // written by a newer version of the program, left untouched
+    Damaged, // a damaged file, or none of this program's databases
+    NotWritable, // the data folder or the database file cannot be written (rights, a full disk)
+    OpenFailed, // refused for another reason (a data folder on a network or optical drive)
 };
+
+// The message that a start-up which did not reach Ready shows.
+QString startFailedMessage(DatabaseStart start);
 
 // The start-up's work on the database: opens it in the data folder (the working directory unless
 // db.rootPath is set), refuses a folder another copy holds, removes the temporary files that a
 // crash of a backup or restore left in the folder, gives a new database its AboutConfig
 // row {version 1, no name}, refuses a database of a newer data version than this program's, sets
 // companyName, runs the data upgrade and loads the program-wide settings. The changes stay
-// uncommitted. After InUse or OpenFailed the database is closed.
+// uncommitted. After anything but Ready the database is closed.
 DatabaseStart startDatabase(KesraDatabase& db);
 
 // Sets decimalPlaces from POSReceiptSetup.dec_len and drawerPort and displayPort from

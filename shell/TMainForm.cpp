@@ -216,15 +216,9 @@ void TMainForm::FormShow()
 
 void TMainForm::startUp()
 {
-    switch (startDatabase(mainDatabase)) {
-    case DatabaseStart::OpenFailed:
-        failStartUp(databaseOpenFailedMessage);
+    if (DatabaseStart start = startDatabase(mainDatabase); start != DatabaseStart::Ready) {
+        failStartUp(startFailedMessage(start));
         return;
-    case DatabaseStart::InUse:
-        failStartUp(databaseInUseMessage);
-        return;
-    case DatabaseStart::Ready:
-        break;
     }
     ui->company->setText(companyName);
     ui->grid->setColumnWidths(restoreColumnWidths(gridType, ui->grid->columnWidths()));
@@ -233,7 +227,7 @@ void TMainForm::startUp()
     showBackgroundPicture();
 }
 
-void TMainForm::failStartUp(const char* message)
+void TMainForm::failStartUp(const QString& message)
 {
     infoBox(message, this);
     closing = true;

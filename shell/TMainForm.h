@@ -95,7 +95,7 @@ protected:
 
 private:
     void startUp();
-    void failStartUp(const char* message);
+    void failStartUp(const QString& message);
     void idKeyPress(QChar& key);
     void clearSearchFields();
     void showPage(int matches);

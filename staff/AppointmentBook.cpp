@@ -4,6 +4,7 @@
 #include "data/Dates.h"
 #include "data/Records.h"
 #include "data/SingleRow.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 
 #include <QRegularExpression>
@@ -118,18 +119,26 @@ SettingTexts settingTexts(const Setting& setting)
     return { timeOfDayText(setting.fromTime), minutesText(toMinutes), QString::number(setting.minute) };
 }
 
-bool readSettingTexts(const SettingTexts& texts, Setting& setting)
+bool readSettingTexts(const SettingTexts& texts, Setting& setting, SettingText* wrong)
 {
     const std::optional<int> from = typedMinutes(texts.fromTime, 24);
     const std::optional<int> to = typedMinutes(texts.toTime, 48);
-    bool isNumber = false;
-    const int minute = texts.minute.trimmed().toInt(&isNumber);
-    if (!from || !to || !isNumber || minute < 1 || *to <= *from)
+    const std::optional<int64_t> minute = typedInteger(texts.minute, 1, int4Highest);
+    auto refuse = [wrong](SettingText text) {
+        if (wrong)
+            *wrong = text;
         return false;
+    };
+    if (!from)
+        return refuse(SettingText::fromTime);
+    if (!to || *to <= *from)
+        return refuse(SettingText::toTime);
+    if (!minute)
+        return refuse(SettingText::minute);
     const QDate today = toDateTime(dbDateTime::current()).date();
     setting.fromTime = atTimeOfDay(today, minutesText(*from));
     setting.toTime = atTimeOfDay(today.addDays(*to / minutesPerDay), minutesText(*to % minutesPerDay));
-    setting.minute = minute;
+    setting.minute = int4(*minute);
     return true;
 }
 

@@ -69,10 +69,12 @@ struct SettingTexts {
     QString minute;
 };
 SettingTexts settingTexts(const Setting& setting);
+enum class SettingText { fromTime, toTime, minute };
 // Reads typed texts into `setting`, both times on today's date (an end past 24:00 on the next
-// day). False, the setting unchanged, when a time is not "HH:MM" (the start below 24:00, the end
-// below 48:00), the length is no whole number of at least 1, or the end is not after the start.
-bool readSettingTexts(const SettingTexts& texts, Setting& setting);
+// day). False, the setting unchanged and `wrong` (when given) naming the text, when a time is not
+// "HH:MM" (the start below 24:00, the end below 48:00), the end is not after the start, or the
+// length is no whole number from 1 that fits its field.
+bool readSettingTexts(const SettingTexts& texts, Setting& setting, SettingText* wrong = nullptr);
 
 // An employee with a column in the book.
 struct BookEmployee {

@@ -69,6 +69,7 @@ AppointmentGrid::AppointmentGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(slotHeight);
     verticalHeader()->setFixedWidth(labelWidth);
     verticalHeader()->setSectionsClickable(false);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultSectionSize(80);
     horizontalHeader()->setSectionsClickable(false);
@@ -85,9 +86,11 @@ void AppointmentGrid::setHeadings(
 {
     corner = cornerTitles;
     titles = columnTitles;
+    const int slot = selectedSlot(), column = selectedColumn();
     clearContents();
     setRowCount(int(slotLabels.size()));
     setColumnCount(int(columnTitles.size()));
+    selectCell(slot, column);
     setVerticalHeaderLabels(slotLabels);
     QStringList headings;
     for (const QStringList& lines : columnTitles)
@@ -126,7 +129,10 @@ void AppointmentGrid::setKey(int slot, int column, const QString& key)
 
 void AppointmentGrid::clearKeys()
 {
+    // Emptying the cells resets the view's model, which drops the selected cell: it stays.
+    const int slot = selectedSlot(), column = selectedColumn();
     clearContents();
+    selectCell(slot, column);
 }
 
 bool AppointmentGrid::isOccupied(int slot, int column) const
@@ -277,6 +283,9 @@ void AppointmentGrid::paintCorner(QWidget* button)
 {
     QStyleOptionHeader option;
     option.initFrom(button);
+    // The corner button takes no clicks, so it is disabled; its titles still read as headings.
+    option.state |= QStyle::State_Enabled;
+    option.palette.setCurrentColorGroup(palette().currentColorGroup());
     option.rect = button->rect();
     option.text = corner.join(u'\n');
     option.textAlignment = Qt::AlignCenter;

@@ -29,7 +29,8 @@ public:
     explicit AppointmentGrid(QWidget* parent = nullptr);
 
     // Lays the grid out anew, emptying every cell; columns that remain keep their widths and new
-    // ones get the default width. Every column has as many title lines as the corner.
+    // ones get the default width, and the selected cell stays when the grid still has it. Every
+    // column has as many title lines as the corner.
     void setHeadings(const QStringList& cornerTitles, const QList<QStringList>& columnTitles,
         const QStringList& slotLabels);
     void setDefaultColumnWidth(int width);
@@ -40,6 +41,7 @@ public:
 
     QString key(int slot, int column) const;
     void setKey(int slot, int column, const QString& key);
+    // Empties every data cell; the selected cell stays selected.
     void clearKeys();
     bool isOccupied(int slot, int column) const;
 

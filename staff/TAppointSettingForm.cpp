@@ -61,8 +61,14 @@ bool TAppointSettingForm::readSetting(Setting& setting) const
 bool TAppointSettingForm::saveSetting()
 {
     Setting typed;
-    if (!readSetting(typed)) {
+    SettingText wrong = SettingText::minute;
+    if (!readSettingTexts({ ui->fromTime->text(), ui->toTime->text(), ui->minute->text() }, typed, &wrong)) {
         infoBox(QStringLiteral("數值錯誤."), this);
+        TALEdit* box = wrong == SettingText::fromTime ? ui->fromTime
+            : wrong == SettingText::toTime            ? ui->toTime
+                                                      : ui->minute;
+        box->selectAll();
+        box->setFocus();
         return false;
     }
     // A database error has been shown and rolled back; the window closes all the same.

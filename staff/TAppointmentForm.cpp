@@ -293,8 +293,10 @@ bool TAppointmentForm::changeAppointment(
     QWidget* owner, const BookSlots& bookSlots, dbReference<Appointment> appointment)
 {
     dbCursor<Appointment> record(dbCursorForUpdate);
-    if (!record.at(appointment))
-        return false;
+    if (!record.at(appointment)) {
+        appointmentGone(owner);
+        return true;
+    }
     TAppointmentForm dialog(owner);
     dialog.showDeleteButton();
     dialog.setSlots(bookSlots);
@@ -321,4 +323,9 @@ bool TAppointmentForm::deleteAppointment(QWidget* owner, dbReference<Appointment
         return false;
     record.remove();
     return true;
+}
+
+void TAppointmentForm::appointmentGone(QWidget* owner)
+{
+    infoBox(QStringLiteral("這個預約已被刪除."), owner);
 }

@@ -70,11 +70,14 @@ public:
         QWidget* owner, const BookSlots& bookSlots, QDate day, int slot, int employee);
     // Changes a stored appointment through the dialog until it is cancelled or its new time and
     // employee are free ("員工在這時間已有預約, 不能更改." and the dialog again otherwise); the
-    // dialog's delete runs deleteAppointment. True when the appointment was written or removed.
+    // dialog's delete runs deleteAppointment. True when the appointment was written or removed, and
+    // when it was found removed already (appointmentGone), so that the book refills.
     static bool changeAppointment(
         QWidget* owner, const BookSlots& bookSlots, dbReference<Appointment> appointment);
     // Removes the appointment after "刪除這個預約資料嗎?"; true when removed.
     static bool deleteAppointment(QWidget* owner, dbReference<Appointment> appointment);
+    // Tells the user that the appointment of a cell no longer exists.
+    static void appointmentGone(QWidget* owner);
 
 public slots:
     void saveActionExecute();

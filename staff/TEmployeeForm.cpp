@@ -4,6 +4,7 @@
 #include "data/Numbers.h"
 #include "data/PasswordDigest.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "staff/EmployeeRights.h"
 #include "staff/Employees.h"
@@ -26,6 +27,18 @@ const QString ratePrompt = QStringLiteral("請輸入服務佣金比例: ");
 QString rateText(double rate)
 {
     return QString::number(rate, 'g', 15);
+}
+
+// A sales commission rate: a share of the amount from 0 to 1.
+std::optional<double> typedSalesRate(const QString& text)
+{
+    return typedDecimal(text, 0, 1);
+}
+
+// A service rate: below 1 a share of the amount, from 1 a fixed amount per service.
+std::optional<double> typedServiceRate(const QString& text)
+{
+    return typedDecimal(text, 0, amountHighest);
 }
 
 } // namespace
@@ -181,8 +194,8 @@ void TEmployeeForm::readEmployee(Employee& employee)
     employee.telephone = text(ui->telephone->text());
     employee.address = text(ui->address->toPlainText());
     employee.remark = text(ui->remark->toPlainText());
-    employee.commission = typedNumber(ui->commission->text()).value_or(0);
-    employee.packageCommission = typedNumber(ui->packageCommission->text()).value_or(0);
+    employee.commission = typedSalesRate(ui->commission->text()).value_or(0);
+    employee.packageCommission = typedSalesRate(ui->packageCommission->text()).value_or(0);
     if (!passwordEdited)
         employee.password = texts.add(storedDigest.c_str());
     else
@@ -209,12 +222,11 @@ void TEmployeeForm::saveActionExecute()
         infoBox(QStringLiteral("請輸入員工編號."), this);
         return;
     }
-    for (const TALEdit* box : { ui->packageCommission, ui->commission }) {
-        const std::optional<double> rate = typedNumber(box->text());
-        if (!rate)
-            return;
-        if (*rate < 0 || *rate > 1) {
+    for (TALEdit* box : { ui->packageCommission, ui->commission }) {
+        if (!typedSalesRate(box->text())) {
             infoBox(QStringLiteral("銷售套票佣金設定錯誤."), this);
+            box->selectAll();
+            box->setFocus();
             return;
         }
     }
@@ -245,17 +257,18 @@ void TEmployeeForm::listCommissions()
     }
 }
 
-// Asks for a service rate, starting with `text`. A text that is no number raises the conversion
-// error for the action guard; a negative rate is refused with the window's message.
-bool TEmployeeForm::askRate(QString& text)
+// Asks for a service rate, starting with `text`; nothing after a cancel or a refusal told to the
+// user (a negative rate, or a text that is no plain number up to the highest amount).
+std::optional<double> TEmployeeForm::askRate(QString text)
 {
     if (!askText(ratePrompt, text, this))
-        return false;
-    if (parseRealText(text) < 0) {
-        infoBox(QStringLiteral("佣金不能負數."), this);
-        return false;
+        return std::nullopt;
+    const std::optional<double> rate = typedServiceRate(text);
+    if (!rate) {
+        const bool negative = typedDecimal(text, -amountHighest, 0).has_value();
+        infoBox(negative ? QStringLiteral("佣金不能負數.") : QStringLiteral("數值錯誤."), this);
     }
-    return true;
+    return rate;
 }
 
 void TEmployeeForm::addCommissionClick()
@@ -290,13 +303,12 @@ void TEmployeeForm::addCommissionClick()
             return;
         }
     }
-    QString typed;
-    if (!askRate(typed))
+    const std::optional<double> rate = askRate(QString());
+    if (!rate)
         return;
-    const double rate = parseRealText(typed);
     for (int row : chosen)
         commissions.add(
-            dbReference<ServiceCategory>(grid->cells(0, row).toLongLong()), grid->cells(1, row), rate);
+            dbReference<ServiceCategory>(grid->cells(0, row).toLongLong()), grid->cells(1, row), *rate);
     listCommissions();
 }
 
@@ -305,12 +317,11 @@ void TEmployeeForm::editCommissionClick()
     const int row = ui->commissionGrid->selection().top;
     if (row < 1)
         return;
-    QString typed = ui->commissionGrid->cells(2, row);
-    if (!askRate(typed))
+    const std::optional<double> rate = askRate(ui->commissionGrid->cells(2, row));
+    if (!rate)
         return;
-    const double rate = parseRealText(typed);
-    commissions.change(row - 1, rate);
-    ui->commissionGrid->setCell(2, row, rateText(rate));
+    commissions.change(row - 1, *rate);
+    ui->commissionGrid->setCell(2, row, rateText(*rate));
 }
 
 void TEmployeeForm::deleteCommissionClick()

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -72,7 +73,7 @@ public slots:
 
 private:
     void listCommissions();
-    bool askRate(QString& text);
+    std::optional<double> askRate(QString text);
 
     std::unique_ptr<Ui::TEmployeeForm> ui;
     KesraBuffer texts;

@@ -1,11 +1,9 @@
 #include "stock/Products.h"
 
-#include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -22,13 +20,15 @@ template <> struct KindOf<ProductUnit> {
     static constexpr const char* inUse = "還有貨品使用這單位, 不能刪除.";
 };
 
-std::optional<int> sheetWholeNumber(const QString& cell)
+// A sheet shows its numbers grouped in thousands.
+std::optional<double> sheetPrice(const QString& cell)
 {
-    const std::optional<double> value = typedNumber(cell);
-    if (!value || std::trunc(*value) != *value || *value < std::numeric_limits<int>::min()
-        || *value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(*value);
+    return typedDecimal(cell, 0, amountHighest, Grouping::Thousands);
+}
+
+std::optional<int64_t> sheetStock(const QString& cell)
+{
+    return typedInteger(cell, 0, int4Highest, Grouping::Thousands);
 }
 
 } // namespace
@@ -143,9 +143,9 @@ QString importProductRow(const QStringList& cells, int sheetRow)
     const QString number = cell(1);
     if (productNumberTaken(number))
         return "貨品編號 '" + number + "' 己存在, 不能輸入.";
-    const std::optional<double> purchasePrice = typedNumber(cell(5));
-    const std::optional<double> salePrice = typedNumber(cell(6));
-    const std::optional<int> quantity = sheetWholeNumber(cell(7));
+    const std::optional<double> purchasePrice = sheetPrice(cell(5));
+    const std::optional<double> salePrice = sheetPrice(cell(6));
+    const std::optional<int64_t> quantity = sheetStock(cell(7));
     if (!purchasePrice || !salePrice || !quantity)
         return QStringLiteral("第%1行數值錯誤, 不能輸入.").arg(sheetRow);
 
@@ -160,7 +160,7 @@ QString importProductRow(const QStringList& cells, int sheetRow)
     product.salePrice = *salePrice;
     product.memberPrice = *salePrice;
     product.packagePrice = *salePrice;
-    product.quantity = *quantity;
+    product.quantity = int4(*quantity);
     product.averagePrice = *purchasePrice;
     insert(product);
     return {};

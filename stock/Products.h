@@ -59,8 +59,9 @@ double stockValue(const Product& product);
 // name, unit name, purchase price, sale price (also the member and VIP price), stock. The category
 // and unit are found by name or added; the average cost starts at the purchase price. Returns an
 // empty text, or the message that ends the import with nothing of the row written: a number in
-// use, or a price that is not a number or a stock that is not a whole number (naming `sheetRow`).
-// A sheet shows its numbers as text, so separators of thousands in a cell are read past.
+// use, or a price that is not a plain amount or a stock that is not a whole number from 0 that fits
+// its field (naming `sheetRow`). A sheet shows its numbers as text, so separators of thousands in a
+// cell are read past.
 QString importProductRow(const QStringList& cells, int sheetRow);
 
 // A condition on Member (without an order): the members with a product sale that has an item of

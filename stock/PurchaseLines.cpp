@@ -5,6 +5,8 @@
 #include "data/dbCursor.h"
 #include "stock/StockCost.h"
 
+#include <map>
+
 namespace {
 
 PurchaseItem storedLine(dbCursor<PurchaseItem>& cursor, dbReference<PurchaseItem> line)
@@ -27,10 +29,17 @@ AddedPurchaseLine addPurchaseLine(
         if (line.product == entry.product && sameReal(line.price, entry.price))
             added.position = i;
     }
+    dbCursor<Product> product(dbCursorForUpdate);
+    if (!product.at(entry.product))
+        throw dbException(0, "採購貨品的貨品已不存在.");
+    // Every quantity is worked out before anything is written, so that a refusal writes nothing.
+    receiveIntoStock(*product.get(), entry.received, entry.price);
     if (added.position >= 0) {
+        const int4 ordered = movedQuantity(item->ordered, entry.ordered);
+        const int4 received = movedQuantity(item->quantity, entry.received);
         added.merged = true;
-        item->ordered += entry.ordered;
-        item->quantity += entry.received;
+        item->ordered = ordered;
+        item->quantity = received;
         item.update();
     } else {
         PurchaseItem line;
@@ -43,10 +52,6 @@ AddedPurchaseLine addPurchaseLine(
         if (editedOrder)
             editedOrder->purchaseItems.append(lines.last());
     }
-    dbCursor<Product> product(dbCursorForUpdate);
-    if (!product.at(entry.product))
-        throw dbException(0, "採購貨品的貨品已不存在.");
-    receiveIntoStock(*product.get(), entry.received, entry.price);
     product->purchasePrice = entry.price;
     product.update();
     added.stock = product->quantity;
@@ -74,7 +79,14 @@ std::optional<int> changePurchaseLine(dbReference<PurchaseItem> line, int ordere
 std::optional<int> removePurchaseLine(
     QList<dbReference<PurchaseItem>>& lines, int position, PurchaseOrder* editedOrder)
 {
-    const dbReference<PurchaseItem> ref = lines.takeAt(position);
+    const dbReference<PurchaseItem> ref = lines[position];
+    dbCursor<PurchaseItem> item(dbCursorForUpdate);
+    const PurchaseItem line = storedLine(item, ref);
+    dbCursor<Product> product(dbCursorForUpdate);
+    const bool productKept = product.at(line.product) != nullptr;
+    if (productKept)
+        reverseReceipt(*product.get(), line.quantity, line.price);
+    lines.removeAt(position);
     if (editedOrder) {
         auto& items = editedOrder->purchaseItems;
         for (size_t i = 0; i < items.length(); ++i)
@@ -83,12 +95,8 @@ std::optional<int> removePurchaseLine(
                 break;
             }
     }
-    dbCursor<PurchaseItem> item(dbCursorForUpdate);
-    const PurchaseItem line = storedLine(item, ref);
     std::optional<int> stock;
-    dbCursor<Product> product(dbCursorForUpdate);
-    if (product.at(line.product)) {
-        reverseReceipt(*product.get(), line.quantity, line.price);
+    if (productKept) {
         product.update();
         stock = product->quantity;
     }
@@ -100,6 +108,15 @@ void receiveAllLines(const QList<dbReference<PurchaseItem>>& lines)
 {
     dbCursor<PurchaseItem> item(dbCursorForUpdate);
     dbCursor<Product> product(dbCursorForUpdate);
+    // The stock each product reaches, line by line, checked before any line is written.
+    std::map<oid_t, int4> stocks;
+    for (const dbReference<PurchaseItem> ref : lines) {
+        const PurchaseItem line = storedLine(item, ref);
+        if (!product.at(line.product))
+            continue;
+        int4& stock = stocks.try_emplace(line.product.getOid(), product->quantity).first->second;
+        stock = movedQuantity(stock, int64_t(line.ordered) - line.quantity);
+    }
     for (const dbReference<PurchaseItem> ref : lines) {
         const PurchaseItem line = storedLine(item, ref);
         if (product.at(line.product)
@@ -108,6 +125,27 @@ void receiveAllLines(const QList<dbReference<PurchaseItem>>& lines)
         item->quantity = line.ordered;
         item.update();
     }
+}
+
+QStringList purchaseLineTexts(dbReference<PurchaseItem> ref)
+{
+    dbCursor<PurchaseItem> cursor;
+    const PurchaseItem line = storedLine(cursor, ref);
+    QStringList texts(lineColumnCount);
+    texts[lineIdColumn] = QString::number(ref.getOid());
+    dbCursor<Product> product;
+    if (product.at(line.product)) {
+        texts[lineProductIdColumn] = QString::fromUtf8(product->id);
+        texts[lineNameColumn] = QString::fromUtf8(product->name);
+        dbCursor<ProductUnit> unit;
+        if (unit.at(product->unit))
+            texts[lineUnitColumn] = QString::fromUtf8(unit->name);
+    }
+    texts[linePriceColumn] = formatDecimals(line.price);
+    texts[lineOrderedColumn] = formatMoney(line.ordered);
+    texts[lineReceivedColumn] = formatMoney(line.quantity);
+    texts[lineAmountColumn] = formatNumberGrouped(line.ordered * line.price, false);
+    return texts;
 }
 
 PurchaseTotals purchaseTotals(const QList<dbReference<PurchaseItem>>& lines)

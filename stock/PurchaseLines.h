@@ -3,6 +3,7 @@
 #include "data/SalesRecords.h"
 
 #include <QList>
+#include <QStringList>
 #include <optional>
 
 // The lines of a purchase order being entered or edited. Goods come into stock as their lines are
@@ -16,6 +17,10 @@
 //
 // A line may outlive its product (products can be deleted while purchase lines name them): such a
 // line moves no stock.
+//
+// An operation that would take a product's stock or a line's quantities past their 4-byte fields
+// raises StockRangeError (stock/StockCost.h) before it writes anything, and leaves `lines` and the
+// edited order as they were.
 
 // What one entry adds: the product, the units ordered and received now, the unit price.
 struct PurchaseEntry {
@@ -53,6 +58,23 @@ std::optional<int> removePurchaseLine(
 // Receives every line in full: each product gets what its line still lacks, each line's received
 // becomes its ordered.
 void receiveAllLines(const QList<dbReference<PurchaseItem>>& lines);
+
+// The columns of a line's row in the order window's list.
+enum PurchaseLineColumn {
+    lineIdColumn = 0,
+    lineProductIdColumn,
+    lineNameColumn,
+    lineUnitColumn,
+    linePriceColumn,
+    lineOrderedColumn,
+    lineReceivedColumn,
+    lineAmountColumn,
+    lineColumnCount
+};
+
+// The texts of a line's row: its object identifier, the product's number, name and unit (empty
+// when the product is gone), the price, the units ordered and received, and ordered x price.
+QStringList purchaseLineTexts(dbReference<PurchaseItem> line);
 
 struct PurchaseTotals {
     long long ordered = 0;

@@ -189,8 +189,8 @@ void PurchaseOrderPage::drawTable(const POItems& items)
                 text = items[row - 1][col];
             const Qt::Alignment alignment
                 = col >= firstRightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop;
-            page.drawTextInBoxMm(0, box.adjusted(cellInsetMm, cellInsetMm, -cellInsetMm, -cellInsetMm), text,
-                shape.tableFont, alignment, shape.tableColour);
+            page.drawTextWithinBoxMm(0, box.adjusted(cellInsetMm, cellInsetMm, -cellInsetMm, -cellInsetMm),
+                text, shape.tableFont, alignment, shape.tableColour);
             page.drawLineMm(0, QLineF(box.topLeft(), box.bottomLeft()));
             page.drawLineMm(0, QLineF(box.topRight(), box.bottomRight()));
             if (row == 0) {

@@ -2,21 +2,13 @@
 
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
-#include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
-
-#include <limits>
 
 namespace {
 
 constexpr int firstOrderNumber = 1000;
-
-// The typed order number; nothing for a text that is no whole number.
-std::optional<int> typedOrderNumber(const QString& typed)
-{
-    return typedWhole(typed, std::numeric_limits<int4>::min(), std::numeric_limits<int4>::max());
-}
 
 // The row of each order with its line sums; the caller appends the condition and the order.
 dbQuery orderRows()
@@ -36,22 +28,41 @@ dbQuery orderRows()
 
 constexpr const char* groupedByOrder = "GROUP BY PurchaseOrder._oid ORDER BY PurchaseOrder.transDate DESC";
 
+bool orderNumbered(int4 number)
+{
+    dbQuery query;
+    query = "id=", number;
+    return recordExists<PurchaseOrder>(query);
+}
+
 } // namespace
+
+std::optional<int4> typedOrderNumber(const QString& typed)
+{
+    const std::optional<int64_t> number = typedInteger(typed, 1, int4Highest);
+    return number ? std::optional<int4>(int4(*number)) : std::nullopt;
+}
 
 int nextPurchaseOrderNumber()
 {
     const dbRow highest = mainDatabase.selectRow("SELECT max(id) FROM PurchaseOrder");
-    return highest.size() == 0 || highest.isNull(0) ? firstOrderNumber : int(highest.integer(0)) + 1;
+    if (highest.size() == 0 || highest.isNull(0))
+        return firstOrderNumber;
+    if (highest.integer(0) < int4Highest)
+        return int(highest.integer(0)) + 1;
+    // The highest number is taken: the first free one from the first number up.
+    if (!orderNumbered(firstOrderNumber))
+        return firstOrderNumber;
+    dbQuery firstGap;
+    firstGap = "SELECT min(id) + 1 FROM PurchaseOrder p WHERE id >=", firstOrderNumber, "AND id <",
+    int4Highest, "AND NOT EXISTS (SELECT 1 FROM PurchaseOrder q WHERE q.id = p.id + 1)";
+    return int(mainDatabase.selectRow(firstGap).integer(0));
 }
 
-bool purchaseOrderNumberTaken(const QString& typed)
+bool purchaseOrderNumberTaken(const QString& typed, std::optional<int4> kept)
 {
-    const std::optional<int> number = typedOrderNumber(typed);
-    if (!number)
-        return false;
-    dbQuery query;
-    query = "id=", *number;
-    return recordExists<PurchaseOrder>(query);
+    const std::optional<int4> number = typedOrderNumber(typed);
+    return number && number != kept && orderNumbered(*number);
 }
 
 dbQuery purchaseOrderSearch(const PurchaseOrderFilter& filter)
@@ -76,7 +87,7 @@ dbQuery purchaseOrderSearch(const PurchaseOrderFilter& filter)
     }
     if (!filter.number.trimmed().isEmpty()) {
         // A number that is no whole number matches no order.
-        const std::optional<int> number = typedOrderNumber(filter.number);
+        const std::optional<int4> number = typedOrderNumber(filter.number);
         query.append("and");
         if (number)
             query.append("PurchaseOrder.id=").bind(int64_t(*number));

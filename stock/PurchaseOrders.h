@@ -5,14 +5,19 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 // Purchase orders as the purchase-order list finds and numbers them ("注銷" is deletePurchaseOrder
 // of stock/PurchaseLines.h). Nothing here commits.
 
+// A typed order number: a whole number from 1 that fits the order's number field ("01000" is 1000).
+std::optional<int4> typedOrderNumber(const QString& typed);
 // The number proposed for a new order: the highest order number + 1; 1000 while there is none.
+// Once the highest number that fits is taken, the first free number from 1000 up.
 int nextPurchaseOrderNumber();
-// Whether an order has the typed number; a text that is no whole number matches none.
-bool purchaseOrderNumberTaken(const QString& typed);
+// Whether an order has the typed number, other than `kept` (the number of the order being
+// changed, which it may keep however it is typed); a text that is no order number matches none.
+bool purchaseOrderNumberTaken(const QString& typed, std::optional<int4> kept = std::nullopt);
 
 enum class PurchaseOrderState { all, notCancelled, cancelled, notReceived };
 

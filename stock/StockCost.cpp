@@ -1,16 +1,30 @@
 #include "stock/StockCost.h"
 
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
+
+StockRangeError::StockRangeError()
+    : std::runtime_error("存貨數量超出範圍.")
+{
+}
+
+int4 movedQuantity(int4 quantity, int64_t change)
+{
+    const int64_t moved = int64_t(quantity) + change;
+    if (moved < int4Lowest || moved > int4Highest)
+        throw StockRangeError();
+    return int4(moved);
+}
 
 double takeFromStock(Product& product, int quantity)
 {
-    product.quantity -= quantity;
+    product.quantity = movedQuantity(product.quantity, -int64_t(quantity));
     return product.averagePrice;
 }
 
 void returnToStock(Product& product, int quantity, double cost)
 {
-    const int4 stock = product.quantity + quantity;
+    const int4 stock = movedQuantity(product.quantity, quantity);
     if (stock == 0)
         product.averagePrice = product.purchasePrice;
     else
@@ -20,9 +34,11 @@ void returnToStock(Product& product, int quantity, double cost)
 
 namespace {
 
-// The stock becomes `stock`, the stock's value `value`.
-void setStock(Product& product, int4 stock, double value, double price)
+// The stock moves by `change` units and the stock's value by `valueChange`.
+void moveStock(Product& product, int64_t change, double valueChange, double price)
 {
+    const int4 stock = movedQuantity(product.quantity, change);
+    const double value = valueChange + double(product.quantity) * product.averagePrice;
     product.averagePrice = sameReal(stock, 0) ? price : value / stock;
     product.quantity = stock;
 }
@@ -38,26 +54,24 @@ void receiveIntoStock(Product& product, int received, double price)
 
 void reverseReceipt(Product& product, int received, double price)
 {
-    setStock(product, product.quantity - received,
-        double(product.quantity) * product.averagePrice - price * received, price);
+    moveStock(product, -int64_t(received), -price * received, price);
 }
 
 void takeBackReceipt(Product& product, int received, double price)
 {
-    setStock(product, product.quantity - received,
-        double(product.quantity) * product.averagePrice - price * received, product.purchasePrice);
+    moveStock(product, -int64_t(received), -price * received, product.purchasePrice);
 }
 
 void receiveAgain(Product& product, int received, double price)
 {
-    setStock(product, product.quantity + received,
-        price * received + double(product.quantity) * product.averagePrice, price);
+    moveStock(product, received, price * received, price);
 }
 
 bool completeReceipt(Product& product, int ordered, int received, double price)
 {
     if (sameReal(ordered, received))
         return false;
-    receiveAgain(product, ordered - received, price);
+    const int64_t rest = int64_t(ordered) - received;
+    moveStock(product, rest, price * double(rest), price);
     return true;
 }

@@ -2,8 +2,24 @@
 
 #include "data/SalesRecords.h"
 
+#include <cstdint>
+#include <stdexcept>
+
 // The stock of a product and its moving-average cost (Product.quantity, Product.averagePrice).
 // The functions change the record in memory; the caller updates it.
+//
+// Every move first works out the new stock: one that would leave the 4-byte stock field raises
+// StockRangeError with the record unchanged, so the caller that runs under the action guard rolls
+// back and shows the message, and one that checks first can refuse before writing anything.
+
+// The message of a stock move or a purchase line refused because its quantity would not fit.
+class StockRangeError : public std::runtime_error {
+public:
+    StockRangeError();
+};
+
+// `quantity` moved by `change`; raises StockRangeError when it leaves the 4-byte field.
+int4 movedQuantity(int4 quantity, int64_t change);
 
 // Takes `quantity` out of stock for a sale and returns the cost of one unit sold, the average
 // cost, which the sale leaves unchanged. The stock may fall below 0.

@@ -1,6 +1,7 @@
 #include "stock/Suppliers.h"
 
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 
 #include <string>
@@ -45,7 +46,8 @@ dbReference<Supplier> insertSupplier(Supplier supplier)
 {
     const dbReference<Supplier> ref = insert(supplier);
     dbCursor<SupplierCategory> category(dbCursorForUpdate);
-    if (category.at(supplier.category)) {
+    // The running number stops at the highest that fits; the number it proposes then is taken.
+    if (category.at(supplier.category) && category->count < int4Highest) {
         ++category->count;
         category.update();
     }

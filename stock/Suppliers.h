@@ -16,7 +16,7 @@ QString proposedSupplierNumber(dbReference<SupplierCategory> category);
 bool supplierNumberTaken(const QString& id);
 
 // Inserts a new supplier and raises its category's running number by one, whether the supplier
-// took the proposed number or another.
+// took the proposed number or another; a running number at the highest that fits stays there.
 dbReference<Supplier> insertSupplier(Supplier supplier);
 
 // Removes a supplier that no purchase order names and returns an empty text; else the refusal.

@@ -3,6 +3,7 @@
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "stock/Suppliers.h"
 #include "ui/Dialogs.h"
@@ -49,7 +50,10 @@ void TCategoryForm::readCategory(SupplierCategory& category)
 {
     category.name = buffer.add(ui->name->text().toUtf8().constData());
     category.initString = buffer.add(ui->initString->text().toUtf8().constData());
-    category.count = parsePlainInt(ui->count->text());
+    const std::optional<int4> count = typedCount();
+    if (!count)
+        throw ConversionError(ui->count->text());
+    category.count = *count;
 }
 
 QString TCategoryForm::categoryName() const
@@ -61,14 +65,19 @@ void TCategoryForm::uSaveClick()
 {
     if (!nameTyped(ui->name, this))
         return;
-    try {
-        parsePlainInt(ui->count->text());
-    } catch (const ConversionError&) {
+    if (!typedCount()) {
         infoBox(QStringLiteral("數值錯誤."), this);
+        ui->count->selectAll();
         ui->count->setFocus();
         return;
     }
     done(mrOk);
+}
+
+std::optional<int4> TCategoryForm::typedCount() const
+{
+    const std::optional<int64_t> count = typedInteger(ui->count->text(), 0, int4Highest);
+    return count ? std::optional<int4>(int4(*count)) : std::nullopt;
 }
 
 TPaymentCategoryForm::TPaymentCategoryForm(QWidget* owner)

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 
@@ -16,7 +17,7 @@ class TPaymentCategoryForm;
 
 // Enters or changes a supplier category: its name, the prefix of its suppliers' numbers and the
 // running number the next one gets. "儲存" closes with mrOk once a name is typed and the running
-// number is a whole number; the name's uniqueness is the caller's to check.
+// number is a whole number from 0 that fits its field; the name's uniqueness is the caller's to check.
 class TCategoryForm : public QDialog {
     Q_OBJECT
 
@@ -33,6 +34,8 @@ public slots:
     void uSaveClick();
 
 private:
+    std::optional<int4> typedCount() const;
+
     std::unique_ptr<Ui::TCategoryForm> ui;
     KesraBuffer buffer;
 };

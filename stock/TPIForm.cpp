@@ -3,6 +3,7 @@
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "stock/Products.h"
 #include "stock/TProductListForm.h"
@@ -12,18 +13,14 @@
 
 #include <QTimer>
 #include <cmath>
-#include <limits>
 
 namespace {
 
-// A typed quantity that fits the 32-bit fields once truncated; nothing for any other text.
+// A typed quantity that fits the 4-byte fields once truncated; nothing for any other text. Its
+// sign is for the save check to tell.
 std::optional<double> typedQuantity(const QString& text)
 {
-    const std::optional<double> value = typedNumber(text);
-    if (!value || std::trunc(*value) < std::numeric_limits<int4>::min()
-        || std::trunc(*value) > std::numeric_limits<int4>::max())
-        return std::nullopt;
-    return value;
+    return typedDecimal(text, int4Lowest, int4Highest);
 }
 
 } // namespace
@@ -88,7 +85,7 @@ PurchaseEntry TPIForm::entry() const
 {
     return { productRef, int(std::trunc(typedQuantity(ui->ordered->text()).value_or(0))),
         int(std::trunc(typedQuantity(ui->quantity->text()).value_or(0))),
-        typedNumber(ui->price->text()).value_or(0) };
+        typedAmount(ui->price->text()).value_or(0) };
 }
 
 void TPIForm::selectProductButtonClick()
@@ -121,16 +118,18 @@ void TPIForm::orderedEnter()
 
 void TPIForm::YesActionExecute()
 {
-    auto refuse = [this](const char* message, QWidget* field) {
+    auto refuse = [this](const char* message, TALEdit* field) {
         infoBox(QString::fromUtf8(message), this);
-        if (field)
+        if (field) {
+            field->selectAll();
             field->setFocus();
+        }
     };
     if (productRef.isNull())
         return refuse("未選擇貨品", nullptr);
     if (ui->id->text().isEmpty())
         return refuse("貨號錯誤", nullptr);
-    if (!typedNumber(ui->price->text()))
+    if (!typedAmount(ui->price->text()))
         return refuse("單價必須是數值.", ui->price);
     // The sign and order checks look only at quantities that convert; the others are refused last.
     const double unknown = std::nan("");
@@ -144,7 +143,7 @@ void TPIForm::YesActionExecute()
     if (ordered < received)
         return refuse("存入數量不能大過採購數量.", ui->quantity);
     if (std::isnan(received) || std::isnan(ordered))
-        return refuse("數量必須是數值.", ui->quantity);
+        return refuse("數量必須是數值.", std::isnan(received) ? ui->quantity : ui->ordered);
     done(mrOk);
 }
 

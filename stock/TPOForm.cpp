@@ -9,10 +9,13 @@
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
 #include "stock/Products.h"
 #include "stock/PurchaseLines.h"
+#include "stock/PurchaseOrders.h"
+#include "stock/StockCost.h"
 #include "stock/Suppliers.h"
 #include "stock/TCategoryForm.h"
 #include "stock/TPIForm.h"
@@ -27,46 +30,11 @@
 #include "ui_TPOForm.h"
 
 #include <QKeyEvent>
-#include <limits>
 
 namespace {
 
-enum LineColumn {
-    itemColumn = 0,
-    productIdColumn,
-    nameColumn,
-    unitColumn,
-    priceColumn,
-    orderedColumn,
-    receivedColumn,
-    amountColumn
-};
-
 const char* const lineHeaders[] = { "ID", "貨品編號", "貨品名稱", "單位", "單價", "數量", "存入", "總金額" };
 const QList<int> lineWidths = { 1, 80, 300, 60, 70, 60, 60, 80 };
-
-// The eight texts of a line's row; a line whose product is gone shows empty product cells.
-QStringList lineTexts(dbReference<PurchaseItem> ref)
-{
-    dbCursor<PurchaseItem> line;
-    if (!line.at(ref))
-        throw dbException(0, "這採購貨品已不存在.");
-    QStringList texts(8);
-    texts[itemColumn] = QString::number(ref.getOid());
-    dbCursor<Product> product;
-    if (product.at(line->product)) {
-        texts[productIdColumn] = QString::fromUtf8(product->id);
-        texts[nameColumn] = QString::fromUtf8(product->name);
-        dbCursor<ProductUnit> unit;
-        if (unit.at(product->unit))
-            texts[unitColumn] = QString::fromUtf8(unit->name);
-    }
-    texts[priceColumn] = formatDecimals(line->price);
-    texts[orderedColumn] = formatMoney(line->ordered);
-    texts[receivedColumn] = formatMoney(line->quantity);
-    texts[amountColumn] = formatNumberGrouped(line->ordered * line->price, false);
-    return texts;
-}
 
 } // namespace
 
@@ -129,7 +97,7 @@ TPOForm::TPOForm(QWidget* owner)
         ui->itemList->setRowCount(1);
         for (int col = 0; col < ui->itemList->colCount(); ++col)
             ui->itemList->setCell(col, 0, QString::fromUtf8(lineHeaders[col]));
-        for (int col = priceColumn; col <= amountColumn; ++col)
+        for (int col = linePriceColumn; col <= lineAmountColumn; ++col)
             ui->itemList->setColumnAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
         ui->itemList->setColumnWidths(restoreColumnWidths(widthType, lineWidths));
     });
@@ -239,25 +207,28 @@ void TPOForm::showPurchaseOrder(const PurchaseOrder& order)
     editedOrder->remark = buffer.add(order.remark);
 }
 
+bool TPOForm::entriesComplete(bool categoryChosen, const char* withoutLines)
+{
+    const char* refusal = !categoryChosen    ? "類別錯誤"
+        : ui->id->text().trimmed().isEmpty() ? "編號錯誤"
+        : lines.isEmpty()                    ? withoutLines
+                                             : nullptr;
+    if (refusal)
+        infoBox(QString::fromUtf8(refusal), this);
+    return !refusal;
+}
+
 bool TPOForm::readPurchaseOrder(PurchaseOrder& order)
 {
     const int at = ui->category->currentIndex();
-    if (at < 0 || at >= categoryRefs.size()) {
-        infoBox(QStringLiteral("類別錯誤"), this);
+    if (!entriesComplete(at >= 0 && at < categoryRefs.size(), "最少要輸入一個採購貨品"))
         return false;
-    }
-    if (ui->id->text().trimmed().isEmpty()) {
-        infoBox(QStringLiteral("編號錯誤"), this);
-        return false;
-    }
-    if (lines.isEmpty()) {
-        infoBox(QStringLiteral("最少要輸入一個採購貨品"), this);
-        return false;
-    }
-    const std::optional<int> number
-        = typedWhole(ui->id->text(), std::numeric_limits<int4>::min(), std::numeric_limits<int4>::max());
+    const std::optional<int4> number = typedOrderNumber(ui->id->text());
     if (!number) {
         infoBox(QStringLiteral("採購編號錯誤, 必須是數值."), this);
+        ui->PageControl1->setCurrentIndex(0);
+        ui->id->selectAll();
+        ui->id->setFocus();
         return false;
     }
     order.category = categoryRefs[at];
@@ -274,18 +245,8 @@ bool TPOForm::readPurchaseOrder(PurchaseOrder& order)
 
 void TPOForm::saveActionExecute()
 {
-    if (ui->category->currentIndex() < 0) {
-        infoBox(QStringLiteral("類別錯誤"), this);
+    if (!entriesComplete(ui->category->currentIndex() >= 0, "最少要輸入一個銷售貨品"))
         return;
-    }
-    if (ui->id->text().trimmed().isEmpty()) {
-        infoBox(QStringLiteral("編號錯誤"), this);
-        return;
-    }
-    if (lines.isEmpty()) {
-        infoBox(QStringLiteral("最少要輸入一個銷售貨品"), this);
-        return;
-    }
     storeColumnWidths(widthType, ui->itemList->columnWidths());
     saved = true;
     done(mrOk);
@@ -467,37 +428,55 @@ void TPOForm::productNumberEnter(TALEdit* field)
         field->selectAll();
         return;
     }
-    const std::optional<int> quantity = typedWhole(
-        ui->quantity->text(), std::numeric_limits<int4>::min(), std::numeric_limits<int4>::max());
-    if (!quantity) {
-        infoBox(QStringLiteral("數量錯誤."), this);
-        ui->quantity->selectAll();
-        ui->quantity->setFocus();
+    const std::optional<int> quantity = typedEntryQuantity();
+    if (!quantity)
         return;
-    }
     // Bought again at the last purchase price, ordered and received at once.
     dbCursor<Product> stored;
     stored.at(product);
-    addItem({ product, *quantity, *quantity, stored->purchasePrice });
+    if (!addItem({ product, *quantity, *quantity, stored->purchasePrice }))
+        return;
     ui->quantity->setText(QStringLiteral("1"));
     field->clear();
 }
 
-void TPOForm::quantityEnter()
+std::optional<int> TPOForm::typedEntryQuantity()
 {
-    if (!typedNumber(ui->quantity->text())) {
+    // Negative quantities are taken: they take goods back out at the price.
+    const std::optional<int64_t> quantity = typedInteger(ui->quantity->text(), int4Lowest, int4Highest);
+    if (!quantity) {
         infoBox(QStringLiteral("數量錯誤."), this);
         ui->quantity->selectAll();
         ui->quantity->setFocus();
-        return;
+        return std::nullopt;
     }
+    return int(*quantity);
+}
+
+void TPOForm::quantityEnter()
+{
+    if (!typedEntryQuantity())
+        return;
     ui->barcode->selectAll();
     ui->barcode->setFocus();
 }
 
-void TPOForm::addItem(const PurchaseEntry& entry)
+bool TPOForm::stockMoved(const std::function<void()>& move)
 {
-    const AddedPurchaseLine added = addPurchaseLine(lines, entry, editedOrder ? &*editedOrder : nullptr);
+    try {
+        move();
+        return true;
+    } catch (const StockRangeError& refusal) {
+        infoBox(QString::fromUtf8(refusal.what()), this);
+        return false;
+    }
+}
+
+bool TPOForm::addItem(const PurchaseEntry& entry)
+{
+    AddedPurchaseLine added;
+    if (!stockMoved([&] { added = addPurchaseLine(lines, entry, editedOrder ? &*editedOrder : nullptr); }))
+        return false;
     const int row = added.position + 1;
     if (!added.merged)
         ui->itemList->setRowCount(row + 1);
@@ -505,6 +484,7 @@ void TPOForm::addItem(const PurchaseEntry& entry)
     ui->itemList->selectRow(row);
     showTotals();
     showRemain(added.stock);
+    return true;
 }
 
 void TPOForm::insertItemButtonClick()
@@ -553,7 +533,12 @@ void TPOForm::updateItemButtonClick()
     });
     if (!open || !entry)
         return;
-    showRemain(changePurchaseLine(lines[row - 1], entry->ordered, entry->received, entry->price));
+    std::optional<int> stock;
+    if (!stockMoved([&] {
+            stock = changePurchaseLine(lines[row - 1], entry->ordered, entry->received, entry->price);
+        }))
+        return;
+    showRemain(stock);
     showLine(row);
     showTotals();
 }
@@ -564,14 +549,15 @@ void TPOForm::deleteItemButtonClick()
     if (row == 0)
         return;
     if (!confirmBox(
-            QStringLiteral("刪除貨品 '") + ui->itemList->cells(nameColumn, row) + QStringLiteral("' 嗎?"),
+            QStringLiteral("刪除貨品 '") + ui->itemList->cells(lineNameColumn, row) + QStringLiteral("' 嗎?"),
             this))
         return;
-    showRemain(removePurchaseLine(lines, row - 1, editedOrder ? &*editedOrder : nullptr));
-    for (int below = row; below < ui->itemList->rowCount() - 1; ++below)
-        for (int col = 0; col < ui->itemList->colCount(); ++col)
-            ui->itemList->setCell(col, below, ui->itemList->cells(col, below + 1));
-    ui->itemList->setRowCount(ui->itemList->rowCount() - 1);
+    std::optional<int> stock;
+    if (!stockMoved(
+            [&] { stock = removePurchaseLine(lines, row - 1, editedOrder ? &*editedOrder : nullptr); }))
+        return;
+    showRemain(stock);
+    ui->itemList->removeRow(row);
     showTotals();
     // A category button's commit would now store the removal without the order.
     for (QWidget* button : { ui->addCat, ui->editCat, ui->deleteCat })
@@ -582,14 +568,15 @@ void TPOForm::inAllButtonClick()
 {
     if (!confirmBox(QStringLiteral("是否全數採購數量存入嗎?"), this))
         return;
-    receiveAllLines(lines);
+    if (!stockMoved([this] { receiveAllLines(lines); }))
+        return;
     for (int row = 1; row <= lines.size(); ++row)
         showLine(row);
 }
 
 void TPOForm::showLine(int row)
 {
-    const QStringList texts = lineTexts(lines[row - 1]);
+    const QStringList texts = purchaseLineTexts(lines[row - 1]);
     for (int col = 0; col < texts.size(); ++col)
         ui->itemList->setCell(col, row, texts[col]);
 }

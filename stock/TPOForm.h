@@ -91,6 +91,9 @@ private:
     // closes as cancelled, for its lines are gone, and false is returned.
     bool runOpening(const std::function<void()>& open);
 
+    // The checks that saving and reading share, in order: a category, a number, a line (else the
+    // message `withoutLines`); false after telling the user.
+    bool entriesComplete(bool categoryChosen, const char* withoutLines);
     void refillCategories();
     void chooseCategory(dbReference<PurchaseOrderCategory> category);
     // The category buttons refuse ("銷售中不能用此功能.") while a line exists.
@@ -99,7 +102,13 @@ private:
     void supplierIdEnter();
     void productNumberEnter(TALEdit* field);
     void quantityEnter();
-    void addItem(const PurchaseEntry& entry);
+    // The entry quantity, a whole number that fits its field; nothing after telling the user.
+    std::optional<int> typedEntryQuantity();
+    // Runs a line operation; one that would take a quantity past its field is refused, with its
+    // message, before it wrote anything, and false is returned.
+    bool stockMoved(const std::function<void()>& move);
+    // Adds or merges a line; false when it was refused and nothing changed.
+    bool addItem(const PurchaseEntry& entry);
     void showLine(int row);
     void showTotals();
     void showRemain(std::optional<int> stock);

@@ -174,8 +174,7 @@ void TPOListForm::updateRecord(int row, oid_t id)
     }
     runRecordDialog(dialog, [&] {
         dialog.saved = false;
-        const QString typed = typedNumber(dialog);
-        if (typed.trimmed() != QString::number(storedNumber) && purchaseOrderNumberTaken(typed)) {
+        if (purchaseOrderNumberTaken(typedNumber(dialog), storedNumber)) {
             infoBox(numberTaken, this);
             return false;
         }

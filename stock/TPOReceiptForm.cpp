@@ -8,32 +8,37 @@
 #include "data/Numbers.h"
 #include "data/SettingRecords.h"
 #include "data/dbCursor.h"
-#include "platform/Printers.h"
 #include "platform/StringGrid.h"
 #include "ui/ActionGuard.h"
-#include "ui/Dialogs.h"
 #include "ui/FileDialogs.h"
-#include "ui/FontDialogs.h"
 #include "ui/HelpPages.h"
 
 #include <QBuffer>
-#include <QLabel>
 #include <limits>
 
 namespace {
 
-const QString numberError = QStringLiteral("數值錯誤.");
-
 // ColWidth type of the item table's columns.
 constexpr int tableWidthType = 18;
 
-constexpr int zoomStep = 10;
-constexpr int largestZoom = 200;
-
-constexpr int shortMin = std::numeric_limits<int2>::min();
-constexpr int shortMax = std::numeric_limits<int2>::max();
+// What a printer takes: pages, positions and row heights within a metre.
+constexpr double smallestPageMm = 1;
+constexpr double largestPageMm = 1000;
+constexpr int farthestMm = 1000;
+constexpr int tallestRowPixels = 1000;
 constexpr int fewestRows = 1;
 constexpr int mostRows = std::numeric_limits<int1>::max();
+
+// The font and colour fields of each font part, in the order of the parts.
+const std::pair<dbArray<int1> POReceiptSetup::*, int4 POReceiptSetup::*> partFields[] = {
+    { &POReceiptSetup::chineseFont, &POReceiptSetup::chineseColor },
+    { &POReceiptSetup::englishFont, &POReceiptSetup::englishColor },
+    { &POReceiptSetup::addressFont, &POReceiptSetup::addressColor },
+    { &POReceiptSetup::footFont, &POReceiptSetup::footColor },
+    { &POReceiptSetup::titleFont, &POReceiptSetup::titleColor },
+    { &POReceiptSetup::signFont, &POReceiptSetup::signColor },
+    { &POReceiptSetup::tableFont, &POReceiptSetup::tableColor },
+};
 
 QByteArray jpegBytes(const QImage& image)
 {
@@ -63,36 +68,17 @@ QImage shownImage(const dbArray<int1>& stored)
 } // namespace
 
 TPOReceiptForm::TPOReceiptForm(QWidget* owner)
-    : QDialog(owner)
+    : TLayoutBaseForm(owner, 60)
     , ui(std::make_unique<Ui::TPOReceiptForm>())
 {
     ui->setupUi(this);
-    pageView = new QLabel;
-    pageView->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    ui->GmPreview1->setWidget(pageView);
-
-    ui->refresh->setAction(ui->updateAction);
-    ui->printButton->setAction(ui->printAction);
-    ui->helpButton->setAction(ui->helpAction);
-    ui->cCancel->setAction(ui->exitAction);
-    ui->zoomIn->setAction(ui->zoomInAction);
-    ui->zoomOut->setAction(ui->zoomOutAction);
-    connect(ui->updateAction, &QAction::triggered, this, guarded(this, [this] { refreshClick(); }));
-    connect(ui->printAction, &QAction::triggered, this, guarded(this, [this] { printActionExecute(); }));
-    connect(ui->helpAction, &QAction::triggered, this, &TPOReceiptForm::helpButtonClick);
-    connect(ui->exitAction, &QAction::triggered, this, &TPOReceiptForm::exitActionExecute);
-    connect(ui->zoomInAction, &QAction::triggered, this, &TPOReceiptForm::zoomInActionExecute);
-    connect(ui->zoomOutAction, &QAction::triggered, this, &TPOReceiptForm::zoomOutActionExecute);
+    setUpLayout(*ui, HelpPage::a4,
+        { { ui->chineseFont, ui->chinese }, { ui->englishFont, ui->english },
+            { ui->addressFont, ui->address }, { ui->footFont, ui->foot }, { ui->titleFont, ui->title },
+            { ui->signFont, ui->sign }, { ui->tableFont, nullptr } });
     connect(ui->imageButton, &QAbstractButton::clicked, this, guarded(this, [this] { imageButtonClick(); }));
     connect(ui->deleteImageButton, &QAbstractButton::clicked, this,
         guarded(this, [this] { deleteImageButtonClick(); }));
-    connect(ui->chineseFont, &QAbstractButton::clicked, this, &TPOReceiptForm::chineseFontClick);
-    connect(ui->englishFont, &QAbstractButton::clicked, this, &TPOReceiptForm::englishFontClick);
-    connect(ui->addressFont, &QAbstractButton::clicked, this, &TPOReceiptForm::addressFontClick);
-    connect(ui->footFont, &QAbstractButton::clicked, this, &TPOReceiptForm::footFontClick);
-    connect(ui->tableFont, &QAbstractButton::clicked, this, &TPOReceiptForm::tableFontClick);
-    connect(ui->titleFont, &QAbstractButton::clicked, this, &TPOReceiptForm::titleFontClick);
-    connect(ui->signFont, &QAbstractButton::clicked, this, &TPOReceiptForm::signFootClick);
 
     ui->table->setColCount(POLayout::columnCount);
     for (int col = 0; col < POLayout::columnCount; ++col) {
@@ -115,9 +101,7 @@ StringGrid* TPOReceiptForm::table() const
 void TPOReceiptForm::loadPOLayout(int type)
 {
     layoutType = type;
-    ui->printer->clear();
-    ui->printer->addItems(printerNames());
-    selectPrinter(currentPrinterName());
+    listPrinters();
     dbQuery query;
     query = "type=", type;
     dbCursor<POReceiptSetup> setup;
@@ -125,23 +109,6 @@ void TPOReceiptForm::loadPOLayout(int type)
         showSetup(*setup.get());
     ui->table->setColumnWidths(
         restoreColumnWidths(tableWidthType, QList<int>(poDesignedWidths.begin(), poDesignedWidths.end())));
-}
-
-void TPOReceiptForm::selectPrinter(const QString& name)
-{
-    ui->printer->setCurrentIndex(ui->printer->findText(name));
-}
-
-void TPOReceiptForm::setPartFont(FontPart part, const QFont& font, const QColor& colour)
-{
-    fonts[part] = { font, colour };
-    QWidget* shownIn[] = { ui->chinese, ui->english, ui->address, ui->foot, ui->title, ui->sign, nullptr };
-    if (QWidget* field = shownIn[part]) {
-        field->setFont(font);
-        QPalette palette = field->palette();
-        palette.setColor(QPalette::Text, colour);
-        field->setPalette(palette);
-    }
 }
 
 void TPOReceiptForm::setPicture(const QImage& picture)
@@ -180,14 +147,10 @@ void TPOReceiptForm::showSetup(const POReceiptSetup& setup)
     number(ui->imageTop, setup.imageTop);
     number(ui->imageLeft, setup.imageLeft);
 
-    auto colour = [](int4 rgb) { return QColor::fromRgb(QRgb(rgb)); };
-    setPartFont(chinesePart, layoutFont(setup.chineseFont), colour(setup.chineseColor));
-    setPartFont(englishPart, layoutFont(setup.englishFont), colour(setup.englishColor));
-    setPartFont(addressPart, layoutFont(setup.addressFont), colour(setup.addressColor));
-    setPartFont(footPart, layoutFont(setup.footFont), colour(setup.footColor));
-    setPartFont(titlePart, layoutFont(setup.titleFont), colour(setup.titleColor));
-    setPartFont(signPart, layoutFont(setup.signFont), colour(setup.signColor));
-    setPartFont(tablePart, layoutFont(setup.tableFont), colour(setup.tableColor));
+    for (int part = 0; part < int(std::size(partFields)); ++part) {
+        const auto [font, colour] = partFields[part];
+        setPartFont(part, layoutFont(setup.*font), QColor::fromRgb(QRgb(setup.*colour)));
+    }
 
     setPicture(shownImage(setup.image));
     selectPrinter(QString::fromUtf8(setup.printer));
@@ -195,81 +158,47 @@ void TPOReceiptForm::showSetup(const POReceiptSetup& setup)
 
 bool TPOReceiptForm::readSetup(POReceiptSetup& setup)
 {
-    bool valid = true;
-    auto size = [&valid](const QLineEdit* field) {
-        const std::optional<double> value = typedNumber(field->text());
-        valid = valid && value && *value > 0;
-        return value.value_or(0);
-    };
-    auto number = [&valid](const QLineEdit* field, int low = shortMin, int high = shortMax) {
-        const std::optional<int> value = typedWhole(field->text(), low, high);
-        valid = valid && value;
-        return value.value_or(0);
-    };
-    const double pageHeight = size(ui->pageHeight);
-    const double pageWidth = size(ui->pageWidth);
-    const int chineseTop = number(ui->chineseTop);
-    const int chineseLeft = number(ui->chineseLeft);
-    const int englishTop = number(ui->englishTop);
-    const int englishLeft = number(ui->englishLeft);
-    const int addressTop = number(ui->addressTop);
-    const int addressLeft = number(ui->addressLeft);
-    const int footTop = number(ui->footTop);
-    const int footLeft = number(ui->footLeft);
-    const int titleTop = number(ui->titleTop);
-    const int titleLeft = number(ui->titleLeft);
-    const int signTop = number(ui->signTop);
-    const int signLeft = number(ui->signLeft);
-    const int tableTop = number(ui->tableTop);
-    const int tableLeft = number(ui->tableLeft);
-    const int rows = number(ui->row, fewestRows, mostRows);
-    const int tableHeight = number(ui->tableHeight);
-    const int imageTop = number(ui->imageTop);
-    const int imageLeft = number(ui->imageLeft);
-    if (!valid)
+    // Read into a copy: the row stays as it was when a box does not convert.
+    POReceiptSetup read = setup;
+    startReading();
+    auto size = [this](QLineEdit* box) { return decimalNumber(box, smallestPageMm, largestPageMm); };
+    auto position = [this](QLineEdit* box) { return int2(wholeNumber(box, -farthestMm, farthestMm)); };
+    read.pageHeight = size(ui->pageHeight);
+    read.pageWidth = size(ui->pageWidth);
+    read.chineseTop = position(ui->chineseTop);
+    read.chineseLeft = position(ui->chineseLeft);
+    read.englishTop = position(ui->englishTop);
+    read.englishLeft = position(ui->englishLeft);
+    read.addressTop = position(ui->addressTop);
+    read.addressLeft = position(ui->addressLeft);
+    read.footTop = position(ui->footTop);
+    read.footLeft = position(ui->footLeft);
+    read.titleTop = position(ui->titleTop);
+    read.titleLeft = position(ui->titleLeft);
+    read.signTop = position(ui->signTop);
+    read.signLeft = position(ui->signLeft);
+    read.tableTop = position(ui->tableTop);
+    read.tableLeft = position(ui->tableLeft);
+    read.row = int1(wholeNumber(ui->row, fewestRows, mostRows));
+    read.tableHeight = int2(wholeNumber(ui->tableHeight, 1, tallestRowPixels));
+    read.imageTop = position(ui->imageTop);
+    read.imageLeft = position(ui->imageLeft);
+    if (readingRefused())
         return false;
 
-    auto text = [this](const QString& shown) { return texts.add(shown.toUtf8().constData()); };
-    setup.chinese = text(ui->chinese->text());
-    setup.english = text(ui->english->text());
-    setup.address = text(storedMemoText(ui->address->toPlainText()));
-    setup.foot = text(storedMemoText(ui->foot->toPlainText()));
-    setup.title = text(ui->title->text());
-    setup.sign = text(ui->sign->text());
-    setup.pageHeight = pageHeight;
-    setup.pageWidth = pageWidth;
-    setup.chineseTop = int2(chineseTop);
-    setup.chineseLeft = int2(chineseLeft);
-    setup.englishTop = int2(englishTop);
-    setup.englishLeft = int2(englishLeft);
-    setup.addressTop = int2(addressTop);
-    setup.addressLeft = int2(addressLeft);
-    setup.footTop = int2(footTop);
-    setup.footLeft = int2(footLeft);
-    setup.titleTop = int2(titleTop);
-    setup.titleLeft = int2(titleLeft);
-    setup.signTop = int2(signTop);
-    setup.signLeft = int2(signLeft);
-    setup.tableTop = int2(tableTop);
-    setup.tableLeft = int2(tableLeft);
-    setup.row = int1(rows);
-    setup.tableHeight = int2(tableHeight);
-    setup.imageTop = int2(imageTop);
-    setup.imageLeft = int2(imageLeft);
-
-    auto store = [this](FontPart part, dbArray<int1>& font, int4& colour) {
-        font = layoutFontBytes(fonts[part].font);
-        colour = int4(fonts[part].colour.rgb());
-    };
-    store(chinesePart, setup.chineseFont, setup.chineseColor);
-    store(englishPart, setup.englishFont, setup.englishColor);
-    store(addressPart, setup.addressFont, setup.addressColor);
-    store(footPart, setup.footFont, setup.footColor);
-    store(titlePart, setup.titleFont, setup.titleColor);
-    store(signPart, setup.signFont, setup.signColor);
-    store(tablePart, setup.tableFont, setup.tableColor);
-
-    setup.printer = text(ui->printer->currentIndex() >= 0 ? ui->printer->currentText() : QString());
+    read.chinese = keptText(ui->chinese->text());
+    read.english = keptText(ui->english->text());
+    read.address = keptText(storedMemoText(ui->address->toPlainText()));
+    read.foot = keptText(storedMemoText(ui->foot->toPlainText()));
+    read.title = keptText(ui->title->text());
+    read.sign = keptText(ui->sign->text());
+    for (int part = 0; part < int(std::size(partFields)); ++part) {
+        const auto [font, colour] = partFields[part];
+        read.*font = layoutFontBytes(partFont(part));
+        read.*colour = int4(partColour(part).rgb());
+    }
+    read.printer = keptText(chosenPrinter());
+    setup = read;
     return true;
 }
 
@@ -288,12 +217,12 @@ bool TPOReceiptForm::renderPOPage(const POItems& items)
 {
     const std::optional<POLayout> layout = shownLayout();
     if (!layout) {
-        infoBox(numberError, this);
+        refuseNumbers();
         return false;
     }
     page = std::make_unique<PurchaseOrderPage>(*layout);
     page->drawPage(items);
-    showPage();
+    showSample();
     return true;
 }
 
@@ -319,55 +248,24 @@ bool TPOReceiptForm::refreshClick()
 {
     const std::optional<POLayout> layout = shownLayout();
     if (!layout) {
-        infoBox(numberError, this);
+        refuseNumbers();
         return false;
     }
     ui->table->setRowCount(layout->rows + 1);
     page = std::make_unique<PurchaseOrderPage>(*layout);
     drawSamplePOPage(*page, layout->rows, QString::fromUtf8(toDateText(dbDateTime::current())));
-    showPage();
+    showSample();
     return true;
 }
 
-void TPOReceiptForm::showPage()
+const PrintDocument* TPOReceiptForm::sampleDocument() const
 {
-    if (!page)
-        return;
-    const QImage shown = page->document().pageImage(0, zoomPercent / 100.0);
-    pageView->setPixmap(QPixmap::fromImage(shown));
-    pageView->resize(shown.size());
+    return page ? &page->document() : nullptr;
 }
 
-void TPOReceiptForm::zoomInActionExecute()
+bool TPOReceiptForm::printSample(QString* error) const
 {
-    zoomPercent = std::min(zoomPercent + zoomStep, largestZoom);
-    showPage();
-}
-
-void TPOReceiptForm::zoomOutActionExecute()
-{
-    if (zoomPercent > zoomStep)
-        zoomPercent -= zoomStep;
-    showPage();
-}
-
-void TPOReceiptForm::helpButtonClick()
-{
-    openHelpPage(HelpPage::a4);
-}
-
-void TPOReceiptForm::printActionExecute()
-{
-    if (!refreshClick())
-        return;
-    QString error;
-    if (!printPOPage(&error))
-        warningBox(error, this);
-}
-
-void TPOReceiptForm::exitActionExecute()
-{
-    reject();
+    return printPOPage(error);
 }
 
 void TPOReceiptForm::imageButtonClick()
@@ -393,54 +291,11 @@ void TPOReceiptForm::deleteImageButtonClick()
     refreshClick();
 }
 
-void TPOReceiptForm::chooseFont(FontPart part)
-{
-    const std::optional<ChosenFont> chosen = askFont({ fonts[part].font, fonts[part].colour }, this);
-    if (chosen)
-        setPartFont(part, chosen->font, chosen->colour.value_or(fonts[part].colour));
-    refreshClick();
-}
-
-void TPOReceiptForm::chineseFontClick()
-{
-    chooseFont(chinesePart);
-}
-
-void TPOReceiptForm::englishFontClick()
-{
-    chooseFont(englishPart);
-}
-
-void TPOReceiptForm::addressFontClick()
-{
-    chooseFont(addressPart);
-}
-
-void TPOReceiptForm::footFontClick()
-{
-    chooseFont(footPart);
-}
-
-void TPOReceiptForm::tableFontClick()
-{
-    chooseFont(tablePart);
-}
-
-void TPOReceiptForm::titleFontClick()
-{
-    chooseFont(titlePart);
-}
-
-void TPOReceiptForm::signFootClick()
-{
-    chooseFont(signPart);
-}
-
 bool TPOReceiptForm::FormClose()
 {
     POReceiptSetup checked;
     if (!readSetup(checked)) {
-        infoBox(numberError, this);
+        refuseNumbers();
         return false;
     }
     dbQuery query;
@@ -457,15 +312,4 @@ bool TPOReceiptForm::FormClose()
     }
     storeColumnWidths(tableWidthType, ui->table->columnWidths());
     return true;
-}
-
-void TPOReceiptForm::done(int result)
-{
-    if (isVisible()) {
-        bool mayClose = false;
-        runAction(this, [this, &mayClose] { mayClose = FormClose(); });
-        if (!mayClose)
-            return;
-    }
-    QDialog::done(result);
 }

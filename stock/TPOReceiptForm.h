@@ -1,16 +1,11 @@
 #pragma once
 
-#include "data/KesraBuffer.h"
 #include "stock/PurchaseOrderPage.h"
+#include "ui/TLayoutBaseForm.h"
 
-#include <QColor>
-#include <QDialog>
-#include <QFont>
 #include <QImage>
-#include <array>
 #include <memory>
 
-class QLabel;
 class StringGrid;
 struct POReceiptSetup;
 namespace Ui {
@@ -19,11 +14,11 @@ class TPOReceiptForm;
 
 // The purchase-order printout layout ("採購訂單設定"): shop names, address, title, foot, sign-off
 // line, picture and item table placed in millimetres, each with its font, the page size and the
-// printer, with a sample page beside them. The same window, never shown, prints real orders.
-// Closing it stores the layout row and the table's column widths (ColWidth type 18); it commits
-// nothing, its opener commits after it is gone. A field that is not a number in range keeps it open
-// with "數值錯誤." and nothing stored.
-class TPOReceiptForm : public QDialog {
+// printer, with a sample page beside them (see TLayoutBaseForm). The same window, never shown,
+// prints real orders. Closing it stores the layout row and the table's column widths (ColWidth
+// type 18); it commits nothing, its opener commits after it is gone. A field that is not a number
+// in range keeps it open with "數值錯誤." and nothing stored.
+class TPOReceiptForm : public TLayoutBaseForm {
     Q_OBJECT
 
 public:
@@ -35,8 +30,9 @@ public:
     void loadPOLayout(int type);
     void showSetup(const POReceiptSetup& setup);
     // Fills the row from the fields, its texts kept in the window's arena; leaves `type` and
-    // `image` alone. False, with the row untouched, when a number field does not convert or lies
-    // outside what its field holds (items per page 1 to 127).
+    // `image` alone. False, with the row untouched, when a number field holds no plain number
+    // within what a printer takes: page sides 1 to 1000 mm, positions whole millimetres from -1000
+    // to 1000, a row height of 1 to 1000 pixels, 1 to 127 items per page.
     bool readSetup(POReceiptSetup& setup);
 
     // Draws one page of an order with its first items (six texts each), the fixed elements and the
@@ -50,64 +46,38 @@ public:
 
     // The page last drawn; null before the first.
     const PurchaseOrderPage* shownPage() const { return page.get(); }
-    int zoom() const { return zoomPercent; }
     const QImage& picture() const { return image; }
     StringGrid* table() const;
 
     // Stores the layout and the widths; false, with the message shown, when a field does not convert.
-    bool FormClose();
+    bool FormClose() override;
 
 public slots:
     // Draws the sample page; false when a field does not convert.
-    bool refreshClick();
-    void zoomInActionExecute();
-    void zoomOutActionExecute();
-    void helpButtonClick();
-    void printActionExecute();
-    void exitActionExecute();
+    bool refreshClick() override;
     void imageButtonClick();
     void deleteImageButtonClick();
-    void chineseFontClick();
-    void englishFontClick();
-    void addressFontClick();
-    void footFontClick();
-    void tableFontClick();
-    void titleFontClick();
-    void signFootClick();
+    void chineseFontClick() { chooseFont(chinesePart); }
+    void englishFontClick() { chooseFont(englishPart); }
+    void addressFontClick() { chooseFont(addressPart); }
+    void footFontClick() { chooseFont(footPart); }
+    void tableFontClick() { chooseFont(tablePart); }
+    void titleFontClick() { chooseFont(titlePart); }
+    void signFootClick() { chooseFont(signPart); }
 
 protected:
-    void done(int result) override;
+    const PrintDocument* sampleDocument() const override;
+    bool printSample(QString* error) const override;
 
 private:
-    enum FontPart {
-        chinesePart,
-        englishPart,
-        addressPart,
-        footPart,
-        titlePart,
-        signPart,
-        tablePart,
-        partCount
-    };
-    struct PartFont {
-        QFont font;
-        QColor colour;
-    };
+    enum FontPart { chinesePart, englishPart, addressPart, footPart, titlePart, signPart, tablePart };
 
-    void setPartFont(FontPart part, const QFont& font, const QColor& colour);
-    void chooseFont(FontPart part);
-    void selectPrinter(const QString& name);
     void setPicture(const QImage& picture);
     // The layout as the fields stand; nothing when a field does not convert.
     std::optional<POLayout> shownLayout();
-    void showPage();
 
     std::unique_ptr<Ui::TPOReceiptForm> ui;
-    KesraBuffer texts;
-    std::array<PartFont, partCount> fonts;
     QImage image;
     std::unique_ptr<PurchaseOrderPage> page;
-    QLabel* pageView;
     int layoutType = 0;
-    int zoomPercent = 60;
 };

@@ -2,6 +2,7 @@
 
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "members/TMemberReportForm.h"
 #include "stock/Products.h"
 #include "ui/ActionGuard.h"
@@ -100,6 +101,15 @@ bool deleteName(QComboBox* box, QList<dbReference<Kind>>& refs, const NameTexts&
     return true;
 }
 
+// A typed price, or nothing for a text the save refuses.
+double readPrice(const TALEdit* box)
+{
+    const std::optional<double> price = typedAmount(box->text());
+    if (!price)
+        throw ConversionError(box->text());
+    return *price;
+}
+
 } // namespace
 
 TProductForm::TProductForm(QWidget* owner)
@@ -169,11 +179,14 @@ void TProductForm::readProduct(Product& product)
     product.id = buffer.add(ui->id->text().toUtf8().constData());
     product.name = buffer.add(ui->name->text().toUtf8().constData());
     product.unit = unitRefs.value(ui->unit->currentIndex());
-    product.purchasePrice = parsePlainReal(ui->purchasePrice->text());
-    product.salePrice = parsePlainReal(ui->salePrice->text());
-    product.memberPrice = parsePlainReal(ui->memberPrice->text());
-    product.packagePrice = parsePlainReal(ui->packagePrice->text());
-    product.quantity = parsePlainInt(ui->quantity->text());
+    product.purchasePrice = readPrice(ui->purchasePrice);
+    product.salePrice = readPrice(ui->salePrice);
+    product.memberPrice = readPrice(ui->memberPrice);
+    product.packagePrice = readPrice(ui->packagePrice);
+    const std::optional<int64_t> stock = typedStock();
+    if (!stock)
+        throw ConversionError(ui->quantity->text());
+    product.quantity = int4(*stock);
 }
 
 QString TProductForm::productNumber() const
@@ -204,19 +217,19 @@ QWidget* TProductForm::wrongField(QString& message) const
         return ui->name;
     }
     message = QStringLiteral("數值錯誤.");
-    for (TALEdit* price : { ui->salePrice, ui->purchasePrice, ui->memberPrice, ui->packagePrice }) {
-        try {
-            parsePlainReal(price->text());
-        } catch (const ConversionError&) {
+    for (TALEdit* price : { ui->salePrice, ui->purchasePrice, ui->memberPrice, ui->packagePrice })
+        if (!typedAmount(price->text()))
             return price;
-        }
-    }
-    try {
-        parsePlainInt(ui->quantity->text());
-    } catch (const ConversionError&) {
+    if (!typedStock())
         return ui->quantity;
-    }
     return nullptr;
+}
+
+std::optional<int64_t> TProductForm::typedStock() const
+{
+    // A stored product's stock, shown read-only, may have gone below 0; a new one starts at 0 or more.
+    const int64_t lowest = ui->quantity->isReadOnly() ? int4Lowest : 0;
+    return typedInteger(ui->quantity->text(), lowest, int4Highest);
 }
 
 void TProductForm::saveActionExecute()
@@ -224,6 +237,8 @@ void TProductForm::saveActionExecute()
     QString message;
     if (QWidget* wrong = wrongField(message)) {
         infoBox(message, this);
+        if (auto* box = qobject_cast<TALEdit*>(wrong))
+            box->selectAll();
         wrong->setFocus();
         return;
     }

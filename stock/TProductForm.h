@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 namespace Ui {
@@ -14,9 +16,9 @@ class TProductForm;
 }
 
 // Enters or changes one product. "儲存 F4" closes with mrOk once a category and a unit are chosen,
-// the name is not blank and every price and the stock convert as typed; the number is the
-// caller's to check. The category and unit buttons write at once without a commit, so that the
-// caller's commit or rollback takes them along; everything else waits for readProduct.
+// the name is not blank, every price is a plain amount and the stock a whole number that fits its
+// field; the number is the caller's to check. The category and unit buttons write at once without a commit,
+// so that the caller's commit or rollback takes them along; everything else waits for readProduct.
 class TProductForm : public QDialog {
     Q_OBJECT
 
@@ -60,6 +62,8 @@ protected:
 private:
     // The first field the save check refuses, with its message; null when all are right.
     QWidget* wrongField(QString& message) const;
+    // The typed stock, when it fits the stock field (and is not negative for a new product).
+    std::optional<int64_t> typedStock() const;
 
     std::unique_ptr<Ui::TProductForm> ui;
     KesraBuffer buffer;

@@ -38,9 +38,28 @@ QString typedText(const QString& value)
     return date.isValid() ? date.toString(Qt::ISODate) : value;
 }
 
+// The columns a sheet of Calc holds.
+constexpr qsizetype calcColumns = 1024;
+
+// Calc's column formats for a ".csv" file: every column text (format 2), so that a cell keeps its
+// characters as typed ("00123", "1/2", "1e5") and the import's own rules convert numbers. Commas,
+// quotes and line breaks are single bytes in UTF-8 and never part of a Big5 character, so the
+// fields can be counted on the bytes.
+QString textColumnFormats(const QByteArray& bytes)
+{
+    qsizetype columns = 1;
+    for (const QStringList& row : parseCsv(QString::fromLatin1(bytes)))
+        columns = std::max(columns, row.size());
+    QStringList formats;
+    for (qsizetype column = 1; column <= std::min(columns, calcColumns); ++column)
+        formats << QString::number(column) + QStringLiteral("/2");
+    return formats.join(u'/');
+}
+
 // How Calc is to read the file, told by the file's own first bytes, never by its name alone, so
 // that Calc cannot fall back to reading any file as text: a 97-2003 workbook, an XML or
-// OpenDocument workbook, or a ".csv" file of text. Empty for anything else.
+// OpenDocument workbook, or a ".csv" file of text, every column read as text. Empty for anything
+// else.
 QString sheetReadFilter(const QString& path)
 {
     QFile file(path);
@@ -65,7 +84,8 @@ QString sheetReadFilter(const QString& path)
     // UTF-8 (76; a sequence cut at the end of the head is no error), else Hong Kong's Big5-HKSCS (86).
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8.decode(head);
-    return utf8.hasError() ? QStringLiteral("CSV:44,34,86,1") : QStringLiteral("CSV:44,34,76,1");
+    const QString characterSet = utf8.hasError() ? QStringLiteral("86") : QStringLiteral("76");
+    return QStringLiteral("CSV:44,34,%1,1,%2").arg(characterSet, textColumnFormats(head + file.readAll()));
 }
 
 } // namespace

@@ -24,8 +24,8 @@ public:
     // Opens the file as a workbook with its first sheet active; a file that does not exist or cannot
     // be read gives a new empty workbook and an empty fileName(). Only spreadsheets are read, told
     // by their first bytes: a 97-2003 workbook, an XML or OpenDocument workbook, or a ".csv" file of
-    // text (UTF-8 or Big5-HKSCS); anything else, and a damaged workbook, cannot be read. Throws
-    // TKesExcelError when the spreadsheet program is missing.
+    // text (UTF-8 or Big5-HKSCS), whose cells read as typed; anything else, and a damaged workbook,
+    // cannot be read. Throws TKesExcelError when the spreadsheet program is missing.
     explicit TKesExcel(const QString& fileName);
     TKesExcel(const TKesExcel&) = delete;
     TKesExcel& operator=(const TKesExcel&) = delete;

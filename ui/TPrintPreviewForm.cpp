@@ -3,6 +3,7 @@
 #include "ui_TPrintPreviewForm.h"
 
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "platform/GridPrint.h"
 #include "platform/ShellOpen.h"
 #include "platform/StringGrid.h"
@@ -19,7 +20,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -47,18 +47,14 @@ QString millimetreText(double mm)
 // The side typed in a size edit, when it is a number of millimetres a paper can have.
 std::optional<double> paperSideOf(const QString& text)
 {
-    bool ok = false;
-    const double mm = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(mm) || mm < smallestPaperMm || mm > largestPaperMm)
-        return std::nullopt;
-    return mm;
+    return typedDecimal(text, smallestPaperMm, largestPaperMm);
 }
 
+// A typed page number; its sign is for the paging to tell.
 std::optional<int> integerOf(const QString& text)
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
+    const std::optional<int64_t> n = typedInteger(text, int4Lowest, int4Highest);
+    return n ? std::optional<int>(int(*n)) : std::nullopt;
 }
 
 const QString exportFilter

@@ -30,6 +30,11 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const dbDateTime now = makeDbDateTime(2024, 6, 1, 12);
@@ -52,6 +57,10 @@ protected:
         mainDatabase.rootPath = data.str();
         setCurrentTimeForTesting(now.stamp);
         ASSERT_TRUE(mainDatabase.open("Orvalis"));
+        AboutConfig about; // every database of the program holds its data version
+        about.version = currentDataVersion;
+        insert(about);
+        mainDatabase.commit();
         setProgramEndForTesting([this](int code) { exitCodes.append(code); });
     }
     void TearDown() override
@@ -240,6 +249,7 @@ TEST_F(BackupFormTest, ClosingChecksKeepTheWindowOpenWithTheirMessage)
         { "hour above 127", [this] { child<QLineEdit>("hour")->setText("128"); }, "每小時必須小過128.",
             nullptr },
         { "hour not a number", [this] { child<QLineEdit>("hour")->setText("2h"); }, "數值錯誤.", nullptr },
+        { "hour negative", [this] { child<QLineEdit>("hour")->setText("-1"); }, "數值錯誤.", nullptr },
         { "hourly without on-exit", [this] { child<QCheckBox>("everyhour")->setChecked(true); },
             "如選擇每小時, 必須選擇每次離開", nullptr },
         { "hourly every 0 hours",
@@ -263,6 +273,7 @@ TEST_F(BackupFormTest, ClosingChecksKeepTheWindowOpenWithTheirMessage)
         form.reset(); // destroyed without closing: nothing is stored
         EXPECT_FALSE(stored().row.backupPath);
         EXPECT_FALSE(stored().row.everytime);
+        EXPECT_EQ(stored().row.hour, 1);
     }
 }
 
@@ -451,7 +462,7 @@ TEST_F(BackupFormTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     addMembers(300, 40);
     openForm();
     const QString good = archives.file("good.ovb");
-    ASSERT_TRUE(form->backupDatabaseTo(good));
+    ASSERT_EQ(form->backupDatabaseTo(good), BackupOutcome::Written);
     const QByteArray bytes = readFileBytes(good);
     {
         Member later;
@@ -785,4 +796,127 @@ TEST_F(BackupFormTest, AFullDiskKeepsThePreviousCopy)
     EXPECT_EQ(disksAsked, 0);
     EXPECT_EQ(errors, std::vector<int> { 4 });
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), full);
+}
+
+namespace {
+
+// Overwrites a few pages of a database file with noise, as a failing disk would; the first pages,
+// which hold the schema and the settings, stay readable.
+void damagePages(const QString& file)
+{
+    QByteArray bytes = readFileBytes(file);
+    const int pages = int(bytes.size() / 4096);
+    for (int page : { pages * 2 / 5, pages * 3 / 5, pages * 4 / 5 })
+        bytes.replace(page * 4096, 4096, noise(4096, uint32_t(page)));
+    writeFileBytes(file, bytes);
+}
+
+} // namespace
+
+// A database with damaged pages would make copies that no restore takes: it is never archived,
+// the copies it would replace stay as they were, and the automatic backups rotate nothing.
+TEST_F(BackupFormTest, ADamagedDatabaseReplacesNoCopy)
+{
+    TempFolder one;
+    const std::string location = one.str();
+    storeSettings([&](BackupRecord& row) {
+        row.everytime = true;
+        row.lastBackupDate = makeDbDateTime(2024, 5, 31);
+        row.backupPath = true;
+        row.path = location.c_str();
+    });
+    addMembers(2000, 200);
+    TBackupForm().runDailyBackup();
+    openForm();
+    files.pick(archives.file("shop.ovb"));
+    dialogs.info("備份完成.");
+    click("backup");
+    form.reset();
+    const QByteArray daily = readFileBytes(one.file("Orvalis0.ovb"));
+    const QByteArray manual = readFileBytes(archives.file("shop.ovb"));
+    ASSERT_FALSE(daily.isEmpty());
+    ASSERT_FALSE(manual.isEmpty());
+    const StoredSettings before = stored();
+
+    mainDatabase.close();
+    damagePages(data.file("Orvalis.kes"));
+    ASSERT_TRUE(mainDatabase.open("Orvalis"));
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(mainDatabase.handle(), "PRAGMA quick_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STRNE(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok")
+        << "pages in use were hit";
+    sqlite3_finalize(check);
+    setCurrentTimeForTesting(makeDbDateTime(2024, 6, 2, 9).stamp);
+    const QString damaged = "資料庫已損壞, 不能備份. 現有的備份檔案保留不變.";
+    openForm();
+    files.pick(archives.file("shop.ovb"));
+    dialogs.confirm(true, archives.file("shop.ovb") + "已存在, 取代它嗎?");
+    dialogs.info(damaged);
+    click("backup");
+    form.reset();
+    dialogs.info(damaged);
+    TBackupForm().runDailyBackup();
+    dialogs.info(damaged);
+    TBackupForm().runExitBackup();
+    EXPECT_FALSE(mainDatabase.inTransaction());
+
+    EXPECT_EQ(readFileBytes(archives.file("shop.ovb")), manual);
+    EXPECT_EQ(readFileBytes(one.file("Orvalis0.ovb")), daily);
+    EXPECT_EQ(QDir(one.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "Orvalis0.ovb" });
+    EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "shop.ovb" });
+    const StoredSettings after = stored();
+    EXPECT_EQ(after.row.lastBackup, before.row.lastBackup);
+    EXPECT_EQ(after.row.lastBackupDate, before.row.lastBackupDate) << "the daily backup is still due";
+    EXPECT_FALSE(after.row.isEveryTime);
+}
+
+// The daily backup counts as made only once its copy is on disk: killed while writing it, the
+// next start makes it. The killed copy's temporary file is removed by the next backup into that
+// folder; files of other programs stay.
+TEST_F(BackupFormTest, ADailyBackupKilledMidwayIsMadeAtTheNextStart)
+{
+    TempFolder one;
+    const std::string location = one.str();
+    storeSettings([&](BackupRecord& row) {
+        row.lastBackupDate = makeDbDateTime(2024, 5, 31);
+        row.backupPath = true;
+        row.path = location.c_str();
+    });
+    addMembers(600, 200);
+    const QStringList others = { ".Orvalis0.ovb.tmp-a1B2c3", ".report.txt.tmp-a1B2c3" };
+    for (const QString& name : others)
+        writeFileBytes(one.file(name), "another program's");
+    mainDatabase.close();
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!mainDatabase.open("Orvalis"))
+            _exit(3);
+        TBackupForm daily;
+        daily.BackupFile1.OnProgress = [](TBackupFile&, const std::string& name, int, bool&) {
+            if (!name.empty())
+                kill(getpid(), SIGKILL);
+        };
+        daily.runDailyBackup();
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    EXPECT_EQ(
+        QDir(one.path()).entryList({ ".orvalis-tmp-Orvalis0.ovb.*" }, QDir::Files | QDir::Hidden).size(), 1)
+        << "killed while the copy was written";
+
+    ASSERT_TRUE(mainDatabase.open("Orvalis"));
+    EXPECT_EQ(stored().row.lastBackupDate, makeDbDateTime(2024, 5, 31)) << "not counted as made";
+    EXPECT_EQ(stored().row.lastBackup, 0);
+    TBackupForm().runDailyBackup();
+    EXPECT_EQ(stored().row.lastBackupDate, makeDbDateTime(2024, 6, 1));
+    EXPECT_EQ(stored().row.lastBackup, 1);
+    EXPECT_EQ(QDir(one.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        others + QStringList { "Orvalis0.ovb" });
+    TBackupFile reader;
+    ASSERT_TRUE(reader.Restore(one.file("Orvalis0.ovb").toStdString(), archives.str()));
+    EXPECT_TRUE(isUsableDatabaseFile(archives.file("Orvalis.kes").toStdString()));
 }

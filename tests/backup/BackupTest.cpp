@@ -3,9 +3,11 @@
 #include "ArchiveTestSupport.h"
 #include "SmallDisk.h"
 #include "backup/TemporaryFiles.h"
+#include "data/Big5.h"
 #include "data/Dates.h"
 #include "data/KesraCursor.h"
 #include "data/KesraDatabase.h"
+#include "data/SingleRow.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 
@@ -45,7 +47,7 @@ protected:
     {
         previousFolder = QDir::currentPath();
         QDir::setCurrent(data.path());
-        ASSERT_TRUE(db.open("Orvalis"));
+        ASSERT_TRUE(openNewDatabase());
         events.attach(archive);
         archive.BackupTitle = "Backup Kesra";
     }
@@ -57,6 +59,19 @@ protected:
         setFreeSpaceProbeForTesting({});
     }
 
+    // Opens the database of the working directory and gives a new one its data version, as the
+    // start-up does.
+    bool openNewDatabase()
+    {
+        if (!db.open("Orvalis"))
+            return false;
+        AboutConfig current;
+        current.version = currentDataVersion;
+        dbCursor<AboutConfig> about;
+        selectSingleRow(about, current);
+        db.commit();
+        return true;
+    }
     void addProbe(const std::string& name, int amount = 0)
     {
         BackupProbe probe;
@@ -91,7 +106,7 @@ TEST_F(BackupTest, RestoreBringsBackTheDataOfTheBackup)
     addProbe("甲", 1);
     addProbe("乙", 2);
     db.commit();
-    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("Orvalis0.ovb")));
+    ASSERT_EQ(backupDatabaseTo(db, archive, archivePath("Orvalis0.ovb")), BackupOutcome::Written);
     addProbe("丙", 3);
     db.commit();
     EXPECT_EQ(probeNames().size(), 3u);
@@ -108,7 +123,7 @@ TEST_F(BackupTest, RestoreBringsBackTheDataOfTheBackup)
 TEST_F(BackupTest, ArchiveEntryIsNamedAfterTheDatabaseFile)
 {
     addProbe("a");
-    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("x.ovb")));
+    ASSERT_EQ(backupDatabaseTo(db, archive, archivePath("x.ovb")), BackupOutcome::Written);
     std::vector<std::string> names;
     TBackupFile reader;
     events.attach(reader);
@@ -128,7 +143,7 @@ TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
     for (int i = 0; i < 300; ++i)
         addProbe("probe " + std::to_string(i), i);
     db.commit();
-    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("good.ovb")));
+    ASSERT_EQ(backupDatabaseTo(db, archive, archivePath("good.ovb")), BackupOutcome::Written);
     const QByteArray good = readFileBytes(archives.file("good.ovb"));
     addProbe("after");
     db.commit();
@@ -203,7 +218,7 @@ TEST_F(BackupTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
 TEST_F(BackupTest, RestoreWritesOnlyTheDatabaseEntry)
 {
     addProbe("kept");
-    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("plain.ovb")));
+    ASSERT_EQ(backupDatabaseTo(db, archive, archivePath("plain.ovb")), BackupOutcome::Written);
     // The database file out of the archive, archived again beside another file.
     TBackupFile reader;
     events.attach(reader);
@@ -230,7 +245,7 @@ TEST_F(BackupTest, MultiVolumeBackupRestores)
         addProbe("member " + std::to_string(i * 7919 % 10007), i);
     db.commit();
     archive.MaxSize = 20000;
-    ASSERT_TRUE(archiveDatabase(db, archive, archivePath("v.ovb")));
+    ASSERT_EQ(archiveDatabase(db, archive, archivePath("v.ovb")), BackupOutcome::Written);
     ASSERT_GE(events.disksAsked.size(), 1u);
     ASSERT_TRUE(QFileInfo::exists(archives.file("v.002")));
     addProbe("later");
@@ -339,7 +354,7 @@ TEST_F(BackupTest, CopiesGoToTheUsableLocationsOrTheDataFolder)
     settings.path2 = path2.c_str();
     writeFileBytes(one.file("Orvalis4.ovb"), "an older copy");
     for (const std::string& folder : backupFolders(settings, db.rootPath))
-        EXPECT_TRUE(backupDatabaseTo(db, archive, folder + "/Orvalis4.ovb")) << folder;
+        EXPECT_EQ(backupDatabaseTo(db, archive, folder + "/Orvalis4.ovb"), BackupOutcome::Written) << folder;
     for (const TempFolder* folder : { &one, &two }) {
         TBackupFile reader;
         events.attach(reader);
@@ -400,6 +415,15 @@ TEST_F(BackupTest, SettingsChecks)
         { "hour too large", [](auto& in) { in.hour = "128"; }, "每小時必須小過128.",
             BackupSettingsProblem::None },
         { "hour not a number", [](auto& in) { in.hour = "1a"; }, "數值錯誤.", BackupSettingsProblem::None },
+        { "hour blank", [](auto& in) { in.hour = " "; }, "數值錯誤.", BackupSettingsProblem::None },
+        { "hour with an exponent", [](auto& in) { in.hour = "1e1"; }, "數值錯誤.",
+            BackupSettingsProblem::None },
+        { "hour with a fraction", [](auto& in) { in.hour = "12.0"; }, "數值錯誤.",
+            BackupSettingsProblem::None },
+        { "hour negative", [](auto& in) { in.hour = "-1"; }, "數值錯誤.", BackupSettingsProblem::None },
+        { "hour with a sign", [](auto& in) { in.hour = "+5"; }, "數值錯誤.", BackupSettingsProblem::None },
+        { "hour far too large", [](auto& in) { in.hour = "99999999999"; }, "每小時必須小過128.",
+            BackupSettingsProblem::None },
         { "hourly without exit", [](auto& in) { in.everyhour = true; }, "如選擇每小時, 必須選擇每次離開",
             BackupSettingsProblem::None },
         { "hourly at 0",
@@ -450,6 +474,7 @@ void runSql(const QString& path, const char* sql)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    registerBig5Collation(db);
     char* message = nullptr;
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
         << (message ? message : "") << sql;
@@ -473,7 +498,7 @@ TEST_F(BackupTest, TheDatabaseFilesAreRefusedAsTargets)
     const std::map<QString, QByteArray> before = folderContents(data.path());
     for (const std::string& target : targets) {
         EXPECT_TRUE(isDatabaseFile(db, target)) << target;
-        EXPECT_FALSE(backupDatabaseTo(db, archive, target)) << target;
+        EXPECT_EQ(backupDatabaseTo(db, archive, target), BackupOutcome::Failed) << target;
         EXPECT_EQ(folderContents(data.path()), before) << target;
     }
     EXPECT_TRUE(QFileInfo(archives.file("link.ovb")).isSymLink());
@@ -493,7 +518,7 @@ TEST_F(BackupTest, BackupNeedsNoRoomInTheDataFolder)
     db.close();
     QDir::setCurrent(small.path());
     db.rootPath.clear();
-    ASSERT_TRUE(db.open("Orvalis"));
+    ASSERT_TRUE(openNewDatabase());
     for (int i = 0; i < 2000; ++i)
         addProbe(noise(100, uint32_t(i)).toHex().toStdString(), i);
     db.commit();
@@ -502,7 +527,7 @@ TEST_F(BackupTest, BackupNeedsNoRoomInTheDataFolder)
     small.fillUntilFree(QFileInfo(small.file("Orvalis.kes")).size() / 2);
     const QStringList before = QDir(small.path()).entryList(QDir::Files | QDir::Hidden);
 
-    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("Orvalis0.ovb")));
+    ASSERT_EQ(backupDatabaseTo(db, archive, archivePath("Orvalis0.ovb")), BackupOutcome::Written);
     EXPECT_EQ(QDir(small.path()).entryList(QDir::Files | QDir::Hidden), before);
     TBackupFile reader;
     ASSERT_TRUE(reader.Restore(archivePath("Orvalis0.ovb"), archives.str()));
@@ -519,7 +544,7 @@ TEST_F(BackupTest, KilledBackupsNeverLeaveThePreviousArchiveUnreadable)
         addProbe(noise(120, uint32_t(i)).toHex().toStdString(), i);
     db.commit();
     const std::string path = db.rootPath + "/Orvalis0.ovb";
-    ASSERT_TRUE(backupDatabaseTo(db, archive, path));
+    ASSERT_EQ(backupDatabaseTo(db, archive, path), BackupOutcome::Written);
     db.close();
 
     std::mt19937 random(2024);
@@ -543,7 +568,7 @@ TEST_F(BackupTest, KilledBackupsNeverLeaveThePreviousArchiveUnreadable)
                 probe.name = "one more";
                 insert(probe);
                 child.commit();
-                if (!backupDatabaseTo(child, writer, path))
+                if (backupDatabaseTo(child, writer, path) != BackupOutcome::Written)
                     _exit(5);
             }
         }
@@ -560,8 +585,9 @@ TEST_F(BackupTest, KilledBackupsNeverLeaveThePreviousArchiveUnreadable)
         waitpid(pid, &status, 0);
         close(pipeFds[0]);
         ASSERT_EQ(seen, wanted) << "the child ended early with " << status;
-        killedWhileWriting
-            += !QDir(data.path()).entryList({ ".Orvalis0.ovb.tmp-*" }, QDir::Files | QDir::Hidden).isEmpty();
+        killedWhileWriting += !QDir(data.path())
+                                   .entryList({ ".orvalis-tmp-Orvalis0.ovb.*" }, QDir::Files | QDir::Hidden)
+                                   .isEmpty();
 
         TempFolder unpacked;
         TBackupFile reader;
@@ -571,19 +597,22 @@ TEST_F(BackupTest, KilledBackupsNeverLeaveThePreviousArchiveUnreadable)
     }
 
     EXPECT_GT(killedWhileWriting, 0) << "no kill came while an archive was written";
-    removeLeftoverTemporaryFiles(db.rootPath, "Orvalis");
+    removeLeftoverTemporaryFiles(db.rootPath);
     QStringList left = dataFolderFiles();
     left.removeAll("Orvalis.kes-wal");
     EXPECT_EQ(left, (QStringList { "Orvalis.kes", "Orvalis.lock", "Orvalis0.ovb" }));
     ASSERT_TRUE(db.open("Orvalis"));
 }
 
-TEST_F(BackupTest, RestoreRefusesSchemaObjectsThatTheProgramDoesNotMake)
+// A restore takes only a database whose every table and index is the program's own, defined as
+// the program defines it: a clause of another's could delete or refuse records behind the
+// program's back. One of an earlier data version may lack what later versions add.
+TEST_F(BackupTest, RestoreTakesOnlyTheProgramsOwnDefinitions)
 {
     for (int i = 0; i < 20; ++i)
         addProbe("probe " + std::to_string(i), i);
     db.commit();
-    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("good.ovb")));
+    ASSERT_EQ(backupDatabaseTo(db, archive, archivePath("good.ovb")), BackupOutcome::Written);
     TBackupFile reader;
     ASSERT_TRUE(reader.Restore(archivePath("good.ovb"), archives.str()));
     const QByteArray good = readFileBytes(archives.file("Orvalis.kes"));
@@ -591,22 +620,72 @@ TEST_F(BackupTest, RestoreRefusesSchemaObjectsThatTheProgramDoesNotMake)
     db.commit();
     const std::map<QString, QByteArray> before = folderContents(data.path());
 
+    // The program's definition of the probe table, and the same table made anew with one part of
+    // it changed.
+    const std::string columns = R"("name" TEXT COLLATE BIG5 NOT NULL DEFAULT '', )"
+                                R"("amount" INTEGER NOT NULL DEFAULT 0)";
+    auto probeTable = [&](const std::string& from, const std::string& to) {
+        std::string definition = columns;
+        const size_t at = definition.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            definition.replace(at, from.size(), to);
+        return R"(DROP TABLE BackupProbe; CREATE TABLE "BackupProbe" (_oid INTEGER PRIMARY KEY AUTOINCREMENT, )"
+            + definition + R"(); CREATE INDEX "idx_BackupProbe_name" ON "BackupProbe" ("name");)";
+    };
+    const std::string earlier = "UPDATE AboutConfig SET version = 30;";
     struct Case {
         const char* what;
-        const char* sql;
+        std::string sql;
+        bool restores;
     } cases[] = {
+        { "the program's definition made anew", probeTable("", "") + "/* made anew */", true },
+        { "conflict clause", probeTable("DEFAULT ''", "DEFAULT '' UNIQUE ON CONFLICT REPLACE"), false },
+        { "NOT NULL conflict clause",
+            probeTable("NOT NULL DEFAULT 0", "NOT NULL ON CONFLICT IGNORE DEFAULT 0"), false },
+        { "CHECK", probeTable("DEFAULT 0", "DEFAULT 0 CHECK (amount < 100)"), false },
+        { "default", probeTable("DEFAULT 0", "DEFAULT 7"), false },
+        { "collation", probeTable("COLLATE BIG5", "COLLATE NOCASE"), false },
+        { "column type", probeTable("\"amount\" INTEGER", "\"amount\" TEXT"), false },
+        { "keyword quoted as a name", probeTable("NOT NULL DEFAULT 0", "\"NOT\" \"NULL\" DEFAULT 0"), false },
+        { "generated column", probeTable("DEFAULT 0", "DEFAULT 0, \"twice\" INTEGER AS (amount * 2)"),
+            false },
+        { "extra column", probeTable("DEFAULT 0", "DEFAULT 0, \"note\" TEXT NOT NULL DEFAULT ''"), false },
+        { "missing column of the current version", "ALTER TABLE BackupProbe DROP COLUMN amount", false },
+        { "missing table of the current version", "DROP TABLE BackupProbe", false },
+        // An archive of the release before an index was added: every start makes the index.
+        { "missing index of the current version", "DROP INDEX idx_BackupProbe_name", true },
+        { "extra index", "CREATE INDEX byAmount ON BackupProbe(amount)", false },
+        { "index of the program defined otherwise",
+            "DROP INDEX idx_BackupProbe_name; CREATE UNIQUE INDEX idx_BackupProbe_name ON BackupProbe(name)",
+            false },
         { "trigger",
             "CREATE TRIGGER wipe AFTER INSERT ON BackupProbe BEGIN DELETE FROM BackupProbe WHERE _oid <> "
             "new._oid; "
-            "END" },
-        { "view", "CREATE VIEW probes AS SELECT name FROM BackupProbe" },
-        { "unknown table", "CREATE TABLE Extra(x)" },
-        { "virtual table", "CREATE VIRTUAL TABLE boxes USING rtree(id, x0, x1)" },
-        { "index on an unknown table", "CREATE TABLE Extra(x); CREATE INDEX extraX ON Extra(x)" },
+            "END",
+            false },
+        { "view", "CREATE VIEW probes AS SELECT name FROM BackupProbe", false },
+        { "unknown table", "CREATE TABLE Extra(x)", false },
+        { "virtual table", "CREATE VIRTUAL TABLE boxes USING rtree(id, x0, x1)", false },
+        { "statistics", "ANALYZE", false },
+        { "newer data version", "UPDATE AboutConfig SET version = 36", false },
+        { "no data version", "DELETE FROM AboutConfig", false },
+        { "earlier version without a later column and table",
+            earlier + "ALTER TABLE BackupProbe DROP COLUMN amount; DROP TABLE ColWidth", true },
+        { "earlier version with a conflict clause",
+            earlier + probeTable("DEFAULT ''", "DEFAULT '' UNIQUE ON CONFLICT REPLACE"), false },
+        { "earlier version with a link table lacking a column",
+            earlier + "DROP INDEX idx_Package_services_ref; ALTER TABLE Package_services DROP COLUMN _ref",
+            false },
+        { "earlier version with an extra column",
+            earlier + probeTable("DEFAULT 0", "DEFAULT 0, \"note\" TEXT NOT NULL DEFAULT ''"), false },
     };
     for (const Case& c : cases) {
         writeFileBytes(archives.file("Orvalis.kes"), good);
-        runSql(archives.file("Orvalis.kes"), c.sql);
+        runSql(archives.file("Orvalis.kes"), c.sql.c_str());
+        EXPECT_EQ(isUsableDatabaseFile(archives.file("Orvalis.kes").toStdString()), c.restores) << c.what;
+        if (c.restores)
+            continue;
         TBackupFile writer;
         ASSERT_TRUE(
             writer.BackupEntries({ { db.databaseFile(), archives.file("Orvalis.kes").toStdString() } },
@@ -615,11 +694,6 @@ TEST_F(BackupTest, RestoreRefusesSchemaObjectsThatTheProgramDoesNotMake)
         EXPECT_TRUE(db.isOpen()) << c.what;
         EXPECT_EQ(folderContents(data.path()), before) << c.what;
     }
-    // An index of the shop's own on a table of the program is the program's kind of object.
-    writeFileBytes(archives.file("Orvalis.kes"), good);
-    runSql(archives.file("Orvalis.kes"), "CREATE INDEX byAmount ON BackupProbe(amount)");
-    EXPECT_TRUE(isUsableDatabaseFile(archives.file("Orvalis.kes").toStdString()));
-
     addProbe("still one of many");
     db.commit();
     EXPECT_EQ(probeNames().size(), 22u);
@@ -636,7 +710,7 @@ TEST_F(BackupTest, RestoreThroughASymbolicLinkReplacesTheFileItNames)
     ASSERT_TRUE(db.open("Orvalis"));
     addProbe("backed up");
     db.commit();
-    ASSERT_TRUE(backupDatabaseTo(db, archive, archivePath("Orvalis0.ovb")));
+    ASSERT_EQ(backupDatabaseTo(db, archive, archivePath("Orvalis0.ovb")), BackupOutcome::Written);
     addProbe("after the backup");
     db.commit();
 
@@ -655,17 +729,19 @@ TEST_F(BackupTest, FilesTheProgramCreatesAreTheOwnersOnly)
     for (const QString& name : dataFolderFiles())
         QFile::remove(data.file(name));
     const mode_t previousMask = umask(0);
-    ASSERT_TRUE(db.open("Orvalis"));
+    ASSERT_TRUE(openNewDatabase());
     addProbe("private");
     db.commit();
     QStringList temporaryModes;
     archive.OnProgress = [&](TBackupFile&, const std::string& name, int, bool&) {
-        for (const QString& file : QDir(data.path()).entryList({ ".*.tmp-*" }, QDir::Files | QDir::Hidden))
+        for (const QString& file :
+            QDir(data.path()).entryList({ ".orvalis-tmp-*" }, QDir::Files | QDir::Hidden))
             if (!name.empty())
                 temporaryModes.append(QString::number(fileMode(data.file(file)), 8));
     };
-    const bool backedUp = backupDatabaseTo(db, archive, db.rootPath + "/Orvalis0.ovb")
-        && backupDatabaseTo(db, archive, archivePath("Orvalis1.ovb"));
+    const bool backedUp
+        = backupDatabaseTo(db, archive, db.rootPath + "/Orvalis0.ovb") == BackupOutcome::Written
+        && backupDatabaseTo(db, archive, archivePath("Orvalis1.ovb")) == BackupOutcome::Written;
     umask(previousMask);
     ASSERT_TRUE(backedUp);
     db.commit();

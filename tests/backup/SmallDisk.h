@@ -54,6 +54,14 @@ public:
             filler.flush();
     }
     void empty() { QFile::remove(file("filler")); }
+    // Mounts the file system again read-only: nothing on it can be written, not even by root.
+    bool makeReadOnly()
+    {
+        return mountedHere
+            && mount("orvalis-test", folder.str().c_str(), "tmpfs",
+                   MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr)
+            == 0;
+    }
 
 private:
     TempFolder folder;

@@ -1,7 +1,10 @@
 #include "data/Numbers.h"
 
 #include "support/QtPrinters.h"
+
+#include <QStringList>
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -109,29 +112,28 @@ TEST_F(NumbersTest, Parsing)
     EXPECT_THROW(normalizeNumberText(""), ConversionError);
     EXPECT_THROW(groupNumberText("x"), ConversionError);
 
-    // A typed number: a blank box is no number either.
-    EXPECT_EQ(typedNumber(" 0.45 "), 0.45);
-    EXPECT_EQ(typedNumber("1,000"), 1000.0);
-    for (const char* bad : { "", "  ", "abc", "nan", "1.2.3" })
-        EXPECT_EQ(typedNumber(bad), std::nullopt) << bad;
-
-    // A typed whole number within its range: the ends are in, anything else is no number.
-    EXPECT_EQ(typedWhole(" 1 ", 1, 127), 1);
-    EXPECT_EQ(typedWhole("127", 1, 127), 127);
-    for (const char* bad : { "", "0", "128", "1.5", "1,0", "99999999999", "x" })
-        EXPECT_EQ(typedWhole(bad, 1, 127), std::nullopt) << bad;
 }
 
-TEST_F(NumbersTest, PlainParsingTakesOnlyWhatWasTypedAsANumber)
+// Plain decimals take a quicker way than other texts: every text reads as the C-locale conversion
+// reads it, to the same double.
+TEST_F(NumbersTest, DecimalsReadToTheSameDoubleWhicheverWayTheyTake)
 {
-    EXPECT_DOUBLE_EQ(parsePlainReal(" 12.5 "), 12.5);
-    EXPECT_DOUBLE_EQ(parsePlainReal("-0.25"), -0.25);
-    EXPECT_EQ(parsePlainInt(" -7 "), -7);
-    EXPECT_EQ(parsePlainInt("2147483647"), 2147483647);
-    for (const char* bad : { "", " ", "1,000", "12x", "nan", "inf", "1e400" })
-        EXPECT_THROW(parsePlainReal(bad), ConversionError) << bad;
-    for (const char* bad : { "", "1,000", "1.5", "2.0", "1e3", "2147483648", "abc" })
-        EXPECT_THROW(parsePlainInt(bad), ConversionError) << bad;
+    QStringList texts { "0", "-0", "007.50", "0.1", "0.30000000000000004",
+        "123456789012345678901234567890.125", "9007199254740993", "1.", ".5", "-.5", "+5", "1e5",
+        "-12.345e-2", "１２", "0x1A" };
+    for (int i = 0; i < 2000; ++i)
+        texts << QString::number(double(i * 7919 % 100003) / 100 - 300, 'f', i % 5);
+    for (const QString& text : texts) {
+        bool ok = false;
+        const double expected = text.toDouble(&ok);
+        if (!ok) {
+            EXPECT_THROW(parseRealText(text), ConversionError) << text.toStdString();
+            continue;
+        }
+        const double read = parseRealText(text);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
+            << text.toStdString() << ": " << read << " and " << expected;
+    }
 }
 
 TEST_F(NumbersTest, SameReal)

@@ -479,6 +479,11 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
     }
     cases.push_back(
         { "SELECT max(invoiceNo) FROM ProductSale", "USING COVERING INDEX idx_ProductSale_invoiceNo" });
+    // The service import looks every row's service number, category and period up.
+    for (const auto& [table, field] : { std::pair { "Service", "id" },
+             std::pair { "ServiceCategory", "name" }, std::pair { "ServicePeriod", "name" } })
+        cases.push_back({ std::string("SELECT 1 FROM ") + table + " WHERE " + field + "=?1 LIMIT 1",
+            std::string("USING COVERING INDEX idx_") + table + "_" + field + " (" + field + "=?)" });
     // One employee's week reads that employee's appointments of the week, not of every year.
     cases.push_back({ "SELECT _oid FROM Appointment WHERE transDate>=?1 AND transDate<=?2 AND employee=?3 "
                       "ORDER BY transDate, _oid",

@@ -4,6 +4,7 @@
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
+#include "support/BackOfficeNumberBoxes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -124,6 +125,41 @@ TEST_F(MemberCard, PointsThatAreNoNumberLeaveTheRecordAlone)
     EXPECT_STREQ(member.id, "");
 }
 
+TEST_F(MemberCard, PointsArePlainNumbersWithinTheirBounds)
+{
+    std::unique_ptr<TMemberForm> card;
+    for (const char* box : { "mark", "halfYearMark" }) {
+        SCOPED_TRACE(box);
+        expectNumbersRefused(dialogs, hostileNumberTextsBut({ "-1", "50.0", "2147483648" }),
+            { .message = "數值錯誤.",
+                .freshBox =
+                    [&] {
+                        card = std::make_unique<TMemberForm>();
+                        return part(*card, box);
+                    },
+                .save = [&] { card->saveActionExecute(); },
+                .nothingStored =
+                    [&] {
+                        EXPECT_NE(card->result(), mrOk) << "the caller stores nothing";
+                        Member member;
+                        EXPECT_THROW(card->readMember(member), ConversionError);
+                    } });
+    }
+
+    // A reversed sale can leave points below 0; they are kept as they are.
+    for (const char* taken : { "-1", "50.0", "2147483648" }) {
+        TMemberForm taking;
+        part(taking, "mark")->setText(taken);
+        part(taking, "halfYearMark")->setText(taken);
+        taking.saveActionExecute();
+        EXPECT_EQ(taking.result(), mrOk) << taken;
+        Member member;
+        taking.readMember(member);
+        EXPECT_DOUBLE_EQ(member.mark, QString(taken).toDouble());
+        EXPECT_DOUBLE_EQ(member.halfYearMark, QString(taken).toDouble());
+    }
+}
+
 TEST_F(MemberCard, SaveChecksTheBirthDate)
 {
     struct Case {
@@ -207,10 +243,10 @@ TEST_F(MemberCard, AgeFromTheBirthDate)
     EXPECT_EQ(age->text(), "32") << "counted from 1 January";
     enterYear("16", "6", "1985");
     EXPECT_EQ(age->text(), "31");
-    dialogs.warning(false, "出生日期錯誤.\n'x' is not a valid number");
+    dialogs.info("出生日期錯誤.");
     enterYear("x", "6", "1990");
     EXPECT_EQ(age->text(), "31") << "a conversion error leaves the age";
-    dialogs.warning(false, "出生日期錯誤.\n'31/2/1990'");
+    dialogs.info("出生日期錯誤.");
     enterYear("31", "2", "1990");
     EXPECT_EQ(age->text(), "31");
     enterYear("", "", "");

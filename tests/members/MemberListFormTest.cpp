@@ -226,14 +226,40 @@ TEST_F(MemberList, InsertComesBackUntilTheNumberIsFreeAndTheEmailAccepted)
     EXPECT_STREQ(member.at(added)->email, "chan@example.com");
     EXPECT_STREQ(member->english, "LEE");
 
-    dialogs.warning(false);
+    dialogs.info("數值錯誤.");
     onCard([](TMemberForm* card) {
         card->id()->setText("A003/17");
         card->findChild<TALEdit*>("mark")->setText("abc");
         card->saveActionExecute();
+        EXPECT_TRUE(card->isVisible()) << "the card stays open";
+        card->cancelActionExecute();
     });
     list.insertAction->trigger();
     EXPECT_TRUE(memberNumbered("A003/17").isNull()) << "points that are no number store nothing";
+}
+
+TEST_F(MemberList, EmptyPointsAreNeverStoredAsZero)
+{
+    const dbReference<Member> added = addMember({ .id = "A001/17" });
+    {
+        dbCursor<Member> member(dbCursorForUpdate);
+        member.at(added)->mark = 120;
+        member.update();
+    }
+    mainDatabase.commit();
+    TMemberListForm list;
+    list.grid->selectRow(rowOf(*list.grid, "A001/17"));
+
+    dialogs.info("數值錯誤.");
+    onCard([](TMemberForm* card) {
+        card->findChild<TALEdit*>("mark")->clear();
+        card->saveActionExecute();
+        card->cancelActionExecute();
+    });
+    list.updateAction->trigger();
+    mainDatabase.rollback();
+    dbCursor<Member> member;
+    EXPECT_DOUBLE_EQ(member.at(added)->mark, 120);
 }
 
 TEST_F(MemberList, UpdateChecksOnlyWhatChanged)

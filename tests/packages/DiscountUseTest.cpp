@@ -124,16 +124,7 @@ TEST_F(DiscountUseDialog, SaveWithoutADiscountIsRefused)
     EXPECT_NE(form.result(), mrOk);
 }
 
-class DiscountUseList : public PackagesTest {
-protected:
-    static QStringList column(const TDiscountUseListForm& list, int col)
-    {
-        QStringList texts;
-        for (int row = 1; row < list.grid->rowCount(); ++row)
-            texts << list.grid->cells(col, row);
-        return texts;
-    }
-};
+class DiscountUseList : public PackagesTest { };
 
 TEST_F(DiscountUseList, TodaysUsesAreListedNewestFirstWithTheirDiscountOrDescription)
 {
@@ -178,17 +169,18 @@ TEST_F(DiscountUseList, AMemberNumberListsThatMembersUsesOfEveryDate)
     ui::typeText(list.member(), "a0");
     EXPECT_EQ(list.member()->text(), "A0");
     ui::pressKey(list.member(), Qt::Key_Return);
-    EXPECT_EQ(column(list, 2), (QStringList { "A001", "A001" }));
-    EXPECT_EQ(column(list, 1),
+    EXPECT_EQ(ui::gridColumn(*list.grid, 2), (QStringList { "A001", "A001" }));
+    EXPECT_EQ(ui::gridColumn(*list.grid, 1),
         (QStringList { toDateText(makeDbDateTime(2015, 1, 1)), QString::fromUtf8(toDateText(now)) }));
 
     list.member()->setText("001");
     list.searchButton()->click();
-    EXPECT_EQ(column(list, 2), (QStringList { "A001", "B001", "A001" })) << "no use without a member";
+    EXPECT_EQ(ui::gridColumn(*list.grid, 2), (QStringList { "A001", "B001", "A001" }))
+        << "no use without a member";
 
     list.member()->clear();
     list.searchButton()->click();
-    EXPECT_EQ(column(list, 2), (QStringList { "非會員", "A001" })) << "the date range again";
+    EXPECT_EQ(ui::gridColumn(*list.grid, 2), (QStringList { "非會員", "A001" })) << "the date range again";
 }
 
 TEST_F(DiscountUseList, UpdateRewritesTheRowWhereItIs)

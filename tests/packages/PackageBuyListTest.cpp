@@ -43,14 +43,6 @@ protected:
         return ref;
     }
 
-    static QStringList numbers(const TPackageBuyListForm& list)
-    {
-        QStringList shown;
-        for (int row = 1; row < list.grid->rowCount(); ++row)
-            shown << list.grid->cells(4, row);
-        return shown;
-    }
-
     dbReference<Member> a10, ba, c1;
     dbReference<Payment> cashRef;
 };
@@ -72,7 +64,7 @@ TEST_F(PackageBuyList, ListsADateRangeOrEveryPurchaseOfTheMembersFound)
 
     TPackageBuyListForm list;
     EXPECT_EQ(list.windowTitle(), "套票購買列表");
-    EXPECT_EQ(numbers(list), QStringList({ "3", "9" })) << "today's, newest first";
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "3", "9" })) << "today's, newest first";
     EXPECT_EQ(ui::gridRow(*list.grid, 0),
         QStringList({ "ID", "日期", "會員編號", "會員名稱", "套票號碼", "服務", "套票類型", "優惠", "分鐘/次",
             "發票編號", "金額", "剩分鐘/次", "剩金額" }));
@@ -82,7 +74,8 @@ TEST_F(PackageBuyList, ListsADateRangeOrEveryPurchaseOfTheMembersFound)
 
     list.member()->setText("A");
     ui::pressKey(list.member(), Qt::Key_Return);
-    EXPECT_EQ(numbers(list), QStringList({ "10", "3", "9" })) << "any date, in text order of the number";
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "10", "3", "9" }))
+        << "any date, in text order of the number";
 
     list.member()->setText("Z");
     ui::pressKey(list.member(), Qt::Key_Return);
@@ -127,7 +120,7 @@ TEST_F(PackageBuyList, ARefusedChangeOrDeleteLeavesTheList)
     mainDatabase.commit();
     TPackageBuyListForm list;
     ui::showWindow(&list);
-    ASSERT_EQ(numbers(list), QStringList({ "9", "8" }));
+    ASSERT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "9", "8" }));
 
     list.grid->selectRow(1);
     auto change = onNextModal<TPackageBuyForm>([](TPackageBuyForm* form) {
@@ -137,18 +130,18 @@ TEST_F(PackageBuyList, ARefusedChangeOrDeleteLeavesTheList)
     dialogs.info("套票編號 '8' 已存在, 不能更改.");
     list.updateAction->trigger();
     ASSERT_TRUE(change->done);
-    EXPECT_EQ(numbers(list), QStringList({ "9", "8" }));
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "9", "8" }));
 
     dialogs.confirm(true, "刪除購買套票編號 '9' 嗎?");
     dialogs.info("套票已有使用, 不能刪除.");
     list.deleteAction->trigger();
-    EXPECT_EQ(numbers(list), QStringList({ "9", "8" }));
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "9", "8" }));
     EXPECT_EQ(countOf<PackageBuy>(), 2);
 
     list.grid->selectRow(2);
     dialogs.confirm(true, "刪除購買套票編號 '8' 嗎?");
     list.deleteAction->trigger();
-    EXPECT_EQ(numbers(list), QStringList({ "9" }));
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "9" }));
     EXPECT_FALSE(mainDatabase.inTransaction());
     EXPECT_EQ(countOf<PackageBuy>(), 1);
 }

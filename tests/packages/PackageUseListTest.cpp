@@ -59,14 +59,6 @@ protected:
         return ref;
     }
 
-    static QStringList numbers(const TPackageUseListForm& list)
-    {
-        QStringList shown;
-        for (int row = 1; row < list.grid->rowCount(); ++row)
-            shown << list.grid->cells(4, row);
-        return shown;
-    }
-
     dbReference<Member> a10, ba, c1;
     dbReference<Service> facial;
     dbReference<Employee> staff;
@@ -83,7 +75,7 @@ TEST_F(PackageUseList, ListsTodayNewestFirstOrEveryUseOfTheOwnersFound)
 
     TPackageUseListForm list;
     EXPECT_EQ(list.windowTitle(), "套票使用列表");
-    EXPECT_EQ(numbers(list), QStringList({ "3", "1", "9" }))
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "3", "1", "9" }))
         << "today's from 00:00:00 to 23:59:59, newest first";
     EXPECT_EQ(ui::gridRow(*list.grid, 0),
         QStringList({ "ID", "日期", "會員編號", "會員名稱", "套票號碼", "服務", "享用者", "經手人", "分鐘",
@@ -96,7 +88,8 @@ TEST_F(PackageUseList, ListsTodayNewestFirstOrEveryUseOfTheOwnersFound)
 
     list.member()->setText("A");
     ui::pressKey(list.member(), Qt::Key_Return);
-    EXPECT_EQ(numbers(list), QStringList({ "10", "2", "3", "9" })) << "any date, in text order of the number";
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "10", "2", "3", "9" }))
+        << "any date, in text order of the number";
 
     list.member()->setText("Z");
     ui::pressKey(list.member(), Qt::Key_Return);
@@ -111,7 +104,7 @@ TEST_F(PackageUseList, DeletingAUseGivesItsBalanceBack)
     addUse(ba, "4", dbDateTime(now.stamp - 60), 100);
     TPackageUseListForm list;
     ui::showWindow(&list);
-    ASSERT_EQ(numbers(list), QStringList({ "9", "4" }));
+    ASSERT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "9", "4" }));
 
     list.grid->selectRow(1);
     dialogs.confirm(false, "刪除使用套票編號 '9' 嗎?");
@@ -121,7 +114,7 @@ TEST_F(PackageUseList, DeletingAUseGivesItsBalanceBack)
     list.grid->selectRow(1);
     dialogs.confirm(true, "刪除使用套票編號 '9' 嗎?");
     list.deleteAction->trigger();
-    EXPECT_EQ(numbers(list), QStringList({ "4" }));
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "4" }));
     EXPECT_FALSE(mainDatabase.inTransaction());
     EXPECT_EQ(storedRecord(purchase).priceLeft, 1000);
     EXPECT_EQ(storedRecord(purchase).priceValue, 1000);
@@ -130,7 +123,7 @@ TEST_F(PackageUseList, DeletingAUseGivesItsBalanceBack)
     dialogs.confirm(true, "刪除使用套票編號 '4' 嗎?");
     dialogs.info("不能刪除.");
     list.deleteAction->trigger();
-    EXPECT_EQ(numbers(list), QStringList({ "4" })) << "its purchase is gone: the use stays";
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "4" })) << "its purchase is gone: the use stays";
     EXPECT_EQ(countOf<PackageUse>(), 1);
 }
 

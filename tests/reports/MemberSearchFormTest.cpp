@@ -2,6 +2,7 @@
 
 #include "ReportsTest.h"
 #include "controls/ALEdit.h"
+#include "support/BackOfficeNumberBoxes.h"
 #include "support/UiActions.h"
 
 #include <QAction>
@@ -38,6 +39,25 @@ TEST_F(MemberSearchForm, ChecksTheTypedMonthAndYear)
         EXPECT_EQ(form.result(), c.message.isEmpty() ? QDialog::Accepted : QDialog::Rejected)
             << c.month.toStdString() << "/" << c.year.toStdString();
         EXPECT_EQ(child<TALEdit>(&form, "month")->text(), c.month) << "the typed text stays";
+    }
+}
+
+TEST_F(MemberSearchForm, AFilterNumberThatIsNoPlainWholeNumberIsRefusedAndSelected)
+{
+    std::unique_ptr<TMemberSearchForm> form;
+    for (const auto& [box, message] :
+        { std::pair { "month", "月份錯誤." }, std::pair { "year", "年份錯誤." } }) {
+        SCOPED_TRACE(box);
+        // A blank box filters nothing.
+        expectNumbersRefused(dialogs, hostileNumberTextsBut({ "", " " }),
+            { .message = message,
+                .freshBox =
+                    [&form, box] {
+                        form = std::make_unique<TMemberSearchForm>(nullptr);
+                        return child<TALEdit>(form.get(), box);
+                    },
+                .save = [&form] { child<QAction>(form.get(), "saveAction")->trigger(); },
+                .nothingStored = [&form] { EXPECT_NE(form->result(), QDialog::Accepted) << "no report"; } });
     }
 }
 

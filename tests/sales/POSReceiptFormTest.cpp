@@ -6,40 +6,24 @@
 #include "data/dbCursor.h"
 #include "sales/ReceiptBuilder.h"
 #include "sales/ReceiptSetupDefaults.h"
-#include "support/MainDatabaseFolder.h"
+#include "support/LayoutWindowTest.h"
 #include "support/PdfText.h"
 #include "support/PrivateCupsServer.h"
 #include "support/QtPrinters.h"
 #include "support/StoredRecords.h"
-#include "support/WindowTest.h"
-#include "ui/FontDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
 
-class POSReceiptFormTest : public WindowTest {
+class POSReceiptFormTest : public LayoutWindowTest<TPOSReceiptForm> {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        ASSERT_TRUE(data.isOpen());
-    }
-    void TearDown() override
-    {
-        setFontDialogResponder({});
-        form.reset();
-        WindowTest::TearDown();
-    }
-
-    TPOSReceiptForm* open()
+    TPOSReceiptForm* open() override
     {
         form = std::make_unique<TPOSReceiptForm>();
         ui::showWindow(form.get());
@@ -51,21 +35,6 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    // Types into a cleared field; Chinese text arrives as an input method commits it.
-    void type(const char* name, const QString& text) const
-    {
-        QLineEdit* edit = field(name);
-        edit->clear();
-        edit->setFocus();
-        QInputMethodEvent chinese;
-        chinese.setCommitString(text);
-        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
-            ui::typeText(edit, text);
-        else
-            QApplication::sendEvent(edit, &chinese);
-    }
-    void press(Qt::Key key) const { ui::pressShortcut(form.get(), QKeySequence(key)); }
-
     // The one stored layout row, read after the open transaction is rolled back: what was committed.
     template <class Check> void committedRow(Check check) const
     {
@@ -87,9 +56,6 @@ protected:
         EXPECT_TRUE(form->sampleReceipt() && form->sampleReceipt()->writePdf(pdf));
         return pdf;
     }
-
-    MainDatabaseFolder data;
-    std::unique_ptr<TPOSReceiptForm> form;
 };
 
 } // namespace
@@ -152,12 +118,8 @@ TEST_F(POSReceiptFormTest, ClosingRewritesTheRowAndCommits)
 
 TEST_F(POSReceiptFormTest, NumberFieldsThatDoNotFitKeepTheWindowOpen)
 {
-    struct Case {
-        const char* field;
-        QString typed;
-    };
     // Each number field holds what its column can: a number outside it is refused, never wrapped.
-    const Case refused[] = {
+    const TypedText refused[] = {
         { "tableTop", "abc" },
         { "pageWidth", "7O" },
         { "pageWidth", "0" },
@@ -174,14 +136,9 @@ TEST_F(POSReceiptFormTest, NumberFieldsThatDoNotFitKeepTheWindowOpen)
         { "tableHeight", "0" },
         { "idWidth", "3780" },
     };
-    for (const Case& c : refused) {
-        SCOPED_TRACE(std::string(c.field) + " = " + c.typed.toStdString());
-        open();
-        type(c.field, c.typed);
-        dialogs.info("數值錯誤.");
-        press(Qt::Key_Escape);
-        EXPECT_TRUE(form->isVisible()) << "stays open";
-        EXPECT_EQ(field(c.field)->text(), c.typed) << "as typed";
+    for (const TypedText& text : refused) {
+        SCOPED_TRACE(std::string(text.box) + " = " + text.typed.toStdString());
+        expectCloseRefused(text);
         form.reset();
         mainDatabase.rollback();
         EXPECT_EQ(countOf<POSReceiptSetup>(), 0) << "nothing committed";
@@ -316,29 +273,20 @@ TEST_F(POSReceiptFormTest, SampleShowsTheFieldsAsTyped)
 
 TEST_F(POSReceiptFormTest, FontButtonsChangeTheSampleAndTheStoredFont)
 {
-    QList<ChosenFont> asked;
-    std::optional<ChosenFont> answer;
-    setFontDialogResponder([&](const ChosenFont& start) {
-        asked << start;
-        return answer;
-    });
     open();
     press(Qt::Key_F5);
     const ReceiptBuilder* first = form->sampleReceipt();
 
-    QFont serif(QStringLiteral("Noto Serif CJK HK"));
-    serif.setPointSize(30);
-    serif.setItalic(true);
-    answer = ChosenFont { serif, QColor(Qt::red) };
+    fontAnswer = ChosenFont { italicSerif(30), QColor(Qt::red) };
     form->titleFontClick();
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].font.pixelSize(), 24) << "starts from the title's font";
-    ASSERT_TRUE(asked[0].colour.has_value());
+    ASSERT_EQ(fontsAsked.size(), 1);
+    EXPECT_EQ(fontsAsked[0].font.pixelSize(), 24) << "starts from the title's font";
+    ASSERT_TRUE(fontsAsked[0].colour.has_value());
     EXPECT_NE(form->sampleReceipt(), first) << "redrawn after the choice";
     EXPECT_TRUE(field("title")->font().italic()) << "the field shows its font";
 
     const ReceiptBuilder* second = form->sampleReceipt();
-    answer = std::nullopt;
+    fontAnswer = std::nullopt;
     form->footFontClick();
     EXPECT_NE(form->sampleReceipt(), second) << "redrawn after a cancel too";
 
@@ -358,22 +306,10 @@ TEST_F(POSReceiptFormTest, FontButtonsChangeTheSampleAndTheStoredFont)
 
 TEST_F(POSReceiptFormTest, ZoomAndHelp)
 {
-    QDir(data.path()).mkpath("help");
-    QFile page(data.file("help/pos.htm"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.close();
     open();
-    form->helpButtonClick();
-    ASSERT_EQ(openedUrls.size(), 1);
-    EXPECT_TRUE(openedUrls[0].toLocalFile().endsWith("help/pos.htm"));
-
-    EXPECT_EQ(form->zoom(), 100);
-    for (int i = 0; i < 12; ++i)
-        form->zoomInActionExecute();
-    EXPECT_EQ(form->zoom(), 200);
-    for (int i = 0; i < 25; ++i)
-        form->zoomOutActionExecute();
-    EXPECT_EQ(form->zoom(), 10);
+    expectHelpPage("help/pos.htm");
+    expectZoomSteps(
+        100, [this] { form->zoomInActionExecute(); }, [this] { form->zoomOutActionExecute(); });
 }
 
 TEST_F(POSReceiptFormTest, PrintingTheSampleReachesTheChosenPrinter)

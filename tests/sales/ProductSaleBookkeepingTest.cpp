@@ -4,6 +4,7 @@
 #include "data/TypedNumbers.h"
 #include "packages/DiscountUses.h"
 #include "sales/ProductSales.h"
+#include "stock/StockCost.h"
 #include "ui/ActionGuard.h"
 
 namespace {
@@ -307,7 +308,7 @@ TEST_F(ProductSaleBookkeeping, ANegativeTotalFromAPackageIsRefusedAndRaisesNoBal
 TEST_F(ProductSaleBookkeeping, AStockThatWouldPassItsFieldIsRefusedNotWrapped)
 {
     const dbReference<Product> low = addProduct({ .id = "L1", .quantity = int4Lowest + 3 });
-    EXPECT_THROW(book({ .price = 400, .quantity = 4 }, { { low, 4, 100 } }), ProductSaleRefused);
+    EXPECT_THROW(book({ .price = 400, .quantity = 4 }, { { low, 4, 100 } }), StockRangeError);
     mainDatabase.rollback();
     EXPECT_EQ(storedRecord(low).quantity, int4Lowest + 3);
     EXPECT_EQ(countOf<ProductSale>(), 0);
@@ -316,10 +317,10 @@ TEST_F(ProductSaleBookkeeping, AStockThatWouldPassItsFieldIsRefusedNotWrapped)
     const dbReference<Product> high = addProduct({ .id = "H1", .quantity = 10 });
     const dbReference<ProductSale> sale = book({ .price = 400, .quantity = 4 }, { { high, 4, 100 } });
     restock(high, int4Highest - 2, 5);
-    EXPECT_THROW(deleteProductSale(sale), ProductSaleRefused);
+    EXPECT_THROW(deleteProductSale(sale), StockRangeError);
     mainDatabase.rollback();
     EXPECT_THROW(changeProductSale(sale, reader({ .price = 100, .quantity = 1 }), { { high, 1, 100 } }),
-        ProductSaleRefused);
+        StockRangeError);
     mainDatabase.rollback();
     EXPECT_EQ(storedRecord(high).quantity, int4Highest - 2);
     EXPECT_EQ(itemsOf(sale).size(), 1u);

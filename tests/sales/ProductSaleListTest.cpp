@@ -40,14 +40,6 @@ protected:
         return sale;
     }
 
-    static QStringList column(const TProductSaleListForm& list, int col)
-    {
-        QStringList texts;
-        for (int row = 1; row < list.grid->rowCount(); ++row)
-            texts << list.grid->cells(col, row);
-        return texts;
-    }
-
     dbReference<Product> cream;
 };
 
@@ -63,14 +55,15 @@ TEST_F(ProductSaleList, ListsTheDayNewestFirstOrEverySaleOfTheMembersFound)
 
     TProductSaleListForm list;
     ui::showWindow(&list);
-    EXPECT_EQ(column(list, 4), QStringList({ "2", "4", "1" }));
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "2", "4", "1" }));
     EXPECT_EQ(ui::gridRow(*list.grid, 1).mid(1),
         QStringList({ QString::fromUtf8(toDateText(now)), "B5", "張三", "2", "2", "100.00" }));
     EXPECT_EQ(ui::gridRow(*list.grid, 2).mid(2, 2), QStringList({ "", "非會員" }));
 
     list.member()->setText("12");
     ui::pressKey(list.member(), Qt::Key_Return);
-    EXPECT_EQ(column(list, 2), QStringList({ "A12", "123" })) << "any date, numbers containing 12";
+    EXPECT_EQ(ui::gridColumn(*list.grid, 2), QStringList({ "A12", "123" }))
+        << "any date, numbers containing 12";
 }
 
 TEST_F(ProductSaleList, SalesAreAddedOnlyFromTheMainWindow)
@@ -96,7 +89,7 @@ TEST_F(ProductSaleList, DeletingGivesBackStockAndPointsAndRefills)
     list.grid->selectRow(1);
     dialogs.confirm(true, "刪除銷售貨品 '3' 嗎?");
     list.deleteAction->trigger();
-    EXPECT_EQ(column(list, 4), QStringList({ "2" }));
+    EXPECT_EQ(ui::gridColumn(*list.grid, 4), QStringList({ "2" }));
     EXPECT_FALSE(mainDatabase.inTransaction()) << "committed";
     EXPECT_EQ(storedRecord(cream).quantity, 19);
     EXPECT_EQ(storedRecord(member).mark, 50);

@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/ReceiptReadBack.h"
 #include "support/TempFolder.h"
+#include "support/WordByWordLines.h"
 
 #include <QImage>
 #include <QPainter>
@@ -346,30 +347,6 @@ TEST(ReceiptBuilder, LeftLinesWrapWithoutLosingText)
 }
 
 namespace {
-
-// The wrapping as it was first written, dropping one word at a time from the end and measuring
-// the whole text left each time: the reference whose lines the faster wrapping must keep.
-QStringList wordByWordLines(const QString& text, const QFont& font, int limit)
-{
-    auto fits
-        = [&font, limit](const QString& piece) { return PrintDocument::textWidthMm(piece, font) <= limit; };
-    QStringList lines;
-    QString current = text;
-    while (true) {
-        QString rest;
-        while (!fits(current)) {
-            const qsizetype space = current.lastIndexOf(QLatin1Char(' '));
-            if (space < 0)
-                break;
-            rest = current.mid(space + 1) + QLatin1Char(' ') + rest;
-            current.truncate(space);
-        }
-        lines << current;
-        if (rest.trimmed().isEmpty())
-            return lines;
-        current = rest;
-    }
-}
 
 // Words of 1 to 14 characters drawn from letters, digits, punctuation and Chinese, joined by one
 // to three spaces (now and then a blank at either end).

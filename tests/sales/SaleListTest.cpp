@@ -29,13 +29,6 @@ protected:
         tenOff = addPriceDiscount("減十再八折", 10, 20);
     }
 
-    static QStringList column(const TSaleListForm& list, int col)
-    {
-        QStringList texts;
-        for (int row = 1; row < list.grid->rowCount(); ++row)
-            texts << list.grid->cells(col, row);
-        return texts;
-    }
     // Many sales of today at once, in one commit.
     void addTodaysSales(int count)
     {
@@ -104,16 +97,17 @@ TEST_F(SaleList, AMemberNumberListsTheSalesOfEveryMemberHoldingItFromAllDates)
     addSale({ .member = chan, .transDate = now, .invoiceNo = 5 });
 
     TSaleListForm list;
-    EXPECT_EQ(column(list, 7), (QStringList { "5" }));
+    EXPECT_EQ(ui::gridColumn(*list.grid, 7), (QStringList { "5" }));
     ui::showWindow(&list);
     list.member()->setText("12");
     ui::pressKey(list.member(), Qt::Key_Return);
-    EXPECT_EQ(column(list, 7), (QStringList { "1", "3", "5" })) << "A012 and B120, whatever the dates";
+    EXPECT_EQ(ui::gridColumn(*list.grid, 7), (QStringList { "1", "3", "5" }))
+        << "A012 and B120, whatever the dates";
 
     ui::typeText(list.member(), "b");
     EXPECT_EQ(list.member()->text(), "B");
     list.searchButton()->click();
-    EXPECT_EQ(column(list, 2), (QStringList { "B120" }));
+    EXPECT_EQ(ui::gridColumn(*list.grid, 2), (QStringList { "B120" }));
 
     list.member()->setText("非會員");
     list.searchButton()->click();

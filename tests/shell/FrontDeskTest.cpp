@@ -215,8 +215,7 @@ TEST_F(FrontDesk, F10ShowsTheCardAgainUntilTheMemberCanBeStored)
     startShop();
     dialogs.info("會員編號已存在");
     dialogs.confirm(false, "會員電郵已存在, 加入嗎?");
-    dialogs.confirm(true, "會員電郵已存在, 加入嗎?");
-    dialogs.warning(false);
+    dialogs.info("數值錯誤.");
     dialogs.confirm(true, "會員電郵已存在, 加入嗎?");
     int shown = 0;
     std::function<void(TMemberForm*)> fill = [&](TMemberForm* card) {
@@ -232,19 +231,19 @@ TEST_F(FrontDesk, F10ShowsTheCardAgainUntilTheMemberCanBeStored)
             card->id()->setText("B002");
             break;
         case 3:
+            // Points that are no number keep the card open.
             card->findChild<TALEdit*>("mark")->setText("abc");
-            break;
-        case 4:
+            card->saveActionExecute();
             card->findChild<TALEdit*>("mark")->setText("10");
             break;
         }
         card->saveActionExecute();
-        if (shown < 4)
+        if (shown < 3)
             onNextModal<TMemberForm>(fill);
     };
     onNextModal<TMemberForm>(fill);
     press(Qt::Key_F10);
-    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(shown, 3);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(mainDatabase.inTransaction()) << "committed by the search";
     EXPECT_EQ(numbers(), QStringList({ "A001", "B002" })) << "the search ran again";

@@ -308,7 +308,7 @@ TEST_F(MainForm, NewerDataIsRefused)
     mainDatabase.commit();
     mainDatabase.close();
 
-    dialogs.info("資料庫開啟錯誤.");
+    dialogs.info("資料庫開啟錯誤.\n資料庫由較新版本的程式寫入, 請使用新版本的程式開啟.");
     start();
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(mainDatabase.isOpen());

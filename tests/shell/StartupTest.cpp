@@ -1,5 +1,11 @@
 #include "ShellDatabase.h"
 
+#include "backup/ArchiveTestSupport.h"
+#include "backup/Backup.h"
+#include "backup/SmallDisk.h"
+#include "backup/TemporaryFiles.h"
+#include "data/Big5.h"
+#include "data/Dates.h"
 #include "data/Numbers.h"
 #include "devices/PosDevices.h"
 #include "shell/DataUpgrade.h"
@@ -7,6 +13,8 @@
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
 
+#include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,7 +126,7 @@ TEST_F(Startup, WithoutSettingRowsTheDefaultsStay)
 TEST_F(Startup, DatabaseOfANewerProgramIsRefusedUntouched)
 {
     storeDatabase(36, "Later");
-    EXPECT_EQ(startDatabase(mainDatabase), DatabaseStart::OpenFailed);
+    EXPECT_EQ(startDatabase(mainDatabase), DatabaseStart::NewerVersion);
     EXPECT_FALSE(mainDatabase.isOpen());
     EXPECT_TRUE(companyName.isEmpty());
 
@@ -127,11 +135,80 @@ TEST_F(Startup, DatabaseOfANewerProgramIsRefusedUntouched)
     EXPECT_EQ(countOf<SystemConfig>(), 0);
 }
 
-TEST_F(Startup, UnwritableFolderIsAnOpenFailure)
+// A start that fails says why below "資料庫開啟錯誤.", so that the shop knows what to do.
+TEST_F(Startup, FailedOpensTellTheirCause)
 {
-    mainDatabase.rootPath = folder.str() + "/missing";
-    EXPECT_EQ(startDatabase(mainDatabase), DatabaseStart::OpenFailed);
-    EXPECT_FALSE(mainDatabase.isOpen());
+    SmallDisk disk(1 << 20);
+    const QString unwritable = "資料庫開啟錯誤.\n資料夾或資料庫檔案不能寫入 (請檢查權限及磁碟空間).";
+    const QString damaged = "資料庫開啟錯誤.\n資料庫檔案已損壞, 或不是本程式的資料庫.";
+    storeDatabase(35, "");
+    const QByteArray sound = readFileBytes(folder.file("Orvalis.kes"));
+    ASSERT_GT(sound.size(), 8192);
+    struct Case {
+        const char* what;
+        std::function<bool()> prepare; // false: the case cannot be made here
+        DatabaseStart start;
+        QString message;
+    } cases[] = {
+        { "missing folder",
+            [&] {
+                mainDatabase.rootPath = folder.str() + "/missing";
+                return true;
+            },
+            DatabaseStart::NotWritable, unwritable },
+        { "not a database",
+            [&] {
+                writeFileBytes(folder.file("Orvalis.kes"), QByteArray(20000, 'x'));
+                return true;
+            },
+            DatabaseStart::Damaged, damaged },
+        { "cut short in its first page",
+            [&] {
+                writeFileBytes(folder.file("Orvalis.kes"), sound.left(1000));
+                return true;
+            },
+            DatabaseStart::Damaged, damaged },
+        { "first page overwritten",
+            [&] {
+                writeFileBytes(folder.file("Orvalis.kes"), sound.left(16) + noise(4080) + sound.mid(4096));
+                return true;
+            },
+            DatabaseStart::Damaged, damaged },
+        { "no room for a new database",
+            [&] {
+                if (!disk.mounted())
+                    return false;
+                mainDatabase.rootPath = disk.str();
+                disk.fillUntilFree(0);
+                return true;
+            },
+            DatabaseStart::NotWritable, unwritable },
+        { "read-only file system",
+            [&] {
+                if (!disk.mounted())
+                    return false;
+                disk.empty();
+                writeFileBytes(disk.file("Orvalis.kes"), sound);
+                mainDatabase.rootPath = disk.str();
+                return disk.makeReadOnly();
+            },
+            DatabaseStart::NotWritable, unwritable },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mainDatabase.rootPath = folder.str();
+        if (!c.prepare()) {
+            std::printf("skipped \"%s\": %s\n", c.what, disk.whyNot().c_str());
+            continue;
+        }
+        const DatabaseStart start = startDatabase(mainDatabase);
+        EXPECT_EQ(int(start), int(c.start));
+        EXPECT_EQ(startFailedMessage(start), c.message);
+        EXPECT_FALSE(mainDatabase.isOpen());
+    }
+    EXPECT_EQ(startFailedMessage(DatabaseStart::NewerVersion),
+        "資料庫開啟錯誤.\n資料庫由較新版本的程式寫入, 請使用新版本的程式開啟.");
+    EXPECT_EQ(startFailedMessage(DatabaseStart::InUse), "資料庫不能同時開啟.");
 }
 
 TEST_F(Startup, SecondCopyIsRefusedWhileTheFirstStaysUsable)
@@ -157,17 +234,24 @@ TEST_F(Startup, SecondCopyIsRefusedWhileTheFirstStaysUsable)
 }
 
 // A crash during a backup or restore leaves its temporary files in the data folder: the start-up
-// removes those (its own names only), and a second copy, refused, touches none.
+// removes those (its own names only, and only those no running program holds), and a second
+// copy, refused, touches none.
 TEST_F(Startup, LeftoverTemporaryFilesAreRemoved)
 {
-    const QStringList leftovers = { ".Orvalis.kes.tmp-a1B2c3", ".Orvalis.kes.tmp-a1B2c3-wal",
-        ".Orvalis0.ovb.tmp-XyZ123", ".shop.002.tmp-000000", ".Orvalis.backup-Qw3rTy",
-        ".Orvalis.kes.restore-abc123", ".Orvalis.kes.restore-abc123-journal" };
-    const QStringList kept = { "Orvalis0.ovb", "notes.tmp", ".Orvalis.kes.tmp-abc", "shop.ovb.tmp-abcdef",
-        ".Other.backup-abcdef", ".tmp-abcdef", ".Orvalis.kes.tmp-abcdef.txt" };
+    const QStringList leftovers = { ".orvalis-tmp-Orvalis.kes.a1B2c3", ".orvalis-tmp-Orvalis.kes.a1B2c3-wal",
+        ".orvalis-tmp-Orvalis0.ovb.XyZ123", ".orvalis-tmp-shop.002.000000" };
+    // Other programs' files, and names the program does not make.
+    const QStringList kept
+        = { "Orvalis0.ovb", "notes.tmp", ".Orvalis.kes.tmp-a1B2c3", ".notes.txt.tmp-abcdef",
+              ".Orvalis0.ovb.tmp-XyZ123", ".orvalis-tmp-Orvalis.kes", ".orvalis-tmp-Orvalis.kes.abc",
+              "orvalis-tmp-Orvalis.kes.abcdef", ".orvalis-tmp-Orvalis.kes.abcdef.txt" };
     storeDatabase(35, "");
     for (const QString& name : leftovers + kept)
         writeFileBytes(folder.file(name), "left");
+    // A backup of another running program writing into the folder.
+    std::string inUse;
+    const int writing = createTemporaryFileFor(folder.str() + "/Orvalis1.ovb", inUse);
+    ASSERT_GE(writing, 0);
     auto present = [this](const QStringList& names) {
         QStringList found;
         for (const QString& name : names)
@@ -190,4 +274,52 @@ TEST_F(Startup, LeftoverTemporaryFilesAreRemoved)
     ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
     EXPECT_EQ(present(leftovers), QStringList());
     EXPECT_EQ(present(kept), kept);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(inUse)));
+    close(writing);
+}
+
+// An archive of an earlier data version, without a table and a column that later versions add,
+// restores; the next start adds them and brings its records up to date.
+TEST_F(Startup, ArchiveOfAnEarlierVersionRestoresAndIsUpgraded)
+{
+    TempFolder earlier;
+    {
+        KesraDatabase old;
+        old.rootPath = earlier.str();
+        ASSERT_TRUE(old.open(programDatabaseName));
+        AboutConfig about;
+        about.version = 30;
+        about.regName = "舊店";
+        insert(about);
+        Member member;
+        member.id = "A001";
+        member.applyDate = makeDbDateTime(2010, 3, 4);
+        insert(member);
+        old.commit();
+        old.close();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(earlier.file("Orvalis.kes").toUtf8().constData(), &db), SQLITE_OK);
+    registerBig5Collation(db);
+    EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE Member DROP COLUMN pbExpireDate; DROP TABLE SystemConfig",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+
+    ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    mainDatabase.commit();
+    TBackupFile archive;
+    const std::string archived = earlier.str() + "/Orvalis0.ovb";
+    ASSERT_TRUE(archive.BackupEntries(
+        { { mainDatabase.databaseFile(), earlier.file("Orvalis.kes").toStdString() } }, archived));
+    ASSERT_TRUE(restoreDatabaseFrom(mainDatabase, archive, archived));
+
+    ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    EXPECT_EQ(companyName, "舊店");
+    EXPECT_EQ(allRecords<AboutConfig>().at(0).version, currentDataVersion);
+    EXPECT_EQ(countOf<SystemConfig>(), 1);
+    std::vector<Member> members = allRecords<Member>();
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].visitDate, makeDbDateTime(2010, 3, 4));
+    EXPECT_EQ(members[0].pbExpireDate, makeDbDateTime(2001, 1, 1));
 }

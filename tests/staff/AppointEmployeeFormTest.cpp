@@ -14,20 +14,9 @@
 
 namespace {
 
-class EmployeeWeek : public AppointmentTest {
+class EmployeeWeek : public TwoEmployeeBook {
 protected:
-    void SetUp() override
-    {
-        AppointmentTest::SetUp();
-        may = addBookEmployee("1", "May");
-        ann = addBookEmployee("2", "Ann");
-        chan = addMember("A001", "陳大文");
-    }
-
     static dbDateTime at(int day, int hour, int minute) { return makeDbDateTime(2024, 5, day, hour, minute); }
-
-    dbReference<Employee> may, ann;
-    dbReference<Member> chan;
 };
 
 TEST_F(EmployeeWeek, SevenDaysFromTheChosenDateWhateverItsWeekday)
@@ -50,6 +39,17 @@ TEST_F(EmployeeWeek, SevenDaysFromTheChosenDateWhateverItsWeekday)
     EXPECT_EQ(grid->verticalHeaderItem(0)->text(), "09:00-09:59");
     ASSERT_EQ(week.selGrid()->count(), 2);
     EXPECT_EQ(week.selGrid()->currentItem()->text(), "May");
+}
+
+TEST_F(EmployeeWeek, TheGridTakesTheHeightLeftByTheBarsAndDrawsItsHeadingsAsTheDayBook)
+{
+    TAppointEmployeeForm week;
+    ui::showWindow(&week);
+    const QWidget* grid = week.grid();
+    // Below the two bars, down to the window's bottom edge.
+    EXPECT_GT(grid->height(), week.height() - 120) << grid->height() << " of " << week.height();
+    EXPECT_GE(grid->mapTo(&week, QPoint(0, grid->height())).y(), week.height() - 1);
+    expectHeadingsDrawn(*week.grid());
 }
 
 TEST_F(EmployeeWeek, ShowsOnlyTheChosenEmployeesAppointmentsByDayAndSlot)
@@ -121,15 +121,25 @@ TEST_F(EmployeeWeek, AChangeOntoATakenTimeIsRefused)
     EXPECT_EQ(committed(changed).transDate, at(16, 11, 0));
 }
 
+TEST_F(EmployeeWeek, F3OnAnAppointmentRemovedMeanwhileSaysSoAndRefills)
+{
+    const dbReference<Appointment> gone = addAppointment(at(16, 10, 0), may);
+    TAppointEmployeeForm week;
+    ui::showWindow(&week);
+    removeAppointment(gone);
+    week.grid()->selectCell(1, 1);
+    NoOtherModal none;
+    dialogs.info("這個預約已被刪除.");
+    ui::pressShortcut(&week, QKeySequence(Qt::Key_F3));
+    EXPECT_TRUE(shownCells(*week.grid()).isEmpty());
+    EXPECT_EQ(week.grid()->selectedSlot(), 1);
+    EXPECT_EQ(week.grid()->selectedColumn(), 1);
+    EXPECT_TRUE(week.action("insertAction")->isEnabled()) << "the cell, now empty, stays selected";
+}
+
 TEST_F(EmployeeWeek, WithoutEmployeesTheSlotsStayEmptyAndInsertSaysSo)
 {
-    for (const dbReference<Employee>& each : { may, ann }) {
-        dbCursor<Employee> employee(dbCursorForUpdate);
-        employee.at(each);
-        employee->appointment = false;
-        employee.update();
-    }
-    mainDatabase.commit();
+    noEmployeeTakesAppointments();
     addAppointment(at(15, 10, 0), may);
     TAppointEmployeeForm week;
     EXPECT_EQ(week.selGrid()->count(), 0);

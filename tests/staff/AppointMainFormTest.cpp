@@ -17,28 +17,18 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <functional>
 
 namespace {
 
 const QString noEmployees = "請先按 [系統設定 -> 員工] 設定員工.";
 
-class DayBook : public AppointmentTest {
+class DayBook : public TwoEmployeeBook {
 protected:
-    void SetUp() override
-    {
-        AppointmentTest::SetUp();
-        may = addBookEmployee("1", "May");
-        ann = addBookEmployee("2", "Ann");
-        chan = addMember("A001", "陳大文");
-    }
-
     static dbDateTime at(int hour, int minute, int day = 15)
     {
         return makeDbDateTime(2024, 5, day, hour, minute);
     }
-
-    dbReference<Employee> may, ann;
-    dbReference<Member> chan;
 };
 
 TEST_F(DayBook, OpensOnTodayWithSlotRowsEmployeeColumnsAndItsSettingRow)
@@ -86,13 +76,7 @@ TEST_F(DayBook, PlacesTheDaysAppointmentsInTheLastSlotStartedByTheirTime)
 
 TEST_F(DayBook, InsertWithoutEmployeeColumnsSaysEmployeesAreNeeded)
 {
-    for (const dbReference<Employee>& each : { may, ann }) {
-        dbCursor<Employee> employee(dbCursorForUpdate);
-        employee.at(each);
-        employee->appointment = false;
-        employee.update();
-    }
-    mainDatabase.commit();
+    noEmployeeTakesAppointments();
     TAppointMainForm book;
     EXPECT_EQ(book.grid()->columnCount(), 0);
     EXPECT_EQ(book.grid()->rowCount(), 11);
@@ -177,6 +161,43 @@ TEST_F(DayBook, DeleteFromTheDialogAsksFirst)
     }
     EXPECT_TRUE(shownCells(*book.grid()).isEmpty());
     EXPECT_EQ(committed(booked).transDate, dbDateTime()) << "gone";
+}
+
+TEST_F(DayBook, AnAppointmentRemovedMeanwhileIsReportedAndTheBookRefills)
+{
+    struct Way {
+        const char* name;
+        std::function<void(TAppointMainForm&)> act;
+    };
+    const Way ways[] = {
+        { "click", [](TAppointMainForm& book) { click(*book.grid(), 1, 0); } },
+        { "F3",
+            [](TAppointMainForm& book) {
+                book.grid()->selectCell(1, 0);
+                ui::pressShortcut(&book, QKeySequence(Qt::Key_F3));
+            } },
+        { "drop", [](TAppointMainForm& book) { drag(*book.grid(), 1, 0, cellPoint(*book.grid(), 2, 1)); } },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const dbReference<Appointment> gone = addAppointment(at(10, 0), may, chan);
+        TAppointMainForm book;
+        ui::showWindow(&book);
+        removeAppointment(gone);
+        NoOtherModal none;
+        dialogs.info("這個預約已被刪除.");
+        way.act(book);
+        EXPECT_TRUE(shownCells(*book.grid()).isEmpty());
+        EXPECT_FALSE(book.action("updateAction")->isEnabled());
+        EXPECT_EQ(countOf<Appointment>(), 0);
+    }
+}
+
+TEST_F(DayBook, HeadingsShowInTheTextColourAndSlotLabelsCentred)
+{
+    TAppointMainForm book;
+    ui::showWindow(&book);
+    expectHeadingsDrawn(*book.grid());
 }
 
 TEST_F(DayBook, KeysAndClicksOutsideTheirCellsDoNothing)
@@ -344,6 +365,7 @@ TEST_F(DayBook, ASearchGoesToTheChosenAppointmentsDayAndCell)
 TEST_F(DayBook, NewSettingsRebuildTheRows)
 {
     TAppointMainForm book;
+    book.grid()->selectCell(3, 1);
     auto setting = onNextModal<TAppointSettingForm>([](TAppointSettingForm* form) {
         EXPECT_EQ(form->fromTime()->text(), "09:00");
         EXPECT_EQ(form->toTime()->text(), "20:00");
@@ -359,6 +381,9 @@ TEST_F(DayBook, NewSettingsRebuildTheRows)
     ASSERT_TRUE(setting->done);
     EXPECT_EQ(book.grid()->rowCount(), 22);
     EXPECT_EQ(book.grid()->verticalHeaderItem(0)->text(), "09:00-09:29");
+    EXPECT_EQ(book.grid()->selectedSlot(), 3) << "the selected cell stays";
+    EXPECT_EQ(book.grid()->selectedColumn(), 1);
+    EXPECT_TRUE(book.action("insertAction")->isEnabled());
     EXPECT_FALSE(mainDatabase.inTransaction());
     EXPECT_EQ(allRecords<Setting>()[0].minute, 30) << "saved on closing";
 }

@@ -17,14 +17,11 @@
 
 namespace {
 
-class AppointmentDialog : public AppointmentTest {
+class AppointmentDialog : public TwoEmployeeBook {
 protected:
     void SetUp() override
     {
-        AppointmentTest::SetUp();
-        may = addBookEmployee("1", "May");
-        ann = addBookEmployee("2", "Ann");
-        chan = addMember("A001", "陳大文");
+        TwoEmployeeBook::SetUp();
         lee = addMember("B002", "  ", "LEE SIU MING");
     }
 
@@ -35,8 +32,23 @@ protected:
         return setting;
     }
 
-    dbReference<Employee> may, ann;
-    dbReference<Member> chan, lee;
+    // An appointment of `employee` on 17 May 2024, not stored.
+    static Appointment appointmentAt(int hour, int minute, dbReference<Employee> employee)
+    {
+        Appointment appointment;
+        appointment.transDate = makeDbDateTime(2024, 5, 17, hour, minute);
+        appointment.employee = employee;
+        return appointment;
+    }
+
+    // The dialog with the book's slots, showing an appointment.
+    static void show(TAppointmentForm& dialog, const Appointment& appointment)
+    {
+        dialog.setSlots(BookSlots(bookSetting()));
+        dialog.showAppointment(appointment);
+    }
+
+    dbReference<Member> lee;
 };
 
 TEST_F(AppointmentDialog, ANewAppointmentStartsAsANonMemberOfTheFirstEmployee)
@@ -107,14 +119,11 @@ TEST_F(AppointmentDialog, EnterInTheDateTimeAndEmployeeMovesOn)
 
 TEST_F(AppointmentDialog, AStoredAppointmentShowsItsValuesAndReadsBackUnchanged)
 {
-    Appointment stored;
-    stored.transDate = makeDbDateTime(2024, 5, 17, 14, 0);
-    stored.employee = ann;
+    Appointment stored = appointmentAt(14, 0, ann);
     stored.member = chan;
     stored.remark = "染髮";
     TAppointmentForm dialog;
-    dialog.setSlots(BookSlots(bookSetting()));
-    dialog.showAppointment(stored);
+    show(dialog, stored);
     EXPECT_EQ(dialog.employee()->currentText(), "Ann");
     EXPECT_EQ(dialog.transTime()->currentText(), "14:00");
     EXPECT_EQ(dialog.transDate()->date(), QDate(2024, 5, 17));
@@ -129,24 +138,16 @@ TEST_F(AppointmentDialog, AStoredAppointmentShowsItsValuesAndReadsBackUnchanged)
 
 TEST_F(AppointmentDialog, ATimeOffTheSlotsOpensOnTheFirstSlot)
 {
-    Appointment stored;
-    stored.transDate = makeDbDateTime(2024, 5, 17, 14, 20);
-    stored.employee = may;
     TAppointmentForm dialog;
-    dialog.setSlots(BookSlots(bookSetting()));
-    dialog.showAppointment(stored);
+    show(dialog, appointmentAt(14, 20, may));
     EXPECT_EQ(dialog.transTime()->currentText(), "09:00");
 }
 
 TEST_F(AppointmentDialog, AnEmployeeWithoutTheFlagIsNotChosenAndSaveIsRefused)
 {
     const dbReference<Employee> office = addEmployee({ .id = "3", .name = "Office" });
-    Appointment stored;
-    stored.transDate = makeDbDateTime(2024, 5, 17, 10, 0);
-    stored.employee = office;
     TAppointmentForm dialog;
-    dialog.setSlots(BookSlots(bookSetting()));
-    dialog.showAppointment(stored);
+    show(dialog, appointmentAt(10, 0, office));
     EXPECT_EQ(dialog.employee()->currentIndex(), -1);
     dialogs.info("請先按 [系統設定 -> 員工] 設定員工.");
     dialog.saveActionExecute();

@@ -15,16 +15,8 @@
 
 namespace {
 
-class AppointmentList : public AppointmentTest {
+class AppointmentList : public TwoEmployeeBook {
 protected:
-    void SetUp() override
-    {
-        AppointmentTest::SetUp();
-        may = addBookEmployee("1", "May");
-        ann = addBookEmployee("2", "Ann");
-        chan = addMember("A001", "陳大文", "", "91234567");
-    }
-
     static dbDateTime at(int day, int hour, int minute, int second = 0)
     {
         return makeDbDateTime(2024, 5, day, hour, minute, second);
@@ -42,9 +34,6 @@ protected:
             row.removeFirst();
         return rows;
     }
-
-    dbReference<Employee> may, ann;
-    dbReference<Member> chan;
 };
 
 TEST_F(AppointmentList, TheRangeRunsFromItsFirstDaysMidnightToItsLastDaysEnd)

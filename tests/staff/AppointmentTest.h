@@ -6,9 +6,13 @@
 #include "staff/AppointmentBook.h"
 #include "staff/AppointmentGrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 #include <string>
 
 // A window test of the appointment book on a fixed day (Wednesday 15 May 2024, 10:30), with
@@ -56,6 +60,15 @@ protected:
         const dbReference<Appointment> ref = insert(appointment);
         mainDatabase.commit();
         return ref;
+    }
+
+    // Removes the appointment as another window would, and commits.
+    static void removeAppointment(dbReference<Appointment> ref)
+    {
+        dbCursor<Appointment> record(dbCursorForUpdate);
+        ASSERT_TRUE(record.at(ref));
+        record.remove();
+        mainDatabase.commit();
     }
 
     static void storeSetting(const char* from, const char* to, int minute)
@@ -121,5 +134,67 @@ protected:
         mouse(grid, QEvent::MouseButtonRelease, to);
     }
 
+    // The heading texts as the grid draws them on screen (the window shown): the corner's titles in
+    // the header's text colour, not greyed out, and every slot label centred in its row heading.
+    static void expectHeadingsDrawn(AppointmentGrid& grid)
+    {
+        auto* corner = grid.findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(corner, nullptr);
+        const QImage cornerImage = corner->grab().toImage();
+        int darkest = 255;
+        for (int y = 2; y < cornerImage.height() - 2; ++y)
+            for (int x = 2; x < cornerImage.width() - 2; ++x)
+                darkest = std::min(darkest, qGray(cornerImage.pixel(x, y)));
+        EXPECT_LT(darkest, 60) << "the corner's titles are drawn in the text colour";
+
+        QHeaderView* labels = grid.verticalHeader();
+        const QImage labelImage = labels->viewport()->grab().toImage();
+        // The rows in full view.
+        for (int slot = 0; slot < grid.rowCount(); ++slot) {
+            const int top = labels->sectionViewportPosition(slot);
+            const int bottom = top + labels->sectionSize(slot);
+            if (bottom > labelImage.height())
+                break;
+            int left = -1, right = -1;
+            for (int x = 2; x < labelImage.width() - 2; ++x)
+                for (int y = top + 2; y < bottom - 2; ++y)
+                    if (qGray(labelImage.pixel(x, y)) < 128) {
+                        left = left < 0 ? x : left;
+                        right = x;
+                        break;
+                    }
+            ASSERT_GE(left, 0) << "slot " << slot;
+            EXPECT_NEAR(left, labelImage.width() - 1 - right, 3) << "slot " << slot << " is centred";
+        }
+    }
+
     QDate today;
+};
+
+// The book of two employees who take appointments, May (number 1) and Ann (2), and the member
+// A001 陳大文 (mobile 91234567).
+class TwoEmployeeBook : public AppointmentTest {
+protected:
+    void SetUp() override
+    {
+        AppointmentTest::SetUp();
+        may = addBookEmployee("1", "May");
+        ann = addBookEmployee("2", "Ann");
+        chan = addMember("A001", "陳大文", "", "91234567");
+    }
+
+    // May and Ann stop taking appointments; committed.
+    void noEmployeeTakesAppointments() const
+    {
+        for (const dbReference<Employee>& each : { may, ann }) {
+            dbCursor<Employee> employee(dbCursorForUpdate);
+            employee.at(each);
+            employee->appointment = false;
+            employee.update();
+        }
+        mainDatabase.commit();
+    }
+
+    dbReference<Employee> may, ann;
+    dbReference<Member> chan;
 };

@@ -6,6 +6,7 @@
 #include "platform/StringGrid.h"
 #include "staff/TEmployeeForm.h"
 #include "staff/TEmployeeListForm.h"
+#include "support/BackOfficeNumberBoxes.h"
 #include "ui/TListForm.h"
 
 #include <QCheckBox>
@@ -89,7 +90,7 @@ TEST_F(EmployeeForm, SaveChecksTheNumberAndBothSalesRates)
         const char* id;
         const char* commission;
         const char* packageCommission;
-        QString message; // "" and saved, or "" and left open silently
+        QString message; // "" and saved
         bool saved;
     };
     const Case cases[] = {
@@ -101,9 +102,9 @@ TEST_F(EmployeeForm, SaveChecksTheNumberAndBothSalesRates)
         { "1", "1.0001", "0", wrongRate, false },
         { "1", "0", "1.0001", wrongRate, false },
         { "1", "-0.01", "0", wrongRate, false },
-        { "1", "abc", "0", "", false },
-        { "1", "0", "", "", false },
-        { "1", "2", "x", "", false },
+        { "1", "abc", "0", wrongRate, false },
+        { "1", "0", "", wrongRate, false },
+        { "1", "2", "x", wrongRate, false },
     };
     for (const Case& c : cases) {
         TEmployeeForm form;
@@ -116,7 +117,53 @@ TEST_F(EmployeeForm, SaveChecksTheNumberAndBothSalesRates)
         EXPECT_EQ(form.result() == mrOk, c.saved)
             << c.id << " " << c.commission << " " << c.packageCommission;
     }
-    EXPECT_EQ(dialogs.said().size(), 4);
+    EXPECT_EQ(dialogs.said().size(), 7);
+}
+
+TEST_F(EmployeeForm, SalesRatesArePlainSharesFromZeroToOne)
+{
+    std::unique_ptr<TEmployeeForm> form;
+    for (TALEdit* (TEmployeeForm::*box)() const :
+        { &TEmployeeForm::commission, &TEmployeeForm::packageCommission })
+        expectNumbersRefused(dialogs, hostileNumberTexts,
+            { .message = "銷售套票佣金設定錯誤.",
+                .freshBox =
+                    [&] {
+                        form = std::make_unique<TEmployeeForm>();
+                        form->id()->setText("1");
+                        return ((*form).*box)();
+                    },
+                .save = [&] { form->saveActionExecute(); },
+                .nothingStored = [&] { EXPECT_NE(form->result(), mrOk) << "the list stores nothing"; } });
+}
+
+TEST_F(EmployeeForm, AServiceRateIsAPlainNumberUpToTheHighestAmount)
+{
+    addCategory("面部");
+    TEmployeeForm form;
+    for (const QString& typed : hostileNumberTextsBut({ "", "50.0" })) {
+        SCOPED_TRACE(typed.toStdString());
+        auto picked = pickCategories({ "面部" });
+        dialogs.text(typed);
+        dialogs.info(typed == "-1" ? "佣金不能負數." : "數值錯誤.");
+        form.addCommissionClick();
+        EXPECT_TRUE(picked->done);
+        EXPECT_EQ(form.commissionGrid()->rowCount(), 1) << "nothing added";
+    }
+    auto picked = pickCategories({ "面部" });
+    dialogs.text("50.0");
+    form.addCommissionClick();
+    EXPECT_EQ(listedRates(*form.commissionGrid()), (QList<QStringList> { { "面部", "50" } }));
+
+    form.commissionGrid()->selectRow(1);
+    for (const char* typed : { "1e1", "12,5", "1e307" }) {
+        dialogs.text(typed);
+        dialogs.info("數值錯誤.");
+        form.editCommissionClick();
+    }
+    EXPECT_EQ(listedRates(*form.commissionGrid()), (QList<QStringList> { { "面部", "50" } })) << "unchanged";
+    ASSERT_EQ(form.commissionRows().size(), 1u);
+    EXPECT_DOUBLE_EQ(form.commissionRows()[0].price, 50);
 }
 
 TEST_F(EmployeeForm, RightsShowTheNineteenBitsAndSaveOnlyThem)
@@ -220,7 +267,7 @@ TEST_F(EmployeeForm, ServiceRatesAreAddedChangedAndRemovedInTheDialog)
     form.addCommissionClick();
     picked = pickCategories({ "身體" });
     dialogs.text("abc");
-    dialogs.warning(false);
+    dialogs.info("數值錯誤.");
     QTest::mouseClick(form.findChild<TXiButton*>("addCommission"), Qt::LeftButton);
     picked = pickCategories({ "身體" });
     dialogs.text("0");
@@ -235,9 +282,8 @@ TEST_F(EmployeeForm, ServiceRatesAreAddedChangedAndRemovedInTheDialog)
     dialogs.info("佣金不能負數.");
     form.editCommissionClick();
     dialogs.text("x");
-    dialogs.warning(false);
+    dialogs.info("數值錯誤.");
     QTest::mouseClick(form.findChild<TXiButton*>("editCommission"), Qt::LeftButton);
-    EXPECT_EQ(dialogs.requests().last().kind, DialogKind::Warning);
     EXPECT_EQ(form.commissionGrid()->cells(2, 2), "12.5");
 
     dialogs.confirm(false, "刪除服務類別 '美甲' 的佣金設定嗎?");

@@ -172,7 +172,8 @@ TEST_F(POListForm, ChangeRewritesItsRowAndRefusesACancelledOrder)
         dialogs.info("採購編號已存在");
         window->saveActionExecute();
         again = onNextModal<TPOForm>([](TPOForm* shownAgain) {
-            child<TALEdit>(shownAgain, "id")->setText("1000");
+            // Its own number, typed with a leading zero, is no other order's.
+            child<TALEdit>(shownAgain, "id")->setText("01000");
             child<QPlainTextEdit>(shownAgain, "remark")->setPlainText("new remark");
             shownAgain->saveActionExecute();
         });

@@ -4,39 +4,24 @@
 #include "data/SettingRecords.h"
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
-#include "support/MainDatabaseFolder.h"
+#include "support/BackOfficeNumberBoxes.h"
+#include "support/LayoutWindowTest.h"
 #include "support/PdfText.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/StoredRecords.h"
-#include "support/WindowTest.h"
-#include "ui/FontDialogs.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
 
-class POReceiptFormTest : public WindowTest {
+class POReceiptFormTest : public LayoutWindowTest<TPOReceiptForm> {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        ASSERT_TRUE(data.isOpen());
-    }
-    void TearDown() override
-    {
-        setFontDialogResponder({});
-        form.reset();
-        WindowTest::TearDown();
-    }
-
     // The designing window as the purchase-order list opens it.
-    TPOReceiptForm* open()
+    TPOReceiptForm* open() override
     {
         form = std::make_unique<TPOReceiptForm>();
         form->loadPOLayout(0);
@@ -44,13 +29,6 @@ protected:
         ui::showWindow(form.get());
         return form.get();
     }
-    void type(const char* name, const QString& text) const
-    {
-        QLineEdit* edit = child<QLineEdit>(form.get(), name);
-        edit->clear();
-        ui::typeText(edit, text);
-    }
-    void press(Qt::Key key) const { ui::pressShortcut(form.get(), QKeySequence(key)); }
     // Closes the window as the user does; the list commits after it.
     void closeAndCommit()
     {
@@ -71,9 +49,6 @@ protected:
         EXPECT_EQ(rows.size(), 1u);
         return rows.empty() ? POReceiptSetup() : rows[0];
     }
-
-    MainDatabaseFolder data;
-    std::unique_ptr<TPOReceiptForm> form;
 };
 
 } // namespace
@@ -118,20 +93,12 @@ TEST_F(POReceiptFormTest, ClosingStoresTheLayoutWithoutCommitting)
 
 TEST_F(POReceiptFormTest, FieldsThatAreNoNumberInRangeKeepTheWindowOpen)
 {
-    struct Case {
-        const char* field;
-        QString typed;
-    };
-    const Case refused[]
+    const TypedText refused[]
         = { { "chineseTop", "abc" }, { "pageHeight", "x" }, { "pageWidth", "0" }, { "row", "0" },
               { "row", "128" }, { "tableHeight", "1.5" }, { "imageLeft", "" }, { "signLeft", "40000" } };
-    for (const Case& c : refused) {
-        SCOPED_TRACE(std::string(c.field) + " = " + c.typed.toStdString());
-        open();
-        type(c.field, c.typed);
-        dialogs.info("數值錯誤.");
-        press(Qt::Key_Escape);
-        EXPECT_TRUE(form->isVisible()) << "stays open";
+    for (const TypedText& text : refused) {
+        SCOPED_TRACE(std::string(text.box) + " = " + text.typed.toStdString());
+        expectCloseRefused(text);
         EXPECT_EQ(countOf<POReceiptSetup>(), 0) << "nothing stored";
         dialogs.info("數值錯誤.");
         press(Qt::Key_F5);
@@ -142,6 +109,34 @@ TEST_F(POReceiptFormTest, FieldsThatAreNoNumberInRangeKeepTheWindowOpen)
     type("row", "127");
     closeAndCommit();
     EXPECT_EQ(storedLayout().row, 127);
+}
+
+TEST_F(POReceiptFormTest, SizesPositionsAndRowsOutsideWhatAPrinterTakesAreRefused)
+{
+    auto refusal = [this](const char* box) {
+        return NumberBoxRefusal { .message = "數值錯誤.",
+            .freshBox =
+                [this, box] {
+                    open();
+                    return child<QLineEdit>(form.get(), box);
+                },
+            .save = [this] { press(Qt::Key_Escape); },
+            .nothingStored =
+                [this] {
+                    EXPECT_TRUE(form->isVisible()) << "stays open";
+                    EXPECT_EQ(countOf<POReceiptSetup>(), 0);
+                } };
+    };
+    for (const char* size : { "pageWidth", "pageHeight" }) {
+        SCOPED_TRACE(size);
+        expectNumbersRefused(
+            dialogs, hostileNumberTextsBut({ "50.0" }) + QStringList { "1001", "0.5" }, refusal(size));
+    }
+    // A top at or below 0 hides its element.
+    expectNumbersRefused(
+        dialogs, hostileNumberTextsBut({ "-1" }) + QStringList { "1001" }, refusal("chineseTop"));
+    expectNumbersRefused(dialogs, hostileNumberTexts, refusal("tableHeight"));
+    expectNumbersRefused(dialogs, hostileNumberTexts, refusal("row"));
 }
 
 TEST_F(POReceiptFormTest, SampleFollowsTheRowsPerPage)
@@ -189,19 +184,12 @@ TEST_F(POReceiptFormTest, PictureIsStoredAsJpegAndShownAgain)
 
 TEST_F(POReceiptFormTest, FontButtonsAndPrinterAreStored)
 {
-    QFont chosen(QStringLiteral("Noto Serif CJK HK"));
-    chosen.setPointSize(18);
-    chosen.setItalic(true);
-    QList<ChosenFont> asked;
-    setFontDialogResponder([&](const ChosenFont& start) {
-        asked << start;
-        return ChosenFont { chosen, QColor(Qt::blue) };
-    });
+    fontAnswer = ChosenFont { italicSerif(18), QColor(Qt::blue) };
     open();
     const PurchaseOrderPage* before = form->shownPage();
     form->signFootClick();
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].font.pixelSize(), 16) << "starts from the sign-off's font";
+    ASSERT_EQ(fontsAsked.size(), 1);
+    EXPECT_EQ(fontsAsked[0].font.pixelSize(), 16) << "starts from the sign-off's font";
     EXPECT_NE(form->shownPage(), before) << "the sample is drawn again";
     EXPECT_TRUE(child<QLineEdit>(form.get(), "sign")->font().italic());
     child<QComboBox>(form.get(), "printer")->setCurrentIndex(-1);
@@ -217,19 +205,8 @@ TEST_F(POReceiptFormTest, FontButtonsAndPrinterAreStored)
 
 TEST_F(POReceiptFormTest, ZoomAndHelp)
 {
-    QDir(data.path()).mkpath("help");
-    QFile help(data.file("help/a4.htm"));
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-    help.close();
     open();
-    form->helpButtonClick();
-    ASSERT_EQ(openedUrls.size(), 1);
-    EXPECT_TRUE(openedUrls[0].toLocalFile().endsWith("help/a4.htm"));
-    EXPECT_EQ(form->zoom(), 60);
-    for (int i = 0; i < 20; ++i)
-        press(Qt::Key_F8);
-    EXPECT_EQ(form->zoom(), 200);
-    for (int i = 0; i < 25; ++i)
-        press(Qt::Key_F9);
-    EXPECT_EQ(form->zoom(), 10);
+    expectHelpPage("help/a4.htm");
+    expectZoomSteps(
+        60, [this] { press(Qt::Key_F8); }, [this] { press(Qt::Key_F9); });
 }

@@ -3,8 +3,10 @@
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
+#include "data/Numbers.h"
 #include "members/TMemberReportForm.h"
 #include "stock/TProductForm.h"
+#include "support/BackOfficeNumberBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -119,7 +121,7 @@ TEST_F(ProductForm, SaveChecksInOrderAndTakesNumbersOnlyAsTyped)
         { "letters", set("packagePrice", "12a"), "數值錯誤." },
         { "a stock with decimals", set("quantity", "1.5"), "數值錯誤." },
         { "an empty number", set("id", ""), "" },
-        { "negative and spaced numbers", set("salePrice", " -3.25 "), "" },
+        { "spaced numbers", set("salePrice", " 3.25 "), "" },
     };
     for (const Case& c : cases) {
         TProductForm form;
@@ -131,6 +133,44 @@ TEST_F(ProductForm, SaveChecksInOrderAndTakesNumbersOnlyAsTyped)
         EXPECT_EQ(saved(form), c.message.isEmpty()) << c.what;
         EXPECT_TRUE(dialogs.empty()) << c.what;
     }
+}
+
+TEST_F(ProductForm, PricesAndTheNewStockArePlainNumbersWithinTheirFields)
+{
+    std::unique_ptr<TProductForm> form;
+    auto refusal = [&](const char* box) {
+        return NumberBoxRefusal { .message = "數值錯誤.",
+            .freshBox =
+                [&form, box] {
+                    form = std::make_unique<TProductForm>();
+                    child<TALEdit>(form.get(), "name")->setText("潔面乳");
+                    return child<TALEdit>(form.get(), box);
+                },
+            .save = [&form] { saved(*form); },
+            .nothingStored =
+                [&form] {
+                    EXPECT_NE(form->result(), mrOk) << "the list stores nothing";
+                    Product product;
+                    EXPECT_THROW(form->readProduct(product), ConversionError);
+                } };
+    };
+    for (const char* price : { "purchasePrice", "salePrice", "memberPrice", "packagePrice" }) {
+        SCOPED_TRACE(price);
+        expectNumbersRefused(dialogs, hostileNumberTextsBut({ "50.0" }), refusal(price));
+    }
+    expectNumbersRefused(dialogs, hostileNumberTexts, refusal("quantity"));
+
+    Product stored;
+    stored.name = "潔面乳";
+    stored.category = face;
+    stored.unit = bottle;
+    stored.quantity = -5;
+    TProductForm changed;
+    changed.showProduct(stored);
+    ASSERT_TRUE(saved(changed)) << "a stock gone below 0 is kept";
+    Product read;
+    changed.readProduct(read);
+    EXPECT_EQ(read.quantity, -5);
 }
 
 TEST_F(ProductForm, AStoredProductShowsRoundedPricesAndItsStockCannotBeEdited)

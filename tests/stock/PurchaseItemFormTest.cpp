@@ -6,6 +6,7 @@
 #include "platform/StringGrid.h"
 #include "stock/TPIForm.h"
 #include "stock/TProductListForm.h"
+#include "support/BackOfficeNumberBoxes.h"
 
 #include <QTest>
 
@@ -84,6 +85,30 @@ INSTANTIATE_TEST_SUITE_P(PurchaseItem, PurchaseItemChecks,
         CheckCase { "Truncated", "2.9", "2.5", "12.5", "", 2, 2 },
         CheckCase { "NothingReceived", "1", "0", "12.5", "", 1, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PurchaseItemForm, PriceAndQuantitiesArePlainNumbersWithinTheirFields)
+{
+    std::unique_ptr<TPIForm> dialog;
+    auto refusal = [&](const char* box, const char* message) {
+        return NumberBoxRefusal { .message = message,
+            .freshBox =
+                [this, &dialog, box] {
+                    dialog = std::make_unique<TPIForm>();
+                    dialog->setProduct(cream);
+                    field(dialog.get(), "ordered")->setText("100");
+                    field(dialog.get(), "quantity")->setText("1");
+                    return field(dialog.get(), box);
+                },
+            .save = [&dialog] { dialog->YesActionExecute(); },
+            .nothingStored = [&dialog] { EXPECT_EQ(dialog->result(), mrNone) << "no line is added"; } };
+    };
+    expectNumbersRefused(dialogs, hostileNumberTextsBut({ "50.0" }), refusal("price", "單價必須是數值."));
+    for (const char* quantity : { "ordered", "quantity" }) {
+        SCOPED_TRACE(quantity);
+        expectNumbersRefused(
+            dialogs, hostileNumberTextsBut({ "-1", "50.0" }), refusal(quantity, "數量必須是數值."));
+    }
+}
 
 TEST_F(PurchaseItemForm, ProductAndNumberAreCheckedFirst)
 {

@@ -1,11 +1,14 @@
 #include "StockTest.h"
 
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "sales/ProductSales.h"
 #include "stock/Products.h"
 #include "stock/PurchaseLines.h"
 #include "stock/StockCost.h"
 #include "ui/ActionGuard.h"
+
+#include <cmath>
 
 namespace {
 
@@ -195,6 +198,72 @@ TEST_F(PurchaseLines, ReceiveAllCompletesOnlyWhatIsMissing)
     EXPECT_EQ(stockOf(soap), std::make_pair(0, 3.0));
     EXPECT_EQ(storedRecord(lines[0]).quantity, 10);
     EXPECT_EQ(storedRecord(lines[1]).quantity, 5);
+}
+
+TEST_F(PurchaseLines, AMoveThatWouldPassTheStockFieldIsRefusedBeforeAnythingIsWritten)
+{
+    const auto cream = addProduct({ .id = "P1", .quantity = 10, .averagePrice = 5 });
+    PurchaseOrder edited;
+    EXPECT_THROW(addPurchaseLine(lines, { cream, 2147483647, 2147483647, 8 }, &edited), StockRangeError);
+    EXPECT_EQ(stockOf(cream), std::make_pair(10, 5.0)) << "no wrap, no negative average";
+    EXPECT_EQ(countOf<PurchaseItem>(), 0);
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(edited.purchaseItems.length(), 0u);
+
+    // A merge that would pass the line's own fields, though the stock would still fit.
+    add(cream, 2147483640, 0, 8);
+    EXPECT_THROW(add(cream, 1000, 0, 8), StockRangeError);
+    EXPECT_EQ(storedRecord(lines[0]).ordered, 2147483640);
+
+    // Receiving the line in full would pass the stock field: no line is received.
+    add(cream, 10, 10, 9);
+    EXPECT_THROW(receiveAllLines(lines), StockRangeError);
+    EXPECT_EQ(stockOf(cream).first, 20);
+    EXPECT_EQ(storedRecord(lines[0]).quantity, 0);
+    EXPECT_EQ(storedRecord(lines[1]).quantity, 10);
+
+    // Stock far below 0: a change that takes more out would pass the field.
+    const auto soap = addProduct({ .id = "P2", .quantity = -2147483000, .averagePrice = 3 });
+    QList<dbReference<PurchaseItem>> soapLines;
+    addPurchaseLine(soapLines, { soap, -600, -600, 3 }, nullptr);
+    EXPECT_EQ(stockOf(soap).first, -2147483600);
+    dbCursor<Product> lowered(dbCursorForUpdate);
+    lowered.at(soap)->quantity = int4Lowest + 100;
+    lowered.update();
+    EXPECT_THROW(changePurchaseLine(soapLines[0], -600, -800, 3), StockRangeError);
+    EXPECT_EQ(storedRecord(soapLines[0]).quantity, -600);
+    EXPECT_EQ(stockOf(soap).first, int4Lowest + 100);
+}
+
+TEST_F(PurchaseLines, TheAverageCostStaysFiniteAndComesBackAfterTheDearestLine)
+{
+    const auto cream = addProduct({ .id = "P1", .quantity = 10, .averagePrice = 5 });
+    // At the highest price a typed box takes.
+    for (const int units : { 1, 1000000 }) {
+        SCOPED_TRACE(units);
+        add(cream, units, units, amountHighest);
+        const auto [stock, average] = stockOf(cream);
+        EXPECT_EQ(stock, 10 + units);
+        EXPECT_TRUE(std::isfinite(average));
+        EXPECT_GT(average, 5);
+        EXPECT_LE(average, amountHighest);
+        removePurchaseLine(lines, 0, nullptr);
+        EXPECT_EQ(stockOf(cream).first, 10);
+        EXPECT_NEAR(stockOf(cream).second, 5, 0.01);
+    }
+}
+
+TEST(StockCost, ASaleThatWouldPassTheStockFieldIsRefusedWithTheProductUnchanged)
+{
+    Product product;
+    product.quantity = int4Highest - 1;
+    product.averagePrice = 4;
+    EXPECT_THROW(returnToStock(product, 2, 4), StockRangeError);
+    EXPECT_EQ(product.quantity, int4Highest - 1);
+    product.quantity = int4Lowest + 1;
+    EXPECT_THROW(takeFromStock(product, 2), StockRangeError);
+    EXPECT_EQ(product.quantity, int4Lowest + 1);
+    EXPECT_STREQ(StockRangeError().what(), "存貨數量超出範圍.");
 }
 
 TEST_F(PurchaseLines, AnEditedOrderFollowsItsLines)

@@ -12,6 +12,7 @@
 #include "stock/TProductListForm.h"
 #include "stock/TSupplierForm.h"
 #include "stock/TSupplierListForm.h"
+#include "support/BackOfficeNumberBoxes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -184,6 +185,90 @@ TEST_F(PurchaseOrderForm, ProductNumbersAreOrderedAndReceivedAtTheLastPurchasePr
     EXPECT_EQ(field(&entering, "totalCount")->text(), "5");
     EXPECT_EQ(field(&entering, "totalAmount")->text(), "35.00");
     EXPECT_EQ(stockOf(cream), (Stock { 14, (50 + 32) / 14.0, 8 }));
+}
+
+TEST_F(PurchaseOrderForm, TheOrderNumberAndTheEntryQuantityAreWholeNumbersThatFit)
+{
+    addOrderCategory("現金");
+    std::unique_ptr<TPOForm> form;
+    auto freshForm = [&] {
+        form.reset();
+        mainDatabase.rollback();
+        form = std::make_unique<TPOForm>();
+        ui::showWindow(form.get());
+        choose(category(*form), 0);
+    };
+    expectNumbersRefused(dialogs, hostileNumberTextsBut({ "", " " }),
+        { .message = "採購編號錯誤, 必須是數值.",
+            .freshBox =
+                [&] {
+                    freshForm();
+                    enterNumber(*form, "P1");
+                    return field(form.get(), "id");
+                },
+            .save =
+                [&] {
+                    PurchaseOrder order;
+                    EXPECT_FALSE(form->readPurchaseOrder(order)) << "the list stores nothing";
+                },
+            .nothingStored = [] {} });
+
+    // Negative entry quantities take goods back out at the price; anything else is refused.
+    const QStringList refusedQuantities = hostileNumberTextsBut({ "-1" });
+    expectNumbersRefused(dialogs, refusedQuantities,
+        { .message = "數量錯誤.",
+            .freshBox =
+                [&] {
+                    freshForm();
+                    return field(form.get(), "quantity");
+                },
+            .save = [&] { enterNumber(*form, "P1"); },
+            .nothingStored =
+                [&] {
+                    EXPECT_EQ(countOf<PurchaseItem>(), 0);
+                    EXPECT_EQ(stockOf(cream), (Stock { 10, 5, 8 }));
+                } });
+    expectNumbersRefused(dialogs, refusedQuantities,
+        { .message = "數量錯誤.",
+            .freshBox =
+                [&] {
+                    freshForm();
+                    return field(form.get(), "quantity");
+                },
+            .save = [&] { ui::pressKey(field(form.get(), "quantity"), Qt::Key_Return); },
+            .nothingStored = [] {} });
+}
+
+TEST_F(PurchaseOrderForm, AReceiptThatWouldPushTheStockPastItsFieldIsRefusedAndTheOrderGoesOn)
+{
+    addOrderCategory("現金");
+    TPOForm form;
+    ui::showWindow(&form);
+    choose(category(form), 0);
+    enterNumber(form, "P1");
+    EXPECT_EQ(stockOf(cream).quantity, 11);
+
+    field(&form, "quantity")->setText("2147483647");
+    dialogs.info("存貨數量超出範圍.");
+    enterNumber(form, "P1");
+    EXPECT_TRUE(form.isVisible()) << "the window and its first line stay";
+    EXPECT_EQ(form.itemList()->rowCount(), 2);
+    EXPECT_EQ(form.itemList()->cells(5, 1), "1");
+    EXPECT_EQ(stockOf(cream), (Stock { 11, (50 + 8) / 11.0, 8 }));
+    ASSERT_EQ(countOf<PurchaseItem>(), 1);
+    EXPECT_EQ(allRecords<PurchaseItem>()[0].ordered, 1);
+
+    // Bought at another price, the line is new; its receipt alone fits, the full receipt does not.
+    addThroughDialog(form, cream, "2147483640", "0", "1");
+    ASSERT_EQ(form.itemList()->rowCount(), 3);
+    dialogs.confirm(true, "是否全數採購數量存入嗎?");
+    dialogs.info("存貨數量超出範圍.");
+    click(&form, "inAllButton");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(stockOf(cream).quantity, 11);
+    EXPECT_EQ(form.itemList()->cells(6, 2), "0") << "no line received";
+    for (const PurchaseItem& line : allRecords<PurchaseItem>())
+        EXPECT_EQ(line.quantity, line.ordered == 1 ? 1 : 0);
 }
 
 TEST_F(PurchaseOrderForm, TotalsAreTheSumsOfTheLinesWhateverTheDecimals)

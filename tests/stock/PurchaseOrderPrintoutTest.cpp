@@ -10,6 +10,7 @@
 #include "support/TempFolder.h"
 
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,9 +44,13 @@ protected:
     QStringList orderPdfs(
         int lines, const PurchaseOrderTexts& order = { "Acme", "Mr Lee", "1/3/2024", "1000", "150.00" })
     {
+        return orderPdfs(*itemList(lines), order);
+    }
+    QStringList orderPdfs(const StringGrid& grid,
+        const PurchaseOrderTexts& order = { "Acme", "Mr Lee", "1/3/2024", "1000", "150.00" })
+    {
         QStringList pdfs;
-        const auto grid = itemList(lines);
-        EXPECT_TRUE(drawOrderPages(layout(), *grid, order, [&](const PurchaseOrderPage& page) {
+        EXPECT_TRUE(drawOrderPages(layout(), grid, order, [&](const PurchaseOrderPage& page) {
             const QString pdf = folder.file(QStringLiteral("page%1.pdf").arg(pdfs.size() + 1));
             EXPECT_TRUE(page.writePdf(pdf));
             pdfs << pdf;
@@ -72,6 +77,33 @@ protected:
     }
 
     static double mm(double pixels) { return pixels / pxPerMm; }
+
+    // The words of page 1's item table, by row (0 the header) and column, each cell's words in
+    // reading order. A word that starts left of the table or ends past its column's right edge
+    // fails the test.
+    std::vector<std::vector<QStringList>> tableWords(const QString& pdf, const POLayout& shape) const
+    {
+        std::vector<double> edges { shape.tableLeft * pxPerMm };
+        for (int width : shape.columnWidths)
+            edges.push_back(edges.back() + width);
+        const double top = shape.tableTop * pxPerMm;
+        const int rows = shape.rows + 1;
+        std::vector<std::vector<QStringList>> cells(rows, std::vector<QStringList>(POLayout::columnCount));
+        for (const PdfText::Word& w : PdfText::words(pdf, 1)) {
+            const double middle = (w.yMin + w.yMax) / 2;
+            if (middle < top || middle >= top + rows * shape.rowHeight)
+                continue;
+            const auto column = int(std::upper_bound(edges.begin(), edges.end(), w.xMin) - edges.begin()) - 1;
+            if (column < 0 || column >= POLayout::columnCount) {
+                ADD_FAILURE() << w.text.toStdString() << " starts outside the table";
+                continue;
+            }
+            EXPECT_LE(w.xMax, edges[column + 1] + 0.2)
+                << w.text.toStdString() << " runs past the right edge of column " << column;
+            cells[int((middle - top) / shape.rowHeight)][column] << w.text;
+        }
+        return cells;
+    }
 
     TempFolder folder;
     KesraBuffer texts;
@@ -120,6 +152,58 @@ TEST_F(PurchaseOrderPrintoutTest, PagesCarryTheirNumberTheItemsAndTheOrderTotal)
     EXPECT_NEAR(shortPage, fullPage, 0.5);
     // Table at 60 mm, three rows of 20 px: the total line 5 mm below, whole millimetres.
     EXPECT_NEAR(mm(fullPage), int(60 + 3 * 20 * 25.4 / 96) + 5, 1);
+}
+
+TEST_F(PurchaseOrderPrintoutTest, EveryCellsTextStaysWithinItsCell)
+{
+    const QStringList long1 { "4891234567890", "特級玫瑰保濕修護面膜套裝 Deluxe Rose Hydrating Mask Set",
+        "盒裝十二片", "123456789.50", "123456789", "15241578765432.50" };
+    const QStringList short2 { "P2", "面膜", "盒", "10", "2", "20" };
+    StringGrid grid;
+    grid.setColCount(8);
+    grid.setRowCount(3);
+    for (int col = 0; col < 6; ++col) {
+        grid.setCell(col < 5 ? col + 1 : 7, 1, long1[col]);
+        grid.setCell(col < 5 ? col + 1 : 7, 2, short2[col]);
+    }
+    grid.setCell(0, 1, "1");
+    grid.setCell(0, 2, "2");
+    auto joined = [](const QStringList& words) { return words.join(QString()); };
+    auto unspaced = [](QString text) { return text.remove(u' '); };
+
+    // Rows of one line: a text too wide is cut short, marked by "…".
+    setup.row = 2;
+    const std::vector<std::vector<QStringList>> oneLine = tableWords(orderPdfs(grid)[0], layout());
+    for (int col = 0; col < POLayout::columnCount; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(joined(oneLine[0][col]), poColumnHeaders[col]);
+        const QString shown = joined(oneLine[1][col]);
+        ASSERT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+        EXPECT_TRUE(unspaced(long1[col]).startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_EQ(joined(oneLine[2][col]), short2[col]);
+    }
+
+    // Rows with room for more lines: the whole text, wrapped within its cell (the foot, which the
+    // taller table would reach, left out).
+    setup.tableHeight = 80;
+    setup.footTop = 0;
+    const std::vector<std::vector<QStringList>> wrapped = tableWords(orderPdfs(grid)[0], layout());
+    for (int col = 0; col < POLayout::columnCount; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_GE(wrapped[1][col].size(), 2) << "wraps";
+        EXPECT_EQ(joined(wrapped[1][col]), unspaced(long1[col]));
+        EXPECT_EQ(joined(wrapped[2][col]), short2[col]);
+    }
+
+    // The sample of a layout with narrow columns.
+    setup.tableHeight = 20;
+    setup.row = 3;
+    PurchaseOrderPage sample(poLayoutOf(setup, { 30, 60, 12, 15, 20, 25 }, QImage()));
+    drawSamplePOPage(sample, setup.row, "1/3/2024");
+    const QString pdf = folder.file("narrow.pdf");
+    ASSERT_TRUE(sample.writePdf(pdf));
+    const auto narrow = tableWords(pdf, poLayoutOf(setup, { 30, 60, 12, 15, 20, 25 }, QImage()));
+    EXPECT_TRUE(joined(narrow[1][1]).endsWith(u'…')) << joined(narrow[1][1]).toStdString();
 }
 
 TEST_F(PurchaseOrderPrintoutTest, HeadLinesAndTheirAlignment)

@@ -33,6 +33,19 @@ TEST_F(PurchaseOrdersTest, NextNumberFollowsTheHighest)
     EXPECT_FALSE(purchaseOrderNumberTaken("1002"));
     EXPECT_FALSE(purchaseOrderNumberTaken("1001.0")) << "no whole number matches none";
     EXPECT_FALSE(purchaseOrderNumberTaken("ABC"));
+    EXPECT_TRUE(purchaseOrderNumberTaken("01001")) << "numbers compare as numbers";
+    EXPECT_FALSE(purchaseOrderNumberTaken("01001", 1001)) << "an order keeps its own number";
+    EXPECT_TRUE(purchaseOrderNumberTaken("1001", 7));
+}
+
+TEST_F(PurchaseOrdersTest, TheNextNumberNeverPassesTheHighestThatFits)
+{
+    addPurchaseOrder({ .id = 2147483647 });
+    EXPECT_EQ(nextPurchaseOrderNumber(), 1000) << "the first number is free";
+    addPurchaseOrder({ .id = 1000 });
+    addPurchaseOrder({ .id = 1001 });
+    addPurchaseOrder({ .id = 1003 });
+    EXPECT_EQ(nextPurchaseOrderNumber(), 1002) << "the first free one from 1000 up";
 }
 
 TEST_F(PurchaseOrdersTest, SearchSumsTheLinesOfEachOrder)

@@ -3,8 +3,10 @@
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
+#include "data/Numbers.h"
 #include "stock/TCategoryForm.h"
 #include "stock/TSupplierForm.h"
+#include "support/BackOfficeNumberBoxes.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -120,6 +122,26 @@ TEST_F(SupplierForm, ReadingChecksCategoryNameAndNumberInThatOrderAndFillsEveryF
     EXPECT_EQ(child<QPlainTextEdit>(&shown, "remark")->toPlainText(), "第一行\n第二行");
     EXPECT_TRUE(child<QCheckBox>(&shown, "removed")->isChecked());
     EXPECT_EQ(storedRecord(added).poCategory, cash);
+}
+
+TEST_F(SupplierForm, TheRunningNumberIsAWholeNumberFromZeroThatFits)
+{
+    std::unique_ptr<TCategoryForm> dialog;
+    expectNumbersRefused(dialogs, hostileNumberTexts,
+        { .message = "數值錯誤.",
+            .freshBox =
+                [&] {
+                    dialog = std::make_unique<TCategoryForm>();
+                    setCategory(dialog.get(), "商店", "S", "1");
+                    return field(dialog.get(), "count");
+                },
+            .save = [&] { dialog->uSaveClick(); },
+            .nothingStored =
+                [&] {
+                    EXPECT_NE(dialog->result(), mrOk) << "the supplier dialog stores nothing";
+                    SupplierCategory category;
+                    EXPECT_THROW(dialog->readCategory(category), ConversionError);
+                } });
 }
 
 TEST_F(SupplierForm, SupplierCategoryButtonsKeepTheListAndTheProposalInStep)

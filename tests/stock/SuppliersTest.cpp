@@ -21,6 +21,14 @@ TEST_F(Suppliers, ANewSupplierRaisesItsCategorysRunningNumberWhateverItsNumber)
     EXPECT_EQ(proposedSupplierNumber(shops), "S3");
     EXPECT_TRUE(supplierNumberTaken("X99"));
     EXPECT_FALSE(supplierNumberTaken("s1")) << "numbers compare as typed";
+
+    const dbReference<SupplierCategory> full = addCategory("滿", "F", 2147483647);
+    Supplier last;
+    last.id = "F2147483647";
+    last.category = full;
+    insertSupplier(last);
+    EXPECT_EQ(runningNumber(full), 2147483647) << "the running number does not wrap";
+    EXPECT_EQ(proposedSupplierNumber(full), "F2147483647");
 }
 
 TEST_F(Suppliers, NothingInUseIsDeletedAndEachUseHasItsRefusal)

@@ -53,14 +53,22 @@ QList<QStringList> gridRows(const StringGrid& grid)
     return rows;
 }
 
+QStringList gridColumn(const StringGrid& grid, int col)
+{
+    QStringList texts;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        texts.append(grid.cells(col, row));
+    return texts;
+}
+
 namespace {
 
-QTableView* viewOf(StringGrid& grid)
-{
-    auto* view = grid.findChild<QTableView*>();
-    EXPECT_NE(view, nullptr);
-    return view;
-}
+    QTableView* viewOf(StringGrid& grid)
+    {
+        auto* view = grid.findChild<QTableView*>();
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
 
 } // namespace
 
@@ -108,7 +116,7 @@ double inkCoverage(const QImage& image, const QRect& area)
         for (int x = box.left(); x <= box.right(); ++x) {
             QColor c = image.pixelColor(x, y);
             int difference = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
-                             + std::abs(c.blue() - background.blue());
+                + std::abs(c.blue() - background.blue());
             if (difference > 96)
                 ++inked;
         }

@@ -8,6 +8,7 @@
 //   ui::clickCell(*form->grid, 1, 2);            click (or doubleClickCell) a grid cell; row 0 is
 //                                                the caption row; the window must be shown
 //   ui::gridRow(*form->grid, 1)                  the texts of one row, column 0 included
+//   ui::gridColumn(*form->grid, 4)               the texts of one column in the data rows
 //   ui::grabToPng(form, folder.file("a.png"))    a picture of the window as the user sees it, saved
 //                                                in the test's own TempFolder when a path is given
 //   ui::countPixels(image, Qt::red)              how many of its pixels have exactly that colour
@@ -32,6 +33,8 @@ void pressShortcut(QWidget* window, const QKeySequence& shortcut);
 QStringList gridRow(const StringGrid& grid, int row);
 // Every data row (rows 1 and on), column 0 included.
 QList<QStringList> gridRows(const StringGrid& grid);
+// The texts of one column in every data row.
+QStringList gridColumn(const StringGrid& grid, int col);
 void clickCell(StringGrid& grid, int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void doubleClickCell(StringGrid& grid, int col, int row);
 

@@ -154,6 +154,27 @@ TEST(TKesExcel, TheFilesOwnFirstBytesTellHowItIsRead)
         << "text is read from .csv files only";
 }
 
+TEST(TKesExcel, CsvCellsReadAsTyped)
+{
+    // Texts that Calc would otherwise take for numbers, dates, times, percentages or formulas.
+    const QStringList typed { "00123", "0001", "1/2", "1e5", "0091234567", "1,000", "12.50", "-0", "3/4/2024",
+        "2017/03/01", "10:30", "50%", "$5", "TRUE", "=1+1", "+852 91234567", "A001" };
+    QStringList lines { "編號,內容" };
+    for (const QString& text : typed)
+        lines << csvLine({ QStringLiteral("x"), text });
+    lines << csvLine(typed);
+    TempFolder folder;
+    const QString path = folder.file("typed.csv");
+    ASSERT_TRUE(writeFileBytes(path, lines.join("\r\n").toUtf8() + "\r\n"));
+
+    TKesExcel excel(path);
+    ASSERT_EQ(excel.fileName(), path);
+    for (int i = 0; i < typed.size(); ++i) {
+        EXPECT_EQ(excel.getCellText(2, i + 2), typed[i]) << "in column B";
+        EXPECT_EQ(excel.getCellText(i + 1, int(typed.size()) + 2), typed[i]) << "in column " << i + 1;
+    }
+}
+
 TEST(TKesExcel, SaveConvertsCellsAsTypedText)
 {
     TempFolder folder;

@@ -8,6 +8,7 @@
 #include "platform/CsvText.h"
 #include "platform/OfficeConverter.h"
 #include "platform/StringGrid.h"
+#include "support/BackOfficeNumberBoxes.h"
 #include "support/FileContents.h"
 #include "support/PdfText.h"
 #include "support/ScriptedFileDialogs.h"
@@ -300,20 +301,24 @@ TEST(TPrintPreviewForm, SizeThatIsNoPaperLeavesThePaperAndClosesCleanly)
     TempFolder folder;
     mainDatabase.rootPath = folder.str();
     ASSERT_TRUE(mainDatabase.open("Orvalis"));
-    for (const char* typed : { "abc", "21O", "nan", "inf", "-5", "0", "5", "1e9", "" }) {
+    // Sizes of 20 to 600 mm written as plain decimals; "1e2" is no paper either.
+    const QStringList noPaper
+        = hostileNumberTextsBut({ "50.0" }) + QStringList { "21O", "0", "5", "1e2", "2.1e2" };
+    for (const QString& typed : noPaper) {
         TPrintPreviewForm form(nullptr);
         part<QComboBox>(form, "pageSize")->setCurrentText("自定");
         for (const char* edit : { "pageHeight", "pageWidth" }) {
             part<QLineEdit>(form, edit)->setText(typed);
             ui::pressKey(part<QLineEdit>(form, edit), Qt::Key_Return);
         }
-        EXPECT_NEAR(form.document().pagePixels().height(), 297 * PrintDocument::pixelsPerMm, 0.5) << typed;
-        EXPECT_NEAR(form.document().pagePixels().width(), 210 * PrintDocument::pixelsPerMm, 0.5) << typed;
-        EXPECT_NO_THROW(form.reject()) << typed;
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_NEAR(form.document().pagePixels().height(), 297 * PrintDocument::pixelsPerMm, 0.5);
+        EXPECT_NEAR(form.document().pagePixels().width(), 210 * PrintDocument::pixelsPerMm, 0.5);
+        EXPECT_NO_THROW(form.reject());
         const PrintPreviewSetup stored = allRecords<PrintPreviewSetup>().at(0);
         EXPECT_EQ(stored.pageSize, 8);
-        EXPECT_NEAR(stored.pageHeight, 297, 0.01) << "the paper in use is stored: " << typed;
-        EXPECT_NEAR(stored.pageWidth, 210, 0.01) << typed;
+        EXPECT_NEAR(stored.pageHeight, 297, 0.01) << "the paper in use is stored";
+        EXPECT_NEAR(stored.pageWidth, 210, 0.01);
     }
     mainDatabase.close();
 }

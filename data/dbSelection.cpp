@@ -1,0 +1,228 @@
+// Statements built from condition texts and queries: the selections of cursors, existence checks,
+// sums and counts, and set-based writes, every value bound.
+#include "data/dbDatabase.h"
+#include "data/dbTableStatements.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sqlite3.h>
+#include <strings.h>
+
+int64_t dbRow::integer(int column) const
+{
+    const dbValue& v = values.at(column);
+    if (auto i = std::get_if<int64_t>(&v))
+        return *i;
+    if (auto d = std::get_if<double>(&v))
+        return int64_t(*d);
+    if (auto t = std::get_if<std::string>(&v))
+        return std::strtoll(t->c_str(), nullptr, 10);
+    return 0;
+}
+
+double dbRow::real(int column) const
+{
+    const dbValue& v = values.at(column);
+    if (auto d = std::get_if<double>(&v))
+        return *d;
+    if (auto i = std::get_if<int64_t>(&v))
+        return double(*i);
+    if (auto t = std::get_if<std::string>(&v))
+        return std::strtod(t->c_str(), nullptr);
+    return 0;
+}
+
+std::string dbRow::text(int column) const
+{
+    const dbValue& v = values.at(column);
+    if (auto t = std::get_if<std::string>(&v))
+        return *t;
+    if (auto i = std::get_if<int64_t>(&v))
+        return std::to_string(*i);
+    if (auto d = std::get_if<double>(&v)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", *d);
+        return buffer;
+    }
+    return {};
+}
+
+namespace {
+
+// Binds a condition's values to the first parameters of a statement; a statement with fewer
+// parameters (a count without the order's) takes the first ones.
+void bindValues(sqlite3_stmt* stmt, const std::vector<dbValue>& values)
+{
+    const int count = std::min(int(values.size()), sqlite3_bind_parameter_count(stmt));
+    for (int index = 1; index <= count; ++index) {
+        const dbValue& value = values[index - 1];
+        if (auto i = std::get_if<int64_t>(&value))
+            sqlite3_bind_int64(stmt, index, *i);
+        else if (auto d = std::get_if<double>(&value))
+            sqlite3_bind_double(stmt, index, *d);
+        else if (auto t = std::get_if<std::string>(&value))
+            sqlite3_bind_text64(stmt, index, t->data(), t->size(), SQLITE_STATIC, SQLITE_UTF8);
+        else
+            sqlite3_bind_null(stmt, index);
+    }
+}
+
+bool isWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// A condition text split into its test and its "order by" clause (either may be empty), at the last
+// "order by" outside parentheses and quotes.
+std::pair<std::string, std::string> splitCondition(const std::string& text)
+{
+    size_t split = std::string::npos;
+    int depth = 0;
+    char quote = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && (i == 0 || !isWordCharacter(text[i - 1]))
+            && strncasecmp(text.c_str() + i, "order", 5) == 0) {
+            size_t j = i + 5;
+            size_t spaces = j;
+            while (spaces < text.size() && std::isspace(static_cast<unsigned char>(text[spaces])))
+                ++spaces;
+            if (spaces > j && strncasecmp(text.c_str() + spaces, "by", 2) == 0
+                && (spaces + 2 == text.size() || !isWordCharacter(text[spaces + 2])))
+                split = i;
+        }
+    }
+    auto trimmed = [](std::string s) {
+        const size_t first = s.find_first_not_of(" \t\n");
+        if (first == std::string::npos)
+            return std::string();
+        return s.substr(first, s.find_last_not_of(" \t\n") - first + 1);
+    };
+    if (split == std::string::npos)
+        return { trimmed(text), {} };
+    return { trimmed(text.substr(0, split)), trimmed(text.substr(split)) };
+}
+
+} // namespace
+
+const dbSelection& dbDatabase::selection(const dbTableDescriptor& table, const dbQuery* condition)
+{
+    dbTableStatements& statements = statementsOf(table);
+    static const std::string wholeTable = "\n";
+    const std::string& text = condition ? condition->text() : wholeTable;
+    auto found = statements.selections.find(text);
+    if (found != statements.selections.end())
+        return found->second;
+
+    auto [test, order] = splitCondition(condition ? text : std::string());
+    std::string from = " FROM " + dbQuoted(table.name) + (test.empty() ? "" : " WHERE " + test);
+    if (order.empty() && test.empty())
+        order = "ORDER BY _oid";
+    const std::string ids = "SELECT _oid" + from + (order.empty() ? "" : " " + order) + " LIMIT ? OFFSET ?";
+    dbSelection selection;
+    selection.ids = prepare(ids);
+    selection.count = prepare("SELECT count(*)" + from);
+    // A condition that no index answers, or an order that no index gives, has the engine look at
+    // every record: then all identifiers are read in that one pass.
+    forEachRowOnce("EXPLAIN QUERY PLAN " + ids, ids.c_str(), [&](sqlite3_stmt* plan) {
+        const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        if ((!test.empty() && detail.rfind("SCAN ", 0) == 0)
+            || detail.find("TEMP B-TREE") != std::string::npos)
+            selection.scans = true;
+    });
+    return statements.selections.emplace(text, selection).first->second;
+}
+
+int64_t dbDatabase::countSelected(const dbSelection& selection, const std::vector<dbValue>& values)
+{
+    begin();
+    dbStatementUse use(selection.count);
+    bindValues(selection.count, values);
+    return step(selection.count) ? sqlite3_column_int64(selection.count, 0) : 0;
+}
+
+void dbDatabase::readSelected(const dbSelection& selection, const std::vector<dbValue>& values,
+    int64_t offset, int64_t limit, std::vector<oid_t>& ids)
+{
+    begin();
+    sqlite3_stmt* stmt = selection.ids;
+    dbStatementUse use(stmt);
+    bindValues(stmt, values);
+    const int parameters = sqlite3_bind_parameter_count(stmt);
+    sqlite3_bind_int64(stmt, parameters - 1, limit);
+    sqlite3_bind_int64(stmt, parameters, offset);
+    while (step(stmt))
+        ids.push_back(sqlite3_column_int64(stmt, 0));
+}
+
+bool dbDatabase::exists(const dbTableDescriptor& table, const dbQuery& condition)
+{
+    dbTableStatements& statements = statementsOf(table);
+    sqlite3_stmt*& stmt = statements.conditions[condition.text()];
+    if (!stmt) {
+        const std::string test = splitCondition(condition.text()).first;
+        stmt = prepare(
+            "SELECT 1 FROM " + statements.quotedName + (test.empty() ? "" : " WHERE " + test) + " LIMIT 1");
+    }
+    dbStatementUse use(stmt);
+    bindValues(stmt, condition.values());
+    return step(stmt);
+}
+
+std::vector<dbRow> dbDatabase::selectRows(const dbQuery& select)
+{
+    sqlite3_stmt* stmt = statement(select.text());
+    if (!sqlite3_stmt_readonly(stmt))
+        throw dbException(SQLITE_READONLY, "not a read-only statement: " + select.text());
+    dbStatementUse use(stmt);
+    bindValues(stmt, select.values());
+    std::vector<dbRow> rows;
+    const int columns = sqlite3_column_count(stmt);
+    while (step(stmt)) {
+        dbRow& row = rows.emplace_back();
+        row.values.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row.values.emplace_back(int64_t(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                row.values.emplace_back(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                row.values.emplace_back(std::monostate());
+                break;
+            default:
+                row.values.emplace_back(
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                        size_t(sqlite3_column_bytes(stmt, c))));
+            }
+        }
+    }
+    return rows;
+}
+
+dbRow dbDatabase::selectRow(const dbQuery& select)
+{
+    std::vector<dbRow> rows = selectRows(select);
+    return rows.empty() ? dbRow() : std::move(rows.front());
+}
+
+int64_t dbDatabase::executeWrite(const dbQuery& write)
+{
+    beforeChange();
+    sqlite3_stmt* stmt = statement(write.text());
+    dbStatementUse use(stmt);
+    bindValues(stmt, write.values());
+    while (step(stmt)) { }
+    return sqlite3_changes64(db);
+}
