@@ -31,7 +31,20 @@ void TALCustomEdit::SetAlignment(Qt::Alignment value)
     update();
 }
 
-QColor TALCustomEdit::Color() const { return palette().color(QPalette::Active, QPalette::Base); }
+QColor TALCustomEdit::Color() const
+{
+    return palette().color(QPalette::Active, QPalette::Base);
+}
+
+void TALCustomEdit::setOnEnter(std::function<void()> action)
+{
+    setOnKeyPress([action = std::move(action)](QChar& key) {
+        if (key != QChar(13))
+            return;
+        key = QChar();
+        action();
+    });
+}
 
 void TALCustomEdit::SetColor(const QColor& color)
 {
@@ -58,7 +71,10 @@ void TALCustomEdit::SetPasswordChar(QChar mask)
     setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(mask.unicode()));
 }
 
-void TALCustomEdit::setText(const QString& text) { QLineEdit::setText(cleaned(text)); }
+void TALCustomEdit::setText(const QString& text)
+{
+    QLineEdit::setText(cleaned(text));
+}
 
 QString TALCustomEdit::cleaned(const QString& text) const
 {
@@ -114,7 +130,8 @@ void TALCustomEdit::keyPressEvent(QKeyEvent* event)
     }
     QString typed = event->text();
     bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (onKeyPress && (enter || (typed.size() == 1 && (typed[0].isPrint() || typed[0] == QLatin1Char('\b'))))) {
+    if (onKeyPress
+        && (enter || (typed.size() == 1 && (typed[0].isPrint() || typed[0] == QLatin1Char('\b'))))) {
         QChar key = enter ? QChar(13) : typed[0];
         onKeyPress(key);
         if (key.isNull()) {

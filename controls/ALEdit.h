@@ -34,6 +34,8 @@ public:
     void SetPasswordChar(QChar mask);
 
     void setOnKeyPress(KeyPressHandler handler) { onKeyPress = std::move(handler); }
+    // Enter runs `action` and goes no further (a key handler of its own).
+    void setOnEnter(std::function<void()> action);
     void setOnKeyDown(KeyDownHandler handler) { onKeyDown = std::move(handler); }
 
     // Hides QLineEdit::setText so that a text set by the program loses its line breaks at once.
@@ -61,8 +63,8 @@ private:
     void cleanText();
     static void cleanClipboard();
 
-    QColor colorOnFocus{0xED, 0xF0, 0x7D};
-    QColor savedColor{Qt::white};
+    QColor colorOnFocus { 0xED, 0xF0, 0x7D };
+    QColor savedColor { Qt::white };
     TEditCharCase charCase = ecNormal;
     bool focusedFlag = false;
     bool cleaning = false;

@@ -186,6 +186,11 @@ QString normalizeNumberText(const QString& text)
     return formatDecimals(toReal(s), -1);
 }
 
+QString plainNumberText(double x)
+{
+    return QString::number(x, 'g', 15);
+}
+
 int parseIntText(const QString& text)
 {
     if (text.isEmpty())

@@ -28,6 +28,9 @@ QString groupThousands(const QString& digits);
 QString groupNumberText(const QString& text);
 // formatDecimals of the text's value (separators allowed) with decimalPlaces decimals.
 QString normalizeNumberText(const QString& text);
+// A number in full as plain text: up to 15 significant digits, no grouping, no trailing zeros (a
+// 4-byte 99.9 widened shows as 99.9000015258789).
+QString plainNumberText(double x);
 // The integer part of a number text; "" gives 0.
 int parseIntText(const QString& text);
 // The value of a number text; "" gives 0.

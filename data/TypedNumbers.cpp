@@ -1,5 +1,7 @@
 #include "data/TypedNumbers.h"
 
+#include "data/Numbers.h"
+
 #include <QStringList>
 #include <cmath>
 
@@ -82,6 +84,22 @@ std::optional<int64_t> typedInteger(const QString& text, int64_t lowest, int64_t
 std::optional<double> typedAmount(const QString& text)
 {
     return typedDecimal(text, 0, amountHighest);
+}
+
+int64_t checkedInteger(const QString& text, int64_t lowest, int64_t highest)
+{
+    const std::optional<int64_t> value = typedInteger(text, lowest, highest);
+    if (!value)
+        throw ConversionError(text);
+    return *value;
+}
+
+double checkedAmount(const QString& text)
+{
+    const std::optional<double> value = typedAmount(text);
+    if (!value)
+        throw ConversionError(text);
+    return *value;
 }
 
 std::optional<double> typedPercent(const QString& text)

@@ -31,6 +31,10 @@ std::optional<int64_t> typedInteger(
     const QString& text, int64_t lowest, int64_t highest, Grouping grouping = Grouping::None);
 // An amount of money: a plain decimal from 0 to amountHighest.
 std::optional<double> typedAmount(const QString& text);
+// typedInteger and typedAmount for a text the window's checks have passed: any other text raises
+// ConversionError (data/Numbers.h), and the booking that reads it is rolled back.
+int64_t checkedInteger(const QString& text, int64_t lowest, int64_t highest);
+double checkedAmount(const QString& text);
 // A ratio or percentage: a plain decimal from 0 to 100.
 std::optional<double> typedPercent(const QString& text);
 // A time of day "H:MM" or "HH:MM" (00:00 to 23:59) as minutes after midnight.

@@ -41,12 +41,13 @@ DeviceMessageReporter& messageReporter()
 // Opens the port and, for a serial port, sets its speed with 8N1; reports a failure.
 bool openPort(DevicePort& port, int baudRate)
 {
+    const QString name = port.name();
     if (!port.open()) {
-        reportDeviceMessage("Unable to open " + port.name());
+        reportDeviceMessage(QStringLiteral("不能開啟 %1.\nUnable to open %1").arg(name));
         return false;
     }
     if (baudRate > 0 && !port.setLineSettings(baudRate)) {
-        reportDeviceMessage(port.name() + " is not available.");
+        reportDeviceMessage(QStringLiteral("%1 不能使用.\n%1 is not available.").arg(name));
         return false;
     }
     return true;
@@ -56,7 +57,7 @@ bool writeToPort(DevicePort& port, const QByteArray& bytes)
 {
     if (port.write(bytes))
         return true;
-    reportDeviceMessage("Unable to write " + port.name());
+    reportDeviceMessage(QStringLiteral("不能寫入 %1.\nUnable to write %1").arg(port.name()));
     return false;
 }
 

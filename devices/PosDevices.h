@@ -10,7 +10,8 @@ extern int drawerPort;
 extern int displayPort;
 
 // Kicks the drawer open on the given connection; true when the device took the bytes. A device
-// that cannot be opened, set up or written is reported; code 0 and a failed printer job are not.
+// that cannot be opened, set up or written is reported (a Chinese line, the device's name and the
+// technical text below it); code 0 and a failed printer job are not.
 bool openCashDrawer(int code);
 // Shows the text on the pole display at COMn (n = code) in the given mode (1 amount due, 2 test,
 // 4 change); the text goes in Big5, cut to 78 bytes. True when both writes succeeded.

@@ -68,8 +68,9 @@ void TSystemForm::openButtonClick()
     // The drawer routine keeps quiet about a failed printer job; the test says what happened.
     if (!openCashDrawer(code) && code == printerDrawerCode) {
         const QString printer = currentPrinterName();
-        reportDeviceMessage(printer.isEmpty() ? QStringLiteral("USB Default is not available.")
-                                              : "Unable to write " + printer);
+        reportDeviceMessage(printer.isEmpty()
+                ? QStringLiteral("沒有預設的列印機.\nUSB Default is not available.")
+                : QStringLiteral("不能寫入 %1.\nUnable to write %1").arg(printer));
     }
 }
 

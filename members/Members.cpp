@@ -148,3 +148,13 @@ bool memberEmailExists(const QString& email)
     query = "email=", email;
     return recordExists<Member>(query);
 }
+
+QString unknownMemberRefusal(const QString& number)
+{
+    if (number.isEmpty())
+        return {};
+    dbQuery query;
+    query = "id=", number;
+    return recordExists<Member>(query) ? QString()
+                                       : QStringLiteral("找不到會員編號 '") + number + QStringLiteral("'");
+}

@@ -42,3 +42,7 @@ std::optional<int> ageAt(int year, int month, int day, dbDateTime now);
 // Whether a member has exactly this number, or this e-mail address.
 bool memberNumberExists(const QString& id);
 bool memberEmailExists(const QString& email);
+
+// The refusal of a member number typed into a window that no member has: "找不到會員編號 '" +
+// number + "'"; empty for an empty number or one that a member has.
+QString unknownMemberRefusal(const QString& number);

@@ -72,11 +72,6 @@ constexpr int productSaleRight = 8;
 constexpr int discountUseRight = 9;
 constexpr int beautyRight = 10;
 
-QString plainReal(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
 QString quoted(const char* before, const QString& text)
 {
     return QString::fromUtf8(before) + QStringLiteral(" '") + text + QStringLiteral("' 嗎?");
@@ -319,8 +314,8 @@ void TMemberActivityForm::showPointsAfterDelete()
 {
     dbCursor<Member> members;
     if (const Member* member = members.at(memberRef)) {
-        ui->mark->setText(plainReal(member->mark));
-        ui->halfYearMark->setText(plainReal(member->halfYearMark));
+        ui->mark->setText(plainNumberText(member->mark));
+        ui->halfYearMark->setText(plainNumberText(member->halfYearMark));
         showHalfYearPanel(!member->vip);
     }
 }
@@ -544,10 +539,8 @@ void TMemberActivityForm::reprint(const DayReceipt& draw)
         const QString today = QString::fromUtf8(toDateText(dbDateTime::current()));
         const QString memberLine
             = receiptMemberLine(ui->id->text(), ui->chinese->text(), ui->english->text());
-        QString error;
-        if (!printReceiptCopies(
-                1, [&](ReceiptBuilder& receipt) { draw(receipt, today, memberLine); }, &error))
-            warningBox(error, this);
+        printReceiptsTold(
+            1, [&](ReceiptBuilder& receipt) { draw(receipt, today, memberLine); }, this);
     });
 }
 

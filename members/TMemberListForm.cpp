@@ -1,6 +1,7 @@
 #include "members/TMemberListForm.h"
 
 #include "controls/ALEdit.h"
+#include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "members/MemberSearch.h"
 #include "members/Members.h"
@@ -189,4 +190,11 @@ SheetRowImport TMemberListForm::rowImporter()
             cells << sheet.getCellText(col, row).value_or(QString());
         return importMemberRow(cells, defaults);
     };
+}
+
+dbReference<Member> pickMember(QWidget* owner)
+{
+    TMemberListForm list(owner);
+    list.actionPanel->hide();
+    return list.exec() == mrOk ? dbReference<Member>(list.chosenId()) : dbReference<Member>();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/MemberRecords.h"
 #include "ui/TListBaseForm.h"
 
 #include <memory>
@@ -13,12 +14,7 @@ class TMemberListForm;
 
 // The member list "會員列表": the members 100 to a page in member-number order, found by number,
 // HKID (its beginning), English and Chinese name; members are added, changed and deleted through
-// the member card, printed, exported and imported. It is also the member picker:
-//
-//   TMemberListForm list(this);
-//   list.actionPanel->hide();
-//   if (list.exec() == mrOk)
-//       member = dbReference<Member>(list.chosenId());
+// the member card, printed, exported and imported. It is also the member picker (pickMember).
 class TMemberListForm : public TListBaseForm {
     Q_OBJECT
 
@@ -61,3 +57,7 @@ private:
 
     std::unique_ptr<Ui::TMemberListForm> ui;
 };
+
+// The member picker: the list with its action panel hidden; the member picked, or a null
+// reference on Cancel.
+dbReference<Member> pickMember(QWidget* owner);

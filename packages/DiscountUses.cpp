@@ -69,6 +69,13 @@ bool deleteDiscountUse(dbReference<DiscountUse> use, const DeleteQuestion& ask)
     return true;
 }
 
+dbReference<Discount> discountOfUse(dbReference<DiscountUse> use)
+{
+    dbCursor<DiscountUse> uses;
+    const DiscountUse* stored = uses.at(use);
+    return stored ? stored->discount : dbReference<Discount>();
+}
+
 dbReference<DiscountUse> replacedDiscountUse(dbReference<DiscountUse> old, dbReference<Member> member,
     dbReference<Discount> discount, dbDateTime transDate)
 {

@@ -26,6 +26,9 @@ using DeleteQuestion = std::function<bool(const QString& question)>;
 // stay as they are), the use is removed and the result is true. Does not commit.
 bool deleteDiscountUse(dbReference<DiscountUse> use, const DeleteQuestion& ask);
 
+// The discount that the discount use grants; null for none.
+dbReference<Discount> discountOfUse(dbReference<DiscountUse> use);
+
 // The discount use of a record that is filled again: the use `old` it named is removed; with a
 // discount a new use {member, transDate, "", discount} is inserted and returned, without one the
 // result is none. Does not commit.

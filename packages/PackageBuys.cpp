@@ -84,7 +84,7 @@ QString changePackageBuy(dbReference<PackageBuy> purchase, const QString& newId,
     dbCursor<PackageBuy> stored(dbCursorForUpdate);
     PackageBuy* record = stored.at(purchase);
     if (!record)
-        throw dbException(0, "the package purchase is no longer there");
+        throw dbException(0, "這套票購買已不存在.");
     const std::string oldId = record->id;
     const bool renumbered = newId.toStdString() != oldId;
     if (renumbered && packageNumberTaken(record->member, newId, purchase))

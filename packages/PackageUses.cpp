@@ -23,7 +23,7 @@ PackageBuy& openPurchase(dbCursor<PackageBuy>& purchases, dbReference<PackageBuy
 {
     PackageBuy* record = purchases.at(purchase);
     if (!record)
-        throw dbException(0, "the package purchase is no longer there");
+        throw dbException(0, "這套票購買已不存在.");
     return *record;
 }
 
@@ -89,7 +89,7 @@ QString editPackageUse(dbReference<PackageUse> use, const PackageUseReader& read
     dbCursor<PackageUse> uses(dbCursorForUpdate);
     PackageUse* record = uses.at(use);
     if (!record)
-        throw dbException(0, "the package use is no longer there");
+        throw dbException(0, "這套票使用已不存在.");
     const int oldMinute = record->minute;
     const double oldPrice = record->price;
     dbCursor<PackageBuy> purchases(dbCursorForUpdate);

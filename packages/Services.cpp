@@ -133,3 +133,9 @@ QString importServiceRow(const ServiceSheetRow& sheetRow)
     insert(service);
     return {};
 }
+
+QString servicePackageType(const Service& service, const QString& priceText)
+{
+    return nameOf(service.period) + QStringLiteral(" 分鐘: ") + QString::number(service.minute)
+        + QStringLiteral(" 價格: ") + priceText;
+}

@@ -21,6 +21,17 @@ template <class T> dbReference<T> recordNamed(const std::string& name)
     return found.size() > 0 ? dbReference<T>(oid_t(found.integer(0))) : dbReference<T>();
 }
 
+// The name of the category or period (any record with a `name`); empty for none.
+template <class T> QString nameOf(dbReference<T> ref)
+{
+    dbCursor<T> cursor;
+    return cursor.at(ref) ? QString::fromUtf8(cursor->name) : QString();
+}
+
+// The package type of a service as the package windows show it: its period's name, its minutes
+// and `priceText`, its price shown the window's way.
+QString servicePackageType(const Service& service, const QString& priceText);
+
 // The id offered for a service of `category`: its greatest whole-number id + 1. Ids that are not
 // whole numbers (digits only) are passed over; none left: no proposal.
 std::optional<QString> proposedServiceId(dbReference<ServiceCategory> category);

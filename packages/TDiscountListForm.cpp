@@ -1,9 +1,11 @@
 #include "packages/TDiscountListForm.h"
 
+#include "controls/ModalResult.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/MemberRecords.h"
 #include "data/Numbers.h"
+#include "packages/DiscountUses.h"
 #include "packages/Discounts.h"
 #include "packages/TDiscountForm.h"
 #include "ui/ActionGuard.h"
@@ -112,4 +114,24 @@ PrintLayout TDiscountListForm::printLayout() const
     PrintLayout layout = TListBaseForm::printLayout();
     layout.commitFirst = true;
     return layout;
+}
+
+DiscountPick pickDiscountFor(QWidget* owner, dbReference<Member> member, bool validNowOnly)
+{
+    TDiscountListForm list(owner);
+    list.actionPanel->hide();
+    if (validNowOnly)
+        list.showAll()->setChecked(false);
+    if (list.exec() != mrOk)
+        return { .cancelled = true, .discount = {} };
+    const dbReference<Discount> chosen(list.chosenId());
+    dbCursor<Discount> discounts;
+    const Discount* discount = discounts.at(chosen);
+    if (!discount)
+        return {};
+    if (discount->oneOnly && memberHasUsedDiscount(member, chosen)) {
+        infoBox(QStringLiteral("這優惠只可以享用一次, 這會員已經享用過, 不能再享用."), owner);
+        return {};
+    }
+    return { .cancelled = false, .discount = chosen };
 }

@@ -78,19 +78,11 @@ void TDiscountUseForm::readDiscountUse(DiscountUse& use)
 
 void TDiscountUseForm::selectServiceButtonClick()
 {
-    TDiscountListForm list(this);
-    list.actionPanel->hide();
-    if (list.exec() != mrOk)
-        return;
-    const dbReference<Discount> chosen(list.chosenId());
+    const DiscountPick pick = pickDiscountFor(this, memberRef, false);
     dbCursor<Discount> discount;
-    if (!discount.at(chosen))
+    if (!discount.at(pick.discount))
         return;
-    if (discount->oneOnly && memberHasUsedDiscount(memberRef, chosen)) {
-        infoBox(QStringLiteral("這優惠只可以享用一次, 這會員已經享用過, 不能再享用."), this);
-        return;
-    }
-    discountRef = chosen;
+    discountRef = pick.discount;
     ui->description->setText(QString::fromUtf8(discount->name));
 }
 

@@ -2,17 +2,17 @@
 
 #include "data/KesraBuffer.h"
 #include "data/MemberRecords.h"
+#include "sales/TakingsDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class EmployeeChoice;
 class TALEdit;
-class TPackageListForm;
-class TXiButton;
+enum class BuyNumber;
 struct PackageBuyReceipt;
 namespace Ui {
 class TPackageBuyForm;
@@ -20,27 +20,30 @@ class TPackageBuyForm;
 
 // The window in which the front desk composes one package purchase ("套票購買表格"): a minutes
 // package (a service bought a number of times) or a cash package (a typed amount), the package
-// offer that matches it, a discount, the sharing members, the payment with the customer display
-// and the cash drawer, and the employees. It writes nothing but the discount use that
-// readPackageBuy replaces; the caller books the record (packages/PackageBuys.h).
+// offer that matches it, a discount, the sharing members, the payment (sales/PaymentPanel.h) and
+// the employees. It writes nothing but the discount use that readPackageBuy replaces; the caller
+// books the record (packages/PackageBuys.h). Its rules (number boxes, proposals, expiry) are
+// packages/PackageBuyRules.h's. While the payment is taken the customer display shows the amount
+// due; receipts, the change and the cash drawer wait for bookingCommitted, which the caller runs
+// once the booking is committed.
 //
 //   New purchase:   TPackageBuyForm form(this); form.printButton()->setVisible(form.autoPrintCount == 0);
 //                   form.preparePackageBuy(member);
 //                   if (form.exec() == mrOk) bookPackageBuy(form.memberRef, form.packageNumber(),
-//                       [&](PackageBuy& p) { form.readPackageBuy(p); }); then commit.
+//                       [&](PackageBuy& p) { form.readPackageBuy(p); }); then commit and
+//                   form.bookingCommitted().
 //   Change:         form.autoPrintCount = 0; form.showPackageBuy(stored); commit; exec; on mrOk
-//                   changePackageBuy(ref, form.packageNumber(), reader); then commit.
+//                   changePackageBuy(ref, form.packageNumber(), reader); then commit and
+//                   bookingCommitted.
 //   Read-only view: form.printButton()->hide(); form.autoPrintCount = 0; form.showPackageBuy(stored);
 //                   form.saveButton()->hide(); form.exec(); nothing is written.
-class TPackageBuyForm : public QDialog {
+class TPackageBuyForm : public TakingsDialog {
     Q_OBJECT
 
 public:
     explicit TPackageBuyForm(QWidget* owner = nullptr);
     ~TPackageBuyForm() override;
 
-    // Receipt copies the save prints; starts as the receipt layout's autoPrintCount.
-    int autoPrintCount = 0;
     // The buyer.
     dbReference<Member> memberRef;
 
@@ -57,12 +60,8 @@ public:
     // The purchase as the receipt prints it: the texts shown now.
     PackageBuyReceipt receiptTexts() const;
 
-    TXiButton* printButton() const;
-    TXiButton* saveButton() const;
-
 public slots:
     void saveActionExecute();
-    void cancelActionExecute();
     void printActionExecute();
     void helpActionExecute();
     void serviceIdKeyPress();
@@ -77,26 +76,9 @@ public slots:
     void discountButtonClick();
     void share1ButtonClick();
     void share2ButtonClick();
-    void paymentChange();
-    void receiveKeyPress();
-    void employeeIdKeyPress();
-    void employeeId2KeyPress();
-    void selectEmployeeButtonClick();
-    void selectEmployee2ButtonClick();
     void Label4Click();
-    void Label27Click();
-
-protected:
-    // Enter in the payment box: paymentChange, then on to the amount received.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One employee's boxes and reference.
-    struct EmployeeBoxes {
-        TALEdit* id;
-        TALEdit* name;
-        dbReference<Employee>* ref;
-    };
     // The price and balance shown before a discount was applied, and the price it made.
     struct Undiscounted {
         QString price;
@@ -108,33 +90,26 @@ private:
     // Runs a step inside the action guard; a box holding a wrong number is named to the user, its
     // text selected, and the step stops.
     void runStep(const std::function<void()>& step);
+    TALEdit* numberBox(BuyNumber number) const;
     // The value of a number box, or the box's message when its text is not a number of its kind.
-    double valueOf(const TALEdit* box) const;
-    int wholeValueOf(const TALEdit* box) const;
-    // The boxes the save checks, in order, for the window's mode.
-    QList<const TALEdit*> checkedNumberBoxes() const;
-    QString saveRefusal() const;
+    double valueOf(BuyNumber number) const;
+    int wholeValueOf(BuyNumber number) const;
+    // The boxes the save checks, in order, for the window's mode: the first wrong one is named.
+    void checkNumbers() const;
+    // The checks of the save, in order; the first failure, or nothing.
+    std::optional<Refusal> saveRefusal() const;
 
     void takeService(dbReference<Service> service, bool fromPicker);
-    // The offer of the refreshed offer list that the user takes: the only one listed without
-    // showing the list, else the one chosen in it; null when the list is cancelled or, unless
-    // `showEmpty`, lists none (then it is not shown).
-    dbReference<Package> offerFrom(TPackageListForm& offers, bool showEmpty);
     void pickShareUser(TALEdit* box);
     void cashPackageStep();
     void dropOffer();
-    void takeEmployee(const EmployeeBoxes& boxes, dbReference<Employee> employee);
-    void lookUpEmployee(const EmployeeBoxes& boxes);
-    void pickEmployeeInto(const EmployeeBoxes& boxes);
-    void showOnDisplay(const QString& text, int mode);
-    void printReceipts(int copies);
+    void printReceipts(int copies) override;
 
     std::unique_ptr<Ui::TPackageBuyForm> ui;
+    std::unique_ptr<EmployeeChoice> employee;
+    std::unique_ptr<EmployeeChoice> employee2;
     KesraBuffer buffer;
     dbReference<Service> serviceRef;
     dbReference<Discount> discountRef;
-    dbReference<Employee> employeeRef;
-    dbReference<Employee> employee2Ref;
-    QList<dbReference<Payment>> paymentRefs;
     std::optional<Undiscounted> undiscounted;
 };

@@ -57,8 +57,10 @@ void TPackageBuyListForm::updateRecord(int row, oid_t id)
     const QString refusal = changePackageBuy(
         ref, form.packageNumber(), [&form](PackageBuy& purchase) { form.readPackageBuy(purchase); });
     // The row keeps the date and member it was listed with until the next search.
-    if (accepted(refusal))
-        commitChange(row, ref, purchaseTexts, { 1, 2, 3 });
+    if (!accepted(refusal))
+        return;
+    commitChange(row, ref, purchaseTexts, { 1, 2, 3 });
+    form.bookingCommitted();
 }
 
 bool TPackageBuyListForm::deleteRecord(int, oid_t id)

@@ -1,20 +1,12 @@
 #include "packages/TPackageListForm.h"
 
+#include "controls/ModalResult.h"
+#include "data/Numbers.h"
 #include "data/Records.h"
 #include "packages/PackageOffers.h"
 #include "packages/TPackageForm.h"
 #include "ui/HelpPages.h"
 #include "ui_TPackageListForm.h"
-
-namespace {
-
-// An amount as stored, in full: up to 15 significant digits, no grouping.
-QString plainReal(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
-} // namespace
 
 TPackageListForm::TPackageListForm(QWidget* owner)
     : TListBaseForm(owner)
@@ -39,7 +31,8 @@ void TPackageListForm::refreshList()
 {
     listRecords<Package>(packageOfferQuery(categoryFilter, countFilter), [](const Package& offer) {
         return QStringList { QString::number(offer.count), QString::number(offer.countFree),
-            plainReal(offer.price), plainReal(offer.priceFree), QString::fromUtf8(offer.description) };
+            plainNumberText(offer.price), plainNumberText(offer.priceFree),
+            QString::fromUtf8(offer.description) };
     });
 }
 
@@ -68,7 +61,7 @@ void TPackageListForm::updateRecord(int, oid_t id)
     runRecordDialog(dialog, [&] {
         dbCursor<Package> stored(dbCursorForUpdate);
         if (!stored.at(ref))
-            throw dbException(0, "the package offer was removed");
+            throw dbException(0, "這套票贈送已不存在.");
         dialog.readPackage(*stored.get());
         stored.update();
         refreshList();
@@ -87,4 +80,14 @@ bool TPackageListForm::deleteRecord(int, oid_t id)
     if (offer.at(dbReference<Package>(id)))
         offer.remove();
     return true;
+}
+
+dbReference<Package> TPackageListForm::takenOffer(bool showEmpty)
+{
+    const int listed = grid->rowCount() - 1;
+    if (listed == 1)
+        return dbReference<Package>(objectId(1));
+    if ((listed > 1 || showEmpty) && exec() == mrOk)
+        return dbReference<Package>(chosenId());
+    return {};
 }

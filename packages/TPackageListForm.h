@@ -4,6 +4,7 @@
 
 #include <memory>
 
+struct Package;
 struct ServiceCategory;
 namespace Ui {
 class TPackageListForm;
@@ -27,6 +28,10 @@ public:
     int countFilter = 0;
 
     void refreshList() override;
+    // The offer of the refreshed list that the user takes: the only one listed without showing
+    // the list, else the one chosen in it; null when the list is cancelled or, unless `showEmpty`,
+    // lists none (then it is not shown).
+    dbReference<Package> takenOffer(bool showEmpty);
 
 protected:
     void insertRecord() override;

@@ -8,14 +8,19 @@
 #include "data/Records.h"
 #include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
+#include "members/Members.h"
 #include "members/TMemberListForm.h"
 #include "packages/PackageUseReceipt.h"
+#include "packages/PackageUseRules.h"
 #include "packages/PackageUses.h"
+#include "packages/Services.h"
 #include "packages/TServiceListForm.h"
 #include "platform/StringGrid.h"
 #include "sales/ReceiptBuilder.h"
+#include "staff/EmployeeChoice.h"
 #include "staff/Employees.h"
 #include "staff/TEmployeeListForm.h"
+#include "ui/ActionButtons.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
@@ -24,72 +29,6 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
-#include <limits>
-
-namespace {
-
-// Columns of the purchase grid.
-enum PurchaseColumn {
-    colId,
-    colDate,
-    colNumber,
-    colService,
-    colDescription,
-    colShared,
-    colMinute,
-    colPrice,
-    colMinuteLeft,
-    colPriceLeft
-};
-
-struct GridColumn {
-    const char* caption;
-    int width;
-};
-
-const GridColumn purchaseColumns[]
-    = { { "ID", 1 }, { "日期", 75 }, { "套票編號", 80 }, { "服務", 80 }, { "套票類型", 180 }, { "共用", 40 },
-          { "分鐘/次", 60 }, { "金額", 60 }, { "剩分鐘/次", 60 }, { "剩金額", 60 } };
-
-// An amount as plain number text: no grouping, no trailing zeros.
-QString plainNumber(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
-// The minutes typed, a whole number that a use can hold; negatives are read so that the save
-// can name them.
-std::optional<int> typedMinutes(const QString& text)
-{
-    const std::optional<int64_t> value
-        = typedInteger(text, std::numeric_limits<int2>::min(), std::numeric_limits<int2>::max());
-    return value ? std::optional<int>(int(*value)) : std::nullopt;
-}
-
-// The amount typed; negatives are read so that the save can name them.
-std::optional<double> typedPrice(const QString& text)
-{
-    return typedDecimal(text, -amountHighest, amountHighest);
-}
-
-template <class T> QString nameOf(dbReference<T> ref)
-{
-    dbCursor<T> cursor;
-    const T* record = cursor.at(ref);
-    return record ? QString::fromUtf8(record->name) : QString();
-}
-
-void onEnterKey(TALEdit* box, const std::function<void()>& onEnter)
-{
-    box->setOnKeyPress([onEnter](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        onEnter();
-    });
-}
-
-} // namespace
 
 TPackageUseForm::TPackageUseForm(QWidget* owner)
     : QDialog(owner)
@@ -97,24 +36,14 @@ TPackageUseForm::TPackageUseForm(QWidget* owner)
 {
     ui->setupUi(this);
     maximiseOnSmallScreen(this);
-    ui->saveButton->setAction(ui->saveAction);
-    ui->cancelButton->setAction(ui->cancelAction);
-    ui->printButton->setAction(ui->printAction);
-    ui->helpButton->setAction(ui->helpAction);
-    connect(ui->saveAction, &QAction::triggered, this,
-        [this] { runAction(this, [this] { saveActionExecute(); }); });
-    connect(ui->cancelAction, &QAction::triggered, this, &TPackageUseForm::cancelActionExecute);
-    connect(ui->printAction, &QAction::triggered, this,
-        [this] { runAction(this, [this] { printActionExecute(); }); });
-    connect(ui->helpAction, &QAction::triggered, this, &TPackageUseForm::helpActionExecute);
+    bindActionButtons(this,
+        { { ui->saveButton, ui->saveAction, guarded(this, [this] { saveActionExecute(); }) },
+            { ui->cancelButton, ui->cancelAction, [this] { cancelActionExecute(); } },
+            { ui->printButton, ui->printAction, guarded(this, [this] { printActionExecute(); }) },
+            { ui->helpButton, ui->helpAction, [this] { helpActionExecute(); } } });
 
-    StringGrid* grid = ui->packageBuyGrid;
-    grid->setColCount(int(std::size(purchaseColumns)));
-    for (int col = 0; col < grid->colCount(); ++col) {
-        grid->setCell(col, 0, purchaseColumns[col].caption);
-        grid->setColWidth(col, purchaseColumns[col].width);
-    }
-    connect(grid, &StringGrid::currentRowChanged, this,
+    setUpPurchaseGrid(*ui->packageBuyGrid);
+    connect(ui->packageBuyGrid, &StringGrid::currentRowChanged, this,
         [this](int row) { runAction(this, [this, row] { packageBuyGridSelectCell(row); }); });
     ui->shareGrid->setColCount(2);
     ui->shareGrid->setCell(0, 0, QStringLiteral("會員編號"));
@@ -127,15 +56,21 @@ TPackageUseForm::TPackageUseForm(QWidget* owner)
     };
     connect(ui->selectServiceButton, &QAbstractButton::clicked, this,
         step(&TPackageUseForm::selectServiceButtonClick));
-    connect(ui->selectEmployeeButton, &QAbstractButton::clicked, this,
-        step(&TPackageUseForm::selectEmployeeButtonClick));
     connect(
         ui->selectUserButton, &QAbstractButton::clicked, this, step(&TPackageUseForm::selectUserButtonClick));
-    onEnterKey(ui->serviceId, step(&TPackageUseForm::serviceIdKeyPress));
-    onEnterKey(ui->minute, step(&TPackageUseForm::minuteKeyPress));
-    onEnterKey(ui->employeeId, step(&TPackageUseForm::employeeIdKeyPress));
+    ui->serviceId->setOnEnter(step(&TPackageUseForm::serviceIdKeyPress));
+    ui->minute->setOnEnter(step(&TPackageUseForm::minuteKeyPress));
     for (TALEdit* box : { ui->serviceId, ui->employeeId })
         box->SetCharCase(ecUpperCase);
+    employee = std::make_unique<EmployeeChoice>(
+        this, ui->employeeId, ui->employee, [this] { return pickEmployee(this, RoleFilter::usePackage); });
+    // Enter on a number found goes on to the minutes; the picker stays where it is.
+    guardedOnEnter(this, ui->employeeId, [this] {
+        if (employee->lookUp())
+            ui->minute->setFocus();
+    });
+    connect(ui->selectEmployeeButton, &QAbstractButton::clicked, this,
+        guarded(this, [this] { employee->pick(); }));
 
     auto* userBox = new TALEdit(ui->user);
     userBox->SetCharCase(ecUpperCase);
@@ -167,6 +102,10 @@ TXiButton* TPackageUseForm::saveButton() const
 TXiButton* TPackageUseForm::printButton() const
 {
     return ui->printButton;
+}
+dbReference<Employee> TPackageUseForm::employeeRef() const
+{
+    return employee->ref();
 }
 
 void TPackageUseForm::showEvent(QShowEvent* event)
@@ -228,21 +167,6 @@ bool TPackageUseForm::chosenIsMinutesPackage() const
     return ui->packageBuyGrid->cells(colMinute, chosenRow()) != QStringLiteral("0");
 }
 
-void TPackageUseForm::addPurchaseRow(
-    dbReference<PackageBuy> ref, const PackageBuy& purchase, int minuteLeft, double priceLeft)
-{
-    StringGrid* grid = ui->packageBuyGrid;
-    const int row = grid->rowCount();
-    grid->setRowCount(row + 1);
-    const QString cells[] = { QString::number(ref.getOid()),
-        QString::fromUtf8(toDateText(purchase.transDate)), QString::fromUtf8(purchase.id),
-        serviceCategoryName(purchase.service), QString::fromUtf8(purchase.description),
-        purchase.isShare ? QStringLiteral("是") : QStringLiteral("否"), QString::number(purchase.minute),
-        formatMoney(purchase.price), QString::number(minuteLeft), formatMoney(priceLeft) };
-    for (int col = 0; col < int(std::size(cells)); ++col)
-        grid->setCell(col, row, cells[col]);
-}
-
 void TPackageUseForm::preparePackageUse(dbReference<Member> member)
 {
     storedUse = false;
@@ -263,8 +187,8 @@ void TPackageUseForm::preparePackageUse(dbReference<Member> member)
     dbCursor<PackageBuy> purchases;
     if (purchases.select(own) > 0) {
         do
-            addPurchaseRow(
-                purchases.currentId(), *purchases.get(), purchases->minuteLeft, purchases->priceLeft);
+            appendPurchaseRow(*ui->packageBuyGrid, purchases.currentId(), *purchases.get(),
+                purchases->minuteLeft, purchases->priceLeft);
         while (purchases.gotoNext());
         ui->packageBuyGrid->selectRow(1);
     }
@@ -341,9 +265,9 @@ void TPackageUseForm::packageBuyGridSelectCell(int row)
             // The price of one service's minutes at the package's rate, capped at what is left.
             const double amount = cellNumber(colPrice) * bound->minute / cellNumber(colMinute);
             ui->price->setText(
-                cellNumber(colPriceLeft) < amount ? grid->cells(colPriceLeft, row) : formatMoney(amount));
+                amountWithin(amount, cellNumber(colPriceLeft), grid->cells(colPriceLeft, row)));
         } else {
-            ui->price->setText(plainNumber(bound->price));
+            ui->price->setText(plainNumberText(bound->price));
         }
         serviceRef = purchase->service;
         ui->selectServiceButton->hide();
@@ -354,7 +278,7 @@ void TPackageUseForm::packageBuyGridSelectCell(int row)
         ui->serviceId->setEnabled(true);
         if (const Service* chosen = services.at(serviceRef)) {
             showService(*chosen);
-            ui->price->setText(plainNumber(chosen->price));
+            ui->price->setText(plainNumberText(chosen->price));
             ui->minute->setText(QString::number(chosen->minute));
         }
     }
@@ -372,34 +296,26 @@ void TPackageUseForm::showService(const Service& service)
 {
     ui->serviceId->setText(QString::fromUtf8(service.id));
     ui->service->setText(nameOf(service.category));
-    ui->description->setText(nameOf(service.period) + QStringLiteral(" 分鐘: ")
-        + QString::number(service.minute) + QStringLiteral(" 價格: ") + formatMoney(service.price));
+    ui->description->setText(servicePackageType(service, formatMoney(service.price)));
 }
 
 void TPackageUseForm::selectServiceButtonClick()
 {
     if (chosenRow() < 1)
         return;
-    TServiceListForm picker(this);
-    picker.actionPanel->hide();
-    if (picker.exec() != mrOk)
+    const dbReference<Service> picked = pickService(this);
+    if (picked.isNull())
         return;
-    serviceRef = dbReference<Service>(picker.chosenId());
+    serviceRef = picked;
     showChosenService();
 }
 
 void TPackageUseForm::serviceIdKeyPress()
 {
-    dbQuery query;
-    query = "id=", ui->serviceId->text();
-    dbCursor<Service> services;
-    if (services.select(query) == 0) {
-        infoBox(QStringLiteral("找不到服務編號."), this);
-        ui->serviceId->selectAll();
-        ui->serviceId->setFocus();
+    const dbReference<Service> numbered = serviceNumbered(ui->serviceId, this);
+    if (numbered.isNull())
         return;
-    }
-    serviceRef = services.currentId();
+    serviceRef = numbered;
     showChosenService();
 }
 
@@ -410,7 +326,7 @@ void TPackageUseForm::showChosenService()
     if (!service)
         return;
     showService(*service);
-    const std::optional<int> typed = typedMinutes(ui->minute->text());
+    const std::optional<int> typed = typedUseMinutes(ui->minute->text());
     int minutes = typed.value_or(0);
     if (minutes == 0) {
         minutes = service->minute;
@@ -420,7 +336,7 @@ void TPackageUseForm::showChosenService()
     if (chosenRow() > 0 && chosenIsMinutesPackage())
         ui->price->setText(formatMoney(cellNumber(colPrice) * minutes / cellNumber(colMinute)));
     else
-        ui->price->setText(plainNumber(service->price));
+        ui->price->setText(plainNumberText(service->price));
     if (ui->employeePanel->isVisible())
         ui->employeeId->setFocus();
 }
@@ -438,7 +354,7 @@ void TPackageUseForm::minuteKeyPress()
     const int row = chosenRow();
     if (row < 1)
         return;
-    const std::optional<int> typed = typedMinutes(ui->minute->text());
+    const std::optional<int> typed = typedUseMinutes(ui->minute->text());
     if (!typed)
         return;
     const int minutes = *typed;
@@ -455,53 +371,17 @@ void TPackageUseForm::minuteKeyPress()
             return;
         }
         const double amount = minutes * (cellNumber(colPrice) / bought);
-        ui->price->setText(cellNumber(colPriceLeft) > amount ? formatMoney(amount)
-                                                             : ui->packageBuyGrid->cells(colPriceLeft, row));
+        ui->price->setText(
+            amountWithin(amount, cellNumber(colPriceLeft), ui->packageBuyGrid->cells(colPriceLeft, row)));
     }
     startAt(minutes);
     focusNextChild();
 }
 
-void TPackageUseForm::takeEmployee(dbReference<Employee> employee)
-{
-    dbCursor<Employee> employees;
-    const Employee* record = employees.at(employee);
-    employeeRef = record ? employee : dbReference<Employee>();
-    ui->employeeId->setText(record ? QString::fromUtf8(record->id) : QString());
-    ui->employee->setText(record ? QString::fromUtf8(record->name) : QString());
-}
-
-void TPackageUseForm::selectEmployeeButtonClick()
-{
-    takeEmployee(pickEmployee(this, RoleFilter::usePackage));
-}
-
-void TPackageUseForm::employeeIdKeyPress()
-{
-    if (ui->employeeId->text().isEmpty()) {
-        takeEmployee({});
-        return;
-    }
-    dbQuery query;
-    query = "id=", ui->employeeId->text();
-    dbCursor<Employee> employees;
-    if (employees.select(query) == 0) {
-        infoBox(QStringLiteral("找不到員工編號."), this);
-        takeEmployee({});
-        return;
-    }
-    takeEmployee(employees.currentId());
-    ui->minute->setFocus();
-}
-
 void TPackageUseForm::selectUserButtonClick()
 {
-    TMemberListForm picker(this);
-    picker.actionPanel->hide();
-    if (picker.exec() != mrOk)
-        return;
     dbCursor<Member> members;
-    if (const Member* user = members.at(dbReference<Member>(picker.chosenId()))) {
+    if (const Member* user = members.at(pickMember(this))) {
         ui->user->setEditText(QString::fromUtf8(user->id));
         ui->english->setText(QString::fromUtf8(user->english));
         ui->chinese->setText(QString::fromUtf8(user->chinese));
@@ -530,22 +410,12 @@ void TPackageUseForm::showUserNames(const QString& number)
 
 QString TPackageUseForm::balanceRefusal(double price, int minutes) const
 {
-    if (price == 0 && minutes == 0)
-        return QStringLiteral("金額和分鐘不能等於零.");
-    if (chosenRow() > 0) {
-        if (chosenIsMinutesPackage() && cellNumber(colMinuteLeft) < minutes)
-            return QStringLiteral("分鐘不足.");
-        if (cellNumber(colPriceLeft) < price)
-            return QStringLiteral("金額不足.");
-    }
-    const QString user = ui->user->currentText();
-    if (!user.isEmpty()) {
-        dbQuery query;
-        query = "id=", user;
-        if (!recordExists<Member>(query))
-            return QStringLiteral("找不到會員編號 '") + user + QStringLiteral("'");
-    }
-    return {};
+    std::optional<UseBalance> balance;
+    if (chosenRow() > 0)
+        balance
+            = UseBalance { chosenIsMinutesPackage(), cellNumber(colMinuteLeft), cellNumber(colPriceLeft) };
+    const QString refusal = useBalanceRefusal(price, minutes, balance);
+    return refusal.isEmpty() ? unknownMemberRefusal(ui->user->currentText()) : refusal;
 }
 
 void TPackageUseForm::saveActionExecute()
@@ -564,7 +434,8 @@ void TPackageUseForm::saveActionExecute()
     if (numbersRefused())
         return;
     ui->user->setEditText(ui->user->currentText().toUpper());
-    const QString refusal = balanceRefusal(*typedPrice(ui->price->text()), *typedMinutes(ui->minute->text()));
+    const QString refusal
+        = balanceRefusal(*typedUseAmount(ui->price->text()), *typedUseMinutes(ui->minute->text()));
     if (!refusal.isEmpty()) {
         infoBox(refusal, this);
         return;
@@ -574,16 +445,14 @@ void TPackageUseForm::saveActionExecute()
 
 bool TPackageUseForm::numbersRefused()
 {
-    const auto refuse = [this](TALEdit* box, const QString& message) {
-        infoBox(message, this);
-        box->setFocus();
-        box->selectAll();
+    const auto refuse = [](TALEdit* box, const QString& message) {
+        refuseBox(box, message);
         return true;
     };
-    const std::optional<int> minutes = typedMinutes(ui->minute->text());
+    const std::optional<int> minutes = typedUseMinutes(ui->minute->text());
     if (!minutes)
         return refuse(ui->minute, QStringLiteral("使用分鐘/次錯誤."));
-    const std::optional<double> price = typedPrice(ui->price->text());
+    const std::optional<double> price = typedUseAmount(ui->price->text());
     if (!price)
         return refuse(ui->price, QStringLiteral("使用金額錯誤."));
     if (!typedTimeOfDay(ui->transTime->text()))
@@ -601,7 +470,7 @@ void TPackageUseForm::cancelActionExecute()
 void TPackageUseForm::readPackageUse(PackageUse& use)
 {
     auto text = [this](const QString& value) { return buffer.add(value.toUtf8().constData()); };
-    use.employee = employeeRef;
+    use.employee = employee->ref();
     use.member = memberRef;
     use.service = serviceRef;
     use.transDate = toDbDateTime(ui->transDate->dateTime());
@@ -609,14 +478,14 @@ void TPackageUseForm::readPackageUse(PackageUse& use)
     use.id = text(ui->id->text());
     use.remark = text(ui->remark->toPlainText());
     use.user = text(ui->user->currentText());
-    use.price = typedPrice(ui->price->text()).value_or(0);
-    use.minute = int2(typedMinutes(ui->minute->text()).value_or(0));
+    use.price = typedUseAmount(ui->price->text()).value_or(0);
+    use.minute = int2(typedUseMinutes(ui->minute->text()).value_or(0));
 }
 
 void TPackageUseForm::showPackageUse(const PackageUse& use)
 {
     storedUse = true;
-    takeEmployee(use.employee);
+    employee->show(use.employee);
     memberRef = use.member;
     {
         dbCursor<Member> members;
@@ -639,7 +508,8 @@ void TPackageUseForm::showPackageUse(const PackageUse& use)
     if (purchase) {
         const int minuteLeft
             = purchase->minute > 0 ? purchase->minuteLeft + use.minute : purchase->minuteLeft;
-        addPurchaseRow(purchases.currentId(), *purchase, minuteLeft, purchase->priceLeft + use.price);
+        appendPurchaseRow(*ui->packageBuyGrid, purchases.currentId(), *purchase, minuteLeft,
+            purchase->priceLeft + use.price);
         ui->packageBuyGrid->selectRow(1);
         dbCursor<Service> services;
         if (const Service* bound = services.at(purchase->service)) {
@@ -671,8 +541,8 @@ void TPackageUseForm::showPackageUse(const PackageUse& use)
 std::optional<PackageUseReceipt> TPackageUseForm::receiptTexts() const
 {
     const int row = chosenRow();
-    const std::optional<double> price = typedPrice(ui->price->text());
-    const std::optional<int> minutes = typedMinutes(ui->minute->text());
+    const std::optional<double> price = typedUseAmount(ui->price->text());
+    const std::optional<int> minutes = typedUseMinutes(ui->minute->text());
     if (row < 1 || !price || !minutes)
         return std::nullopt;
     PackageUseReceipt texts;
@@ -699,10 +569,8 @@ void TPackageUseForm::printActionExecute()
     const std::optional<PackageUseReceipt> texts = receiptTexts();
     if (!texts)
         return;
-    QString error;
-    if (!printReceiptCopies(
-            1, [&texts](ReceiptBuilder& receipt) { drawPackageUseReceipt(receipt, *texts); }, &error))
-        warningBox(error, this);
+    printReceiptsTold(
+        1, [&texts](ReceiptBuilder& receipt) { drawPackageUseReceipt(receipt, *texts); }, this);
 }
 
 void TPackageUseForm::helpActionExecute()

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class EmployeeChoice;
 class StringGrid;
 class TXiButton;
 struct PackageUseReceipt;
@@ -37,7 +38,6 @@ public:
 
     // The package owner.
     dbReference<Member> memberRef;
-    dbReference<Employee> employeeRef;
     // The chosen service, or the one the package is bound to.
     dbReference<Service> serviceRef;
     // Showing a stored use: choosing a row changes nothing.
@@ -66,6 +66,8 @@ public:
     StringGrid* shareGrid() const;
     TXiButton* saveButton() const;
     TXiButton* printButton() const;
+    // The employee chosen, null when none.
+    dbReference<Employee> employeeRef() const;
 
 public slots:
     void FormShow();
@@ -74,8 +76,6 @@ public slots:
     void selectServiceButtonClick();
     void serviceIdKeyPress();
     void minuteKeyPress();
-    void selectEmployeeButtonClick();
-    void employeeIdKeyPress();
     void selectUserButtonClick();
     void userChange();
     void saveActionExecute();
@@ -93,15 +93,12 @@ private:
     // A number of the chosen row (columns 6 to 9).
     double cellNumber(int col) const;
     bool chosenIsMinutesPackage() const;
-    void addPurchaseRow(
-        dbReference<PackageBuy> ref, const PackageBuy& purchase, int minuteLeft, double priceLeft);
     void showChosenService();
     // Shared-only mode: the share grid over the window, the cancel button below it.
     void placeSharedOnly();
     // The service's id, category and description in their boxes.
     void showService(const Service& service);
     void startAt(int minutes);
-    void takeEmployee(dbReference<Employee> employee);
     void showUserNames(const QString& number);
     // The minutes, amount and start time typed: true, after naming the box, when one is no number
     // of its kind or negative.
@@ -110,6 +107,7 @@ private:
     QString balanceRefusal(double price, int minutes) const;
 
     std::unique_ptr<Ui::TPackageUseForm> ui;
+    std::unique_ptr<EmployeeChoice> employee;
     KesraBuffer buffer;
     bool sharedOnly = false;
     bool shown = false;

@@ -36,17 +36,11 @@ template <class T> dbReference<T> chosenRecord(const QComboBox* box)
     return box->currentIndex() < 0 ? dbReference<T>() : dbReference<T>(box->currentData().toLongLong());
 }
 
-template <class T> QString nameOf(dbReference<T> ref)
-{
-    dbCursor<T> cursor;
-    return cursor.at(ref) ? QString::fromUtf8(cursor->name) : QString();
-}
-
 template <class T> void rename(dbReference<T> ref, const std::string& name)
 {
     dbCursor<T> cursor(dbCursorForUpdate);
     if (!cursor.at(ref))
-        throw dbException(0, "the record to rename is gone");
+        throw dbException(0, "要更改的資料已不存在.");
     cursor->name = name.c_str();
     cursor.update();
 }
@@ -55,7 +49,7 @@ template <class T> void removeRecord(dbReference<T> ref)
 {
     dbCursor<T> cursor(dbCursorForUpdate);
     if (!cursor.at(ref))
-        throw dbException(0, "the record to remove is gone");
+        throw dbException(0, "要刪除的資料已不存在.");
     cursor.remove();
 }
 

@@ -212,7 +212,7 @@ void TServiceListForm::updateRecord(int, oid_t id)
     runRecordDialog(dialog, [&] {
         dbCursor<Service> stored(dbCursorForUpdate);
         if (!stored.at(ref))
-            throw dbException(0, "the service was removed");
+            throw dbException(0, "這服務已不存在.");
         const std::string typedId = dialog.id()->text().toStdString();
         if (typedId != stored->id && serviceIdTaken(typedId)) {
             infoBox(QStringLiteral("服務編號已存在."), this);
@@ -255,4 +255,24 @@ SheetRowImport TServiceListForm::rowImporter()
             .minute = cell(4),
             .price = cell(5) });
     };
+}
+
+dbReference<Service> pickService(QWidget* owner)
+{
+    TServiceListForm list(owner);
+    list.actionPanel->hide();
+    return list.exec() == mrOk ? dbReference<Service>(list.chosenId()) : dbReference<Service>();
+}
+
+dbReference<Service> serviceNumbered(TALEdit* box, QWidget* owner)
+{
+    dbQuery query;
+    query = "id=", box->text();
+    dbCursor<Service> services;
+    if (services.select(query) > 0)
+        return services.currentId();
+    infoBox(QStringLiteral("找不到服務編號."), owner);
+    box->selectAll();
+    box->setFocus();
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/MemberRecords.h"
 #include "ui/TListBaseForm.h"
 
 #include <memory>
@@ -55,3 +56,10 @@ private:
 
     std::unique_ptr<Ui::TServiceListForm> ui;
 };
+
+// The service picker: the list with its action panel hidden; the service picked, or a null
+// reference on Cancel.
+dbReference<Service> pickService(QWidget* owner);
+// The service whose number is the text of `box`; without one, "找不到服務編號." is told over `owner`,
+// the box's text selected for typing again, and the reference is null.
+dbReference<Service> serviceNumbered(TALEdit* box, QWidget* owner);

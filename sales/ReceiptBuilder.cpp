@@ -2,6 +2,7 @@
 
 #include "data/TextWidth.h"
 #include "platform/StringGrid.h"
+#include "ui/Dialogs.h"
 
 #include <QPageSize>
 #include <algorithm>
@@ -334,6 +335,13 @@ bool printReceiptCopies(int copies, const std::function<void(ReceiptBuilder&)>& 
             return false;
     }
     return true;
+}
+
+void printReceiptsTold(int copies, const std::function<void(ReceiptBuilder&)>& draw, QWidget* owner)
+{
+    QString error;
+    if (!printReceiptCopies(copies, draw, &error))
+        warningBox(error, owner);
 }
 
 void drawSampleReceipt(ReceiptBuilder& receipt)

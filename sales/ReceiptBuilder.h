@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
 class StringGrid;
 
 // One line of a receipt's item table.
@@ -144,6 +145,9 @@ private:
 // failed job: false with the reason in error.
 [[nodiscard]] bool printReceiptCopies(
     int copies, const std::function<void(ReceiptBuilder&)>& draw, QString* error = nullptr);
+// printReceiptCopies for a window: a failed job is told over `owner` (what the receipt is for stays
+// as it is; the receipt can be printed again).
+void printReceiptsTold(int copies, const std::function<void(ReceiptBuilder&)>& draw, QWidget* owner);
 
 // The sample receipt of the layout window: one item, fixed date, number, customer and amounts.
 void drawSampleReceipt(ReceiptBuilder& receipt);

@@ -70,6 +70,7 @@ void TProductSaleListForm::updateRecord(int row, oid_t id)
     for (int i = 0; i < texts.size(); ++i)
         grid->setCell(changedColumns[i], row, texts[i]);
     mainDatabase.commit();
+    form.bookingCommitted();
 }
 
 bool TProductSaleListForm::deleteRecord(int, oid_t id)

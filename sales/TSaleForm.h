@@ -2,53 +2,45 @@
 
 #include "data/KesraBuffer.h"
 #include "data/dbTypes.h"
-#include "sales/PaymentMethods.h"
+#include "sales/TakingsDialog.h"
 
-#include <QDialog>
 #include <memory>
 #include <optional>
 
+class EmployeeChoice;
 struct Discount;
-struct Employee;
 struct Member;
 struct Sale;
 struct SaleReceipt;
 struct Service;
-class QLineEdit;
-class TALEdit;
-class TXiButton;
 namespace Ui {
 class TSaleForm;
 }
 
 // One single-visit sale ("單次消費") of a service to a member: the service with its minutes (or
-// times) and price, an optional discount, the payment method with the amount received and the
-// change, the handling employee, reference and invoice numbers and the points multiplier. The
-// window checks the input; it writes nothing but the sale's discount use, which readSale replaces.
-// The amount due goes to the customer display (mode 1) whenever it changes, the change (mode 4)
-// when Enter confirms the amount received, which also opens the cash drawer.
+// times) and price, an optional discount, the payment (sales/PaymentPanel.h), the handling
+// employee, reference and invoice numbers and the points multiplier. The window checks the input;
+// it writes nothing but the sale's discount use, which readSale replaces. The amount due goes to
+// the customer display while the payment is taken; the receipts, the change and the cash drawer
+// wait for bookingCommitted, which the caller runs once the booking is committed.
 //
 // A new sale (the main window's F5):
 //   TSaleForm form(this);
 //   form.printButton()->setVisible(form.autoPrintCount == 0);
 //   form.prepareSale(member);
-//   if (form.exec() == mrOk) { bookSale([&](Sale& s) { form.readSale(s); }); mainDatabase.commit(); }
-// An edit: autoPrintCount = 0, showSale(stored), commit, exec; on mrOk changeSale with readSale.
+//   if (form.exec() == mrOk) {
+//       bookSale([&](Sale& s) { form.readSale(s); }); mainDatabase.commit(); form.bookingCommitted();
+//   }
+// An edit: autoPrintCount = 0, showSale(stored), commit, exec; on mrOk changeSale with readSale,
+// commit, bookingCommitted.
 // A read-only view: printButton()->hide(), autoPrintCount = 0, showSale(stored),
 // saveButton()->hide(), exec; only "取消 Esc" closes it and nothing is written.
-class TSaleForm : public QDialog {
+class TSaleForm : public TakingsDialog {
     Q_OBJECT
 
 public:
     explicit TSaleForm(QWidget* owner = nullptr);
     ~TSaleForm() override;
-
-    // Receipts printed when the sale is saved: the layout's automatic copies (0 without a layout
-    // row); callers set 0 for an edit or a view.
-    int autoPrintCount = 0;
-
-    TXiButton* saveButton() const;
-    TXiButton* printButton() const;
 
     // A new sale for the member, with the next invoice number proposed.
     void prepareSale(dbReference<Member> member);
@@ -64,58 +56,38 @@ public:
 
 public slots:
     void saveActionExecute();
-    void cancelActionExecute();
     void printActionExecute();
     void helpActionExecute();
     void selectServiceButtonClick();
     void halfButtonClick();
     void discountButtonClick();
-    void selectEmployeeButtonClick();
     void priceLabelClick();
-    void receiveLabelClick();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void serviceIdEnter();
     void minuteEnter();
     void priceEnter();
-    void employeeIdEnter();
-    void receiveEnter();
-    // The amount due as the amount received, change 0, and the amount due on the customer display.
-    void paymentRefresh();
 
     // Sets the price from an undiscounted one, with the chosen discount applied (never below 0),
     // as the total too, and refreshes the payment.
     void setServicePrice(double undiscounted);
     void showPrice(double price);
-    void showEmployee(dbReference<Employee> employee);
-    void clearEmployee();
-    // A check of the save that failed: its message and the box to type again.
-    struct Refusal {
-        QString message;
-        QLineEdit* field;
-    };
     // The checks of the save, in order; the first failure, or nothing.
     std::optional<Refusal> saveRefusal() const;
     SaleReceipt receiptTexts() const;
-    void printReceipts(int copies);
+    void printReceipts(int copies) override;
     // Minutes typed in `minute`: a whole number from 0 to the field's highest; nothing otherwise.
     std::optional<int> typedMinutes() const;
     // The start of a service of `minutes` that ends now, in the date and the time boxes: on the
     // previous day when it began before midnight.
     void showStartTime(int minutes);
-    // Shows the message and selects the field's text for typing it again.
-    void refuse(const QString& message, QLineEdit* field);
 
     std::unique_ptr<Ui::TSaleForm> ui;
+    std::unique_ptr<EmployeeChoice> employee;
     KesraBuffer buffer;
-    QList<PaymentChoice> payments;
     dbReference<Member> memberRef;
     dbReference<Service> serviceRef;
     dbReference<Discount> discountRef;
-    dbReference<Employee> employeeRef;
     // The price before the chosen discount, while the shown price is a discounted one.
     std::optional<double> undiscountedPrice;
 };

@@ -57,6 +57,7 @@ void TSaleListForm::updateRecord(int row, oid_t id)
     });
     if (!changed)
         return;
+    form.bookingCommitted();
     // Only what the window changes is rewritten: the date, member number and name stay until the
     // list is filled again.
     rewriteRow(row, rowTexts(ref, saleTexts), { 1, 2, 3 });

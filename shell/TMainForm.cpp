@@ -14,17 +14,9 @@
 #include "members/TMemberActivityForm.h"
 #include "members/TMemberForm.h"
 #include "members/TRenewForm.h"
-#include "packages/PackageBuys.h"
-#include "packages/PackageUses.h"
-#include "packages/TBeautyUseForm.h"
-#include "packages/TDiscountUseForm.h"
-#include "packages/TPackageBuyForm.h"
-#include "packages/TPackageUseForm.h"
 #include "platform/StringGrid.h"
 #include "sales/ProductSales.h"
-#include "sales/Sales.h"
-#include "sales/TProductSaleForm.h"
-#include "sales/TSaleForm.h"
+#include "shell/FrontDeskBookings.h"
 #include "shell/Startup.h"
 #include "shell/TSettingForm.h"
 #include "staff/TAppointMainForm.h"
@@ -354,17 +346,7 @@ void TMainForm::saleActionExecute()
     const int row = selectedMemberRow();
     if (row < 1)
         return;
-    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
-    TSaleForm form(this);
-    form.printButton()->setVisible(form.autoPrintCount == 0);
-    form.prepareSale(member);
-    hide();
-    const int result = form.exec();
-    show();
-    if (result != mrOk)
-        return;
-    bookSale([&form](Sale& sale) { form.readSale(sale); });
-    mainDatabase.commit();
+    FrontDesk::sale(this, dbReference<Member>(ui->grid->cells(0, row).toLongLong()));
 }
 
 void TMainForm::appActionExecute()
@@ -414,26 +396,7 @@ void TMainForm::packageBuyActionExecute()
         infoBox("非會員不能使用這功能.", this);
         return;
     }
-    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
-    TPackageBuyForm form(this);
-    if (!runAction(this, [&] {
-            form.printButton()->setVisible(form.autoPrintCount == 0);
-            form.preparePackageBuy(member);
-        }))
-        return;
-    hide();
-    if (form.exec() == mrOk) {
-        runAction(this, [&] {
-            const QString refusal = bookPackageBuy(form.memberRef, form.packageNumber(),
-                [&form](PackageBuy& purchase) { form.readPackageBuy(purchase); });
-            if (!refusal.isEmpty()) {
-                infoBox(refusal, this);
-                return;
-            }
-            mainDatabase.commit();
-        });
-    }
-    show();
+    FrontDesk::packageBuy(this, dbReference<Member>(ui->grid->cells(0, row).toLongLong()));
 }
 
 void TMainForm::packageUseActionExecute()
@@ -441,37 +404,19 @@ void TMainForm::packageUseActionExecute()
     const int row = selectedMemberRow();
     if (row < 1)
         return;
-    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
-    TPackageUseForm form(this);
-    form.preparePackageUse(member);
-    hide();
-    int result = mrCancel;
-    if (form.hasOwnPackages()) {
-        result = form.exec();
-    } else if (form.hasSharedPackages()) {
-        form.showSharedOnly();
-        result = form.exec();
-    } else {
-        infoBox("這會員沒有可用的套票.", this);
-    }
-    show();
-    if (result == mrOk) {
-        PackageUse use;
-        form.readPackageUse(use);
-        bookPackageUse(form.chosenPurchase(), use);
-        mainDatabase.commit();
-        runStartupDailyBackup(this);
-    } else if (result == mrYes) {
-        jumpToOwner(form.chosenShareOwner());
-        // A member who can only use shared packages: the owner found has come along.
-        if (!form.hasOwnPackages()) {
-            dbCursor<Member> members(dbCursorForUpdate);
-            if (members.at(dbReference<Member>(ui->grid->cells(0, selectedMemberRow()).toLongLong()))) {
-                members->visitDate = dbDateTime::current();
-                members.update();
-            }
-            mainDatabase.commit();
+    const std::optional<FrontDesk::SharedPackageChosen> shared
+        = FrontDesk::packageUse(this, dbReference<Member>(ui->grid->cells(0, row).toLongLong()));
+    if (!shared)
+        return;
+    jumpToOwner(shared->ownerNumber);
+    // A member who can only use shared packages: the owner found has come along.
+    if (shared->sharedOnly) {
+        dbCursor<Member> members(dbCursorForUpdate);
+        if (members.at(dbReference<Member>(ui->grid->cells(0, selectedMemberRow()).toLongLong()))) {
+            members->visitDate = dbDateTime::current();
+            members.update();
         }
+        mainDatabase.commit();
     }
 }
 
@@ -497,22 +442,8 @@ void TMainForm::productActionExecute()
     const int row = selectedMemberRow();
     if (row < 1)
         return;
-    const dbReference<Member> member(ui->grid->cells(0, row).toLongLong());
-    TProductSaleForm form(this);
-    if (!runAction(this, [&] {
-            form.printButton()->setVisible(form.autoPrintCount == 0);
-            form.isMember = sellsAtMemberPrices(ui->grid->cells(1, row));
-            form.prepareProductSale(member);
-        }))
-        return;
-    hide();
-    if (form.exec() == mrOk) {
-        runAction(this, [&] {
-            bookProductSale([&form](ProductSale& sale) { form.readProductSale(sale); }, form.saleLines());
-            mainDatabase.commit();
-        });
-    }
-    show();
+    FrontDesk::productSale(this, dbReference<Member>(ui->grid->cells(0, row).toLongLong()),
+        sellsAtMemberPrices(ui->grid->cells(1, row)));
 }
 
 void TMainForm::connectDeskActions()
@@ -535,17 +466,7 @@ void TMainForm::discountActionExecute()
     const int row = selectedMemberRow();
     if (row < 1)
         return;
-    TDiscountUseForm dialog(this);
-    dialog.prepareDiscountUse(dbReference<Member>(ui->grid->cells(0, row).toLongLong()));
-    hide();
-    const int result = dialog.exec();
-    show();
-    if (result != mrOk)
-        return;
-    DiscountUse use;
-    dialog.readDiscountUse(use);
-    insert(use);
-    mainDatabase.commit();
+    FrontDesk::discountUse(this, dbReference<Member>(ui->grid->cells(0, row).toLongLong()));
 }
 
 void TMainForm::beautyActionExecute()
@@ -553,18 +474,7 @@ void TMainForm::beautyActionExecute()
     const int row = selectedMemberRow();
     if (row < 1)
         return;
-    TBeautyUseForm dialog(this);
-    dialog.prepareBeautyUse(dbReference<Member>(ui->grid->cells(0, row).toLongLong()));
-    hide();
-    const int result = dialog.exec();
-    show();
-    if (result != mrOk)
-        return;
-    BeautyUse use;
-    dialog.readBeautyUse(use);
-    use.complete = false;
-    insert(use);
-    mainDatabase.commit();
+    FrontDesk::beautyUse(this, dbReference<Member>(ui->grid->cells(0, row).toLongLong()));
 }
 
 void TMainForm::addActionExecute()

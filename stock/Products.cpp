@@ -83,7 +83,7 @@ template <class Kind> void renameNamed(dbReference<Kind> ref, const QString& nam
     const QByteArray text = name.toUtf8();
     dbCursor<Kind> record(dbCursorForUpdate);
     if (!record.at(ref))
-        throw dbException(0, "the record to rename is gone");
+        throw dbException(0, "要更改的資料已不存在.");
     record->name = text.constData();
     record.update();
 }

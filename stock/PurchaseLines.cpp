@@ -12,7 +12,7 @@ namespace {
 PurchaseItem storedLine(dbCursor<PurchaseItem>& cursor, dbReference<PurchaseItem> line)
 {
     if (!cursor.at(line))
-        throw dbException(0, "a purchase line is gone");
+        throw dbException(0, "這採購貨品已不存在.");
     return *cursor.get();
 }
 
@@ -31,7 +31,7 @@ AddedPurchaseLine addPurchaseLine(
     }
     dbCursor<Product> product(dbCursorForUpdate);
     if (!product.at(entry.product))
-        throw dbException(0, "the product of a purchase line is gone");
+        throw dbException(0, "採購貨品的貨品已不存在.");
     // Every quantity is worked out before anything is written, so that a refusal writes nothing.
     receiveIntoStock(*product.get(), entry.received, entry.price);
     if (added.position >= 0) {

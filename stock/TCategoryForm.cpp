@@ -174,7 +174,7 @@ template <class Kind> bool editCategoryInBox(QComboBox* box, QList<dbReference<K
     {
         dbCursor<Kind> stored;
         if (!stored.at(refs[at]))
-            throw dbException(0, "the category to change is gone");
+            throw dbException(0, "要更改的類別已不存在.");
         dialog.showCategory(*stored.get());
     }
     while (dialog.exec() == mrOk) {
@@ -184,7 +184,7 @@ template <class Kind> bool editCategoryInBox(QComboBox* box, QList<dbReference<K
         }
         dbCursor<Kind> stored(dbCursorForUpdate);
         if (!stored.at(refs[at]))
-            throw dbException(0, "the category to change is gone");
+            throw dbException(0, "要更改的類別已不存在.");
         dialog.readCategory(*stored.get());
         stored.update();
         fillCategoryBox(box, refs);

@@ -520,7 +520,7 @@ void TPOForm::updateItemButtonClick()
         return;
     dbCursor<PurchaseItem> line;
     if (!line.at(lines[row - 1]))
-        throw dbException(0, "a purchase line is gone");
+        throw dbException(0, "這採購貨品已不存在.");
     dbCursor<Product> product;
     if (!product.at(line->product))
         return; // the product was deleted: nothing is left to change

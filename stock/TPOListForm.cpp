@@ -180,7 +180,7 @@ void TPOListForm::updateRecord(int row, oid_t id)
         }
         dbCursor<PurchaseOrder> order(dbCursorForUpdate);
         if (!order.at(ref))
-            throw dbException(0, "the purchase order to change is gone");
+            throw dbException(0, "要更改的採購訂單已不存在.");
         if (!dialog.readPurchaseOrder(*order.get()))
             return false;
         order.update();

@@ -76,7 +76,7 @@ void TSupplierForm::showSupplier(dbReference<Supplier> supplier)
 {
     dbCursor<Supplier> stored;
     if (!stored.at(supplier))
-        throw dbException(0, "the supplier to show is gone");
+        throw dbException(0, "這供應商已不存在.");
     ui->category->setCurrentIndex(int(categoryRefs.indexOf(stored->category)));
     ui->id->setText(QString::fromUtf8(stored->id));
     ui->name->setText(QString::fromUtf8(stored->name));

@@ -154,7 +154,7 @@ void TSupplierListForm::updateRecord(int, oid_t id)
     runRecordDialog(dialog, [&] {
         dbCursor<Supplier> supplier(dbCursorForUpdate);
         if (!supplier.at(ref))
-            throw dbException(0, "the supplier to change is gone");
+            throw dbException(0, "要更改的供應商已不存在.");
         if (dialog.supplierNumber() != storedNumber && supplierNumberTaken(dialog.supplierNumber())) {
             infoBox(QStringLiteral("供應商編號已存在"), this);
             return false;

@@ -78,10 +78,5 @@ bool runAction(QWidget* owner, const std::function<void()>& action)
 
 void guardedOnEnter(QWidget* owner, TALEdit* field, std::function<void()> action)
 {
-    field->setOnKeyPress([owner, action = std::move(action)](QChar& key) {
-        if (key != QChar(13))
-            return;
-        key = QChar();
-        runAction(owner, action);
-    });
+    field->setOnEnter([owner, action = std::move(action)] { runAction(owner, action); });
 }

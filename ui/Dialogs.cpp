@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace {
@@ -41,6 +42,13 @@ void infoBox(const QString& text, QWidget* owner)
     form.YesAction()->setText(form.Memo1()->toPlainText().split(QLatin1Char('\n')).value(0));
     form.YesButton()->move(220, form.YesButton()->y());
     form.exec();
+}
+
+void refuseBox(QLineEdit* box, const QString& text)
+{
+    infoBox(text, box->window());
+    box->selectAll();
+    box->setFocus();
 }
 
 bool confirmBox(const QString& text, QWidget* owner, bool yesFirst)

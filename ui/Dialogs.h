@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 // The four dialogs every window talks to the user with. Each is modal, owned by `owner` and gone
@@ -10,6 +11,9 @@ class QWidget;
 
 // A message with one button ("確定"); F4, Y, Esc, N and the button close it.
 void infoBox(const QString& text, QWidget* owner = nullptr);
+// infoBox over the window of `box`, then the box's text selected and the box focused, for typing
+// it again: how a window refuses what was typed into a box.
+void refuseBox(QLineEdit* box, const QString& text);
 // A yes/no question; true for Yes (F4, Y). No (Esc, N) holds the focus unless yesFirst.
 bool confirmBox(const QString& text, QWidget* owner = nullptr, bool yesFirst = false);
 // A large red warning; with withYes it offers "是, 確認 F4" and returns true for it.

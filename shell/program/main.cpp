@@ -15,7 +15,8 @@ int main(int argc, char** argv)
         mainForm.show();
         application.exec();
     } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, "美容管理系統", QString::fromUtf8(error.what()));
+        QMessageBox::critical(
+            nullptr, "美容管理系統", "程式發生錯誤, 必須結束.\n" + QString::fromUtf8(error.what()));
     }
     return 0;
 }

@@ -133,13 +133,17 @@ TEST_F(PosDevicesTest, FailuresAreReportedByPortName)
     attachFile("COM2");
     setDevicePath("LPT1", "/dev/full");
     const Case cases[] = {
-        { "missing serial drawer", [] { return openCashDrawer(3); }, "Unable to open COM3" },
-        { "missing parallel drawer", [] { return openCashDrawer(10); }, "Unable to open LPT2" },
-        { "missing display", [] { return showOnCustomerDisplay(5, "1", 1); }, "Unable to open COM5" },
-        { "drawer port that is no terminal", [] { return openCashDrawer(2); }, "COM2 is not available." },
+        { "missing serial drawer", [] { return openCashDrawer(3); }, "不能開啟 COM3.\nUnable to open COM3" },
+        { "missing parallel drawer", [] { return openCashDrawer(10); },
+            "不能開啟 LPT2.\nUnable to open LPT2" },
+        { "missing display", [] { return showOnCustomerDisplay(5, "1", 1); },
+            "不能開啟 COM5.\nUnable to open COM5" },
+        { "drawer port that is no terminal", [] { return openCashDrawer(2); },
+            "COM2 不能使用.\nCOM2 is not available." },
         { "display port that is no terminal", [] { return showOnCustomerDisplay(2, "1", 1); },
-            "COM2 is not available." },
-        { "device that takes nothing", [] { return openCashDrawer(9); }, "Unable to write LPT1" },
+            "COM2 不能使用.\nCOM2 is not available." },
+        { "device that takes nothing", [] { return openCashDrawer(9); },
+            "不能寫入 LPT1.\nUnable to write LPT1" },
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -157,7 +161,7 @@ TEST_F(PosDevicesTest, PortHeldByAnotherUserCannotBeOpened)
     ASSERT_EQ(flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
 
     EXPECT_FALSE(openCashDrawer(6));
-    EXPECT_EQ(messages, QStringList { "Unable to open COM6" });
+    EXPECT_EQ(messages, QStringList { "不能開啟 COM6.\nUnable to open COM6" });
     EXPECT_EQ(terminal.readAll(300), QByteArray());
 }
 

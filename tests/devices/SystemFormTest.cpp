@@ -162,7 +162,7 @@ TEST_F(SystemFormTest, DrawerTestKicksTheChoiceOnTheScreenWithoutSavingIt)
 
     choose(form.drawer(), 5);
     click(&form, "openButton");
-    EXPECT_EQ(messages, QStringList { "Unable to open COM5" });
+    EXPECT_EQ(messages, QStringList { "不能開啟 COM5.\nUnable to open COM5" });
 
     EXPECT_EQ(drawerPort, 0) << "a test changes no setting";
     EXPECT_TRUE(form.isVisible());
@@ -182,7 +182,7 @@ TEST_F(SystemFormTest, DisplayTestShowsTheTestAmountInModeTwo)
 
     choose(form.display_port(), 6);
     click(&form, "displayButton");
-    EXPECT_EQ(messages, QStringList { "Unable to open COM6" });
+    EXPECT_EQ(messages, QStringList { "不能開啟 COM6.\nUnable to open COM6" });
 
     choose(form.display_port(), 0);
     messages.clear();
@@ -207,7 +207,7 @@ TEST_F(SystemFormTest, AFailedTestIsShownInAMessageBoxThatWaitsForOk)
     });
     click(&form, "openButton");
     EXPECT_TRUE(box->waitDone());
-    EXPECT_EQ(shown, "Unable to open COM7");
+    EXPECT_EQ(shown, "不能開啟 COM7.\nUnable to open COM7");
 }
 
 TEST_F(SystemFormTest, OkStoresBothChoicesAndCommits)
@@ -353,7 +353,9 @@ TEST_F(SystemFormPrinterTest, PrinterDrawerTestSendsTheJobAndSaysWhenItFails)
     click(&form, "openButton");
     setCurrentPrinterName("");
     click(&form, "openButton");
-    EXPECT_EQ(messages, (QStringList { "Unable to write Gone", "USB Default is not available." }));
+    EXPECT_EQ(messages,
+        (QStringList {
+            "不能寫入 Gone.\nUnable to write Gone", "沒有預設的列印機.\nUSB Default is not available." }));
     EXPECT_EQ(server->jobs().size(), 1);
 }
 

@@ -66,7 +66,8 @@ TEST_F(DiscountUseDialog, AnEditedUseLeavesItsOwnPointsOutOfThoseSpent)
     addUse(chan, often, makeDbDateTime(2023, 2, 1));
     const dbReference<DiscountUse> edited = addUse(chan, once, makeDbDateTime(2023, 1, 1, 15, 45));
     TDiscountUseForm form;
-    form.showDiscountUse(storedRecord(edited));
+    dbCursor<DiscountUse> use; // keeps the shown record's texts alive
+    form.showDiscountUse(*use.at(edited));
     EXPECT_EQ(text(form, "description"), "一次優惠");
     EXPECT_EQ(text(form, "totalMarkUse"), "12.50");
     EXPECT_EQ(
@@ -96,7 +97,8 @@ TEST_F(DiscountUseDialog, ReChoosingTheOneUseDiscountOfTheEditedUseIsRefusedToo)
 {
     const dbReference<DiscountUse> edited = addUse(chan, once, makeDbDateTime(2023, 1, 1));
     TDiscountUseForm form;
-    form.showDiscountUse(storedRecord(edited));
+    dbCursor<DiscountUse> use; // keeps the shown record's texts alive
+    form.showDiscountUse(*use.at(edited));
     dialogs.info(oneUseRefusal);
     choose(form, "一次優惠");
     EXPECT_EQ(dialogs.said(), QStringList { oneUseRefusal });

@@ -477,7 +477,8 @@ TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
     };
     auto change = [storedRef] {
         auto form = std::make_unique<TPackageBuyForm>();
-        form->showPackageBuy(storedRecord(storedRef));
+        dbCursor<PackageBuy> purchase; // keeps the shown record's texts alive
+        form->showPackageBuy(*purchase.at(storedRef));
         ui::showWindow(form.get());
         return form;
     };

@@ -1,8 +1,10 @@
 #include "PackagesTest.h"
 
+#include "packages/PackageBuys.h"
 #include "packages/PackageUses.h"
 #include "support/RecordBuilders.h"
 #include "support/StoredRecords.h"
+#include "ui/ActionGuard.h"
 
 #include <random>
 #include <vector>
@@ -289,6 +291,44 @@ TEST_F(PackageUseBookkeeping, AUseWhosePurchaseIsGoneIsNotDeleted)
     }
     EXPECT_EQ(remove(use), "不能刪除.");
     EXPECT_EQ(countOf<PackageUse>(), 1);
+}
+
+// A record removed meanwhile (by another window) stops the booking with a Chinese message and
+// writes nothing.
+TEST_F(PackageUseBookkeeping, ARecordRemovedMeanwhileIsToldInChinese)
+{
+    const dbReference<PackageBuy> cash = buy({});
+    const dbReference<PackageUse> use = book(cash, { .price = 300 });
+    const dbReference<PackageBuy> removedPurchase(cash.getOid() + 100);
+    struct Case {
+        const char* what;
+        std::function<void()> booking;
+        QString told;
+    };
+    const Case cases[] = {
+        { "a use of a purchase removed",
+            [&] {
+                PackageUse added;
+                fill(added, cash, { .price = 100 });
+                bookPackageUse(removedPurchase, added);
+            },
+            "這套票購買已不存在." },
+        { "an edit of a use removed",
+            [&] { editPackageUse(dbReference<PackageUse>(use.getOid() + 100), [](PackageUse&) {}); },
+            "這套票使用已不存在." },
+        { "a change of a purchase removed",
+            [&] { changePackageBuy(removedPurchase, QStringLiteral("1"), [](PackageBuy&) {}); },
+            "這套票購買已不存在." },
+    };
+    const Balances before = balances(cash);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.warning(false, c.told);
+        EXPECT_FALSE(runAction(nullptr, c.booking));
+        EXPECT_FALSE(mainDatabase.inTransaction()) << "rolled back";
+        EXPECT_EQ(countOf<PackageUse>(), 1);
+        EXPECT_EQ(balances(cash), before);
+    }
 }
 
 // Any sequence of bookings, edits and deletes keeps the purchase's balances equal to those at

@@ -380,7 +380,7 @@ TEST_F(PackageUseWindow, ReadsTheUseAsShown)
     ui::showWindow(&form);
     dialogs.info("找不到員工編號.");
     type(form, "employeeId", "E9");
-    EXPECT_TRUE(form.employeeRef.isNull());
+    EXPECT_TRUE(form.employeeRef().isNull());
     type(form, "employeeId", "E1");
     EXPECT_EQ(text(form, "employee"), "何美美");
     type(form, "serviceId", "F60");

@@ -8,14 +8,14 @@
 #include "sales/ReceiptSetupDefaults.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
-#include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QString>
+#include <QList>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Where a sale leaves the program: the receipt printer (the default queue "Receipt" of a private
-// CUPS scheduler, which the stored receipt layout prints to, `copies` receipts on saving), the pole
+// CUPS scheduler, which the stored receipt layout prints to, `copies` receipts per booking), the pole
 // display on COM1 and the cash drawer on COM2 (pseudo-terminals). Made after the database opens.
 class FrontDeskOutputs {
 public:

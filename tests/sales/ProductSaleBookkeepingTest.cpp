@@ -5,6 +5,7 @@
 #include "packages/DiscountUses.h"
 #include "sales/ProductSales.h"
 #include "stock/StockCost.h"
+#include "ui/ActionGuard.h"
 
 namespace {
 
@@ -323,6 +324,19 @@ TEST_F(ProductSaleBookkeeping, AStockThatWouldPassItsFieldIsRefusedNotWrapped)
     mainDatabase.rollback();
     EXPECT_EQ(storedRecord(high).quantity, int4Highest - 2);
     EXPECT_EQ(itemsOf(sale).size(), 1u);
+}
+
+// A sale removed meanwhile (from the list) stops its edit with a Chinese message; no stock moves.
+TEST_F(ProductSaleBookkeeping, AnEditOfASaleRemovedMeanwhileIsToldInChinese)
+{
+    const auto cream = addProduct({ .id = "C1", .quantity = 10, .averagePrice = 5 });
+    const dbReference<ProductSale> sale = book({ .price = 100, .quantity = 1 }, { { cream, 1, 100 } });
+    dialogs.warning(false, "這貨品銷售已不存在.");
+    EXPECT_FALSE(runAction(nullptr, [&] {
+        changeProductSale(dbReference<ProductSale>(sale.getOid() + 100),
+            reader({ .price = 200, .quantity = 2 }), { { cream, 2, 100 } });
+    }));
+    EXPECT_EQ(storedRecord(cream).quantity, 9);
 }
 
 TEST_F(ProductSaleBookkeeping, TheNextInvoiceNumberNeverWraps)

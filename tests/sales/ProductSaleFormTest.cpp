@@ -485,6 +485,25 @@ protected:
     std::unique_ptr<FrontDeskOutputs> outputs;
 };
 
+TEST_F(ProductSaleOutputs, ASalePaidFromACashPackageOpensNoDrawerOnceStored)
+{
+    addProduct({ .id = "C1", .name = "面霜", .quantity = 5, .salePrice = 100 });
+    addPackage({ .member = buyer, .priceLeft = 500 });
+    open(buyer);
+    addLine("C1");
+    field("receive")->setText("150");
+    confirmReceived();
+    pages()->setCurrentIndex(1);
+    ui::clickCell(*grid("packageBuyGrid"), 2, 1);
+    save();
+    ASSERT_EQ(form->result(), mrOk);
+    outputs->displayed();
+    form->bookingCommitted();
+    EXPECT_EQ(outputs->receipts(), 1);
+    EXPECT_TRUE(outputs->drawerKicks().isEmpty()) << "no money taken";
+    EXPECT_FALSE(outputs->displayed().contains("\x1Bs4")) << "no change shown";
+}
+
 TEST_F(ProductSaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
 {
     addProduct({ .id = "C1", .name = "面霜", .quantity = 5, .salePrice = 100 });
@@ -494,7 +513,7 @@ TEST_F(ProductSaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
     addLine("C1", "2");
     confirmReceived();
     outputs->displayed();
-    EXPECT_FALSE(outputs->drawerKicks().isEmpty());
+    EXPECT_TRUE(outputs->drawerKicks().isEmpty()) << "the drawer waits for the booking";
     auto save = [this] { this->save(); };
     auto nothingSaved = [this] {
         EXPECT_EQ(form->result(), 0) << "saved";
@@ -548,7 +567,10 @@ TEST_F(ProductSaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
 
     save();
     EXPECT_EQ(form->result(), mrOk);
+    EXPECT_EQ(outputs->receipts(), 0);
+    form->bookingCommitted();
     EXPECT_EQ(outputs->receipts(), 1);
+    EXPECT_FALSE(outputs->drawerKicks().isEmpty());
 }
 
 } // namespace

@@ -349,7 +349,7 @@ protected:
     PseudoTerminal drawer;
 };
 
-TEST_F(SaleDevices, TheAmountDueAndTheChangeGoToTheDisplayAndTheDrawerOpensOnAReceivedAmount)
+TEST_F(SaleDevices, TheAmountDueGoesToTheDisplayTheChangeAndTheDrawerWaitForTheBooking)
 {
     form->applyService(facial);
     EXPECT_EQ(display.readAll(), shown("1", "600.00"));
@@ -368,8 +368,25 @@ TEST_F(SaleDevices, TheAmountDueAndTheChangeGoToTheDisplayAndTheDrawerOpensOnARe
     EXPECT_EQ(text("receive"), "1000.00");
     EXPECT_EQ(text("change"), "400.00");
     EXPECT_TRUE(hasFocus("saveButton"));
+    form->saveActionExecute();
+    EXPECT_EQ(form->result(), mrOk);
+    EXPECT_EQ(display.readAll(200), QByteArray()) << "no change before the sale is stored";
+    EXPECT_EQ(drawer.readAll(200), QByteArray()) << "no drawer before the sale is stored";
+
+    form->bookingCommitted();
     EXPECT_EQ(display.readAll(), shown("4", "400.00"));
     EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
+}
+
+TEST_F(SaleDevices, WithoutAConfirmedAmountReceivedTheDrawerStaysShut)
+{
+    form->applyService(facial);
+    display.readAll();
+    form->saveActionExecute();
+    ASSERT_EQ(form->result(), mrOk);
+    form->bookingCommitted();
+    EXPECT_EQ(display.readAll(200), QByteArray());
+    EXPECT_EQ(drawer.readAll(200), QByteArray());
 }
 
 TEST_F(SaleWindow, SaveChecksRunInOrderAndTheFirstFailureIsShown)
@@ -644,9 +661,11 @@ TEST_F(SaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
     EXPECT_EQ(text("price"), "600.00");
     EXPECT_EQ(text("totalAmount"), "600.00");
 
-    // What the window shows is sane: it is saved, and its receipt printed.
+    // What the window shows is sane: it is saved, and its receipt printed once it is stored.
     form->saveActionExecute();
     EXPECT_EQ(form->result(), mrOk);
+    EXPECT_EQ(outputs->receipts(), 0);
+    form->bookingCommitted();
     EXPECT_EQ(outputs->receipts(), 1);
 }
 

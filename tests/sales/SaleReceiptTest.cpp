@@ -102,7 +102,7 @@ protected:
     std::unique_ptr<PrivateCupsServer> server;
 };
 
-TEST_F(SalePrinting, SavingANewSalePrintsTheSetNumberOfReceiptsAndF11OneMore)
+TEST_F(SalePrinting, ABookedSalePrintsTheSetNumberOfReceiptsAndF11OneMore)
 {
     const dbReference<Member> chan = addMember("A001", "陳大文");
     const dbReference<Service> facial = addService("FA01", 60, 600);
@@ -116,6 +116,8 @@ TEST_F(SalePrinting, SavingANewSalePrintsTheSetNumberOfReceiptsAndF11OneMore)
     EXPECT_TRUE(nextJobText(1).contains("單次消費編號: 77"));
     form.saveActionExecute();
     EXPECT_EQ(form.result(), mrOk);
+    EXPECT_EQ(server->jobs().size(), 1) << "the save prints nothing before the booking";
+    form.bookingCommitted();
     for (int job = 2; job <= 3; ++job) {
         const QString text = nextJobText(job);
         EXPECT_TRUE(text.contains("單次消費編號: 77")) << text.toStdString();

@@ -1,5 +1,6 @@
 #include "MainWindowTest.h"
 
+#include "backup/SmallDisk.h"
 #include "backup/TBackupForm.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
@@ -13,6 +14,7 @@
 #include "packages/TDiscountUseForm.h"
 #include "packages/TPackageBuyForm.h"
 #include "packages/TPackageUseForm.h"
+#include "sales/FrontDeskOutputs.h"
 #include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
 #include "shell/TSettingForm.h"
@@ -371,3 +373,139 @@ TEST_F(FrontDesk, FailedStartUpClosesWithoutQuestionOrAboutBox)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(dialogs.said(), QStringList({ "資料庫不能同時開啟." }));
 }
+
+namespace {
+
+// A takings window of the front desk: its key, how a cashier fills it and saves it (confirming the
+// amount received where money is taken), and whether a stored booking of it prints a receipt and
+// opens the cash drawer.
+struct TakingsWindow {
+    const char* name;
+    Qt::Key key;
+    std::function<std::shared_ptr<ModalHandle>()> saves;
+    bool takesMoney;
+    std::function<int()> booked;
+};
+
+void PrintTo(const TakingsWindow& window, std::ostream* out)
+{
+    *out << window.name;
+}
+
+// Types into the named box of a window, then Enter.
+void enter(QWidget* window, const char* box, const QString& text)
+{
+    auto* field = child<TALEdit>(window, box);
+    field->setText(text);
+    ui::pressKey(field, Qt::Key_Return);
+}
+
+template <class W> std::function<std::shared_ptr<ModalHandle>()> savedBy(std::function<void(W*)> fill)
+{
+    return [fill] {
+        return onNextModal<W>([fill](W* window) {
+            fill(window);
+            child<QAction>(window, "saveAction")->trigger();
+        });
+    };
+}
+
+const TakingsWindow takingsWindows[] = {
+    { "PackageBuy", Qt::Key_F3, savedBy<TPackageBuyForm>([](TPackageBuyForm* window) {
+         enter(window, "price", "1000");
+         enter(window, "receive", "1500");
+     }),
+        true, [] { return countOf<PackageBuy>() - 1; } },
+    { "PackageUse", Qt::Key_F4, savedBy<TPackageUseForm>([](TPackageUseForm* window) {
+         child<TALEdit>(window, "description")->setText("現金套票");
+         child<TALEdit>(window, "price")->setText("100");
+     }),
+        false, [] { return countOf<PackageUse>(); } },
+    { "Sale", Qt::Key_F5, savedBy<TSaleForm>([](TSaleForm* window) {
+         enter(window, "serviceId", "FA01");
+         enter(window, "receive", "1000");
+     }),
+        true, [] { return countOf<Sale>(); } },
+    { "ProductSale", Qt::Key_F6, savedBy<TProductSaleForm>([](TProductSaleForm* window) {
+         enter(window, "id", "C1");
+         enter(window, "receive", "200");
+     }),
+        true, [] { return countOf<ProductSale>(); } },
+};
+
+class FrontDeskTakings : public FrontDesk, public ::testing::WithParamInterface<TakingsWindow> {
+protected:
+    void TearDown() override
+    {
+        setDeviceMessageReporter({});
+        FrontDesk::TearDown();
+    }
+};
+
+} // namespace
+
+// Receipts, the change on the pole display and the cash drawer follow the booking's commit: a
+// booking that the full disk refuses sends nothing out and is told in Chinese.
+TEST_P(FrontDeskTakings, NothingLeavesBeforeTheBookingIsCommitted)
+{
+    const TakingsWindow& window = GetParam();
+    SmallDisk disk(8 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    mainDatabase.rootPath = disk.str();
+    startShop([] {
+        Payment cash;
+        cash.method = "現金";
+        insert(cash);
+        ServiceCategory category;
+        category.name = "面部";
+        Service facial;
+        facial.category = insert(category);
+        facial.id = "FA01";
+        facial.minute = 60;
+        facial.price = 600;
+        insert(facial);
+        Product cream;
+        cream.id = "C1";
+        cream.salePrice = 150;
+        cream.quantity = 10;
+        insert(cream);
+    });
+    ASSERT_TRUE(mainDatabase.isOpen());
+    FrontDeskOutputs outputs(1);
+    ASSERT_TRUE(outputs.running()) << outputs.failure().toStdString();
+    setDeviceMessageReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+
+    // Stored: the receipt, the change and the drawer.
+    form->grid()->selectRow(1);
+    auto saved = window.saves();
+    press(window.key);
+    ASSERT_TRUE(saved->done);
+    EXPECT_FALSE(mainDatabase.inTransaction()) << "committed";
+    EXPECT_EQ(window.booked(), 1);
+    EXPECT_EQ(outputs.receipts(), window.takesMoney ? 1 : 0);
+    EXPECT_EQ(outputs.drawerKicks(), window.takesMoney ? QByteArray("\x07") : QByteArray());
+    EXPECT_EQ(outputs.displayed().contains("\x1Bs4"), window.takesMoney) << "the change shown";
+
+    // The disk full: the booking fails at the latest on its commit, and nothing goes out.
+    disk.fillUntilFree(0);
+    dialogs.warning(false);
+    saved = window.saves();
+    press(window.key);
+    ASSERT_TRUE(saved->done);
+    ASSERT_FALSE(dialogs.said().isEmpty());
+    EXPECT_EQ(dialogs.said().last().section('\n', 0, 0), "資料庫寫入失敗: 磁碟已滿.")
+        << dialogs.said().last().toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(window.booked(), 1) << "nothing of it stored";
+    EXPECT_EQ(outputs.receipts(), window.takesMoney ? 1 : 0) << "no receipt";
+    EXPECT_EQ(outputs.drawerKicks(), QByteArray()) << "no drawer";
+    EXPECT_FALSE(outputs.displayed().contains("\x1Bs4")) << "no change shown";
+
+    disk.empty();
+    form.reset();
+    mainDatabase.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FrontDeskTakings, ::testing::ValuesIn(takingsWindows),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -3,8 +3,10 @@
 #include "data/Numbers.h"
 #include "data/TypedNumbers.h"
 #include "sales/ProductSales.h"
+#include "stock/Products.h"
 #include "stock/PurchaseLines.h"
 #include "stock/StockCost.h"
+#include "ui/ActionGuard.h"
 
 #include <cmath>
 
@@ -298,6 +300,38 @@ TEST_F(PurchaseLines, ALineWhoseProductIsGoneMovesNoStock)
     EXPECT_EQ(removePurchaseLine(lines, 0, nullptr), std::nullopt);
     EXPECT_EQ(lines.size(), 1);
     EXPECT_EQ(stockOf(soap).first, 1);
+}
+
+// A line, product or category removed meanwhile (by another window) stops the change with a
+// Chinese message and moves no stock.
+TEST_F(PurchaseLines, ARecordRemovedMeanwhileIsToldInChinese)
+{
+    const auto cream = addProduct({ .id = "P1" });
+    add(cream, 5, 2, 4);
+    mainDatabase.commit();
+    const dbReference<Product> removedProduct(cream.getOid() + 100);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString told;
+    };
+    const Case cases[] = {
+        { "a change of a line removed", [] { changePurchaseLine(dbReference<PurchaseItem>(1000), 9, 9, 9); },
+            "這採購貨品已不存在." },
+        { "a line of a product removed", [&] { add(removedProduct, 1, 1, 1); }, "採購貨品的貨品已不存在." },
+        { "a category renamed after its removal",
+            [] { renameNamed(dbReference<ProductCategory>(1000), QStringLiteral("面霜")); },
+            "要更改的資料已不存在." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<dbReference<PurchaseItem>> linesBefore = lines;
+        dialogs.warning(false, c.told);
+        EXPECT_FALSE(runAction(nullptr, c.change));
+        lines = linesBefore;
+        EXPECT_EQ(countOf<PurchaseItem>(), 1);
+        EXPECT_EQ(stockOf(cream).first, 2);
+    }
 }
 
 TEST_F(PurchaseLines, ADeletedOrderTakesItsReceiptsBackOutOfStock)

@@ -1,0 +1,136 @@
+#include "sales/PaymentPanel.h"
+
+#include "controls/ALEdit.h"
+#include "controls/Label3d.h"
+#include "data/Numbers.h"
+#include "data/TypedNumbers.h"
+#include "devices/PosDevices.h"
+#include "ui/ActionGuard.h"
+#include "ui/Dialogs.h"
+#include "ui/NumberPad.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace {
+
+constexpr int displayAmountDue = 1;
+constexpr int displayChange = 4;
+
+} // namespace
+
+PaymentPanel::PaymentPanel(QWidget* window, const Boxes& boxes, const Refusals& refusals)
+    : window(window)
+    , boxes(boxes)
+    , refusals(refusals)
+    , methods(paymentMethods())
+{
+    for (const PaymentChoice& choice : methods)
+        boxes.method->addItem(choice.method);
+    boxes.method->setCurrentIndex(methods.isEmpty() ? -1 : 0);
+    boxes.method->installEventFilter(this);
+    connect(boxes.method, &QComboBox::activated, window, guarded(window, [this] { refresh(); }));
+    guardedOnEnter(window, boxes.received, [this] { receiveEnter(); });
+    connect(boxes.receivedLabel, &TLabel3D::clicked, window, guarded(window, [this] {
+        if (typeOnNumberPad(this->boxes.received, this->window))
+            receiveEnter();
+    }));
+}
+
+bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == boxes.method && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            runAction(window, [this] { refresh(); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::optional<double> PaymentPanel::amountIn(TALEdit* box, const QString& refusal) const
+{
+    const std::optional<double> amount = typedAmount(box->text());
+    if (!amount)
+        refuseBox(box, refusal);
+    return amount;
+}
+
+void PaymentPanel::refresh()
+{
+    const std::optional<double> due = amountIn(boxes.due, refusals.due);
+    if (!due)
+        return;
+    boxes.received->setText(formatDecimals(*due));
+    boxes.change->setText(QStringLiteral("0"));
+    if (!paidByMethod())
+        return;
+    boxes.received->selectAll();
+    boxes.received->setFocus();
+    showAmountDue();
+}
+
+void PaymentPanel::showAmountDue()
+{
+    showOnCustomerDisplay(displayPort, boxes.due->text(), displayAmountDue);
+}
+
+void PaymentPanel::receiveEnter()
+{
+    const std::optional<double> due = amountIn(boxes.due, refusals.due);
+    if (!due)
+        return;
+    const std::optional<double> received = amountIn(boxes.received, refusals.received);
+    if (!received)
+        return;
+    const double change = *received - *due;
+    if (change < 0) {
+        infoBox(QStringLiteral("收取金額不能少過總金額."), window);
+        boxes.received->setText(formatDecimals(*due));
+        boxes.change->setText(QStringLiteral("0"));
+        boxes.received->selectAll();
+        boxes.received->setFocus();
+        return;
+    }
+    boxes.received->setText(formatDecimals(*received));
+    boxes.change->setText(formatDecimals(change));
+    boxes.saveButton->setFocus();
+    changeConfirmed = true;
+}
+
+bool PaymentPanel::changeAgrees() const
+{
+    const std::optional<double> received = typedAmount(boxes.received->text());
+    const std::optional<double> due = typedAmount(boxes.due->text());
+    return received && due && *received - *due >= 0
+        && boxes.change->text() == formatDecimals(*received - *due);
+}
+
+dbReference<Payment> PaymentPanel::chosenMethod() const
+{
+    const int index = boxes.method->currentIndex();
+    return index >= 0 && index < methods.size() ? methods[index].ref : dbReference<Payment>();
+}
+
+void PaymentPanel::showStored(dbReference<Payment> method, double received, double price)
+{
+    const auto stored = std::find_if(methods.cbegin(), methods.cend(),
+        [method](const PaymentChoice& choice) { return !method.isNull() && choice.ref == method; });
+    if (stored == methods.cend()) {
+        boxes.method->setCurrentIndex(-1);
+        return;
+    }
+    boxes.method->setCurrentIndex(int(stored - methods.cbegin()));
+    boxes.received->setText(formatDecimals(received));
+    boxes.change->setText(formatDecimals(received - price));
+}
+
+void PaymentPanel::bookingCommitted()
+{
+    if (!changeConfirmed || !paidByMethod())
+        return;
+    showOnCustomerDisplay(displayPort, boxes.change->text(), displayChange);
+    openCashDrawer(drawerPort);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "data/SalesRecords.h"
+#include "sales/PaymentMethods.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QWidget;
+class TALEdit;
+class TLabel3D;
+
+// The payment of a takings window (package purchase, single sale, product sale), on the window's
+// own boxes: the payment method (its list in table order; choosing one, or Enter in it, refreshes
+// the payment), the total due, the amount received with its number pad, and the change. While the
+// payment is taken the customer pole display shows the amount due (mode 1). Enter in the amount
+// received works out the change; the change (mode 4) and the cash drawer wait for the booking:
+// bookingCommitted, which the window runs once its caller has committed.
+class PaymentPanel : public QObject {
+    Q_OBJECT
+
+public:
+    struct Boxes {
+        QComboBox* method;
+        TALEdit* due;
+        TALEdit* received;
+        TALEdit* change;
+        // Its click opens the number pad for the amount received.
+        TLabel3D* receivedLabel;
+        // Takes the focus once the change is worked out.
+        QWidget* saveButton;
+    };
+    // The window's messages for a total due and an amount received that are no amounts.
+    struct Refusals {
+        QString due;
+        QString received;
+    };
+
+    PaymentPanel(QWidget* window, const Boxes& boxes, const Refusals& refusals);
+
+    // Whether the sale is paid by a method now (a product sale paid from a cash package is not):
+    // only then do the amount received take the focus, the display show and the drawer open.
+    std::function<bool()> paidByMethod = [] { return true; };
+
+    // The payment refresh: the amount due as the amount received, change "0"; paid by a method, the
+    // amount received takes the focus and the display shows the amount due.
+    void refresh();
+    // The total due on the customer display, in mode 1.
+    void showAmountDue();
+    // Enter in the amount received: the change when it covers the total; else "收取金額不能少過總金額."
+    // and the amount due received again.
+    void receiveEnter();
+    // The save's check: the amount received covers the total and the change shown is what Enter in
+    // the amount received works out for it now.
+    bool changeAgrees() const;
+
+    // The method chosen; null when none is.
+    dbReference<Payment> chosenMethod() const;
+    // A stored sale's method with what was received and the change; a sale stored without a method
+    // (or with one no longer listed) shows none.
+    void showStored(dbReference<Payment> method, double received, double price);
+
+    // After the booking's commit: when Enter confirmed an amount received and the sale is paid by a
+    // method, the change on the customer display (mode 4) and the cash drawer.
+    void bookingCommitted();
+
+protected:
+    // Enter in the method box.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The amount in the box, or nothing after the refusal has been told and the box selected.
+    std::optional<double> amountIn(TALEdit* box, const QString& refusal) const;
+
+    QWidget* window;
+    Boxes boxes;
+    Refusals refusals;
+    QList<PaymentChoice> methods;
+    bool changeConfirmed = false;
+};
