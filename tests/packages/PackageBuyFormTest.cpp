@@ -14,6 +14,7 @@
 #include "packages/TServiceListForm.h"
 #include "platform/DevicePorts.h"
 #include "support/HostileNumbers.h"
+#include "support/PoleAndDrawer.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
 #include "support/ReceiptReadBack.h"
@@ -526,31 +527,7 @@ TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
     EXPECT_TRUE(server.jobs().isEmpty()) << "no receipt";
 }
 
-// The pole display on COM1 and the drawer on COM2, both pseudo-terminals.
-class PackageBuyDevices : public PackageBuyWindow {
-protected:
-    void SetUp() override
-    {
-        PackageBuyWindow::SetUp();
-        setDevicePath("COM1", display.devicePath());
-        setDevicePath("COM2", drawer.devicePath());
-        displayPort = 1;
-        drawerPort = 2;
-        setDeviceMessageReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
-    }
-    void TearDown() override
-    {
-        displayPort = 0;
-        drawerPort = 0;
-        setDevicePath("COM1", "");
-        setDevicePath("COM2", "");
-        setDeviceMessageReporter({});
-        PackageBuyWindow::TearDown();
-    }
-
-    PseudoTerminal display;
-    PseudoTerminal drawer;
-};
+using PackageBuyDevices = WithPoleAndDrawer<PackageBuyWindow>;
 
 TEST_F(PackageBuyDevices, AHostileAmountReceivedOpensNoDrawerAndShowsNoChange)
 {

@@ -15,6 +15,7 @@
 #include "sales/TSaleForm.h"
 #include "staff/TEmployeeListForm.h"
 #include "support/HostileNumbers.h"
+#include "support/PoleAndDrawer.h"
 #include "support/PseudoTerminal.h"
 #include "ui/TNumPadForm.h"
 
@@ -319,34 +320,13 @@ TEST_F(SaleWindow, TheEmployeeIsFoundByNumberOrPickedAmongThoseWhoSell)
     EXPECT_EQ(text("employee"), "") << "an empty number clears the employee";
 }
 
-// The pole display on COM1 and the drawer on COM2, both pseudo-terminals.
-class SaleDevices : public SaleWindow {
+// The single-sale window with the pole display and the drawer.
+class SaleDevices : public WithPoleAndDrawer<SaleWindow> {
 protected:
-    void SetUp() override
-    {
-        SaleWindow::SetUp();
-        setDevicePath("COM1", display.devicePath());
-        setDevicePath("COM2", drawer.devicePath());
-        displayPort = 1;
-        drawerPort = 2;
-        setDeviceMessageReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
-    }
-    void TearDown() override
-    {
-        displayPort = 0;
-        drawerPort = 0;
-        setDevicePath("COM1", "");
-        setDevicePath("COM2", "");
-        setDeviceMessageReporter({});
-        SaleWindow::TearDown();
-    }
     static QByteArray shown(const char* mode, const char* text)
     {
         return QByteArray("\x1Bs") + mode + "\x1BQA " + text + "\r";
     }
-
-    PseudoTerminal display;
-    PseudoTerminal drawer;
 };
 
 TEST_F(SaleDevices, TheAmountDueGoesToTheDisplayTheChangeAndTheDrawerWaitForTheBooking)
