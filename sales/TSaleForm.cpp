@@ -302,7 +302,10 @@ std::optional<TSaleForm::Refusal> TSaleForm::saveRefusal() const
 {
     if (ui->description->text().trimmed().isEmpty())
         return Refusal { QStringLiteral("請輸入消費類型."), ui->description };
-    if (!typedAmount(ui->price->text()))
+    const std::optional<double> price = typedAmount(ui->price->text());
+    // A price typed without Enter would be stored while the total, the amount received and the
+    // change were worked out from the one before.
+    if (!price || formatDecimals(*price) != ui->totalAmount->text())
         return Refusal { QStringLiteral("金額錯誤."), ui->price };
     if (!typedInteger(ui->markRate->text(), 0, markRateHighest))
         return Refusal { QStringLiteral("所得值分倍率錯誤."), ui->markRate };

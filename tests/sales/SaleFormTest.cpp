@@ -406,11 +406,10 @@ TEST_F(SaleWindow, SaveChecksRunInOrderAndTheFirstFailureIsShown)
         QString message;
     };
     const Extra extras[] = {
-        { "markRate", "-1", "所得值分倍率錯誤." },
-        { "markRate", "1.5", "所得值分倍率錯誤." },
-        { "minute", "-32769", "分鐘/次錯誤." },
-        { "invoiceNo", "", "發票編號錯誤." },
+        { "markRate", "-1", "所得值分倍率錯誤." }, { "markRate", "1.5", "所得值分倍率錯誤." },
+        { "minute", "-32769", "分鐘/次錯誤." }, { "invoiceNo", "", "發票編號錯誤." },
         { "change", "0", "收取或找贖金額錯誤." },
+        { "price", "700", "金額錯誤." }, // typed without Enter: the total still says 600
     };
     typeEnter("receive", "700");
     for (const Extra& extra : extras) {
