@@ -1,0 +1,165 @@
+#include "TestRecords.h"
+
+#include "data/Big5.h"
+
+#include <functional>
+
+TEST_F(DatabaseTest, QueryValuesAreNeverSql)
+{
+    const char* names[] = { "O'Brien", "100%", "a_b", "ab", "x'); DROP TABLE TestPerson; --", "Abc", "abc" };
+    int age = 0;
+    for (const char* name : names)
+        addPerson(name, ++age);
+
+    struct Case {
+        const char* label;
+        std::function<void(dbQuery&)> build;
+        std::vector<std::string> expected;
+    } cases[] = {
+        { "equality with quote", [](dbQuery& q) { q = "name=", "O'Brien", "order by age"; }, { "O'Brien" } },
+        { "injection text", [](dbQuery& q) { q = "name=", "x'); DROP TABLE TestPerson; --"; },
+            { "x'); DROP TABLE TestPerson; --" } },
+        { "contains %", [](dbQuery& q) { q.contains("name", "%"); }, { "100%" } },
+        { "contains _", [](dbQuery& q) { q.contains("name", "_").append("order by age"); }, { "a_b" } },
+        { "contains is case-sensitive", [](dbQuery& q) { q.contains("name", "bc").append("order by age"); },
+            { "Abc", "abc" } },
+        { "contains Br", [](dbQuery& q) { q.contains("name", "Br"); }, { "O'Brien" } },
+        { "starts with a_", [](dbQuery& q) { q.startsWith("name", "a_"); }, { "a_b" } },
+        { "starts with A", [](dbQuery& q) { q.startsWith("name", "A"); }, { "Abc" } },
+        { "starts with empty", [](dbQuery& q) { q.startsWith("name", "").append("and age<3"); },
+            { "O'Brien", "100%" } },
+        { "numbers and booleans", [](dbQuery& q) { q = "age>", 5, "and vip=", false, "order by age desc"; },
+            { "abc", "Abc" } },
+        { "value with a NUL byte is bound whole", [](dbQuery& q) { q = "name=", std::string("ab\0zz", 5); },
+            {} },
+    };
+    for (const Case& c : cases) {
+        dbQuery q;
+        c.build(q);
+        dbCursor<TestPerson> cursor;
+        int n = cursor.select(q);
+        std::vector<std::string> got;
+        for (int i = 0; i < n; ++i, cursor.next())
+            got.push_back(cursor->name);
+        EXPECT_EQ(got, c.expected) << c.label << ": " << q.text();
+        EXPECT_EQ(q.text().find('\''), std::string::npos) << c.label;
+    }
+}
+
+TEST_F(DatabaseTest, ConditionsThroughReferencesAndArrays)
+{
+    auto ann = addPerson("Ann", 30);
+    auto bob = addPerson("Bob", 40);
+    auto makeOrder = [](dbReference<TestPerson> who, std::initializer_list<const char*> products) {
+        TestOrder order;
+        order.person = who;
+        auto ref = insert(order);
+        for (const char* product : products) {
+            TestLine line;
+            line.order = ref;
+            line.product = product;
+            insert(line);
+        }
+        return ref;
+    };
+    auto o1 = makeOrder(ann, { "soap", "cream" });
+    auto o2 = makeOrder(bob, { "cream" });
+    auto o3 = makeOrder(bob, { "oil" });
+
+    auto select = [](const dbQuery& q) {
+        dbCursor<TestOrder> cursor;
+        std::vector<dbReference<TestOrder>> got;
+        for (int i = 0, n = cursor.select(q); i < n; ++i, cursor.next())
+            got.push_back(cursor.currentId());
+        return got;
+    };
+
+    dbQuery byName;
+    byName = "name=", "Bob";
+    dbQuery through;
+    through.through("person", "TestPerson", byName).append("order by _oid");
+    EXPECT_EQ(select(through), (std::vector { o2, o3 }));
+
+    dbQuery cream;
+    cream = "product=", "cream";
+    dbQuery exists;
+    exists.exists("TestOrder", "lines", cream).append("order by _oid");
+    EXPECT_EQ(select(exists), (std::vector { o1, o2 }));
+
+    dbQuery both;
+    both.exists("TestOrder", "lines", cream).append("and").through("person", "TestPerson", byName);
+    EXPECT_EQ(select(both), (std::vector { o2 }));
+}
+
+TEST_F(DatabaseTest, TextsOrderByBig5)
+{
+    // Big5 puts 一 乙 丁 七 in this order (A440..A443); Unicode order would be 一 丁 七 乙.
+    for (const char* name : { "七", "丁", "乙", "一", "B", "a" })
+        addPerson(name, 1);
+    dbCursor<TestPerson> cursor;
+    int n = cursor.select("order by name");
+    std::vector<std::string> got;
+    for (int i = 0; i < n; ++i, cursor.next())
+        got.push_back(cursor->name);
+    EXPECT_EQ(got, (std::vector<std::string> { "B", "a", "一", "乙", "丁", "七" }));
+    EXPECT_LT(big5Compare("a", 1, "一", 3), 0);
+    EXPECT_EQ(big5Compare("乙", 3, "乙", 3), 0);
+}
+
+TEST_F(DatabaseTest, ExistenceCheckTestsTheConditionWithBoundValues)
+{
+    addPerson("O'Brien", 30);
+    addPerson("陳大文", 40);
+    struct Case {
+        const char* text;
+        dbValue value;
+        bool found;
+    };
+    const Case cases[] = {
+        { "age>", int64_t(35), true },
+        { "age>", int64_t(40), false },
+        { "name=", std::string("O'Brien"), true },
+        { "name=", std::string("x' or 1=1 or name='"), false },
+    };
+    for (const Case& c : cases) {
+        dbQuery q;
+        q.append(c.text).bind(c.value).append("order by name");
+        EXPECT_EQ(recordExists<TestPerson>(q), c.found) << c.text;
+    }
+    dbQuery everyone;
+    EXPECT_TRUE(recordExists<TestPerson>(everyone));
+    EXPECT_FALSE(recordExists<TestTag>(everyone));
+}
+
+TEST_F(DatabaseTest, RowsOfSumsAndCounts)
+{
+    addPerson("a", 10);
+    addPerson("a", 20);
+    addPerson("b", 5);
+    dbQuery perName;
+    perName = "SELECT name, count(*), sum(age) FROM TestPerson WHERE age>=", 5, "GROUP BY name ORDER BY name";
+    std::vector<dbRow> rows = db.selectRows(perName);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text(0), "a");
+    EXPECT_EQ(rows[0].integer(1), 2);
+    EXPECT_EQ(rows[0].real(2), 30.0);
+    EXPECT_EQ(rows[1].text(0), "b");
+    EXPECT_EQ(rows[1].integer(2), 5);
+
+    // A sum over no rows is NULL, read as 0.
+    dbQuery none;
+    none = "SELECT sum(score), count(*) FROM TestPerson WHERE name=", "nobody";
+    dbRow row = db.selectRow(none);
+    ASSERT_EQ(row.size(), 2);
+    EXPECT_TRUE(row.isNull(0));
+    EXPECT_EQ(row.real(0), 0.0);
+    EXPECT_EQ(row.integer(1), 0);
+
+    // Only reads: a statement that writes is refused and changes nothing.
+    dbQuery write;
+    write = "DELETE FROM TestPerson WHERE age>", 0;
+    EXPECT_THROW(db.selectRows(write), dbException);
+    dbQuery count;
+    count = "SELECT count(*) FROM TestPerson";
+    EXPECT_EQ(db.selectRow(count).integer(0), 3);
+}
