@@ -100,9 +100,7 @@ bool TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
     // Read into a copy: the row stays as it was when a box does not convert.
     POSReceiptSetup read = setup;
     startReading();
-    read.pageWidth = decimalNumber(ui->pageWidth, 0, widestPageMm);
-    if (read.pageWidth <= 0)
-        refuseBox(ui->pageWidth);
+    read.pageWidth = decimalNumber(ui->pageWidth, narrowestPageMm, widestPageMm);
     // A top of 0 or less prints no name or title, a foot left of 0 or less no foot lines.
     read.chineseLeft = int2(wholeNumber(ui->chineseLeft, 0, farthestMm));
     read.chineseTop = int2(wholeNumber(ui->chineseTop, -farthestMm, farthestMm));

@@ -22,7 +22,6 @@ namespace {
 constexpr int tableWidthType = 18;
 
 // What a printer takes: pages, positions and row heights within a metre.
-constexpr double smallestPageMm = 1;
 constexpr double largestPageMm = 1000;
 constexpr int farthestMm = 1000;
 constexpr int tallestRowPixels = 1000;
@@ -161,7 +160,7 @@ bool TPOReceiptForm::readSetup(POReceiptSetup& setup)
     // Read into a copy: the row stays as it was when a box does not convert.
     POReceiptSetup read = setup;
     startReading();
-    auto size = [this](QLineEdit* box) { return decimalNumber(box, smallestPageMm, largestPageMm); };
+    auto size = [this](QLineEdit* box) { return decimalNumber(box, narrowestPageMm, largestPageMm); };
     auto position = [this](QLineEdit* box) { return int2(wholeNumber(box, -farthestMm, farthestMm)); };
     read.pageHeight = size(ui->pageHeight);
     read.pageWidth = size(ui->pageWidth);

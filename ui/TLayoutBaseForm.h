@@ -55,6 +55,10 @@ public slots:
 
 protected:
     static inline const QString numberError = QStringLiteral("數值錯誤.");
+    // The narrowest page a layout takes, in mm: a little below the narrowest till roll sold
+    // (about 38 mm), so that every real roll or sheet passes while a slip such as 0.5 mm, which
+    // prints every page as a blank strip, is refused.
+    static constexpr double narrowestPageMm = 25;
 
     // A part of the printout with a font of its own: its font button and the field that shows its
     // font (none for a part without one).

@@ -128,8 +128,12 @@ TEST_F(POSReceiptFormTest, NumberFieldsThatDoNotFitKeepTheWindowOpen)
         { "charCount", "128" },
         { "autoPrintCount", "200" },
         { "autoPrintCount", "-129" },
-        // What a receipt printer takes: a roll up to 1,000 mm wide, positions on it, rows and
-        // columns no wider than it.
+        // What a receipt printer takes: a roll from 25 mm up to 1,000 mm wide (a narrower one
+        // prints every receipt as a blank strip), positions on it, rows and columns no wider
+        // than it.
+        { "pageWidth", "0.001" },
+        { "pageWidth", "0.5" },
+        { "pageWidth", "24.99" },
         { "pageWidth", "1000.01" },
         { "chineseLeft", "1001" },
         { "titleTop", "-1001" },
@@ -170,11 +174,13 @@ TEST_F(POSReceiptFormTest, NumberFieldsStoredOnClosing)
     }
     open();
     type("tableTop", " 45 ");
+    type("pageWidth", "25");
     form->dec_len()->setCurrentIndex(0);
     press(Qt::Key_Escape);
     EXPECT_EQ(form->dec_len()->currentIndex(), 0) << "read by the opener after the close";
     committedRow([](const POSReceiptSetup& row) {
         EXPECT_EQ(row.tableTop, 45);
+        EXPECT_EQ(row.pageWidth, 25) << "the narrowest roll taken";
         EXPECT_EQ(row.dec_len, 0);
     });
 }

@@ -107,8 +107,10 @@ TEST_F(POReceiptFormTest, FieldsThatAreNoNumberInRangeKeepTheWindowOpen)
     }
     open();
     type("row", "127");
+    type("pageWidth", "25");
     closeAndCommit();
     EXPECT_EQ(storedLayout().row, 127);
+    EXPECT_EQ(storedLayout().pageWidth, 25) << "the narrowest page a layout takes";
 }
 
 TEST_F(POReceiptFormTest, SizesPositionsAndRowsOutsideWhatAPrinterTakesAreRefused)
@@ -128,7 +130,7 @@ TEST_F(POReceiptFormTest, SizesPositionsAndRowsOutsideWhatAPrinterTakesAreRefuse
         expectHostileTextsRefused(dialogs,
             { .name = size,
                 .message = "數值錯誤.",
-                .texts = hostileNumberTexts + QStringList { "1001", "0.5" } },
+                .texts = hostileNumberTexts + QStringList { "1001", "0.5", "24.99" } },
             closing);
     // A top at or below 0 hides its element.
     expectHostileTextsRefused(dialogs,
