@@ -30,6 +30,9 @@ void refuseNegativeFigures(const PackageBuy& purchase)
     if (purchase.price < 0 || purchase.priceFree < 0 || purchase.minute < 0 || purchase.minuteFree < 0
         || purchase.markRate < 0)
         throw dbException(0, "套票的金額, 分鐘和所得值分倍率不能是負數.");
+    // A negative amount received would lower the drawer's takings; the window's message for it.
+    if (purchase.receive < 0)
+        throw dbException(0, "收取或找贖金額錯誤.");
 }
 
 void renumberUses(dbReference<Member> member, const std::string& oldId, const std::string& newId)

@@ -10,8 +10,8 @@
 // value priceValue = price for a minutes package (minute > 0), priceLeft - priceFree for a cash
 // package; package uses and product sales lower them later. Nothing here commits: each caller
 // commits once after a booking or change that returned "", and rolls back on an exception. A
-// record read with a negative price, free amount, minutes or points rate throws dbException
-// before the booking or change writes it.
+// record read with a negative price, free amount, minutes or points rate, or a negative amount
+// received ("收取或找贖金額錯誤."), throws dbException before the booking or change writes it.
 
 // Fills a purchase as the purchase window shows it (TPackageBuyForm::readPackageBuy), replacing
 // the purchase's discount use on the way.

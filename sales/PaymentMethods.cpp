@@ -20,7 +20,12 @@ double paymentCost(dbReference<Payment> payment, double amount)
         return 0;
     dbCursor<Payment> method;
     const Payment* stored = method.at(payment);
-    return stored ? stored->fixed + stored->ratio * amount * 0.01 : 0;
+    const double fee = stored ? stored->fixed + stored->ratio * amount * 0.01 : 0;
+    // A negative fee would count as money the method brings in: the payment method window refuses
+    // such fees, and the sale windows such amounts.
+    if (fee < 0)
+        throw dbException(0, "數值錯誤.");
+    return fee;
 }
 
 QList<PaymentChoice> paymentMethods()

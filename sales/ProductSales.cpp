@@ -58,6 +58,17 @@ void bookLines(dbReference<ProductSale> sale, const QList<ProductSaleLine>& line
     }
 }
 
+// Why a sale as read may not be booked: a negative total or line price would raise the package's
+// balance or lower the takings and the member's points. "" when it may.
+QString negativeFigureRefusal(const ProductSale& sale, const QList<ProductSaleLine>& lines)
+{
+    if (sale.price < 0)
+        return sale.packageBuy.isNull() ? negativeFigureMessage : negativePackagePaymentMessage;
+    const bool negativeLine = std::any_of(
+        lines.cbegin(), lines.cend(), [](const ProductSaleLine& line) { return line.price < 0; });
+    return negativeLine ? negativeFigureMessage : QString();
+}
+
 // Every item of the sale goes back to stock at its cost; with `removeItems` the items go too.
 void returnLines(const ProductSale& sale, bool removeItems)
 {
@@ -93,8 +104,8 @@ dbReference<ProductSale> bookProductSale(const ProductSaleReader& read, const QL
 {
     ProductSale sale;
     read(sale);
-    if (!sale.packageBuy.isNull() && sale.price < 0)
-        throw ProductSaleRefused(negativePackagePaymentMessage);
+    if (const QString refusal = negativeFigureRefusal(sale, lines); !refusal.isEmpty())
+        throw ProductSaleRefused(refusal);
     if (sale.packageBuy.isNull())
         sale.priceValue = 0;
     else
@@ -126,8 +137,8 @@ QString changeProductSale(
 
     read(*record);
     record->priceValue = 0;
-    if (!record->packageBuy.isNull() && record->price < 0)
-        return negativePackagePaymentMessage;
+    if (const QString refusal = negativeFigureRefusal(*record, lines); !refusal.isEmpty())
+        return refusal;
     if (!record->packageBuy.isNull()) {
         const double balance = payFromPackage(*record);
         // Sums of amounts carry rounding noise: only a real shortfall refuses.

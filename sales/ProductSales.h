@@ -15,8 +15,8 @@
 // Nothing here commits: the caller commits once after the call and rolls back on an exception or
 // a refusal, so that a sale is stored whole or not at all.
 
-// A booking that must not be stored: a negative total paid from a package (it would raise the
-// package's balance) or a stock moved past its 4-byte field. what() is the message for the user.
+// A booking that must not be stored: a negative total or line price, or a stock moved past its
+// 4-byte field. what() is the message for the user.
 class ProductSaleRefused : public std::runtime_error {
 public:
     explicit ProductSaleRefused(const QString& message)
@@ -25,8 +25,11 @@ public:
     }
 };
 
-// The message of a negative total paid from a package.
+// The message of a negative total paid from a package (it would raise the package's balance).
 inline const QString negativePackagePaymentMessage = QStringLiteral("金額錯誤.");
+// The message of a negative total paid by a payment method, or of a negative line price: the sale
+// window's for those boxes.
+inline const QString negativeFigureMessage = QStringLiteral("數值錯誤.");
 
 // One line of the sale window: the product, how many, the unit price charged.
 struct ProductSaleLine {
@@ -50,8 +53,9 @@ bool sellsAtMemberPrices(const QString& memberNumber);
 // Books a new sale: `read` fills a fresh record (every reference none), the package pays or the
 // member earns points, the sale is inserted with one item per line (cost = the product's average
 // cost, stock lowered) and the member gets visitDate = now. Returns the sale. Raises
-// ProductSaleRefused for a negative total paid from a package and StockRangeError for a stock
-// that would wrap.
+// ProductSaleRefused for a negative total (negativePackagePaymentMessage from a package,
+// negativeFigureMessage by a payment method) or line price (negativeFigureMessage) and
+// StockRangeError for a stock that would wrap.
 dbReference<ProductSale> bookProductSale(const ProductSaleReader& read, const QList<ProductSaleLine>& lines);
 
 // The message of a change that would overdraw the paying package.
@@ -61,10 +65,10 @@ inline const QString overdrawnPackageMessage = QStringLiteral("金額錯誤, 無
 // every line returned to stock and removed, the package given back its balance and value), read,
 // paid again and its lines booked at the average cost after the return; the member's visitDate
 // stays. Returns "" or, when the paying package's balance would fall below 0,
-// overdrawnPackageMessage, or for a negative total paid from the package
-// negativePackagePaymentMessage; then the caller must roll back, for the reversal and the new
-// discount use are written already. Raises dbException when the sale is no longer stored and
-// StockRangeError for a stock that would wrap.
+// overdrawnPackageMessage, or for a negative total or line price the message bookProductSale
+// raises; then the caller must roll back, for the reversal and the new discount use are written
+// already. Raises dbException when the sale is no longer stored and StockRangeError for a stock
+// that would wrap.
 QString changeProductSale(
     dbReference<ProductSale> sale, const ProductSaleReader& read, const QList<ProductSaleLine>& lines);
 

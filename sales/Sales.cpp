@@ -7,6 +7,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// A negative price or minutes would take points away and lower the day's takings and time used.
+// The sale window refuses them with these messages; one that slipped through stops the booking.
+void refuseNegativeFigures(const Sale& sale)
+{
+    if (sale.price < 0)
+        throw dbException(0, "金額錯誤.");
+    if (sale.minute < 0)
+        throw dbException(0, "分鐘/次錯誤.");
+}
+
+} // namespace
+
 int4 nextSaleInvoiceNo()
 {
     const dbRow largest = mainDatabase.selectRow("SELECT max(invoiceNo) FROM Sale");
@@ -17,6 +31,7 @@ dbReference<Sale> bookSale(const SaleReader& read)
 {
     Sale sale;
     read(sale);
+    refuseNegativeFigures(sale);
     const dbReference<Sale> ref = insert(sale);
     dbCursor<Member> members(dbCursorForUpdate);
     if (Member* member = members.at(sale.member)) {
@@ -35,6 +50,7 @@ void changeSale(dbReference<Sale> sale, const SaleReader& read)
         throw dbException(0, "這單次消費已不存在.");
     reverseRecordPoints(*record);
     read(*record);
+    refuseNegativeFigures(*record);
     stored.update();
     earnRecordPoints(*record);
 }

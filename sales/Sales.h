@@ -19,11 +19,14 @@ int4 nextSaleInvoiceNo();
 
 // Books a new sale: `read` fills a fresh record (every reference none), which is inserted; its
 // member earns the points of its price at its markRate and gets visitDate = now. Returns the sale.
+// A negative price ("金額錯誤.") or minutes ("分鐘/次錯誤.") raises dbException before the sale is
+// written.
 dbReference<Sale> bookSale(const SaleReader& read);
 
 // Changes a stored sale to what `read` fills in: the stored sale's points are reversed, the record
 // read and updated, and the changed sale's points earned. The member's visitDate stays. Raises
-// dbException when the sale is no longer stored.
+// dbException when the sale is no longer stored, and for a negative price or minutes as bookSale
+// does.
 void changeSale(dbReference<Sale> sale, const SaleReader& read);
 
 // Deletes a sale: its member loses the sale's points, its discount use is removed (so a one-use

@@ -24,6 +24,7 @@ struct Purchase {
     dbReference<Discount> discount = {};
     double priceLeft = -1; // an edit's typed balances; -1: from the price as a new purchase
     int minuteLeft = -1;
+    double receive = 0;
 };
 
 class PackageBuyBookkeeping : public PackagesTest {
@@ -52,6 +53,7 @@ protected:
             record.expireDate = dbDateTime(now.stamp + p.expireDays * 86400);
             record.priceLeft = p.priceLeft >= 0 ? p.priceLeft : p.price + p.priceFree;
             record.minuteLeft = int2(p.minuteLeft >= 0 ? p.minuteLeft : p.minute + p.minuteFree);
+            record.receive = p.receive;
             record.discountUse = replacedDiscountUse(record.discountUse, member, p.discount, now);
         };
     }
@@ -336,23 +338,25 @@ TEST_F(PackageBuyBookkeeping, NegativeFiguresAreNeverBookedNorChangedTo)
     const dbReference<PackageBuy> purchase = book(buyer, { .id = "1", .price = 1000 });
     const PackageBuy storedBefore = storedRecord(purchase);
     const MemberState before = stateOf(buyer);
-    const Purchase negatives[] = {
-        { .price = -1000 },
-        { .priceFree = -200 },
-        { .minute = -60 },
-        { .minuteFree = -60 },
-        { .markRate = -5 },
+    const QString negativeFigure = "套票的金額, 分鐘和所得值分倍率不能是負數.";
+    const std::pair<Purchase, QString> negatives[] = {
+        { { .price = -1000 }, negativeFigure },
+        { { .priceFree = -200 }, negativeFigure },
+        { { .minute = -60 }, negativeFigure },
+        { { .minuteFree = -60 }, negativeFigure },
+        { { .markRate = -5 }, negativeFigure },
+        { { .receive = -500 }, "收取或找贖金額錯誤." },
     };
-    for (Purchase negative : negatives) {
+    for (auto [negative, message] : negatives) {
         negative.id = "2";
         negative.discount = discount;
-        dialogs.warning(false, "套票的金額, 分鐘和所得值分倍率不能是負數.");
+        dialogs.warning(false, message);
         EXPECT_FALSE(runAction(nullptr, [&] {
             bookPackageBuy(buyer, "2", reader(buyer, negative));
             mainDatabase.commit();
         }));
         negative.id = "1";
-        dialogs.warning(false, "套票的金額, 分鐘和所得值分倍率不能是負數.");
+        dialogs.warning(false, message);
         EXPECT_FALSE(runAction(nullptr, [&] {
             changePackageBuy(purchase, "1", reader(buyer, negative));
             mainDatabase.commit();

@@ -9,6 +9,7 @@
 #include "support/DatabaseWindowTest.h"
 #include "support/HostileNumbers.h"
 #include "support/StoredRecords.h"
+#include "ui/ActionGuard.h"
 
 #include <QAction>
 
@@ -62,6 +63,14 @@ TEST_F(PaymentMethods, FeeIsTheFixedPartPlusThePercentageOfTheAmount)
     };
     for (const Case& c : cases)
         EXPECT_NEAR(paymentCost(c.payment, c.amount), c.fee, 1e-9) << c.payment.getOid() << " " << c.amount;
+
+    // A fee below 0 would count as money the method brings in: the booking asking for it stops.
+    const auto negativeFixed = addPayment("舊折扣卡", -5, 0);
+    const std::pair<dbReference<Payment>, double> negativeFees[] = { { card, -200 }, { negativeFixed, 100 } };
+    for (const auto& [payment, amount] : negativeFees) {
+        dialogs.warning(false, "數值錯誤.");
+        EXPECT_FALSE(runAction(nullptr, [&] { paymentCost(payment, amount); })) << amount;
+    }
 }
 
 TEST_F(PaymentMethods, ListShowsTheMethodsInTableOrder)

@@ -305,6 +305,37 @@ TEST_F(ProductSaleBookkeeping, ANegativeTotalFromAPackageIsRefusedAndRaisesNoBal
     EXPECT_DOUBLE_EQ(storedRecord(sale).price, 100);
 }
 
+// Paid by a method, a negative total or line price would lower the takings and the member's
+// points: refused with the sale window's message, and nothing stays written.
+TEST_F(ProductSaleBookkeeping, ANegativeTotalOrLinePriceByAMethodIsRefused)
+{
+    const dbReference<Product> cream = addProduct({ .id = "C1", .quantity = 10 });
+    const dbReference<ProductSale> sale = book({ .price = 100, .quantity = 1 }, { { cream, 1, 100 } });
+    const double markBefore = storedRecord(buyer).mark;
+    struct Case {
+        const char* what;
+        double total;
+        double linePrice;
+    };
+    const Case cases[] = {
+        { "negative total", -50, 50 },
+        { "negative line price", 50, -50 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaleFields fields { .price = c.total, .quantity = 1 };
+        dialogs.warning(false, "數值錯誤.");
+        EXPECT_FALSE(runAction(nullptr, [&] { book(fields, { { cream, 1, c.linePrice } }); }));
+        EXPECT_EQ(changeProductSale(sale, reader(fields), { { cream, 1, c.linePrice } }), "數值錯誤.");
+        mainDatabase.rollback();
+    }
+    EXPECT_EQ(countOf<ProductSale>(), 1);
+    EXPECT_EQ(countOf<ProductSaleItem>(), 1);
+    EXPECT_DOUBLE_EQ(storedRecord(sale).price, 100);
+    EXPECT_EQ(storedRecord(cream).quantity, 9);
+    EXPECT_DOUBLE_EQ(storedRecord(buyer).mark, markBefore);
+}
+
 TEST_F(ProductSaleBookkeeping, AStockThatWouldPassItsFieldIsRefusedNotWrapped)
 {
     const dbReference<Product> low = addProduct({ .id = "L1", .quantity = int4Lowest + 3 });

@@ -172,6 +172,47 @@ TEST_F(SaleBookkeeping, AnEditThatFailsWhileTheRecordIsReadLeavesEveryRecordAsBe
         runAction(nullptr, [&] { changeSale(dbReference<Sale>(sale.getOid() + 100), reader(1, 1)); }));
 }
 
+// A negative figure that reached the booking would take points away and lower the day's takings:
+// booking and change stop with the sale window's message before anything stays written.
+TEST_F(SaleBookkeeping, NegativeFiguresAreNeverBookedNorChangedTo)
+{
+    const dbReference<Sale> sale = bookSale(reader(300, 2));
+    mainDatabase.commit();
+    const Member memberBefore = storedRecord(chan);
+    struct Case {
+        double price;
+        int minute;
+        const char* message;
+    };
+    const Case cases[] = {
+        { -300, 60, "金額錯誤." },
+        { -0.01, 60, "金額錯誤." },
+        { 300, -60, "分鐘/次錯誤." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.price) + " " + std::to_string(c.minute));
+        const SaleReader negative = [&](Sale& record) {
+            reader(c.price, 2, once)(record);
+            record.minute = int2(c.minute);
+        };
+        dialogs.warning(false, c.message);
+        EXPECT_FALSE(runAction(nullptr, [&] {
+            bookSale(negative);
+            mainDatabase.commit();
+        }));
+        dialogs.warning(false, c.message);
+        EXPECT_FALSE(runAction(nullptr, [&] {
+            changeSale(sale, negative);
+            mainDatabase.commit();
+        }));
+    }
+    EXPECT_EQ(countOf<Sale>(), 1);
+    EXPECT_EQ(countOf<DiscountUse>(), 0);
+    EXPECT_DOUBLE_EQ(storedRecord(sale).price, 300);
+    EXPECT_DOUBLE_EQ(storedRecord(chan).mark, memberBefore.mark);
+    EXPECT_DOUBLE_EQ(storedRecord(chan).halfYearMark, memberBefore.halfYearMark);
+}
+
 TEST_F(SaleBookkeeping, TheNextInvoiceNumberFollowsTheLargestStored)
 {
     EXPECT_EQ(nextSaleInvoiceNo(), 1);
