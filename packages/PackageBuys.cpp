@@ -15,11 +15,12 @@ double startingValue(const PackageBuy& purchase)
     return purchase.minute > 0 ? purchase.price : purchase.priceLeft - purchase.priceFree;
 }
 
-// The paid value after an edit: no more than the balance allows, never more than before.
+// The paid value after an edit: no more than the balance allows, never more than before, and
+// never below 0 (a cash package whose free part is in use has a balance below its free amount).
 double cappedValue(const PackageBuy& purchase)
 {
     const double balance = purchase.minute > 0 ? purchase.priceLeft : purchase.priceLeft - purchase.priceFree;
-    return std::min(purchase.priceValue, balance);
+    return std::max(std::min(purchase.priceValue, balance), 0.0);
 }
 
 // A negative price, free amount, minutes or points rate would move the member's points and the
@@ -49,6 +50,11 @@ void renumberUses(dbReference<Member> member, const std::string& oldId, const st
 }
 
 } // namespace
+
+double paidValueLeft(const PackageBuy& purchase)
+{
+    return std::max(purchase.priceValue, 0.0);
+}
 
 bool packageNumberTaken(dbReference<Member> member, const QString& id, dbReference<PackageBuy> except)
 {

@@ -17,6 +17,10 @@
 // the purchase's discount use on the way.
 using PackageBuyReader = std::function<void(PackageBuy&)>;
 
+// The paid value a purchase still has for its uses and product sales to realise: its priceValue,
+// or none when a stored one is below 0.
+double paidValueLeft(const PackageBuy& purchase);
+
 // Whether the member has a purchase numbered `id` (exact text) other than `except`.
 bool packageNumberTaken(dbReference<Member> member, const QString& id, dbReference<PackageBuy> except = {});
 
@@ -32,8 +36,8 @@ QString bookPackageBuy(dbReference<Member> member, const QString& id, const Pack
 // another purchase of the same member has is refused with "套票編號 '<newId>' 已存在, 不能更改."
 // before anything is written. Otherwise the stored points are reversed, the member's uses of the
 // old number renumbered, the record read (minuteLeft no more than minute + minuteFree), priceValue
-// capped at the new balance (never raised), the record updated and its new points earned.
-// pbExpireDate and visitDate stay. Returns "".
+// capped at the new balance (never raised, never below 0), the record updated and its new points
+// earned. pbExpireDate and visitDate stay. Returns "".
 QString changePackageBuy(
     dbReference<PackageBuy> purchase, const QString& newId, const PackageBuyReader& read);
 

@@ -3,6 +3,9 @@
 #include "data/Numbers.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
+#include "packages/PackageBuys.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -65,13 +68,9 @@ dbReference<PackageUse> bookPackageUse(dbReference<PackageBuy> purchase, Package
     if (isMinutesPackage(bought))
         bought.minuteLeft = int2(bought.minuteLeft - use.minute);
     bought.priceLeft -= use.price;
-    if (bought.priceValue > use.price) {
-        bought.priceValue -= use.price;
-        use.priceValue = use.price;
-    } else {
-        use.priceValue = bought.priceValue;
-        bought.priceValue = 0;
-    }
+    const double paidValue = paidValueLeft(bought);
+    use.priceValue = std::min(use.price, paidValue);
+    bought.priceValue = paidValue - use.priceValue;
     bindToService(bought, use.service);
     purchases.update();
     const dbReference<PackageUse> booked = insert(use);
@@ -114,14 +113,10 @@ QString editPackageUse(dbReference<PackageUse> use, const PackageUseReader& read
             bought.priceValue += record->priceValue - record->price;
             record->priceValue = record->price;
         } else {
-            const double more = record->price - record->priceValue;
-            if (bought.priceValue > more) {
-                bought.priceValue -= more;
-                record->priceValue = record->price;
-            } else {
-                record->priceValue += bought.priceValue;
-                bought.priceValue = 0;
-            }
+            const double paidValue = paidValueLeft(bought);
+            const double more = std::min(record->price - record->priceValue, paidValue);
+            record->priceValue += more;
+            bought.priceValue = paidValue - more;
         }
     }
     bindToService(bought, record->service);

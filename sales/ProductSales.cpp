@@ -6,6 +6,7 @@
 #include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "members/PointsRule.h"
+#include "packages/PackageBuys.h"
 #include "stock/StockCost.h"
 
 #include <algorithm>
@@ -23,8 +24,9 @@ double payFromPackage(ProductSale& sale)
         return 0;
     }
     package->priceLeft -= sale.price;
-    sale.priceValue = std::min(package->priceValue, sale.price);
-    package->priceValue -= sale.priceValue;
+    const double paidValue = paidValueLeft(*package);
+    sale.priceValue = std::min(paidValue, sale.price);
+    package->priceValue = paidValue - sale.priceValue;
     packages.update();
     return package->priceLeft;
 }

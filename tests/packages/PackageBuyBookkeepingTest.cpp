@@ -184,6 +184,8 @@ TEST_F(PackageBuyBookkeeping, AnEditCapsThePaidValueAtTheNewBalanceAndNeverRaise
             { .price = 1000, .priceFree = 200, .priceLeft = 700, .minuteLeft = 0 }, 500, 0 },
         { "price raised", { .price = 1000, .minute = 600 },
             { .price = 1500, .minute = 600, .priceLeft = 1500, .minuteLeft = 600 }, 1000, 600 },
+        { "cash package's free part in use", { .price = 1000, .priceFree = 200 },
+            { .price = 1000, .priceFree = 200, .priceLeft = 100, .minuteLeft = 0 }, 0, 0 },
         { "minutes left capped", { .price = 1000, .minute = 600, .minuteFree = 60 },
             { .price = 1000, .minute = 600, .minuteFree = 60, .priceLeft = 1000, .minuteLeft = 900 }, 1000,
             660 },

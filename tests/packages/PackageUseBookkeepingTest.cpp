@@ -156,6 +156,36 @@ TEST_F(PackageUseBookkeeping, UsesRealiseThePaidValueBeforeTheFreeAmount)
     EXPECT_EQ(balances(exact), (Balances { 0, 0, 0 }));
 }
 
+// Once a cash package's free part is in use its balance is below its free amount; the paid value
+// stays at 0 then, and no use realises less than nothing, whatever an earlier edit left stored.
+TEST_F(PackageUseBookkeeping, NoPaidOrRealisedValueFallsBelow0)
+{
+    const dbReference<PackageBuy> cash = buy({ .price = 1000, .priceFree = 200 });
+    EXPECT_EQ(storedRecord(book(cash, { .price = 1100 })).priceValue, 1000);
+    ASSERT_EQ(changePackageBuy(cash, "1", [](PackageBuy& purchase) { purchase.remark = "只改備註"; }), "");
+    mainDatabase.commit();
+    EXPECT_EQ(balances(cash), (Balances { 100, 0, 0 })) << "the edit's cap";
+    EXPECT_EQ(storedRecord(book(cash, { .price = 50 })).priceValue, 0);
+
+    // A paid value of -100, as that edit used to leave it.
+    const dbReference<PackageBuy> older
+        = buy({ .id = "2", .price = 1000, .priceFree = 200, .priceLeft = 300 });
+    auto storeValueBelow0 = [older] {
+        dbCursor<PackageBuy> purchase(dbCursorForUpdate);
+        purchase.at(older)->priceValue = -100;
+        purchase.update();
+        mainDatabase.commit();
+    };
+    storeValueBelow0();
+    const dbReference<PackageUse> use = book(older, { .price = 100 });
+    EXPECT_EQ(storedRecord(use).priceValue, 0);
+    EXPECT_EQ(balances(older), (Balances { 200, 0, 0 }));
+    storeValueBelow0();
+    ASSERT_EQ(edit(use, { .price = 150 }), "");
+    EXPECT_EQ(storedRecord(use).priceValue, 0) << "a raised amount realises nothing either";
+    EXPECT_EQ(balances(older), (Balances { 150, 0, 0 }));
+}
+
 TEST_F(PackageUseBookkeeping, BookingStoresTheUseAndMarksTheOwnersVisit)
 {
     const dbReference<PackageBuy> minutes = buy({ .minute = 10, .service = facial });

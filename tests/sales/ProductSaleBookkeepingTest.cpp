@@ -336,6 +336,19 @@ TEST_F(ProductSaleBookkeeping, ANegativeTotalOrLinePriceByAMethodIsRefused)
     EXPECT_DOUBLE_EQ(storedRecord(buyer).mark, markBefore);
 }
 
+TEST_F(ProductSaleBookkeeping, APackageWithAPaidValueBelow0RealisesNothing)
+{
+    const dbReference<Product> cream = addProduct({ .id = "C1", .quantity = 10 });
+    // As an earlier edit of a cash package whose free part was in use could leave it.
+    const dbReference<PackageBuy> package
+        = addPackage({ .member = buyer, .priceLeft = 100, .priceValue = -100 });
+    const dbReference<ProductSale> sale
+        = book({ .price = 50, .quantity = 1, .packageBuy = package }, { { cream, 1, 50 } });
+    EXPECT_DOUBLE_EQ(storedRecord(sale).priceValue, 0);
+    EXPECT_DOUBLE_EQ(storedRecord(package).priceLeft, 50);
+    EXPECT_DOUBLE_EQ(storedRecord(package).priceValue, 0);
+}
+
 TEST_F(ProductSaleBookkeeping, AStockThatWouldPassItsFieldIsRefusedNotWrapped)
 {
     const dbReference<Product> low = addProduct({ .id = "L1", .quantity = int4Lowest + 3 });
