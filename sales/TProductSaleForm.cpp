@@ -223,12 +223,6 @@ QList<ProductSaleLine> TProductSaleForm::saleLines() const
     return saleLinesOf(*ui->grid);
 }
 
-QStringList TProductSaleForm::listTexts() const
-{
-    return { QString::fromUtf8(toDateText(toDbDateTime(ui->transDate->dateTime()))), ui->invoiceNo->text(),
-        ui->totalQuantity->text(), ui->totalAmount->text() };
-}
-
 double TProductSaleForm::tierPrice(const Product& product) const
 {
     return ::tierPrice(product, !ui->vip->isHidden(), isMember);

@@ -57,8 +57,6 @@ public:
     void readProductSale(ProductSale& sale);
     // The lines of the grid, top down.
     QList<ProductSaleLine> saleLines() const;
-    // The sale's texts for its row in the list: date, invoice number, total quantity, total.
-    QStringList listTexts() const;
 
 public slots:
     void saveActionExecute();

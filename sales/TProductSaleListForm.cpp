@@ -12,9 +12,6 @@
 
 namespace {
 
-// The grid columns that an edit rewrites from the window: date, invoice number, quantity, amount.
-constexpr int changedColumns[] = { 1, 4, 5, 6 };
-
 // Columns 4 to 6 of a sale's row.
 QStringList saleTexts(const ProductSale& sale, ReferredNames&)
 {
@@ -66,10 +63,8 @@ void TProductSaleListForm::updateRecord(int row, oid_t id)
         infoBox(refusal, this);
         return;
     }
-    const QStringList texts = form.listTexts();
-    for (int i = 0; i < texts.size(); ++i)
-        grid->setCell(changedColumns[i], row, texts[i]);
-    mainDatabase.commit();
+    // The member number and name keep what was listed until the next search.
+    commitChange(row, ref, saleTexts, { 2, 3 });
     form.bookingCommitted();
 }
 

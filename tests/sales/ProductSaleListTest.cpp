@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QTabWidget>
+#include <sqlite3.h>
 
 namespace {
 
@@ -125,6 +126,35 @@ TEST_F(ProductSaleList, AChangeIsBookedAgainAndRewritesItsRow)
     EXPECT_EQ(stored.items.length(), 2u);
     EXPECT_EQ(storedRecord(cream).quantity, 15);
     EXPECT_EQ(storedRecord(member).mark, 400);
+}
+
+TEST_F(ProductSaleList, AChangeWhoseCommitFailsLeavesTheRowAsStored)
+{
+    const dbReference<Member> member = addMember("A1", "陳大文");
+    const dbReference<ProductSale> sale = sell(member, now, 2, 5);
+    TProductSaleListForm list;
+    ui::showWindow(&list);
+    list.grid->selectRow(1);
+    auto change = onNextModal<TProductSaleForm>([](TProductSaleForm* form) {
+        child<TALEdit>(form, "quantity")->setText("3");
+        auto* id = child<TALEdit>(form, "id");
+        id->setText("C1");
+        ui::pressKey(id, Qt::Key_Return);
+        ui::pressKey(child<TALEdit>(form, "receive"), Qt::Key_Return);
+        // The engine refuses the commit that follows the window, as a full disk would.
+        sqlite3_commit_hook(
+            mainDatabase.handle(), [](void*) { return 1; }, nullptr);
+        child<QAction>(form, "saveAction")->trigger();
+    });
+    dialogs.warning(false);
+    list.updateAction->trigger();
+    sqlite3_commit_hook(mainDatabase.handle(), nullptr, nullptr);
+    ASSERT_TRUE(change->done);
+
+    ASSERT_EQ(dialogs.said().size(), 1);
+    EXPECT_TRUE(dialogs.said().at(0).startsWith("資料庫操作失敗.")) << dialogs.said().at(0).toStdString();
+    EXPECT_EQ(storedRecord(sale).price, 100);
+    EXPECT_EQ(ui::gridRow(*list.grid, 1).mid(4), QStringList({ "5", "2", "100.00" }));
 }
 
 TEST_F(ProductSaleList, AChangeThatOverdrawsThePackageLeavesEverything)
