@@ -262,7 +262,9 @@ void setFreeSpaceProbeForTesting(std::function<int64_t(const std::string& folder
 
 std::optional<int64_t> typedHour(const QString& text)
 {
-    return typedInteger(text, 0, std::numeric_limits<int64_t>::max());
+    // From the field's lowest: the box shows a stored interval below 0 as it is, and the window
+    // must close with it (only hourly backups need one above 0).
+    return typedInteger(text, std::numeric_limits<int1>::min(), std::numeric_limits<int64_t>::max());
 }
 
 std::optional<BackupSettingsProblem> checkBackupSettings(const BackupSettingsInput& input)

@@ -61,10 +61,11 @@ struct BackupSettingsProblem {
     Field focus = None;
 };
 // The checks stop at the first that fails, in this order: a ticked location's folder missing, the
-// two locations the same, more than 127 copies, an hour that is not a whole number of digits, an
-// hour above 127, hourly backups without on-exit ones, hourly backups every 0 hours.
+// two locations the same, more than 127 copies, an hour that is not a whole number from -128, an
+// hour above 127, hourly backups without on-exit ones, hourly backups every 0 hours or fewer.
 std::optional<BackupSettingsProblem> checkBackupSettings(const BackupSettingsInput& input);
-// The typed hourly interval: a whole number of digits only; nothing for anything else.
+// The typed hourly interval: a whole number from -128 (digits, a leading "-" for one below 0);
+// nothing for anything else.
 std::optional<int64_t> typedHour(const QString& text);
 
 // True when `path` is a file of the open database that no archive may take the place of: the

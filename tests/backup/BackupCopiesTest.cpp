@@ -161,7 +161,8 @@ TEST_F(BackupTest, SettingsChecks)
             BackupSettingsProblem::None },
         { "hour with a fraction", [](auto& in) { in.hour = "12.0"; }, "數值錯誤.",
             BackupSettingsProblem::None },
-        { "hour negative", [](auto& in) { in.hour = "-1"; }, "數值錯誤.", BackupSettingsProblem::None },
+        { "hour below the field", [](auto& in) { in.hour = "-129"; }, "數值錯誤.",
+            BackupSettingsProblem::None },
         { "hour with a sign", [](auto& in) { in.hour = "+5"; }, "數值錯誤.", BackupSettingsProblem::None },
         { "hour far too large", [](auto& in) { in.hour = "99999999999"; }, "每小時必須小過128.",
             BackupSettingsProblem::None },
@@ -171,6 +172,12 @@ TEST_F(BackupTest, SettingsChecks)
             [](auto& in) {
                 in.everyhour = in.everytime = true;
                 in.hour = "0";
+            },
+            "每小時必須輸入-127.", BackupSettingsProblem::None },
+        { "hourly below 0",
+            [](auto& in) {
+                in.everyhour = in.everytime = true;
+                in.hour = "-1";
             },
             "每小時必須輸入-127.", BackupSettingsProblem::None },
     };
@@ -189,5 +196,9 @@ TEST_F(BackupTest, SettingsChecks)
     EXPECT_FALSE(checkBackupSettings(fine));
     fine.backupPath = fine.backupPath2 = false;
     fine.path = fine.path2 = "/no/such/folder";
+    EXPECT_FALSE(checkBackupSettings(fine));
+    // An interval below 0 is never acted on without hourly backups.
+    fine.everyhour = false;
+    fine.hour = "-128";
     EXPECT_FALSE(checkBackupSettings(fine));
 }

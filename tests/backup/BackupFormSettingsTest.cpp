@@ -84,7 +84,8 @@ TEST_F(BackupFormTest, ClosingChecksKeepTheWindowOpenWithTheirMessage)
         { "hour above 127", [this] { child<QLineEdit>("hour")->setText("128"); }, "每小時必須小過128.",
             nullptr },
         { "hour not a number", [this] { child<QLineEdit>("hour")->setText("2h"); }, "數值錯誤.", nullptr },
-        { "hour negative", [this] { child<QLineEdit>("hour")->setText("-1"); }, "數值錯誤.", nullptr },
+        { "hour below the field", [this] { child<QLineEdit>("hour")->setText("-129"); }, "數值錯誤.",
+            nullptr },
         { "hourly without on-exit", [this] { child<QCheckBox>("everyhour")->setChecked(true); },
             "如選擇每小時, 必須選擇每次離開", nullptr },
         { "hourly every 0 hours",
@@ -147,6 +148,20 @@ TEST_F(BackupFormTest, ClosingStoresTheSettings)
     EXPECT_EQ(settings.row.lastBackupDate, makeDbDateTime(2024, 5, 20, 21, 30));
     EXPECT_EQ(settings.row.lastBackup, 4);
     EXPECT_TRUE(settings.row.isEveryTime);
+}
+
+// The hourly interval sits on a panel the user never sees: what is stored there never keeps the
+// window from closing, and is kept as it was.
+TEST_F(BackupFormTest, AStoredIntervalBelow0ClosesAndIsKept)
+{
+    storeSettings([](BackupRecord& row) { row.hour = -1; });
+    openForm();
+    EXPECT_EQ(child<QLineEdit>("hour")->text(), "-1");
+    tick("everytime", true);
+    pressEsc();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(stored().row.everytime);
+    EXPECT_EQ(stored().row.hour, -1);
 }
 
 TEST_F(BackupFormTest, FolderButtonsChooseTheLocations)
