@@ -306,15 +306,16 @@ void TPrintPreviewForm::setSizeEditsWritable(bool writable)
     }
 }
 
-void TPrintPreviewForm::setCustomSizeFromEdits()
+bool TPrintPreviewForm::setCustomSizeFromEdits()
 {
     const std::optional<double> height = paperSideOf(ui->pageHeight->text());
     const std::optional<double> width = paperSideOf(ui->pageWidth->text());
     if (!height || !width)
-        return;
+        return false;
     preview.setPageSize(
         QPageSize(QSizeF(*width, *height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     rebuild();
+    return true;
 }
 
 void TPrintPreviewForm::pageSizeChange(int index)
@@ -333,7 +334,9 @@ void TPrintPreviewForm::pageSizeChange(int index)
 
 void TPrintPreviewForm::pageHeightKeyPress()
 {
-    setCustomSizeFromEdits();
+    // Choosing "自定" in the list passes over sizes still being typed; Enter says why it sets none.
+    if (!setCustomSizeFromEdits())
+        warningBox(QStringLiteral("數值錯誤."), this);
 }
 
 bool TPrintPreviewForm::printPages(int first, int last)

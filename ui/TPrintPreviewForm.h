@@ -64,7 +64,9 @@ protected:
 private:
     void fillPrinters();
     void applyStoredPaper();
-    void setCustomSizeFromEdits();
+    // The custom paper of the two size edits; false, with the paper as it was, when a side is no
+    // number a paper can have.
+    bool setCustomSizeFromEdits();
     void showPaperSize(const QPageSize& size);
     void setSizeEditsWritable(bool writable);
     void rebuild();

@@ -254,7 +254,7 @@ TEST(TPrintPreviewForm, GridTextPrintsAtItsScreenSize)
     }
 }
 
-TEST(TPrintPreviewForm, PaperChoices)
+TEST_F(PrintPreviewWindow, PaperChoices)
 {
     StringGrid grid;
     fillList(grid, 100);
@@ -288,6 +288,7 @@ TEST(TPrintPreviewForm, PaperChoices)
     EXPECT_EQ(statusPanel(form, 0), QStringLiteral("總 %1 頁").arg(form.document().pageCount()));
 
     part<QLineEdit>(form, "pageHeight")->setText("abc");
+    dialogs.warning(false, "數值錯誤.");
     ui::pressKey(part<QLineEdit>(form, "pageHeight"), Qt::Key_Return);
     EXPECT_NEAR(form.document().pagePixels().height(), 150 * PrintDocument::pixelsPerMm, 0.5)
         << "not a number";
@@ -296,7 +297,7 @@ TEST(TPrintPreviewForm, PaperChoices)
     EXPECT_NEAR(form.document().pagePixels().width(), 150 * PrintDocument::pixelsPerMm, 0.5);
 }
 
-TEST(TPrintPreviewForm, SizeThatIsNoPaperLeavesThePaperAndClosesCleanly)
+TEST_F(PrintPreviewWindow, SizeThatIsNoPaperIsRefusedAndClosesCleanly)
 {
     TempFolder folder;
     mainDatabase.rootPath = folder.str();
@@ -306,11 +307,12 @@ TEST(TPrintPreviewForm, SizeThatIsNoPaperLeavesThePaperAndClosesCleanly)
     for (const QString& typed : noPaper) {
         TPrintPreviewForm form(nullptr);
         part<QComboBox>(form, "pageSize")->setCurrentText("自定");
+        SCOPED_TRACE(typed.toStdString());
         for (const char* edit : { "pageHeight", "pageWidth" }) {
             part<QLineEdit>(form, edit)->setText(typed);
+            dialogs.warning(false, "數值錯誤.");
             ui::pressKey(part<QLineEdit>(form, edit), Qt::Key_Return);
         }
-        SCOPED_TRACE(typed.toStdString());
         EXPECT_NEAR(form.document().pagePixels().height(), 297 * PrintDocument::pixelsPerMm, 0.5);
         EXPECT_NEAR(form.document().pagePixels().width(), 210 * PrintDocument::pixelsPerMm, 0.5);
         EXPECT_NO_THROW(form.reject());
