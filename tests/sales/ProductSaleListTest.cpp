@@ -41,6 +41,24 @@ protected:
         return sale;
     }
 
+    // Adds `quantity` creams to the sale in the sale window, as the cashier does.
+    static void addCreams(TProductSaleForm* form, const QString& quantity)
+    {
+        child<TALEdit>(form, "quantity")->setText(quantity);
+        auto* id = child<TALEdit>(form, "id");
+        id->setText("C1");
+        ui::pressKey(id, Qt::Key_Return);
+    }
+
+    // Changes the sale of row 1 in the sale window, driven by `drive`, which saves or cancels.
+    static void changeRow1(TProductSaleListForm& list, std::function<void(TProductSaleForm*)> drive)
+    {
+        list.grid->selectRow(1);
+        auto change = onNextModal<TProductSaleForm>(std::move(drive));
+        list.updateAction->trigger();
+        ASSERT_TRUE(change->done);
+    }
+
     dbReference<Product> cream;
 };
 
@@ -102,21 +120,14 @@ TEST_F(ProductSaleList, AChangeIsBookedAgainAndRewritesItsRow)
     const dbReference<ProductSale> sale = sell(member, now, 2, 5);
     TProductSaleListForm list;
     ui::showWindow(&list);
-    list.grid->selectRow(1);
-    auto change = onNextModal<TProductSaleForm>([](TProductSaleForm* form) {
+    changeRow1(list, [](TProductSaleForm* form) {
         EXPECT_EQ(form->autoPrintCount, 0);
         EXPECT_EQ(child<TALEdit>(form, "totalAmount")->text(), "100.00");
-        auto* quantity = child<TALEdit>(form, "quantity");
-        quantity->setText("3");
-        auto* id = child<TALEdit>(form, "id");
-        id->setText("C1");
-        ui::pressKey(id, Qt::Key_Return);
+        addCreams(form, "3");
         child<TALEdit>(form, "invoiceNo")->setText("9");
         ui::pressKey(child<TALEdit>(form, "receive"), Qt::Key_Return);
         child<QAction>(form, "saveAction")->trigger();
     });
-    list.updateAction->trigger();
-    ASSERT_TRUE(change->done);
 
     EXPECT_FALSE(mainDatabase.inTransaction());
     EXPECT_EQ(ui::gridRow(*list.grid, 1).mid(4), QStringList({ "9", "5", "400.00" }));
@@ -134,22 +145,16 @@ TEST_F(ProductSaleList, AChangeWhoseCommitFailsLeavesTheRowAsStored)
     const dbReference<ProductSale> sale = sell(member, now, 2, 5);
     TProductSaleListForm list;
     ui::showWindow(&list);
-    list.grid->selectRow(1);
-    auto change = onNextModal<TProductSaleForm>([](TProductSaleForm* form) {
-        child<TALEdit>(form, "quantity")->setText("3");
-        auto* id = child<TALEdit>(form, "id");
-        id->setText("C1");
-        ui::pressKey(id, Qt::Key_Return);
+    dialogs.warning(false);
+    changeRow1(list, [](TProductSaleForm* form) {
+        addCreams(form, "3");
         ui::pressKey(child<TALEdit>(form, "receive"), Qt::Key_Return);
         // The engine refuses the commit that follows the window, as a full disk would.
         sqlite3_commit_hook(
             mainDatabase.handle(), [](void*) { return 1; }, nullptr);
         child<QAction>(form, "saveAction")->trigger();
     });
-    dialogs.warning(false);
-    list.updateAction->trigger();
     sqlite3_commit_hook(mainDatabase.handle(), nullptr, nullptr);
-    ASSERT_TRUE(change->done);
 
     ASSERT_EQ(dialogs.said().size(), 1);
     EXPECT_TRUE(dialogs.said().at(0).startsWith("資料庫操作失敗.")) << dialogs.said().at(0).toStdString();
@@ -167,17 +172,14 @@ TEST_F(ProductSaleList, AChangeThatOverdrawsThePackageLeavesEverything)
 
     TProductSaleListForm list;
     ui::showWindow(&list);
-    list.grid->selectRow(1);
-    auto change = onNextModal<TProductSaleForm>([](TProductSaleForm* form) {
+    dialogs.info("金額錯誤, 無法更改.");
+    changeRow1(list, [](TProductSaleForm* form) {
         EXPECT_EQ(child<QTabWidget>(form, "pages")->currentIndex(), 1);
         EXPECT_EQ(child<StringGrid>(form, "packageBuyGrid")->cells(4, 1), "100.01") << "the balance before";
         // The window rounds the balance to cents: a total of 100.01 passes its check.
         child<TALEdit>(form, "totalAmount")->setText("100.01");
         child<QAction>(form, "saveAction")->trigger();
     });
-    dialogs.info("金額錯誤, 無法更改.");
-    list.updateAction->trigger();
-    ASSERT_TRUE(change->done);
 
     EXPECT_EQ(ui::gridRow(*list.grid, 1).mid(5), QStringList({ "1", "50.00" }));
     EXPECT_DOUBLE_EQ(storedRecord(package).priceLeft, 50.005);
