@@ -254,7 +254,7 @@ void AppointmentGrid::mouseReleaseEvent(QMouseEvent* event)
         if (!target.isValid())
             return;
         setCurrentIndex(target);
-        if (target != source && !isOccupied(target.row(), target.column()))
+        if (target != source)
             emit appointmentDropped(source.row(), source.column(), target.row(), target.column());
         return;
     }

@@ -17,8 +17,9 @@ class StringGrid;
 //
 // Mouse: a press selects the cell under it. A release on the cell pressed, when no drag took
 // place, sends cellChosen. Moving the held mouse away from an occupied cell drags its appointment;
-// the release selects the cell under the mouse and, when that is an empty data cell other than the
-// source, sends appointmentDropped. Every drag ends at the release.
+// the release selects the cell under the mouse and, when that is a data cell other than the
+// source, sends appointmentDropped (the window decides what a drop onto a booked cell does). Every
+// drag ends at the release.
 class AppointmentGrid : public QTableWidget {
     Q_OBJECT
 

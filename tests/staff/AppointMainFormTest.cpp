@@ -176,8 +176,11 @@ TEST_F(DayBook, AnAppointmentRemovedMeanwhileIsReportedAndTheBookRefills)
                 book.grid()->selectCell(1, 0);
                 ui::pressShortcut(&book, QKeySequence(Qt::Key_F3));
             } },
-        { "drop", [](TAppointMainForm& book) { drag(*book.grid(), 1, 0, cellPoint(*book.grid(), 2, 1)); } },
+        { "drag", [](TAppointMainForm& book) { drag(*book.grid(), 1, 0, cellPoint(*book.grid(), 2, 1)); } },
+        { "drop onto it",
+            [](TAppointMainForm& book) { drag(*book.grid(), 3, 1, cellPoint(*book.grid(), 1, 0)); } },
     };
+    const dbReference<Appointment> kept = addAppointment(at(12, 0), ann);
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         const dbReference<Appointment> gone = addAppointment(at(10, 0), may, chan);
@@ -187,9 +190,11 @@ TEST_F(DayBook, AnAppointmentRemovedMeanwhileIsReportedAndTheBookRefills)
         NoOtherModal none;
         dialogs.info("這個預約已被刪除.");
         way.act(book);
-        EXPECT_TRUE(shownCells(*book.grid()).isEmpty());
+        EXPECT_EQ(shownCells(*book.grid()), QStringList { "3,1:非會員" });
         EXPECT_FALSE(book.action("updateAction")->isEnabled());
-        EXPECT_EQ(countOf<Appointment>(), 0);
+        EXPECT_EQ(countOf<Appointment>(), 1);
+        EXPECT_EQ(committed(kept).transDate, at(12, 0));
+        EXPECT_EQ(committed(kept).employee, ann);
     }
 }
 
