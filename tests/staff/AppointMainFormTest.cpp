@@ -10,6 +10,7 @@
 #include "staff/TAppointSettingForm.h"
 #include "staff/TAppointmentForm.h"
 #include "staff/TAppointmentListForm.h"
+#include "support/DrawnTexts.h"
 #include "support/PdfText.h"
 #include "ui/TPrintPreviewForm.h"
 
@@ -345,6 +346,82 @@ TEST_F(DayBook, APrintoutShowsTheDayWithoutObjectIdentifiers)
     EXPECT_FALSE(text.contains(QString::number(booked.getOid()) + "@"));
     const QSizeF paper = PdfText::pageSizeMm(pdf);
     EXPECT_LT(paper.width(), paper.height()) << "105 + 2 x 80 pixels print portrait";
+}
+
+TEST_F(DayBook, ANameTooWideShowsItsBeginningCutWithAnEllipsisOnScreenAndOnPaper)
+{
+    const QString longName = "歐陽陳李張黃何司徒上官";
+    addAppointment(
+        at(10, 0), addBookEmployee("3", "Christine Wong"), addMember("A002", longName.toStdString()));
+    addAppointment(at(11, 0), may, chan);
+    TAppointMainForm book;
+    ui::showWindow(&book);
+    book.showAllButton()->click();
+    AppointmentGrid& grid = *book.grid();
+
+    // A name shown whole, or its beginning and "…"; always inside its cell.
+    auto expectShown
+        = [](const QString& shown, const QRectF& box, const QRectF& cell, const QString& name, bool cut) {
+              SCOPED_TRACE(name.toStdString() + " shown as " + shown.toStdString());
+              if (cut) {
+                  EXPECT_TRUE(shown.endsWith(u'…'));
+                  EXPECT_GE(shown.size(), 3);
+                  EXPECT_TRUE(name.startsWith(shown.chopped(1)));
+              } else {
+                  EXPECT_EQ(shown, name);
+              }
+              EXPECT_TRUE(cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box));
+          };
+    struct Case {
+        int slot; // -1: the column's heading
+        int column;
+        QString name;
+        bool cut;
+    };
+    const Case cases[] = {
+        { -1, 2, "Christine Wong", true },
+        { -1, 0, "May", false },
+        { 1, 2, longName, true },
+        { 2, 0, "陳大文", false },
+    };
+
+    const DrawnTexts drawn(grid);
+    QHeaderView* header = grid.horizontalHeader();
+    for (const Case& c : cases) {
+        const QRect cell = c.slot < 0
+            ? QRect(header->viewport()->mapTo(&grid, QPoint(header->sectionViewportPosition(c.column), 0)),
+                QSize(header->sectionSize(c.column), header->height()))
+            : grid.visualRect(grid.model()->index(c.slot, c.column))
+                  .translated(grid.viewport()->mapTo(&grid, QPoint(0, 0)));
+        QRectF box;
+        const QString shown = drawn.within(cell, &box);
+        expectShown(shown, box, cell, c.name, c.cut);
+    }
+
+    const QString pdf = folder.file("day.pdf");
+    auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* form) {
+        form->setPrintOutputFile(pdf);
+        form->printButtonClick();
+        form->reject();
+    });
+    book.action("printAction")->trigger();
+    ASSERT_TRUE(preview->done);
+    // The printed grid from (50, 130): the times 105 pixels wide, each employee 70, a heading row
+    // and a row a slot, 40 pixels each.
+    const std::vector<PdfText::Word> words = PdfText::words(pdf, 1);
+    for (const Case& c : cases) {
+        const QRectF cell(50 + 105 + 70 * c.column, 130 + 40 * (c.slot + 1), 70, 40);
+        QStringList shown;
+        QRectF box;
+        for (const PdfText::Word& word : words) {
+            const QRectF wordBox(QPointF(word.xMin, word.yMin), QPointF(word.xMax, word.yMax));
+            if (cell.contains(wordBox.center())) {
+                shown << word.text;
+                box = box.isNull() ? wordBox : box.united(wordBox);
+            }
+        }
+        expectShown(shown.join(' '), box, cell, c.name, c.cut);
+    }
 }
 
 TEST_F(DayBook, ASearchGoesToTheChosenAppointmentsDayAndCell)
