@@ -12,7 +12,6 @@
 #include "staff/TAppointmentListForm.h"
 #include "support/DrawnTexts.h"
 #include "support/PdfText.h"
-#include "ui/TPrintPreviewForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -325,17 +324,8 @@ TEST_F(DayBook, APrintoutShowsTheDayWithoutObjectIdentifiers)
     addAppointment(at(19, 0), ann);
     companyName = "雅麗美容";
     TAppointMainForm book;
-    const QString pdf = folder.file("day.pdf");
-    auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* form) {
-        EXPECT_TRUE(form->gridLines);
-        EXPECT_TRUE(form->centreCells);
-        form->setPrintOutputFile(pdf);
-        form->printButtonClick();
-        form->reject();
-    });
-    book.action("printAction")->trigger();
+    const QString pdf = printToPdf(book, "day.pdf");
     companyName.clear();
-    ASSERT_TRUE(preview->done);
     const QString text = PdfText::pageText(pdf, 1);
     const QString date = QLocale::system().toString(today, QLocale::ShortFormat);
     for (const QString& word :
@@ -398,14 +388,7 @@ TEST_F(DayBook, ANameTooWideShowsItsBeginningCutWithAnEllipsisOnScreenAndOnPaper
         expectShown(shown, box, cell, c.name, c.cut);
     }
 
-    const QString pdf = folder.file("day.pdf");
-    auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* form) {
-        form->setPrintOutputFile(pdf);
-        form->printButtonClick();
-        form->reject();
-    });
-    book.action("printAction")->trigger();
-    ASSERT_TRUE(preview->done);
+    const QString pdf = printToPdf(book, "day.pdf");
     // The printed grid from (50, 130): the times 105 pixels wide, each employee 70, a heading row
     // and a row a slot, 40 pixels each.
     const std::vector<PdfText::Word> words = PdfText::words(pdf, 1);
