@@ -1,10 +1,11 @@
 // Receipt layout with long texts: a single-sale receipt whose type text, and a product-sale receipt
-// whose item name, holds 500, 2,000 or 8,000 characters of mixed Chinese and English words, laid
-// out from the head to the final page on the designed layout. Beside each, Qt's own line breaking
-// (QTextLayout, which measures every character once) wraps the same text to the same width: the
-// fastest use of the tool for the same work. The wrapping of the type text alone is also timed
-// beside the word-by-word wrapping it replaced, which measured the whole text left for every word
-// it dropped (run with --old-8000 to time that one at 8,000 characters too: minutes).
+// whose item name, holds 500, 2,000 or 8,000 characters of mixed Chinese and English words, or of
+// Chinese without a space (cut between characters), laid out from the head to the final page on
+// the designed layout. Beside each, Qt's own line breaking (QTextLayout, which measures every
+// character once) wraps the same text to the same width: the fastest use of the tool for the same
+// work. The wrapping of the type text alone is also timed beside the word-by-word wrapping it
+// replaced, which measured the whole text left for every word it dropped (run with --old-8000 to
+// time that one at 8,000 characters too: minutes).
 #include "Comparison.h"
 #include "data/KesraBuffer.h"
 #include "sales/ProductSaleReceipt.h"
@@ -40,6 +41,16 @@ QString mixedText(int length)
     while (text.size() < length)
         text += words.at(int(random() % unsigned(words.size()))) + QLatin1Char(' ');
     return text.left(length).trimmed();
+}
+
+// Chinese as typed without spaces.
+QString chineseText(int length)
+{
+    const QString characters = QStringLiteral("面部深層清潔護理療程連按摩及精華導入眼膜頸肩三十分鐘會員價");
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += characters.at(i % characters.size());
+    return text;
 }
 
 // Qt's line breaking of the text to the width, counting the lines.
@@ -104,40 +115,44 @@ int main(int argc, char** argv)
     // The wrap limit of the designed layout: R = 68 mm less 5.
     const int limit = 63;
 
-    for (const int length : { 500, 2000, 8000 }) {
-        const QString text = mixedText(length);
-        const std::string size = std::to_string(length) + " chars";
-        int lines = 0;
-        int plainLines = 0;
-        const auto [sale, saleQt] = Comparison::medianMsInTurn(
-            5,
-            [&](int) {
-                ReceiptBuilder receipt(layout);
-                drawSaleReceipt(receipt, saleWith(text));
-            },
-            [&](int) { plainLines = qtLines(text, bold, limit); });
-        Comparison::print("single-sale receipt, type text of " + size, sale, saleQt, wrapGoalRatio);
-        Comparison::printAlone("  (goal)", sale, goalMs);
+    for (const auto& [kind, textOf] :
+        { std::pair { "", &mixedText }, std::pair { " (Chinese, no spaces)", &chineseText } })
+        for (const int length : { 500, 2000, 8000 }) {
+            const QString text = textOf(length);
+            const std::string size = std::to_string(length) + " chars" + kind;
+            int lines = 0;
+            int plainLines = 0;
+            const auto [sale, saleQt] = Comparison::medianMsInTurn(
+                5,
+                [&](int) {
+                    ReceiptBuilder receipt(layout);
+                    drawSaleReceipt(receipt, saleWith(text));
+                },
+                [&](int) { plainLines = qtLines(text, bold, limit); });
+            Comparison::print("single-sale receipt, type text of " + size, sale, saleQt, wrapGoalRatio);
+            Comparison::printAlone("  (goal)", sale, goalMs);
 
-        const auto [product, productQt] = Comparison::medianMsInTurn(
-            5,
-            [&](int) {
-                ReceiptBuilder receipt(layout);
-                drawProductSaleReceipt(receipt, productSaleWith(text));
-            },
-            [&](int) { qtLines(text, layout.tableFont, 100 * PrintDocument::mmPerPixel); });
-        Comparison::print("product-sale receipt, item name of " + size, product, productQt, wrapGoalRatio);
-        Comparison::printAlone("  (goal)", product, goalMs);
+            const auto [product, productQt] = Comparison::medianMsInTurn(
+                5,
+                [&](int) {
+                    ReceiptBuilder receipt(layout);
+                    drawProductSaleReceipt(receipt, productSaleWith(text));
+                },
+                [&](int) { qtLines(text, layout.tableFont, 100 * PrintDocument::mmPerPixel); });
+            Comparison::print(
+                "product-sale receipt, item name of " + size, product, productQt, wrapGoalRatio);
+            Comparison::printAlone("  (goal)", product, goalMs);
 
-        const double wrapping
-            = Comparison::medianMs(5, [&](int) { lines = int(wrappedTextLines(text, bold, limit).size()); });
-        std::printf("  type text alone: %d lines in %.3f ms (Qt: %d lines)\n", lines, wrapping, plainLines);
-        if (length <= 2000 || old8000) {
-            const double old = Comparison::medianMs(1, [&](int) { wordByWordLines(text, bold, limit); });
+            const double wrapping = Comparison::medianMs(
+                5, [&](int) { lines = int(wrappedTextLines(text, bold, limit).size()); });
             std::printf(
-                "  word-by-word wrapping before: %.1f ms, %.0f times the time now\n", old, old / wrapping);
+                "  type text alone: %d lines in %.3f ms (Qt: %d lines)\n", lines, wrapping, plainLines);
+            if (length <= 2000 || old8000) {
+                const double old = Comparison::medianMs(1, [&](int) { wordByWordLines(text, bold, limit); });
+                std::printf("  word-by-word wrapping before: %.1f ms, %.0f times the time now\n", old,
+                    old / wrapping);
+            }
+            std::fflush(stdout);
         }
-        std::fflush(stdout);
-    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/PrintDocument.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
 #include <vector>
 
@@ -48,7 +49,12 @@ void printRow(PrintDocument& document, int page, double y, const PrintGrid& grid
         if (options.gridLines)
             document.drawRect(page, box);
         const QRectF textBox = box.adjusted(cellPadding, 0, -cellPadding, 0);
-        document.drawTextInBox(page, textBox, grid.cell(c, row), grid.font, cellAlignment(c, options));
+        QString text = grid.cell(c, row);
+        // Centred and clipped, a text too wide would lose both ends: it keeps its beginning.
+        if (options.centreCells)
+            text = QFontMetricsF(PrintDocument::pageFont(grid.font))
+                       .elidedText(text, Qt::ElideRight, textBox.width());
+        document.drawTextInBox(page, textBox, text, grid.font, cellAlignment(c, options));
     }
 }
 

@@ -24,6 +24,7 @@ struct GridPrintOptions {
     // every column text.
     int lastCol = -1;
     bool gridLines = false;
+    // Every cell centred; a text too wide for its cell is cut at its end with "…".
     bool centreCells = false;
     // Room kept free above the bottom margin on every page.
     double footerBand = 16;

@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 
 #include <QPageSize>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -33,6 +34,46 @@ constexpr int pageEndBelowLastLine = 5;
 double pixelsToMm(double pixels)
 {
     return pixels * PrintDocument::mmPerPixel;
+}
+
+// The most of the heads count(1) < count(2) < ... < count(n) that fit, 0 when the first does not:
+// found by doubling the step from `guess` up or down to the first that did not or did fit, then
+// halving between the last that fit and the first that did not, so that a few heads of about a
+// line are measured however long the text (two when the guess is right).
+qsizetype widestFitting(qsizetype n, const std::function<bool(qsizetype)>& headFits, qsizetype guess = 1)
+{
+    if (n == 0)
+        return 0;
+    qsizetype fitting = 0;
+    qsizetype tooWide = n + 1;
+    guess = std::clamp<qsizetype>(guess, 1, n);
+    if (headFits(guess)) {
+        fitting = guess;
+        for (qsizetype step = 1; fitting + step <= n; step *= 2) {
+            if (!headFits(fitting + step)) {
+                tooWide = fitting + step;
+                break;
+            }
+            fitting += step;
+        }
+    } else {
+        tooWide = guess;
+        for (qsizetype step = 1; tooWide - step >= 1; step *= 2) {
+            if (headFits(tooWide - step)) {
+                fitting = tooWide - step;
+                break;
+            }
+            tooWide -= step;
+        }
+    }
+    while (tooWide - fitting > 1) {
+        const qsizetype middle = fitting + (tooWide - fitting) / 2;
+        if (headFits(middle))
+            fitting = middle;
+        else
+            tooWide = middle;
+    }
+    return fitting;
 }
 
 } // namespace
@@ -83,14 +124,23 @@ QStringList wrappedTextLines(const QString& text, const QFont& font, int limitMm
     qsizetype lastSolid = text.size() - 1;
     while (lastSolid >= 0 && text.at(lastSolid).isSpace())
         --lastSolid;
+    // Where a piece without spaces may be cut: between characters as the reader sees them, so that
+    // a character of two code units, or one with its accents, stays whole.
+    std::vector<qsizetype> characterEnds;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary())
+        characterEnds.push_back(end);
 
     QStringList lines;
-    // Each line is the longest head of the text left that ends before a space and fits (or its
-    // first piece when none fits, or all of it when it fits whole); the text left after it is what
-    // follows that space, with one space more at its end than the line before had: the text of a
-    // line is text.mid(start) and `trailing` spaces.
+    // Each line is the longest head of the text left that ends before a space and fits, or all of
+    // it when it fits whole; when even the first piece is too wide, the most characters of it that
+    // fit (at least one). The text left after a line is what follows the space or the cut, with
+    // one space more at its end than the line before had: the text of a line is text.mid(start)
+    // and `trailing` spaces.
     qsizetype start = 0;
     qsizetype trailing = 0;
+    // The characters the last cut line took: the next one of a long piece likely takes as many.
+    qsizetype charactersCut = 1;
     while (true) {
         const qsizetype ownLength = text.size() - start;
         const auto firstSpace = std::lower_bound(spaces.begin(), spaces.end(), start);
@@ -103,41 +153,33 @@ QStringList wrappedTextLines(const QString& text, const QFont& font, int limitMm
             return length <= ownLength ? text.mid(start, length)
                                        : text.mid(start) + QString(length - ownLength, QLatin1Char(' '));
         };
-        if (cuts == 0) {
-            lines << head(ownLength);
+
+        // The first piece, measured by its heads of whole characters so that a long one costs
+        // about a line.
+        const qsizetype pieceEnd = start + cutAt(0);
+        const auto pieceCharacters = std::upper_bound(characterEnds.begin(), characterEnds.end(), start);
+        const qsizetype count
+            = std::upper_bound(pieceCharacters, characterEnds.end(), pieceEnd) - pieceCharacters;
+        auto charactersTo = [&](qsizetype k) { return pieceCharacters[k - 1] - start; };
+        const qsizetype fittingCharacters = std::max<qsizetype>(1,
+            widestFitting(
+                count, [&](qsizetype k) { return fits(text.mid(start, charactersTo(k))); }, charactersCut));
+        if (fittingCharacters < count) {
+            lines << text.mid(start, charactersTo(fittingCharacters));
+            start += charactersTo(fittingCharacters);
+            ++trailing;
+            charactersCut = fittingCharacters;
+            continue;
+        }
+
+        // The heads before each space, then the whole line.
+        const qsizetype taken = widestFitting(cuts + 1,
+            [&](qsizetype k) { return fits(head(k <= cuts ? cutAt(k - 1) : ownLength + trailing)); });
+        if (taken == cuts + 1) {
+            lines << head(ownLength + trailing);
             return lines;
         }
-        // A head grows wider with every word it takes: the widest head that fits is found by
-        // doubling the words taken, then halving between the last that fit and the first that did
-        // not, measuring a few heads of about a line instead of the whole text once a word.
-        qsizetype cut = 0;
-        if (fits(head(cutAt(0)))) {
-            qsizetype fitting = 0;
-            qsizetype tooWide = cuts;
-            for (qsizetype step = 1; fitting + step < cuts; step *= 2) {
-                if (!fits(head(cutAt(fitting + step)))) {
-                    tooWide = fitting + step;
-                    break;
-                }
-                fitting += step;
-            }
-            while (tooWide - fitting > 1) {
-                const qsizetype middle = fitting + (tooWide - fitting) / 2;
-                if (fits(head(cutAt(middle))))
-                    fitting = middle;
-                else
-                    tooWide = middle;
-            }
-            if (fitting == cuts - 1) {
-                const QString whole = head(ownLength + trailing);
-                if (fits(whole)) {
-                    lines << whole;
-                    return lines;
-                }
-            }
-            cut = fitting;
-        }
-        const qsizetype at = cutAt(cut);
+        const qsizetype at = cutAt(std::max<qsizetype>(taken, 1) - 1);
         lines << head(at);
         // Cut among the trailing spaces, or before nothing but blanks: nothing is left to draw.
         if (at >= ownLength || start + at + 1 > lastSolid)

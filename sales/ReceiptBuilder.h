@@ -33,9 +33,9 @@ QStringList itemNameLines(const QString& name, int charCount);
 
 // The lines of a left-hand text wrapped at spaces to `limitMm` in `font`: each the longest head of
 // the text left that fits up to a space (the space dropped), or all of it when it fits whole; a
-// piece without a space that is still too wide takes a line of its own and runs past the edge.
-// The words after a cut are carried on with a space after them, as many as lines were cut, so a
-// short last line may end in blanks.
+// piece without a space too wide for a line (Chinese text, a long word) is cut between characters,
+// each line taking as many as fit (at least one). The text after a cut is carried on with a space
+// after it, as many as lines were cut, so a short last line may end in blanks.
 QStringList wrappedTextLines(const QString& text, const QFont& font, int limitMm);
 
 // Draws one POS receipt in whole millimetres from the paper's top-left corner, on a page as wide as
@@ -103,8 +103,7 @@ public:
     void amount(const QString& text);
     // A rule from tableX to R at y + offset.
     void rule(int offset);
-    // The text as left lines wrapped at spaces to R - 5 mm, y += 5 after each; a piece without a
-    // space that is still too wide takes a line of its own and runs past the edge.
+    // The text as left lines wrapped to R - 5 mm (see wrappedTextLines), y += 5 after each.
     void wrappedLine(const QString& text);
     // The text with its left edge at (x, y).
     void textAt(int x, int y, const QString& text);

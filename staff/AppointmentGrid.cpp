@@ -17,10 +17,35 @@ const QColor gridColour(255, 220, 255);
 const QColor occupiedColour(0, 255, 0);
 const QColor occupiedText(255, 0, 0);
 const QColor emptyColour(255, 221, 255);
+// Room kept free at either side of a cell's name.
+constexpr int nameMargin = 2;
+
+// Column headings whose title lines each keep their beginning and are cut at their end with "…"
+// when the column is too narrow for them (the style would centre them and clip both ends).
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const int room
+            = sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        QStringList lines = option->text.split(u'\n');
+        for (QString& line : lines)
+            line = option->fontMetrics.elidedText(line, Qt::ElideRight, room);
+        option->text = lines.join(u'\n');
+    }
+};
 
 } // namespace
 
-// Draws a data cell in the colours of its state, its name centred.
+// Draws a data cell in the colours of its state, its name centred; a name too wide for the cell
+// shows its beginning, cut at its end with "…".
 class AppointmentGrid::CellPainter : public QStyledItemDelegate {
 public:
     explicit CellPainter(AppointmentGrid* grid)
@@ -44,7 +69,9 @@ public:
         painter->fillRect(option.rect, background);
         painter->setPen(text);
         painter->setFont(option.font);
-        painter->drawText(option.rect, Qt::AlignCenter, cellKeyName(key));
+        const QRect room = option.rect.adjusted(nameMargin, 0, -nameMargin, 0);
+        painter->drawText(room, Qt::AlignCenter,
+            painter->fontMetrics().elidedText(cellKeyName(key), Qt::ElideRight, room.width()));
         painter->restore();
     }
 
@@ -55,6 +82,7 @@ private:
 AppointmentGrid::AppointmentGrid(QWidget* parent)
     : QTableWidget(parent)
 {
+    setHorizontalHeader(new TitleHeader(this));
     setItemDelegate(new CellPainter(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -254,7 +282,7 @@ void AppointmentGrid::mouseReleaseEvent(QMouseEvent* event)
         if (!target.isValid())
             return;
         setCurrentIndex(target);
-        if (target != source && !isOccupied(target.row(), target.column()))
+        if (target != source)
             emit appointmentDropped(source.row(), source.column(), target.row(), target.column());
         return;
     }

@@ -13,12 +13,14 @@ class StringGrid;
 // per employee or day. The slot labels stand in the row headings, the titles of a column (one line
 // or more) in its heading, and the titles of the label column in the corner. A data cell is empty
 // or holds an appointment's cell key (see cellKey) and shows the name after its "@": the selected
-// cell in the highlight colour, an occupied cell green with red text, an empty one pale pink.
+// cell in the highlight colour, an occupied cell green with red text, an empty one pale pink. A
+// name or title line too wide for its cell shows its beginning and ends in "…".
 //
 // Mouse: a press selects the cell under it. A release on the cell pressed, when no drag took
 // place, sends cellChosen. Moving the held mouse away from an occupied cell drags its appointment;
-// the release selects the cell under the mouse and, when that is an empty data cell other than the
-// source, sends appointmentDropped. Every drag ends at the release.
+// the release selects the cell under the mouse and, when that is a data cell other than the
+// source, sends appointmentDropped (the window decides what a drop onto a booked cell does). Every
+// drag ends at the release.
 class AppointmentGrid : public QTableWidget {
     Q_OBJECT
 

@@ -173,6 +173,16 @@ void TAppointBaseForm::updateActionExecute()
 
 void TAppointBaseForm::appointmentDropped(int fromSlot, int fromColumn, int toSlot, int toColumn)
 {
+    // A booked cell takes no other appointment. The grid may still show one removed meanwhile:
+    // that is told and the book refills.
+    if (bookGrid->isOccupied(toSlot, toColumn)) {
+        dbCursor<Appointment> booked;
+        if (booked.at(dbReference<Appointment>(cellKeyAppointment(bookGrid->key(toSlot, toColumn)))))
+            return;
+        TAppointmentForm::appointmentGone(this);
+        fillAppointments();
+        return;
+    }
     const dbReference<Appointment> appointment(cellKeyAppointment(bookGrid->key(fromSlot, fromColumn)));
     const BookColumn target = bookColumn(toColumn);
     if (!moveAppointment(appointment, employeeAt(target.employee),

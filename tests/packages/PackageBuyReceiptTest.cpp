@@ -131,18 +131,25 @@ TEST(PackageBuyReceipt, LinesLeftOutMoveTheRestUp)
     }
 }
 
-TEST(PackageBuyReceipt, ALongPackageTypeWrapsBelowItsLabel)
+TEST(PackageBuyReceipt, ALongPackageTypeWrapsBelowItsLabelWithinTheWidth)
 {
     PackageBuyReceipt purchase = minutesPurchase();
     purchase.description = QString(31, QLatin1Char('X')); // wider than R - 5, narrower than the page
     const Drawn d = draw(purchase);
     EXPECT_NEAR(topOf(d.back, "套票類型:"), 48, 1);
-    const ReadBack::Word* value = d.back.find(purchase.description);
-    ASSERT_TRUE(value);
-    EXPECT_NEAR(value->top, 53, 1);
-    EXPECT_NEAR(value->left, 2, 0.4);
-    EXPECT_GT(value->right, right) << "runs past the right edge";
-    EXPECT_NEAR(topOf(d.back, "金額:"), 58, 1);
+    // The Xs that fit R - 5 on the next line, the rest on the one below.
+    std::vector<const ReadBack::Word*> values;
+    for (const ReadBack::Word& word : d.back.words)
+        if (word.text.startsWith('X'))
+            values.push_back(&word);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0]->text.size() + values[1]->text.size(), 31);
+    for (int line = 0; line < 2; ++line) {
+        EXPECT_NEAR(values[line]->top, 53 + 5 * line, 1);
+        EXPECT_NEAR(values[line]->left, 2, 0.4);
+        EXPECT_LE(values[line]->right, 2 + right - 5 + 1) << "a width of R - 5 from the left edge";
+    }
+    EXPECT_NEAR(topOf(d.back, "金額:"), 63, 1);
 }
 
 } // namespace

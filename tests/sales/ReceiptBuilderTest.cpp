@@ -293,9 +293,6 @@ TEST(ReceiptBuilder, LeftLinesWrapWithoutLosingText)
     const int limit = 68 - 5;
     QFont bold = PrintDocument::pointFont(layout.tableFont, 10);
     bold.setBold(true);
-    QString longWord = "X";
-    while (PrintDocument::textWidthMm(longWord, bold) <= limit + 1)
-        longWord += "X";
     const QString manyWords = "Type: one two three four five six seven eight nine ten eleven twelve";
 
     struct Case {
@@ -305,10 +302,6 @@ TEST(ReceiptBuilder, LeftLinesWrapWithoutLosingText)
     const Case cases[] = {
         { "Type: Facial", 1 },
         { manyWords, 2 },
-        // A value too long for any line goes below its label and runs past the edge...
-        { "Type: " + longWord, 2 },
-        // ...and the words after it still follow.
-        { "Type: " + longWord + " more words", 3 },
     };
     for (const Case& c : cases) {
         ReceiptBuilder receipt(layout);
@@ -338,12 +331,68 @@ TEST(ReceiptBuilder, LeftLinesWrapWithoutLosingText)
             }
             lineText += (lineText.isEmpty() ? "" : " ") + word.text;
             EXPECT_NEAR(word.top, 33 + 5 * line, 1) << word.text.toStdString();
-            if (word.text != longWord) {
-                EXPECT_LE(word.right, limit + 1) << word.text.toStdString();
-            }
+            EXPECT_LE(word.right, limit + 1) << word.text.toStdString();
         }
         EXPECT_EQ(line + 1, c.lines);
     }
+}
+
+TEST(ReceiptBuilder, TextWithoutSpacesIsCutBetweenCharactersWithinTheWidth)
+{
+    const ReceiptLayout layout = designedLayout();
+    const int limit = 68 - 5;
+    QFont bold = PrintDocument::pointFont(layout.tableFont, 10);
+    bold.setBold(true);
+    // Distinct characters in turn, so that one lost, doubled or out of order shows.
+    auto cycled = [](const QString& alphabet, int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(i % alphabet.size());
+        return text;
+    };
+    const QString hanzi = QStringLiteral("面部深層清潔護理療程精華按摩眼膜頸背肩手足甲髮眉睫唇頰");
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+    for (const QString& text : { QStringLiteral("消費類型: ") + cycled(hanzi, 30),
+             QStringLiteral("消費類型: ") + cycled(hanzi, 2000),
+             QStringLiteral("Type: ") + cycled(letters, 120) }) {
+        SCOPED_TRACE(text.left(30).toStdString());
+        ReceiptBuilder receipt(layout);
+        receipt.buildReceipt(std::nullopt, "", "", "");
+        receipt.beginLines();
+        receipt.wrappedLine(text);
+        receipt.finish();
+
+        // The printed lines, each 5 mm below the one before, inside the width from the left edge.
+        const ReadBack back = readBack(receipt);
+        QStringList lines;
+        double lastTop = 0;
+        for (const ReadBack::Word& word : back.words) {
+            if (word.top < 32)
+                continue;
+            EXPECT_LE(word.right, 2 + limit + 1) << word.text.toStdString();
+            if (lines.isEmpty() || word.top > lastTop + 1) {
+                EXPECT_NEAR(word.left, 2, 0.4) << word.text.toStdString();
+                EXPECT_NEAR(word.top, 33 + 5 * lines.size(), 1) << word.text.toStdString();
+                lines << word.text;
+            } else {
+                lines.last() += ' ' + word.text;
+            }
+            lastTop = word.top;
+        }
+        EXPECT_LE(2 + limit + 1, back.paperMm.width());
+        EXPECT_EQ(lines.join(QString()).remove(' '), QString(text).remove(' '))
+            << "every character, in order";
+        EXPECT_EQ(receipt.y(), 33 + 5 * int(lines.size()));
+        // The label keeps its own line; every cut line holds as many characters as fit.
+        EXPECT_EQ(lines.first(), text.section(' ', 0, 0));
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+            EXPECT_GT(PrintDocument::textWidthMm(lines[i] + lines[i + 1].front(), bold), limit) << i;
+    }
+
+    // A character of two code units is never split, even where no character fits a line.
+    const QString outside = QStringLiteral("a\U00020779b");
+    EXPECT_EQ(wrappedTextLines(outside, bold, 0), QStringList({ "a", QStringLiteral("\U00020779"), "b" }));
 }
 
 namespace {
@@ -391,9 +440,14 @@ TEST(ReceiptBuilder, WrappedLinesAreTheWordByWordLines)
     for (int i = 0; i < 24; ++i)
         texts << randomText(random, 20 + int(random() % 380));
     for (const int limit : { 63, 25, 4, 0 })
-        for (const QString& text : texts)
+        for (QString text : texts) {
+            // Where a line holds a character or two, the head of a text shows every way of cutting
+            // (the reference measures the whole text left for each word it drops, once a line).
+            if (limit < 10)
+                text.truncate(120);
             EXPECT_EQ(wrappedTextLines(text, bold, limit), wordByWordLines(text, bold, limit))
                 << "limit " << limit << ": '" << text.toStdString() << "'";
+        }
 }
 
 TEST(ReceiptBuilder, SampleReceipt)

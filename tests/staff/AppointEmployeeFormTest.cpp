@@ -5,7 +5,6 @@
 #include "staff/TAppointEmployeeForm.h"
 #include "staff/TAppointmentForm.h"
 #include "support/PdfText.h"
-#include "ui/TPrintPreviewForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -164,14 +163,7 @@ TEST_F(EmployeeWeek, APrintoutNamesTheEmployee)
 {
     addAppointment(at(15, 10, 0), may, chan);
     TAppointEmployeeForm week;
-    const QString pdf = folder.file("week.pdf");
-    auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* form) {
-        form->setPrintOutputFile(pdf);
-        form->printButtonClick();
-        form->reject();
-    });
-    week.action("printAction")->trigger();
-    ASSERT_TRUE(preview->done);
+    const QString pdf = printToPdf(week, "week.pdf");
     const QString text = PdfText::pageText(pdf, 1);
     for (const char* word : { "員工: May", "日期", "時間", "星期三", "星期二", "10:00-10:59", "陳大文" })
         EXPECT_TRUE(text.contains(word)) << word << "\n" << text.toStdString();

@@ -10,8 +10,8 @@
 #include "staff/TAppointSettingForm.h"
 #include "staff/TAppointmentForm.h"
 #include "staff/TAppointmentListForm.h"
+#include "support/DrawnTexts.h"
 #include "support/PdfText.h"
-#include "ui/TPrintPreviewForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -176,8 +176,11 @@ TEST_F(DayBook, AnAppointmentRemovedMeanwhileIsReportedAndTheBookRefills)
                 book.grid()->selectCell(1, 0);
                 ui::pressShortcut(&book, QKeySequence(Qt::Key_F3));
             } },
-        { "drop", [](TAppointMainForm& book) { drag(*book.grid(), 1, 0, cellPoint(*book.grid(), 2, 1)); } },
+        { "drag", [](TAppointMainForm& book) { drag(*book.grid(), 1, 0, cellPoint(*book.grid(), 2, 1)); } },
+        { "drop onto it",
+            [](TAppointMainForm& book) { drag(*book.grid(), 3, 1, cellPoint(*book.grid(), 1, 0)); } },
     };
+    const dbReference<Appointment> kept = addAppointment(at(12, 0), ann);
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         const dbReference<Appointment> gone = addAppointment(at(10, 0), may, chan);
@@ -187,9 +190,11 @@ TEST_F(DayBook, AnAppointmentRemovedMeanwhileIsReportedAndTheBookRefills)
         NoOtherModal none;
         dialogs.info("這個預約已被刪除.");
         way.act(book);
-        EXPECT_TRUE(shownCells(*book.grid()).isEmpty());
+        EXPECT_EQ(shownCells(*book.grid()), QStringList { "3,1:非會員" });
         EXPECT_FALSE(book.action("updateAction")->isEnabled());
-        EXPECT_EQ(countOf<Appointment>(), 0);
+        EXPECT_EQ(countOf<Appointment>(), 1);
+        EXPECT_EQ(committed(kept).transDate, at(12, 0));
+        EXPECT_EQ(committed(kept).employee, ann);
     }
 }
 
@@ -319,17 +324,8 @@ TEST_F(DayBook, APrintoutShowsTheDayWithoutObjectIdentifiers)
     addAppointment(at(19, 0), ann);
     companyName = "雅麗美容";
     TAppointMainForm book;
-    const QString pdf = folder.file("day.pdf");
-    auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* form) {
-        EXPECT_TRUE(form->gridLines);
-        EXPECT_TRUE(form->centreCells);
-        form->setPrintOutputFile(pdf);
-        form->printButtonClick();
-        form->reject();
-    });
-    book.action("printAction")->trigger();
+    const QString pdf = printToPdf(book, "day.pdf");
     companyName.clear();
-    ASSERT_TRUE(preview->done);
     const QString text = PdfText::pageText(pdf, 1);
     const QString date = QLocale::system().toString(today, QLocale::ShortFormat);
     for (const QString& word :
@@ -340,6 +336,75 @@ TEST_F(DayBook, APrintoutShowsTheDayWithoutObjectIdentifiers)
     EXPECT_FALSE(text.contains(QString::number(booked.getOid()) + "@"));
     const QSizeF paper = PdfText::pageSizeMm(pdf);
     EXPECT_LT(paper.width(), paper.height()) << "105 + 2 x 80 pixels print portrait";
+}
+
+TEST_F(DayBook, ANameTooWideShowsItsBeginningCutWithAnEllipsisOnScreenAndOnPaper)
+{
+    const QString longName = "歐陽陳李張黃何司徒上官";
+    addAppointment(
+        at(10, 0), addBookEmployee("3", "Christine Wong"), addMember("A002", longName.toStdString()));
+    addAppointment(at(11, 0), may, chan);
+    TAppointMainForm book;
+    ui::showWindow(&book);
+    book.showAllButton()->click();
+    AppointmentGrid& grid = *book.grid();
+
+    // A name shown whole, or its beginning and "…"; always inside its cell.
+    auto expectShown
+        = [](const QString& shown, const QRectF& box, const QRectF& cell, const QString& name, bool cut) {
+              SCOPED_TRACE(name.toStdString() + " shown as " + shown.toStdString());
+              if (cut) {
+                  EXPECT_TRUE(shown.endsWith(u'…'));
+                  EXPECT_GE(shown.size(), 3);
+                  EXPECT_TRUE(name.startsWith(shown.chopped(1)));
+              } else {
+                  EXPECT_EQ(shown, name);
+              }
+              EXPECT_TRUE(cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box));
+          };
+    struct Case {
+        int slot; // -1: the column's heading
+        int column;
+        QString name;
+        bool cut;
+    };
+    const Case cases[] = {
+        { -1, 2, "Christine Wong", true },
+        { -1, 0, "May", false },
+        { 1, 2, longName, true },
+        { 2, 0, "陳大文", false },
+    };
+
+    const DrawnTexts drawn(grid);
+    QHeaderView* header = grid.horizontalHeader();
+    for (const Case& c : cases) {
+        const QRect cell = c.slot < 0
+            ? QRect(header->viewport()->mapTo(&grid, QPoint(header->sectionViewportPosition(c.column), 0)),
+                QSize(header->sectionSize(c.column), header->height()))
+            : grid.visualRect(grid.model()->index(c.slot, c.column))
+                  .translated(grid.viewport()->mapTo(&grid, QPoint(0, 0)));
+        QRectF box;
+        const QString shown = drawn.within(cell, &box);
+        expectShown(shown, box, cell, c.name, c.cut);
+    }
+
+    const QString pdf = printToPdf(book, "day.pdf");
+    // The printed grid from (50, 130): the times 105 pixels wide, each employee 70, a heading row
+    // and a row a slot, 40 pixels each.
+    const std::vector<PdfText::Word> words = PdfText::words(pdf, 1);
+    for (const Case& c : cases) {
+        const QRectF cell(50 + 105 + 70 * c.column, 130 + 40 * (c.slot + 1), 70, 40);
+        QStringList shown;
+        QRectF box;
+        for (const PdfText::Word& word : words) {
+            const QRectF wordBox(QPointF(word.xMin, word.yMin), QPointF(word.xMax, word.yMax));
+            if (cell.contains(wordBox.center())) {
+                shown << word.text;
+                box = box.isNull() ? wordBox : box.united(wordBox);
+            }
+        }
+        expectShown(shown.join(' '), box, cell, c.name, c.cut);
+    }
 }
 
 TEST_F(DayBook, ASearchGoesToTheChosenAppointmentsDayAndCell)

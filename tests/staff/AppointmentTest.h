@@ -5,8 +5,11 @@
 #include "data/Dates.h"
 #include "staff/AppointmentBook.h"
 #include "staff/AppointmentGrid.h"
+#include "staff/TAppointBaseForm.h"
+#include "ui/TPrintPreviewForm.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -132,6 +135,22 @@ protected:
         mouse(grid, QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 2, 0));
         mouse(grid, QEvent::MouseMove, to);
         mouse(grid, QEvent::MouseButtonRelease, to);
+    }
+
+    // Prints the book (F11) from its print preview into a PDF file of the test's folder; its path.
+    QString printToPdf(TAppointBaseForm& book, const QString& name) const
+    {
+        const QString pdf = folder.file(name);
+        auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* form) {
+            EXPECT_TRUE(form->gridLines);
+            EXPECT_TRUE(form->centreCells);
+            form->setPrintOutputFile(pdf);
+            form->printButtonClick();
+            form->reject();
+        });
+        book.action("printAction")->trigger();
+        EXPECT_TRUE(preview->done);
+        return pdf;
     }
 
     // The heading texts as the grid draws them on screen (the window shown): the corner's titles in
