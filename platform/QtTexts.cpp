@@ -8,7 +8,8 @@ bool installChineseQtTexts()
 {
     // Qt ships Traditional Chinese as zh_TW only; its catalogue qtbase holds the widgets' texts.
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(
+            QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

@@ -35,8 +35,7 @@ std::optional<SheetValue> numberValue(const QString& text)
     QString value = m.captured(1) + whole;
     if (!decimals.isEmpty())
         value += u'.' + decimals;
-    return SheetValue { "float", value,
-        QString(grouped ? u'G' : u'N') + QString::number(decimals.size()) };
+    return SheetValue { "float", value, QString(grouped ? u'G' : u'N') + QString::number(decimals.size()) };
 }
 
 // Year-first dates from 1901 on, where Calc's and the 97-2003 workbook's day counts agree.
@@ -56,39 +55,13 @@ std::optional<SheetValue> dateValue(const QString& text)
 
 // A text as an attribute value: markup escaped, tabs and line breaks as character references so
 // that XML keeps them, other control characters left out.
-QString attributeText(const QString& text)
+QString attributeText(QString text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'<':
-            out += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            out += QStringLiteral("&gt;");
-            break;
-        case u'&':
-            out += QStringLiteral("&amp;");
-            break;
-        case u'"':
-            out += QStringLiteral("&quot;");
-            break;
-        case u'\t':
-            out += QStringLiteral("&#9;");
-            break;
-        case u'\n':
-            out += QStringLiteral("&#10;");
-            break;
-        case u'\r':
-            out += QStringLiteral("&#13;");
-            break;
-        default:
-            if (c.unicode() >= 0x20)
-                out += c;
-        }
-    }
-    return out;
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
+    return text.toHtmlEscaped()
+        .replace(u'\t', QStringLiteral("&#9;"))
+        .replace(u'\n', QStringLiteral("&#10;"))
+        .replace(u'\r', QStringLiteral("&#13;"));
 }
 
 // The number format and the cell style of a format name: N<decimals> plain, G<decimals> with
@@ -138,7 +111,8 @@ QByteArray cellsAsFlatSheet(const SheetCells& rows)
             if (!value)
                 value = dateValue(text);
             if (!value) {
-                body += QStringLiteral("<table:table-cell office:value-type=\"string\" office:string-value=\"")
+                body
+                    += QStringLiteral("<table:table-cell office:value-type=\"string\" office:string-value=\"")
                     + attributeText(text) + QStringLiteral("\"/>");
                 continue;
             }

@@ -420,8 +420,8 @@ TEST_F(MemberList, ExportedPageImportsIntoAnotherDatabaseAsItWas)
     // formulas, beside numbers that are numbers: id, english, chinese, hkid, email, address1 to 3,
     // homeTel, officeTel, mobile.
     const std::vector<std::vector<std::string>> typed {
-        { "00123", "CHAN TAI MAN", "陳大文", "K1234567", "chan@example.com", "1/2", "12:30", "50%", "0091234567",
-            "+85291234567", "91234567" },
+        { "00123", "CHAN TAI MAN", "陳大文", "K1234567", "chan@example.com", "1/2", "12:30", "50%",
+            "0091234567", "+85291234567", "91234567" },
         { "123", "1,234.50", "李", "A123", "", "2017/03/01", "=1+1", "3/4/2024", "+852 9123 4567", "0012",
             "12.50" },
         { "1e5", "LEE", "", "", "", "", "", "", "23456789", "", "1234567890123456789" },
@@ -432,9 +432,9 @@ TEST_F(MemberList, ExportedPageImportsIntoAnotherDatabaseAsItWas)
     };
     for (const auto& texts : typed) {
         Member member;
-        const char** fields[] = { &member.id, &member.english, &member.chinese, &member.hkid, &member.email,
-            &member.address1, &member.address2, &member.address3, &member.homeTel, &member.officeTel,
-            &member.mobile };
+        const char** fields[]
+            = { &member.id, &member.english, &member.chinese, &member.hkid, &member.email, &member.address1,
+                  &member.address2, &member.address3, &member.homeTel, &member.officeTel, &member.mobile };
         for (size_t i = 0; i < texts.size(); ++i)
             *fields[i] = texts[i].c_str();
         member.sex = texts[0] == "123" ? 1 : 0;

@@ -12,8 +12,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -254,7 +254,8 @@ TEST_F(PurchaseOrderPrintoutTest, LongNamesAndLargeTotalsKeepClearOfOtherTexts)
             // Words of one line (their middles closer than half a line) must not share any width.
             for (size_t j = i + 1; j < words.size(); ++j) {
                 const PdfText::Word& b = words[j];
-                const bool oneLine = std::abs((a.yMin + a.yMax) - (b.yMin + b.yMax)) / 2 < (a.yMax - a.yMin) / 2;
+                const bool oneLine
+                    = std::abs((a.yMin + a.yMax) - (b.yMin + b.yMax)) / 2 < (a.yMax - a.yMin) / 2;
                 EXPECT_FALSE(oneLine && a.xMin < b.xMax && b.xMin < a.xMax)
                     << a.text.toStdString() << " overlaps " << b.text.toStdString();
             }
@@ -269,12 +270,13 @@ TEST_F(PurchaseOrderPrintoutTest, LongNamesAndLargeTotalsKeepClearOfOtherTexts)
                     line += w.text;
             return line;
         };
-        for (const auto& [label, right, name] :
-            { std::tuple { "供應商:", "日期:", order.supplier }, std::tuple { "聯絡人:", "採購編號:", order.contact } }) {
+        for (const auto& [label, right, name] : { std::tuple { "供應商:", "日期:", order.supplier },
+                 std::tuple { "聯絡人:", "採購編號:", order.contact } }) {
             const QString shown = lineBefore(label, right);
             ASSERT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
             EXPECT_GT(shown.size(), 10) << shown.toStdString();
-            EXPECT_TRUE((label + QString(name).remove(u' ')).startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_TRUE((label + QString(name).remove(u' ')).startsWith(shown.chopped(1)))
+                << shown.toStdString();
         }
         EXPECT_NE(PdfText::findWord(words, order.total), nullptr);
     }

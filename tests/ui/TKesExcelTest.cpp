@@ -216,7 +216,8 @@ TEST(TKesExcel, SavedCellsReadBackAsTheyWereSet)
         EXPECT_EQ(back.getCellText(2, 3), QString("第三行"));
         EXPECT_EQ(back.getCellText(1, 2), QString());
     }
-    EXPECT_TRUE(readFileBytes(folder.file("typed.xls")).startsWith("\xD0\xCF\x11\xE0")) << "97-2003 compound file";
+    EXPECT_TRUE(readFileBytes(folder.file("typed.xls")).startsWith("\xD0\xCF\x11\xE0"))
+        << "97-2003 compound file";
 }
 
 TEST(TKesExcel, SaveChoosesFormatByExtensionWhateverItsCase)
