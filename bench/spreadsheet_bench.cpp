@@ -1,9 +1,10 @@
 // Export of a grid of 10,000 rows by 10 columns (Chinese text and numbers) to .csv, .htm, .xls and
-// .doc through the print preview's writer, and the import of its 10,000 rows from the .xls; beside
-// them, a plain "soffice --headless --convert-to" of the same comma-separated file (LibreOffice with
-// a profile folder of its own, as it runs without the program's profiles) into the same formats,
-// and of the .xls back to comma-separated text. One conversion warms LibreOffice up before the
-// first measurement. Run: build/bench/spreadsheet_bench
+// .doc through the print preview's writer and to .xls through the list windows' workbook, and the
+// import of its 10,000 rows from the .xls; beside them, a plain "soffice --headless --convert-to"
+// of the same comma-separated file (LibreOffice with a profile folder of its own, as it runs
+// without the program's profiles) into the same formats, and of the .xls back to comma-separated
+// text. One conversion warms LibreOffice up before the first measurement.
+// Run: build/bench/spreadsheet_bench
 #include "platform/StringGrid.h"
 #include "ui/GridExport.h"
 #include "ui/TKesExcel.h"
@@ -98,6 +99,23 @@ void ExportDoc(benchmark::State& state)
     exportTo(state, ExportType::Doc, "out.doc");
 }
 
+// The export of the list and report windows: every cell but the identifier's set in a new
+// workbook, saved as .xls.
+void ExportSheetXls(benchmark::State& state)
+{
+    const StringGrid& grid = data().grid;
+    const QString path = data().file(QStringLiteral("sheet.xls"));
+    for (auto _ : state) {
+        TKesExcel sheet { QString() };
+        for (int row = 0; row < grid.rowCount(); ++row)
+            for (int col = 1; col < grid.colCount(); ++col)
+                sheet.setCell(col, row + 1, grid.cells(col, row));
+        QString error;
+        if (!sheet.save(path, &error))
+            state.SkipWithError(error.toStdString().c_str());
+    }
+}
+
 // Opens the workbook and reads every cell of every row, as the import does.
 void ImportXls(benchmark::State& state)
 {
@@ -157,6 +175,7 @@ BENCHMARK(ExportCsv)->Apply(configure);
 BENCHMARK(ExportHtm)->Apply(configure);
 BENCHMARK(PlainSofficeCsvToHtm)->Apply(configure);
 BENCHMARK(ExportXls)->Apply(configure);
+BENCHMARK(ExportSheetXls)->Apply(configure);
 BENCHMARK(PlainSofficeCsvToXls)->Apply(configure);
 BENCHMARK(ExportDoc)->Apply(configure);
 BENCHMARK(PlainSofficeCsvToDoc)->Apply(configure);

@@ -5,6 +5,7 @@
 #include "platform/Printers.h"
 #include "platform/StringGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,6 +20,7 @@ constexpr int linePoints = 12;
 constexpr int headLinesAbove = 15; // the supplier line above the table, mm
 constexpr int secondLineBelow = 5;
 constexpr int totalBelowTable = 5;
+constexpr int textGap = 2; // mm kept between two texts of a line
 constexpr double cellInsetMm = 0.5;
 constexpr int firstRightAligned = 3; // 單價, 數量 and 總金額 end at the cell's right edge
 
@@ -218,9 +220,11 @@ void PurchaseOrderPage::textAt(int x, int y, const QString& text)
     page.drawTextMm(0, QPointF(x, y), text, lineFont, shape.tableColour);
 }
 
-void PurchaseOrderPage::textEndingAt(int x, int y, const QString& text)
+int PurchaseOrderPage::textEndingAt(int x, int y, const QString& text)
 {
-    textAt(x - PrintDocument::textWidthMm(text, lineFont), y, text);
+    const int left = x - PrintDocument::textWidthMm(text, lineFont);
+    textAt(left, y, text);
+    return left;
 }
 
 PrintDocument PurchaseOrderPage::printedPage() const
@@ -245,12 +249,18 @@ void PurchaseOrderPage::drawHeadLines(const QString& firstLeft, const QString& f
 {
     setBold(false);
     const int y = tableTopMm() - headLinesAbove;
-    if (!firstLeft.isEmpty())
-        textAt(tableLeftMm(), y, firstLeft);
-    textEndingAt(rightEdge, y, firstRight);
-    if (!secondLeft.isEmpty())
-        textAt(tableLeftMm(), y + secondLineBelow, secondLeft);
-    textEndingAt(rightEdge, y + secondLineBelow, secondRight);
+    drawHeadLine(y, firstLeft, firstRight);
+    drawHeadLine(y + secondLineBelow, secondLeft, secondRight);
+}
+
+void PurchaseOrderPage::drawHeadLine(int y, const QString& left, const QString& right)
+{
+    const int rightStart = textEndingAt(rightEdge, y, right);
+    if (left.isEmpty())
+        return;
+    const QRectF room(tableLeftMm(), y, rightStart - textGap - tableLeftMm(),
+        PrintDocument::textHeight(lineFont) * PrintDocument::mmPerPixel);
+    page.drawTextWithinBoxMm(0, room, left, lineFont, Qt::AlignLeft | Qt::AlignTop, shape.tableColour);
 }
 
 void PurchaseOrderPage::drawTotalLine(const QString& left, const QString& total)
@@ -259,8 +269,12 @@ void PurchaseOrderPage::drawTotalLine(const QString& left, const QString& total)
     const int y = tableBottom() / 100 + totalBelowTable;
     if (!left.isEmpty())
         textAt(tableLeftMm(), y, left);
-    textAt(totalLabelLeft, y, QStringLiteral("總金額:"));
-    textEndingAt(rightEdge, y, total);
+    const int totalStart = textEndingAt(rightEdge, y, total);
+    // The label keeps its place unless the total would reach it. Widths in whole millimetres drop
+    // up to one millimetre, which the label's room adds back.
+    const QString label = QStringLiteral("總金額:");
+    const int labelRoom = PrintDocument::textWidthMm(label, lineFont) + 1 + textGap;
+    textAt(std::min(totalLabelLeft, totalStart - labelRoom), y, label);
 }
 
 void drawSamplePOPage(PurchaseOrderPage& page, int rows, const QString& today)

@@ -73,11 +73,13 @@ public:
     int tableBottom() const { return bottom; }
 
     // The two lines above the table, in the table's font at 12 points: the left texts at the table's
-    // left (an empty one left out) 15 and 10 mm above it, the right ones ending at rightEdge.
+    // left (an empty one left out) 15 and 10 mm above it, cut with "…" short of the right ones,
+    // which end at rightEdge.
     void drawHeadLines(const QString& firstLeft, const QString& firstRight, const QString& secondLeft,
         const QString& secondRight);
     // The bold line 5 mm under the table: `left` at the table's left (left out when empty),
-    // "總金額:" and the total ending at rightEdge.
+    // "總金額:" at totalLabelLeft, or left of a total too wide for it, and the total ending at
+    // rightEdge.
     void drawTotalLine(const QString& left, const QString& total);
 
     // Prints the page on A4 to the layout's printer, as one job. False with the reason in error.
@@ -95,8 +97,9 @@ private:
     PrintDocument printedPage() const;
     void setBold(bool bold);
     void textAt(int x, int y, const QString& text);
-    // The text ending at x: its left edge at x less its width in whole millimetres.
-    void textEndingAt(int x, int y, const QString& text);
+    // The text ending at x: its left edge, which it returns, at x less its width in whole millimetres.
+    int textEndingAt(int x, int y, const QString& text);
+    void drawHeadLine(int y, const QString& left, const QString& right);
 
     POLayout shape;
     PrintDocument page;

@@ -34,6 +34,20 @@ bool convertToFile(const QString& input, const QString& inputFilter, const QStri
     return true;
 }
 
+bool convertContentToFile(const QByteArray& content, const QString& source, const QString& inputFilter,
+    const QString& convertTo, const QString& fileName, QString* error)
+{
+    QTemporaryDir work;
+    if (!work.isValid())
+        return failWith(error, QStringLiteral("無法建立暫存資料夾."));
+    const QString input = work.filePath(source);
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
+        return failWith(error, QStringLiteral("無法寫入暫存檔案."));
+    file.close();
+    return convertToFile(input, inputFilter, convertTo, fileName, error);
+}
+
 QString sheetLimitBreach(const SheetLimits& limits, qsizetype rows, qsizetype columns, qsizetype longestCell)
 {
     const QLocale grouped(QLocale::English);

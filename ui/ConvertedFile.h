@@ -10,6 +10,9 @@ bool failWith(QString* error, const QString& reason);
 // a complete one. False with the reason in error when nothing was written.
 bool convertToFile(const QString& input, const QString& inputFilter, const QString& convertTo,
     const QString& fileName, QString* error);
+// Writes content as the named source file in a work folder and converts it as convertToFile does.
+bool convertContentToFile(const QByteArray& content, const QString& source, const QString& inputFilter,
+    const QString& convertTo, const QString& fileName, QString* error);
 
 // What one sheet of a workbook format holds at most.
 struct SheetLimits {

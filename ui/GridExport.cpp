@@ -5,9 +5,7 @@
 #include "ui/ConvertedFile.h"
 #include "ui/GridDocument.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 
 PrintGrid printGridOf(const StringGrid& grid)
@@ -60,21 +58,6 @@ qsizetype longestCell(const StringGrid& grid)
     return longest;
 }
 
-// Writes content as the named source file in a work folder and converts it into fileName.
-bool convertContent(const QByteArray& content, const QString& source, const QString& inputFilter,
-    const QString& target, const QString& fileName, QString* error)
-{
-    QTemporaryDir work;
-    if (!work.isValid())
-        return failWith(error, QStringLiteral("無法建立暫存資料夾."));
-    const QString input = work.filePath(source);
-    QFile file(input);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
-        return failWith(error, QStringLiteral("無法寫入暫存檔案."));
-    file.close();
-    return convertToFile(input, inputFilter, target, fileName, error);
-}
-
 } // namespace
 
 bool writeGridFile(
@@ -92,12 +75,12 @@ bool writeGridFile(
             return failWith(error, breach + QStringLiteral(" 沒有輸出任何資料, 請改用 .csv 檔案."));
         const int textColumns = lastTextCol < 0 ? grid.colCount() - 1 : lastTextCol;
         // Calc is told the column types itself, so the cells go as they stand.
-        return convertContent(grid.toCsv(StringGrid::FormulaCells::AsTheyStand).toUtf8(),
+        return convertContentToFile(grid.toCsv(StringGrid::FormulaCells::AsTheyStand).toUtf8(),
             QStringLiteral("table.csv"), xlsInputFilter(textColumns), QStringLiteral("xls:MS Excel 97"),
             fileName, error);
     }
     case ExportType::Doc:
-        return convertContent(gridAsFlatDocument(grid), QStringLiteral("table.fodt"), QString(),
+        return convertContentToFile(gridAsFlatDocument(grid), QStringLiteral("table.fodt"), QString(),
             QStringLiteral("doc:MS Word 97"), fileName, error);
     case ExportType::None:
         break;

@@ -3,39 +3,21 @@
 #include "platform/CsvText.h"
 #include "platform/OfficeConverter.h"
 #include "ui/ConvertedFile.h"
+#include "ui/FlatSheet.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <algorithm>
 
 namespace {
 
-// Cells are converted as typed into a Hong Kong sheet: UTF-8, comma-separated, quoted fields are
-// still converted, special numbers (dates, times) detected, formulas never evaluated, so that a
-// text from the database that starts with "=" stays text.
-const QString typedTextFilter = QStringLiteral("CSV:44,34,76,1,,3076,false,true,false,false,false,-1,false");
-
 // Sheet n written as displayed, UTF-8, comma-separated.
 QString displayedTextTarget(int sheet)
 {
     return QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,%1")
         .arg(sheet);
-}
-
-// Calc's Hong Kong locale takes day-first dates only; a year-first date such as "2017/03/01", which
-// a Hong Kong spreadsheet takes as a date, is handed over in ISO form so that it becomes one too.
-QString typedText(const QString& value)
-{
-    static const QRegularExpression yearFirst(QStringLiteral("^\\s*(\\d{4})/(\\d{1,2})/(\\d{1,2})\\s*$"));
-    const QRegularExpressionMatch m = yearFirst.match(value);
-    if (!m.hasMatch())
-        return value;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    return date.isValid() ? date.toString(Qt::ISODate) : value;
 }
 
 // The columns a sheet of Calc holds.
@@ -177,28 +159,10 @@ bool TKesExcel::save(const QString& fileName, QString* error)
         return failWith(
             error, breach + QStringLiteral(" 沒有輸出任何資料, 請在列印預覽用「輸出」存成 .csv 檔案."));
 
-    QTemporaryDir work;
-    if (!work.isValid())
-        return failWith(error, QStringLiteral("無法建立暫存資料夾."));
-    const QString csvPath = work.filePath(QStringLiteral("sheet.csv"));
-    {
-        QFile csv(csvPath);
-        if (!csv.open(QIODevice::WriteOnly))
-            return failWith(error, QStringLiteral("無法寫入暫存檔案."));
-        for (const auto& row : cells) {
-            QStringList fields;
-            for (const QString& value : row)
-                fields << typedText(value);
-            csv.write(csvLine(fields).toUtf8() + "\r\n");
-        }
-        // An empty workbook still needs one line for Calc to make a sheet.
-        if (cells.empty())
-            csv.write("\r\n");
-    }
-
     const QString target
         = oldFormat ? QStringLiteral("xls:MS Excel 97") : QStringLiteral("xlsx:Calc MS Excel 2007 XML");
-    if (!convertToFile(csvPath, typedTextFilter, target, fileName, error))
+    if (!convertContentToFile(cellsAsFlatSheet(cells), QStringLiteral("sheet.fods"),
+            QStringLiteral("OpenDocument Spreadsheet Flat"), target, fileName, error))
         return false;
     m_fileName = fileName;
     return true;

@@ -16,9 +16,10 @@ public:
 };
 
 // One spreadsheet file for one export or import. The active sheet's cells are held in memory;
-// LibreOffice Calc, run headless, converts between the file and UTF-8 comma-separated text, so that
-// a read cell gives the text the sheet displays and a saved cell is converted as Calc converts typed
-// text. Columns and rows count from 1; the column comes first.
+// LibreOffice Calc, run headless, converts the file into UTF-8 comma-separated text, so that a read
+// cell gives the text the sheet displays, and writes the saved cells into the file, each a number
+// only where the sheet shows it as its text reads and text otherwise (see cellsAsFlatSheet), so
+// that every cell reads back as it was set. Columns and rows count from 1; the column comes first.
 class TKesExcel {
 public:
     // Opens the file as a workbook with its first sheet active; a file that does not exist or cannot

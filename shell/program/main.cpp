@@ -1,4 +1,5 @@
 #include "platform/CjkFonts.h"
+#include "platform/QtTexts.h"
 #include "shell/TMainForm.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     installCjkFonts();
+    installChineseQtTexts();
     try {
         TMainForm mainForm;
         mainForm.show();

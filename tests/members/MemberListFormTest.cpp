@@ -414,4 +414,61 @@ TEST_F(MemberList, ExportAndPrintTheRowsShown)
         EXPECT_NE(PdfText::findWord(words, word), nullptr) << word;
 }
 
+TEST_F(MemberList, ExportedPageImportsIntoAnotherDatabaseAsItWas)
+{
+    // Numbers and telephones a spreadsheet could take for numbers, dates, times, percentages or
+    // formulas, beside numbers that are numbers: id, english, chinese, hkid, email, address1 to 3,
+    // homeTel, officeTel, mobile.
+    const std::vector<std::vector<std::string>> typed {
+        { "00123", "CHAN TAI MAN", "陳大文", "K1234567", "chan@example.com", "1/2", "12:30", "50%",
+            "0091234567", "+85291234567", "91234567" },
+        { "123", "1,234.50", "李", "A123", "", "2017/03/01", "=1+1", "3/4/2024", "+852 9123 4567", "0012",
+            "12.50" },
+        { "1e5", "LEE", "", "", "", "", "", "", "23456789", "", "1234567890123456789" },
+    };
+    auto textsOf = [](const Member& m) {
+        return std::vector<std::string> { m.id, m.english, m.chinese, m.hkid, m.email, m.address1, m.address2,
+            m.address3, m.homeTel, m.officeTel, m.mobile };
+    };
+    for (const auto& texts : typed) {
+        Member member;
+        const char** fields[]
+            = { &member.id, &member.english, &member.chinese, &member.hkid, &member.email, &member.address1,
+                  &member.address2, &member.address3, &member.homeTel, &member.officeTel, &member.mobile };
+        for (size_t i = 0; i < texts.size(); ++i)
+            *fields[i] = texts[i].c_str();
+        member.sex = texts[0] == "123" ? 1 : 0;
+        insert(member);
+    }
+    mainDatabase.commit();
+    const QString path = folder.file("members.xls");
+    {
+        TMemberListForm list;
+        ScriptedFileDialogs files;
+        files.pick(path);
+        dialogs.confirm(false, "3資料已成功輸出到" + path + ", 開啟嗎?");
+        list.exportAction->trigger();
+    }
+
+    mainDatabase.close();
+    TempFolder second;
+    mainDatabase.rootPath = second.str();
+    ASSERT_TRUE(mainDatabase.open("Orvalis"));
+    {
+        TMemberListForm list;
+        ScriptedFileDialogs files;
+        files.pick(path);
+        dialogs.info("3資料已成功由" + path + "輸入.");
+        list.importAction->trigger();
+    }
+    mainDatabase.rollback();
+    std::vector<std::vector<std::string>> imported;
+    forEachRecord<Member>([&](const Member& member) {
+        imported.push_back(textsOf(member));
+        EXPECT_EQ(member.sex, imported.back()[0] == "123" ? 1 : 0) << member.id;
+    });
+    EXPECT_EQ(imported, typed);
+    mainDatabase.close();
+}
+
 } // namespace

@@ -366,8 +366,8 @@ TEST_F(ProductList, ExportWritesColumnsOneToEightAndPrintHeadsThePageWithTheTota
     }
     EXPECT_EQ(
         header, (QStringList { "編號", "類別", "貨品名稱", "單位", "平均成本", "售價", "數量", "金額", "" }));
-    EXPECT_EQ(first, (QStringList { "P1", "面部", "潔面乳", "支", "1.5", "120.5", "3", "4.5", "" }))
-        << "amounts become numbers in the sheet";
+    EXPECT_EQ(first, (QStringList { "P1", "面部", "潔面乳", "支", "1.50", "120.50", "3", "4.50", "" }))
+        << "amounts as the grid shows them";
 
     const QString pdf = folder.file("products.pdf");
     auto preview = onNextModal<TPrintPreviewForm>([&pdf](TPrintPreviewForm* form) {

@@ -11,7 +11,9 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -231,6 +233,53 @@ TEST_F(PurchaseOrderPrintoutTest, HeadLinesAndTheirAlignment)
     EXPECT_FALSE(blank.contains("聯絡人:"));
     EXPECT_TRUE(blank.contains("日期: 1/3/2024"));
     EXPECT_TRUE(blank.contains("採購編號: 1001"));
+}
+
+TEST_F(PurchaseOrderPrintoutTest, LongNamesAndLargeTotalsKeepClearOfOtherTexts)
+{
+    const QString english = "Golden Harbour Professional Beauty Equipment and Skin Care Supply Co Limited.";
+    const QString chinese = QString("香港專業美容儀器及護膚用品供應有限公司").repeated(3) + "九龍行";
+    ASSERT_EQ(english.size(), 77);
+    ASSERT_EQ(chinese.size(), 60);
+    const PurchaseOrderTexts orders[] = { { english, chinese, "1/3/2024", "1000", "100,000.00" },
+        { chinese, english, "28/12/2024", "123456", "12,345,678.90" } };
+    setup.row = 2;
+    for (const PurchaseOrderTexts& order : orders) {
+        SCOPED_TRACE(order.total.toStdString());
+        const auto words = PdfText::words(orderPdfs(1, order)[0], 1);
+        for (size_t i = 0; i < words.size(); ++i) {
+            const PdfText::Word& a = words[i];
+            EXPECT_GE(a.xMin, 0) << a.text.toStdString();
+            EXPECT_LE(a.xMax, 210 * pxPerMm) << a.text.toStdString() << " passes the page edge";
+            // Words of one line (their middles closer than half a line) must not share any width.
+            for (size_t j = i + 1; j < words.size(); ++j) {
+                const PdfText::Word& b = words[j];
+                const bool oneLine
+                    = std::abs((a.yMin + a.yMax) - (b.yMin + b.yMax)) / 2 < (a.yMax - a.yMin) / 2;
+                EXPECT_FALSE(oneLine && a.xMin < b.xMax && b.xMin < a.xMax)
+                    << a.text.toStdString() << " overlaps " << b.text.toStdString();
+            }
+        }
+        // Each name shows its beginning, cut with "…".
+        const auto lineBefore = [&words](const QString& label, const QString& right) {
+            const PdfText::Word& start = word(words, label);
+            const double end = word(words, right).xMin;
+            QString line;
+            for (const PdfText::Word& w : words)
+                if (std::abs(w.yMin - start.yMin) < 1 && w.xMin >= start.xMin && w.xMax <= end)
+                    line += w.text;
+            return line;
+        };
+        for (const auto& [label, right, name] : { std::tuple { "供應商:", "日期:", order.supplier },
+                 std::tuple { "聯絡人:", "採購編號:", order.contact } }) {
+            const QString shown = lineBefore(label, right);
+            ASSERT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+            EXPECT_GT(shown.size(), 10) << shown.toStdString();
+            EXPECT_TRUE((label + QString(name).remove(u' ')).startsWith(shown.chopped(1)))
+                << shown.toStdString();
+        }
+        EXPECT_NE(PdfText::findWord(words, order.total), nullptr);
+    }
 }
 
 TEST_F(PurchaseOrderPrintoutTest, FixedElementsOfThePage)

@@ -1,4 +1,5 @@
 #include "platform/CjkFonts.h"
+#include "platform/QtTexts.h"
 
 #include <QApplication>
 #include <clocale>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "zh_HK.UTF-8");
     QApplication app(argc, argv);
     installCjkFonts();
+    installChineseQtTexts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -58,7 +58,7 @@ TEST_F(SheetExport, ListLeavesOutTheIdentifierAndReportsWriteEveryColumn)
     {
         TKesExcel sheet(list);
         EXPECT_EQ(sheet.getCellText(1, 1), QString("編號"));
-        EXPECT_EQ(sheet.getCellText(3, 2), QString("100.5")) << "typed-text conversion";
+        EXPECT_EQ(sheet.getCellText(3, 2), QString("100.50"));
         EXPECT_EQ(sheet.getCellText(2, 3), QString("客2"));
         EXPECT_EQ(sheet.getCellText(4, 2), QString());
     }
@@ -69,7 +69,7 @@ TEST_F(SheetExport, ListLeavesOutTheIdentifierAndReportsWriteEveryColumn)
     TKesExcel sheet(report);
     EXPECT_EQ(sheet.getCellText(1, 1), QString("ID"));
     EXPECT_EQ(sheet.getCellText(1, 2), QString("71"));
-    EXPECT_EQ(sheet.getCellText(4, 3), QString("200.5"));
+    EXPECT_EQ(sheet.getCellText(4, 3), QString("200.50"));
 }
 
 TEST_F(SheetExport, CaptionOnlyGridAndRefusals)

@@ -158,7 +158,7 @@ TEST(TKesExcel, CsvCellsReadAsTyped)
 {
     // Texts that Calc would otherwise take for numbers, dates, times, percentages or formulas.
     const QStringList typed { "00123", "0001", "1/2", "1e5", "0091234567", "1,000", "12.50", "-0", "3/4/2024",
-        "2017/03/01", "10:30", "50%", "$5", "TRUE", "=1+1", "+852 91234567", "A001" };
+        "2017/03/01", "10:30", "50%", "$5", "TRUE", "=1+1", "+852 91234567", "+85291234567", "A001" };
     QStringList lines { "編號,內容" };
     for (const QString& text : typed)
         lines << csvLine({ QStringLiteral("x"), text });
@@ -175,35 +175,49 @@ TEST(TKesExcel, CsvCellsReadAsTyped)
     }
 }
 
-TEST(TKesExcel, SaveConvertsCellsAsTypedText)
+TEST(TKesExcel, SavedCellsReadBackAsTheyWereSet)
 {
+    // Each text and the type of cell it becomes: a number or date only where the sheet shows it
+    // as the text reads.
+    struct Case {
+        const char* text;
+        const char* type;
+    };
+    const Case cases[] = { { "00123", "string" }, { "0091234567", "string" }, { "+85291234567", "string" },
+        { "1/2", "string" }, { "1e5", "string" }, { "12:30", "string" }, { "50%", "string" },
+        { "3/4/2024", "string" }, { "-0", "string" }, { "$5", "string" }, { "TRUE", "string" },
+        { "=1+1", "string" }, { "1234567890123456", "string" }, { "1,2345", "string" }, { ".5", "string" },
+        { "a,\"b\"", "string" }, { "two\nlines", "string" }, { "a  b", "string" }, { "小計:", "string" },
+        { "123", "float" }, { "0.50", "float" }, { "-12.5", "float" }, { "1,234.50", "float" },
+        { "123456789012345", "float" }, { "2017/03/01", "date" }, { "2024/1/5", "date" } };
     TempFolder folder;
-    const QString path = folder.file("typed.xls");
-    {
-        TKesExcel excel(path);
-        const QStringList values { "0.50", "00123", "2017/03/01", "1小時30分", "小計:", "=1+1", "1,234.50",
-            "a,\"b\"" };
-        for (int i = 0; i < values.size(); ++i)
-            excel.setCell(i + 1, 1, values[i]);
-        excel.setCell(2, 3, "第三行");
-        QString error;
-        ASSERT_TRUE(excel.save(path, &error)) << error.toStdString();
-        EXPECT_EQ(excel.fileName(), path);
-        excel.close();
-        excel.close();
-        EXPECT_FALSE(excel.isWorkbookOpen());
+    for (const char* name : { "typed.xls", "typed.xlsx" }) {
+        SCOPED_TRACE(name);
+        const QString path = folder.file(name);
+        {
+            TKesExcel excel { QString() };
+            for (int i = 0; i < int(std::size(cases)); ++i)
+                excel.setCell(i + 1, 1, cases[i].text);
+            excel.setCell(2, 3, "第三行");
+            QString error;
+            ASSERT_TRUE(excel.save(path, &error)) << error.toStdString();
+            EXPECT_EQ(excel.fileName(), path);
+            excel.close();
+            excel.close();
+            EXPECT_FALSE(excel.isWorkbookOpen());
+        }
+        const QStringList types = firstRowTypes(flatXmlOf(path));
+        TKesExcel back(path);
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            SCOPED_TRACE(cases[i].text);
+            EXPECT_EQ(back.getCellText(i + 1, 1), QString(cases[i].text));
+            EXPECT_EQ(types.value(i), cases[i].type);
+        }
+        EXPECT_EQ(back.getCellText(2, 3), QString("第三行"));
+        EXPECT_EQ(back.getCellText(1, 2), QString());
     }
-    EXPECT_TRUE(readFileBytes(path).startsWith("\xD0\xCF\x11\xE0")) << "97-2003 compound file";
-    EXPECT_EQ(firstRowTypes(flatXmlOf(path)),
-        (QStringList { "float", "float", "date", "string", "string", "string", "float", "string" }));
-
-    TKesExcel back(path);
-    EXPECT_EQ(back.getCellText(1, 1), QString("0.5"));
-    EXPECT_EQ(back.getCellText(2, 1), QString("123"));
-    EXPECT_EQ(back.getCellText(6, 1), QString("=1+1"));
-    EXPECT_EQ(back.getCellText(8, 1), QString("a,\"b\""));
-    EXPECT_EQ(back.getCellText(2, 3), QString("第三行"));
-    EXPECT_EQ(back.getCellText(1, 2), QString());
+    EXPECT_TRUE(readFileBytes(folder.file("typed.xls")).startsWith("\xD0\xCF\x11\xE0"))
+        << "97-2003 compound file";
 }
 
 TEST(TKesExcel, SaveChoosesFormatByExtensionWhateverItsCase)
