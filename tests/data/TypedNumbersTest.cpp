@@ -94,16 +94,15 @@ TEST(TypedNumbers, BoxTextsAreTakenBackByTheirBoxes)
         { amountHighest, { "99999999", "99999999.9", "99999999.99" }, "99999999.99" },
         { 1234.5, { "1235", "1234.5", "1234.50" }, "1234.50" },
     };
-    for (int places = 0; places <= 2; ++places) {
-        const DecimalPlaces decimals(places);
+    underEveryDecimals([&cases](int places) {
         for (const Case& c : cases) {
             const QString text = amountBoxText(c.amount);
-            EXPECT_EQ(text, c.shown[places]) << c.amount << " with " << places;
+            EXPECT_EQ(text, c.shown[places]) << c.amount;
             EXPECT_TRUE(typedAmount(text)) << text.toStdString();
             EXPECT_EQ(centsBoxText(c.amount), c.cents) << c.amount;
             EXPECT_TRUE(typedAmount(centsBoxText(c.amount)));
         }
-    }
+    });
     EXPECT_EQ(rateBoxText(0.00005), "0.0001");
     EXPECT_EQ(rateBoxText(0.05), "0.05");
     EXPECT_EQ(rateBoxText(0.000001), "0");

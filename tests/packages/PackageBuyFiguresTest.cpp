@@ -11,9 +11,7 @@ namespace {
 // it takes, and each figure comes back whole, a fraction of a cent and the money bound included.
 TEST_F(PackageBuyWindow, AStoredPurchaseOpensAndSavesUnchangedUnderEveryDecimals)
 {
-    Payment cash;
-    cash.method = "現金";
-    const dbReference<Payment> method = insert(cash);
+    const dbReference<Payment> cash = records::payment("現金");
     struct Case {
         const char* name;
         double price, priceFree, priceLeft, priceValue, receive;
@@ -25,22 +23,19 @@ TEST_F(PackageBuyWindow, AStoredPurchaseOpensAndSavesUnchangedUnderEveryDecimals
         { "half a dollar", 99.5, 0.5, 100, 99.5, 100 },
     };
     int number = 0;
-    for (int places = 0; places <= 2; ++places) {
-        const DecimalPlaces decimals(places);
+    underEveryDecimals([&](int) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(places) + " decimals");
-            PackageBuy stored;
-            stored.member = chan;
+            SCOPED_TRACE(c.name);
             const std::string id = std::to_string(++number);
-            stored.id = id.c_str();
-            stored.description = "現金套票";
-            stored.price = c.price;
-            stored.priceFree = c.priceFree;
-            stored.priceLeft = c.priceLeft;
-            stored.priceValue = c.priceValue;
-            stored.receive = c.receive;
-            stored.payment = method;
-            const dbReference<PackageBuy> ref = insert(stored);
+            const dbReference<PackageBuy> ref = records::packageBuy({ .member = chan,
+                .id = id.c_str(),
+                .description = "現金套票",
+                .price = c.price,
+                .priceFree = c.priceFree,
+                .priceLeft = c.priceLeft,
+                .priceValue = c.priceValue,
+                .receive = c.receive,
+                .payment = cash });
             mainDatabase.commit();
 
             TPackageBuyForm form;
@@ -62,7 +57,7 @@ TEST_F(PackageBuyWindow, AStoredPurchaseOpensAndSavesUnchangedUnderEveryDecimals
             EXPECT_EQ(saved.priceLeft, c.priceLeft);
             EXPECT_EQ(saved.receive, c.receive);
         }
-    }
+    });
 }
 
 // The figures the window works out from a service or an offer are plain texts the boxes take.

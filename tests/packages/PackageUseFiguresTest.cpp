@@ -13,15 +13,13 @@ protected:
     dbReference<PackageUse> addUse(
         const std::string& id, dbReference<Service> service, dbDateTime when, double price, int minute)
     {
-        PackageUse use;
-        use.member = chan;
-        use.id = id.c_str();
-        use.service = service;
-        use.transDate = when;
-        use.price = price;
-        use.priceValue = price;
-        use.minute = int2(minute);
-        const dbReference<PackageUse> ref = insert(use);
+        const dbReference<PackageUse> ref = records::packageUse({ .member = chan,
+            .id = id.c_str(),
+            .service = service,
+            .transDate = when,
+            .price = price,
+            .priceValue = price,
+            .minute = minute });
         mainDatabase.commit();
         return ref;
     }
@@ -95,10 +93,9 @@ TEST_F(StoredUseWindow, AStoredUseOpensAndSavesUnchangedUnderEveryDecimals)
         { "a fraction of a cent", 1000, 1000 - 0.00001, 0.00001 },
     };
     int number = 0;
-    for (int places = 0; places <= 2; ++places) {
-        const DecimalPlaces decimals(places);
+    underEveryDecimals([&](int) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(places) + " decimals");
+            SCOPED_TRACE(c.name);
             const std::string id = std::to_string(++number);
             const dbReference<PackageBuy> purchase
                 = buy({ .member = chan, .id = id, .price = c.bought, .priceLeft = c.left });
@@ -111,7 +108,7 @@ TEST_F(StoredUseWindow, AStoredUseOpensAndSavesUnchangedUnderEveryDecimals)
             EXPECT_EQ(storedRecord(purchase).priceLeft, c.left);
             EXPECT_EQ(storedRecord(purchase).priceValue, c.bought);
         }
-    }
+    });
 }
 
 TEST_F(PackageUseWindow, AServicePriceIsProposedAsAPlainAmount)

@@ -29,27 +29,10 @@ TEST_F(ProductSaleOutputs, F11PrintsNothingTheSaveWouldRefuse)
     open(buyer);
     addLine("C1");
     outputs->displayed();
-    struct Refused {
-        const char* box;
-        QString text;
-        QString message;
-    };
-    const Refused cases[] = {
-        { "markRate", "1.5", "所得值分倍率錯誤." },
-        { "totalAmount", "-5", "數值錯誤." },
-        { "totalAmount", "1E2", "數值錯誤." },
-        { "totalQuantity", "x", "數值錯誤." },
-        { "receive", "-5", "收取或找贖金額錯誤." },
-        { "invoiceNo", "1.5", "發票編號錯誤." },
-    };
-    for (const Refused& c : cases) {
-        const QString kept = field(c.box)->text();
-        field(c.box)->setText(c.text);
-        dialogs.info(c.message);
-        child<QAction>(form.get(), "printAction")->trigger();
-        outputs->expectNothingOut();
-        field(c.box)->setText(kept);
-    }
+    expectNothingPrinted(dialogs, *outputs, form.get(),
+        { { "markRate", "1.5", "所得值分倍率錯誤." }, { "totalAmount", "-5", "數值錯誤." },
+            { "totalAmount", "1E2", "數值錯誤." }, { "totalQuantity", "x", "數值錯誤." },
+            { "receive", "-5", "收取或找贖金額錯誤." }, { "invoiceNo", "1.5", "發票編號錯誤." } });
     child<QAction>(form.get(), "printAction")->trigger();
     EXPECT_EQ(outputs->receipts(), 1);
 }

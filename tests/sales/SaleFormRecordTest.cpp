@@ -116,10 +116,9 @@ TEST_F(SaleWindow, AStoredSaleOpensAndSavesUnchangedUnderEveryDecimals)
     };
     const Case cases[]
         = { { 99.5, 100 }, { 99.995, 100 }, { 0.00001, 0.00001 }, { amountHighest, amountHighest } };
-    for (int places = 0; places <= 2; ++places) {
-        const DecimalPlaces decimals(places);
+    underEveryDecimals([&](int) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.price) + " with " + std::to_string(places) + " decimals");
+            SCOPED_TRACE(c.price);
             const dbReference<Sale> stored = addSale({ .member = chan,
                 .transDate = now,
                 .price = c.price,
@@ -138,7 +137,7 @@ TEST_F(SaleWindow, AStoredSaleOpensAndSavesUnchangedUnderEveryDecimals)
             EXPECT_EQ(record.price, c.price);
             EXPECT_EQ(record.receive, c.receive);
         }
-    }
+    });
 }
 
 } // namespace

@@ -301,27 +301,10 @@ TEST_F(SaleOutputs, F11PrintsNothingTheSaveWouldRefuse)
 {
     form->applyService(facial);
     outputs->displayed();
-    struct Refused {
-        const char* box;
-        QString text;
-        QString message;
-    };
-    const Refused cases[] = {
-        { "price", "1E2", "金額錯誤." },
-        { "price", "700", "金額已更改, 請按 Enter 確認." },
-        { "minute", "-5", "分鐘/次錯誤." },
-        { "invoiceNo", "x", "發票編號錯誤." },
-        { "transTime", "25:00", "時間錯誤." },
-        { "receive", "-5", "收取或找贖金額錯誤." },
-    };
-    for (const Refused& c : cases) {
-        const QString kept = text(c.box);
-        field(c.box)->setText(c.text);
-        dialogs.info(c.message);
-        form->printActionExecute();
-        outputs->expectNothingOut();
-        field(c.box)->setText(kept);
-    }
+    expectNothingPrinted(dialogs, *outputs, form.get(),
+        { { "price", "1E2", "金額錯誤." }, { "price", "700", "金額已更改, 請按 Enter 確認." },
+            { "minute", "-5", "分鐘/次錯誤." }, { "invoiceNo", "x", "發票編號錯誤." },
+            { "transTime", "25:00", "時間錯誤." }, { "receive", "-5", "收取或找贖金額錯誤." } });
     form->printActionExecute();
     EXPECT_EQ(outputs->receipts(), 1);
 }
