@@ -72,6 +72,8 @@ private:
     // Sets the price from an undiscounted one, with the chosen discount applied (never below 0),
     // as the total too, and refreshes the payment.
     void setServicePrice(double undiscounted);
+    // A price the window holds (a stored one, or the one before a dropped discount), as the price
+    // and the total.
     void showPrice(double price);
     // The checks of the save, in order; the first failure, or nothing.
     std::optional<Refusal> saveRefusal() const;
