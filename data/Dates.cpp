@@ -137,3 +137,18 @@ dbDateTime minutesBeforeNow(int minutes)
 {
     return dbDateTime(dbDateTime::current().stamp - int64_t(minutes) * 60);
 }
+
+QDateTime ServiceStart::startOf(int minutes, const QDateTime& shown)
+{
+    const QDate today = toDateTime(dbDateTime::current()).date();
+    const QDateTime start = toDateTime(minutesBeforeNow(minutes));
+    QDate day = shown.date();
+    if (!storedRecord) {
+        if (steppedDay.isValid() && day == steppedDay)
+            day = chosenDay;
+        chosenDay = day;
+        day = day.addDays(-start.date().daysTo(today));
+        steppedDay = day;
+    }
+    return QDateTime(day, start.time());
+}

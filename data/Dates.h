@@ -32,5 +32,24 @@ QString timeOfDayText(dbDateTime date);
 // it began before midnight.
 dbDateTime minutesBeforeNow(int minutes);
 
+// The start of a service that ends now and lasted a number of minutes, as a window shows it in its
+// date picker and start time. A stored record keeps its day: only the time of day moves. A new
+// record's day steps back from the day shown by the days its start lies before today (a service
+// begun before midnight), and back to that day when a shorter service is entered next, unless
+// another day was picked in between.
+class ServiceStart {
+public:
+    // Whether the window shows a stored record.
+    bool storedRecord = false;
+    // The start moment of a service of `minutes` ending now; `shown` is the moment the window
+    // shows.
+    QDateTime startOf(int minutes, const QDateTime& shown);
+
+private:
+    // The day shown before the last step back, and the day that step showed.
+    QDate chosenDay;
+    QDate steppedDay;
+};
+
 // The program's clock for dbDateTime::current(): a fixed stamp in tests, -1 for the real clock.
 void setCurrentTimeForTesting(int64_t stamp);

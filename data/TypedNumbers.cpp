@@ -55,12 +55,32 @@ QString plainNumber(const QString& typed, bool negatives, bool fractions, Groupi
     return sign + (whole.isEmpty() ? "0" : whole) + (dot >= 0 ? "." + fraction : QString());
 }
 
+// The text `format` gives for an amount, kept within what a money box takes: a residue below 0 is
+// 0 (with the error of the subtraction that left it: 99.995 - 100 is -0.0050000000000026), and an
+// amount at the bound is cut rather than rounded up past it.
+template <class Format> QString boundedAmountText(double amount, Format format)
+{
+    if (amount < 0 && amount >= -amountResidue - 1e-9)
+        amount = 0;
+    const QString text = format(amount);
+    if (!(amount <= amountHighest) || parseRealText(text) <= amountHighest)
+        return text;
+    const qsizetype dot = text.indexOf(u'.');
+    const int decimals = dot < 0 ? 0 : int(text.size() - dot - 1);
+    const double scale = std::pow(10.0, decimals);
+    return QString::number(std::floor(amount * scale) / scale, 'f', decimals);
+}
+
 } // namespace
 
-std::optional<double> typedDecimal(const QString& text, double lowest, double highest, Grouping grouping)
+std::optional<double> typedDecimal(
+    const QString& text, double lowest, double highest, Grouping grouping, int mostDecimals)
 {
     const QString plain = plainNumber(text, lowest < 0, true, grouping);
     if (plain.isEmpty())
+        return std::nullopt;
+    const qsizetype dot = plain.indexOf(u'.');
+    if (mostDecimals != anyDecimals && dot >= 0 && plain.size() - dot - 1 > mostDecimals)
         return std::nullopt;
     bool ok = false;
     const double value = plain.toDouble(&ok) + 0.0; // + 0.0 turns "-0" into 0
@@ -83,7 +103,12 @@ std::optional<int64_t> typedInteger(const QString& text, int64_t lowest, int64_t
 
 std::optional<double> typedAmount(const QString& text)
 {
-    return typedDecimal(text, 0, amountHighest);
+    return typedDecimal(text, 0, amountHighest, Grouping::None, amountDecimals);
+}
+
+std::optional<double> typedRate(const QString& text, double highest)
+{
+    return typedDecimal(text, 0, highest, Grouping::None, rateDecimals);
 }
 
 int64_t checkedInteger(const QString& text, int64_t lowest, int64_t highest)
@@ -105,6 +130,26 @@ double checkedAmount(const QString& text)
 std::optional<double> typedPercent(const QString& text)
 {
     return typedDecimal(text, 0, percentHighest);
+}
+
+QString amountBoxText(double amount)
+{
+    return boundedAmountText(amount, [](double x) { return formatDecimals(x); });
+}
+
+QString centsBoxText(double amount)
+{
+    return boundedAmountText(amount, formatMoney);
+}
+
+QString rateBoxText(double rate)
+{
+    QString text = QString::number(rate, 'f', rateDecimals);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
 std::optional<int> typedTimeOfDay(const QString& text)

@@ -18,24 +18,45 @@ constexpr double percentHighest = 100;
 constexpr int int4Lowest = std::numeric_limits<int32_t>::min();
 constexpr int int4Highest = std::numeric_limits<int32_t>::max();
 
+// A stored balance can sit below 0 by less than the cent that its rounded text hides (a use of the
+// whole rounded balance).
+constexpr double amountResidue = 0.005;
+// A money box takes at most this many decimals; a rate box (a commission rate) at most rateDecimals.
+constexpr int amountDecimals = 2;
+constexpr int rateDecimals = 4;
+// No limit on the decimals of a typed decimal.
+constexpr int anyDecimals = -1;
+
 // Whether "," may separate groups of three digits (import cells and the boxes that show them).
 enum class Grouping { None, Thousands };
 
 // A plain decimal: an optional leading "-" only when lowest < 0, digits with at most one ".",
-// at least one digit; with Grouping::Thousands also "1,000.5" (groups of exactly three digits).
-// nullopt for anything else or a value outside [lowest, highest].
-std::optional<double> typedDecimal(
-    const QString& text, double lowest, double highest, Grouping grouping = Grouping::None);
+// at least one digit; with Grouping::Thousands also "1,000.5" (groups of exactly three digits);
+// at most `mostDecimals` digits after the "." unless it is anyDecimals. nullopt for anything else
+// or a value outside [lowest, highest].
+std::optional<double> typedDecimal(const QString& text, double lowest, double highest,
+    Grouping grouping = Grouping::None, int mostDecimals = anyDecimals);
 // A whole number: digits only (a leading "-" only when lowest < 0), within [lowest, highest].
 std::optional<int64_t> typedInteger(
     const QString& text, int64_t lowest, int64_t highest, Grouping grouping = Grouping::None);
-// An amount of money: a plain decimal from 0 to amountHighest.
+// An amount of money: a plain decimal from 0 to amountHighest with at most two decimals.
 std::optional<double> typedAmount(const QString& text);
+// A rate: a plain decimal from 0 to `highest` with at most rateDecimals decimals.
+std::optional<double> typedRate(const QString& text, double highest);
 // typedInteger and typedAmount for a text the window's checks have passed: any other text raises
 // ConversionError (data/Numbers.h), and the booking that reads it is rolled back.
 int64_t checkedInteger(const QString& text, int64_t lowest, int64_t highest);
 double checkedAmount(const QString& text);
 // A ratio or percentage: a plain decimal from 0 to 100.
 std::optional<double> typedPercent(const QString& text);
+// The texts the program writes into a box for a figure, each a fixed-point text (never an exponent)
+// that the box takes back: an amount with the program-wide decimals (amountBoxText) or to the cent
+// without trailing zero decimals (centsBoxText), a figure below 0 by no more than amountResidue
+// shown as 0 and one at the money bound never rounded past it; a rate with at most rateDecimals
+// decimals and no trailing zeros.
+QString amountBoxText(double amount);
+QString centsBoxText(double amount);
+QString rateBoxText(double rate);
+
 // A time of day "H:MM" or "HH:MM" (00:00 to 23:59) as minutes after midnight.
 std::optional<int> typedTimeOfDay(const QString& text);

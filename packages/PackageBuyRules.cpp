@@ -13,8 +13,6 @@ namespace {
 
 constexpr int64_t secondsPerDay = 86400;
 constexpr int minutesLimit = std::numeric_limits<int2>::max();
-// A balance left can sit below 0 by less than the cent its rounded text hides.
-constexpr double roundingResidue = 0.005;
 
 struct NumberRule {
     BuyNumber box;
@@ -31,7 +29,7 @@ constexpr NumberRule numberRules[] = {
     { BuyNumber::minute, "分鐘/次錯誤.", true, 0, minutesLimit },
     { BuyNumber::minuteFree, "贈送分鐘/次錯誤.", true, 0, minutesLimit },
     { BuyNumber::priceFree, "贈送金額錯誤.", false, 0, amountHighest },
-    { BuyNumber::priceLeft, "剩餘金額錯誤.", false, -roundingResidue, amountHighest },
+    { BuyNumber::priceLeft, "剩餘金額錯誤.", false, 0, amountHighest },
     { BuyNumber::minuteLeft, "剩餘分鐘錯誤.", true, 0, minutesLimit },
     { BuyNumber::invoiceNo, "發票編號錯誤.", true, 0, int4Highest },
     { BuyNumber::totalAmount, "總金額錯誤.", false, 0, amountHighest },
@@ -91,7 +89,7 @@ std::optional<double> typedBuyNumber(BuyNumber box, const QString& text)
 {
     const NumberRule& rule = ruleOf(box);
     if (!rule.whole)
-        return typedDecimal(text, rule.lowest, rule.highest);
+        return typedDecimal(text, rule.lowest, rule.highest, Grouping::None, amountDecimals);
     const std::optional<int64_t> whole = typedInteger(text, int64_t(rule.lowest), int64_t(rule.highest));
     return whole ? std::optional<double>(double(*whole)) : std::nullopt;
 }

@@ -30,9 +30,9 @@ enum class BuyNumber {
 QList<BuyNumber> checkedBuyNumbers(bool timesAsked, bool newPurchase);
 // The message that refuses a text the box does not take.
 QString buyNumberMessage(BuyNumber box);
-// The number a text typed into the box stands for: a plain decimal (a whole number for times,
-// minutes, points rate and invoice number) within the bounds the purchase record keeps; nothing
-// for any other text.
+// The number a text typed into the box stands for: a plain decimal with at most two decimals (a
+// whole number for times, minutes, points rate and invoice number) within the bounds the purchase
+// record keeps; nothing for any other text.
 std::optional<double> typedBuyNumber(BuyNumber box, const QString& text);
 
 // The package number proposed for the member's new purchase: "1" for a member without purchases;

@@ -1,6 +1,7 @@
 #include "packages/PackageBuys.h"
 
 #include "data/Records.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "members/PointsRule.h"
 
@@ -71,6 +72,10 @@ QString bookPackageBuy(dbReference<Member> member, const QString& id, const Pack
     PackageBuy purchase;
     read(purchase);
     refuseNegativeFigures(purchase);
+    // The balance starts as the price with the free amount: past the money bound no window could
+    // show it or take it back unchanged.
+    if (purchase.priceLeft > amountHighest)
+        throw dbException(0, "剩餘金額錯誤.");
     purchase.priceValue = startingValue(purchase);
     const dbReference<PackageBuy> ref = insert(purchase);
 

@@ -28,7 +28,8 @@ bool packageNumberTaken(dbReference<Member> member, const QString& id, dbReferen
 // with "套票編號已存在, 不能加入." before anything is written. Otherwise `read` fills a fresh record,
 // priceValue is set, the record inserted; an unshared purchase earns its member the points of its
 // price at its markRate and raises the member's pbExpireDate to its expireDate; every purchase
-// sets the member's visitDate to now. Returns "" and, when asked, the new purchase in `booked`.
+// sets the member's visitDate to now. A balance past amountHighest throws dbException before
+// the purchase is inserted. Returns "" and, when asked, the new purchase in `booked`.
 QString bookPackageBuy(dbReference<Member> member, const QString& id, const PackageBuyReader& read,
     dbReference<PackageBuy>* booked = nullptr);
 

@@ -1,7 +1,6 @@
 #include "packages/PackageUseRules.h"
 
 #include "data/Dates.h"
-#include "data/Numbers.h"
 #include "data/TypedNumbers.h"
 #include "packages/PackageUses.h"
 #include "platform/StringGrid.h"
@@ -40,7 +39,7 @@ void appendPurchaseRow(StringGrid& grid, dbReference<PackageBuy> ref, const Pack
         QString::fromUtf8(toDateText(purchase.transDate)), QString::fromUtf8(purchase.id),
         serviceCategoryName(purchase.service), QString::fromUtf8(purchase.description),
         purchase.isShare ? QStringLiteral("是") : QStringLiteral("否"), QString::number(purchase.minute),
-        formatMoney(purchase.price), QString::number(minuteLeft), formatMoney(priceLeft) };
+        centsBoxText(purchase.price), QString::number(minuteLeft), centsBoxText(priceLeft) };
     for (int col = 0; col < int(std::size(cells)); ++col)
         grid.setCell(col, row, cells[col]);
 }
@@ -54,12 +53,7 @@ std::optional<int> typedUseMinutes(const QString& text)
 
 std::optional<double> typedUseAmount(const QString& text)
 {
-    return typedDecimal(text, -amountHighest, amountHighest);
-}
-
-QString amountWithin(double amount, double priceLeft, const QString& priceLeftText)
-{
-    return priceLeft < amount ? priceLeftText : formatMoney(amount);
+    return typedDecimal(text, -amountHighest, amountHighest, Grouping::None, amountDecimals);
 }
 
 QString useBalanceRefusal(double amount, int minutes, const std::optional<UseBalance>& balance)

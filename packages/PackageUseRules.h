@@ -29,14 +29,10 @@ void setUpPurchaseGrid(StringGrid& grid);
 void appendPurchaseRow(StringGrid& grid, dbReference<PackageBuy> ref, const PackageBuy& purchase,
     int minuteLeft, double priceLeft);
 
-// The minutes and the amount typed: a whole number and a plain decimal that a use can hold;
-// negatives are read, so that the save can name them.
+// The minutes and the amount typed: a whole number and a plain decimal with at most two decimals
+// that a use can hold; negatives are read, so that the save can name them.
 std::optional<int> typedUseMinutes(const QString& text);
 std::optional<double> typedUseAmount(const QString& text);
-
-// The amount proposed for a use worth `amount` of a package with `priceLeft` left (shown as
-// `priceLeftText`): the amount, or all that is left when that is less.
-QString amountWithin(double amount, double priceLeft, const QString& priceLeftText);
 
 // What the chosen purchase has left, as its grid row shows it.
 struct UseBalance {

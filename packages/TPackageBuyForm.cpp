@@ -27,6 +27,7 @@
 #include "ui/ActionButtons.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/HelpPages.h"
 #include "ui/NumberPad.h"
 #include "ui/WindowPlacement.h"
@@ -170,6 +171,8 @@ TALEdit* TPackageBuyForm::numberBox(BuyNumber number) const
 double TPackageBuyForm::valueOf(BuyNumber number) const
 {
     TALEdit* box = numberBox(number);
+    if (const std::optional<double> held = heldFigure(box))
+        return *held;
     const std::optional<double> value = typedBuyNumber(number, box->text());
     if (!value)
         throw WrongNumber(box, buyNumberMessage(number));
@@ -185,6 +188,8 @@ void TPackageBuyForm::checkNumbers() const
 {
     for (BuyNumber number : checkedBuyNumbers(ui->timePanel->isVisible(), newMode()))
         valueOf(number);
+    if (const std::optional<Refusal> refusal = unconfirmedPrice(ui->price, ui->totalAmount))
+        throw WrongNumber(ui->price, refusal->message);
 }
 
 void TPackageBuyForm::preparePackageBuy(dbReference<Member> member)
@@ -232,16 +237,16 @@ void TPackageBuyForm::showPackageBuy(const PackageBuy& purchase)
     ui->shareUser1->setText(QString::fromUtf8(purchase.shareUser1));
     ui->shareUser2->setText(QString::fromUtf8(purchase.shareUser2));
 
-    ui->price->setText(formatDecimals(purchase.price));
-    ui->priceFree->setText(formatDecimals(purchase.priceFree));
-    ui->priceLeft->setText(formatDecimals(purchase.priceLeft));
+    showAmount(ui->price, purchase.price);
+    showAmount(ui->priceFree, purchase.priceFree);
+    showAmount(ui->priceLeft, purchase.priceLeft);
     ui->minute->setText(QString::number(purchase.minute));
     ui->minuteFree->setText(QString::number(purchase.minuteFree));
     ui->minuteLeft->setText(QString::number(purchase.minuteLeft));
     ui->markRate->setText(QString::number(purchase.markRate));
     ui->invoiceNo->setText(QString::number(purchase.invoiceNo));
     ui->minutePanel->setVisible(!purchase.service.isNull());
-    ui->totalAmount->setText(formatDecimals(purchase.price));
+    showAmount(ui->totalAmount, purchase.price);
     // Changed again, a purchase stored without a method keeps none.
     payment->showStored(purchase.payment, purchase.receive, purchase.price);
 }
@@ -361,8 +366,8 @@ void TPackageBuyForm::addItemButtonClick()
     const int minutes = service.minute * times;
     if (price > amountHighest || minutes > minutesLimit)
         throw WrongNumber(ui->time, buyNumberMessage(BuyNumber::time));
-    ui->price->setText(plainNumberText(price));
-    ui->totalAmount->setText(formatDecimals(price));
+    showWorkedOutCents(ui->price, price);
+    showAmount(ui->totalAmount, valueOf(BuyNumber::price));
     ui->minute->setText(QString::number(minutes));
     ui->minutePanel->show();
 
@@ -376,7 +381,7 @@ void TPackageBuyForm::addItemButtonClick()
         ui->priceFree->setText(QStringLiteral("0"));
         const int freeMinutes = service.minute * offer->countFree;
         ui->minuteFree->setText(QString::number(freeMinutes));
-        ui->priceLeft->setText(formatDecimals(price));
+        showAmount(ui->priceLeft, valueOf(BuyNumber::price));
         ui->minuteLeft->setText(QString::number(minutes + freeMinutes));
         ui->packageDescription->setText(QString::fromUtf8(offer->description));
         ui->expireDate->setDateTime(toDateTime(offerExpiry(offer->day)));
@@ -393,7 +398,7 @@ void TPackageBuyForm::selectPackageButtonClick()
     offers.refreshList();
     dbCursor<Package> packages;
     if (const Package* offer = packages.at(offers.takenOffer(true))) {
-        ui->price->setText(plainNumberText(offer->price));
+        showWorkedOutCents(ui->price, offer->price);
         ui->packageDescription->setText(QString::fromUtf8(offer->description));
     } else {
         dropOffer();
@@ -413,16 +418,20 @@ void TPackageBuyForm::cashPackageStep()
     samePrice = "price=", price, "order by _oid";
     dbCursor<Package> offers;
     if (offers.select(samePrice) > 0) {
-        ui->priceFree->setText(plainNumberText(offers->priceFree));
-        ui->priceLeft->setText(plainNumberText(price + offers->priceFree));
+        // The balance is the price with the free amount: it must stay an amount a box takes.
+        const QString free = centsBoxText(offers->priceFree);
+        if (price + parseRealText(free) > amountHighest)
+            throw WrongNumber(ui->price, buyNumberMessage(BuyNumber::price));
+        showWorkedOutCents(ui->priceFree, offers->priceFree);
+        showCents(ui->priceLeft, price + valueOf(BuyNumber::priceFree));
         ui->packageDescription->setText(QString::fromUtf8(offers->description));
         ui->expireDate->setDateTime(toDateTime(offerExpiry(offers->day)));
     } else {
         ui->priceFree->setText(QStringLiteral("0"));
-        ui->priceLeft->setText(plainNumberText(price));
+        showCents(ui->priceLeft, price);
     }
     ui->payment->setFocus();
-    ui->totalAmount->setText(formatDecimals(price));
+    showAmount(ui->totalAmount, price);
     payment->showAmountDue();
     payment->refresh();
 }
@@ -436,7 +445,7 @@ void TPackageBuyForm::dropOffer()
 {
     ui->priceFree->setText(QStringLiteral("0"));
     ui->minuteFree->setText(QStringLiteral("0"));
-    ui->priceLeft->setText(ui->price->text());
+    copyFigure(ui->price, ui->priceLeft);
     ui->minuteLeft->setText(ui->minute->text());
     ui->packageDescription->clear();
 }
@@ -464,9 +473,9 @@ void TPackageBuyForm::discountButtonClick()
         ui->discount->clear();
         discountRef = {};
         if (undiscounted) {
-            ui->price->setText(undiscounted->price);
-            ui->priceLeft->setText(undiscounted->priceLeft);
-            ui->totalAmount->setText(formatDecimals(valueOf(BuyNumber::price)));
+            showHeldFigure(ui->price, undiscounted->price.figure, undiscounted->price.text);
+            showHeldFigure(ui->priceLeft, undiscounted->priceLeft.figure, undiscounted->priceLeft.text);
+            showAmount(ui->totalAmount, undiscounted->price.figure);
             undiscounted.reset();
             payment->refresh();
         }
@@ -476,21 +485,19 @@ void TPackageBuyForm::discountButtonClick()
     const Discount* discount = discounts.at(pick.discount);
     if (!discount)
         return;
-    if (!undiscounted) {
-        valueOf(BuyNumber::price);
-        valueOf(BuyNumber::priceLeft);
-        undiscounted = Undiscounted { ui->price->text(), ui->priceLeft->text(), QString() };
-    }
-    const double discounted = std::max(0.0, discountedPrice(*discount, parseRealText(undiscounted->price)));
+    if (!undiscounted)
+        undiscounted = Undiscounted { { ui->price->text(), valueOf(BuyNumber::price) },
+            { ui->priceLeft->text(), valueOf(BuyNumber::priceLeft) }, QString() };
+    const double discounted = std::max(0.0, discountedPrice(*discount, undiscounted->price.figure));
     ui->discount->setText(QString::fromUtf8(discount->name));
     discountRef = pick.discount;
-    ui->price->setText(formatDecimals(discounted));
-    ui->totalAmount->setText(ui->price->text());
+    showWorkedOutAmount(ui->price, discounted);
+    showAmount(ui->totalAmount, valueOf(BuyNumber::price));
     undiscounted->discountedPrice = ui->price->text();
-    if (parseRealText(undiscounted->priceLeft) > discounted)
-        ui->priceLeft->setText(formatDecimals(valueOf(BuyNumber::priceFree) + discounted));
+    if (undiscounted->priceLeft.figure > discounted)
+        showWorkedOutAmount(ui->priceLeft, valueOf(BuyNumber::priceFree) + valueOf(BuyNumber::price));
     else
-        ui->priceLeft->setText(undiscounted->priceLeft);
+        showHeldFigure(ui->priceLeft, undiscounted->priceLeft.figure, undiscounted->priceLeft.text);
     payment->refresh();
 }
 
@@ -526,6 +533,9 @@ std::optional<TakingsDialog::Refusal> TPackageBuyForm::saveRefusal() const
     checkNumbers();
     if (wholeValueOf(BuyNumber::minute) + wholeValueOf(BuyNumber::minuteFree) > minutesLimit)
         throw WrongNumber(ui->minuteFree, buyNumberMessage(BuyNumber::minuteFree));
+    // A new purchase's balance is its price with the free amount.
+    if (newMode() && valueOf(BuyNumber::price) + valueOf(BuyNumber::priceFree) > amountHighest)
+        throw WrongNumber(ui->priceFree, buyNumberMessage(BuyNumber::priceFree));
     if (ui->isShare->isChecked()) {
         for (const TALEdit* share : { ui->shareUser1, ui->shareUser2 })
             if (const QString unknown = unknownMemberRefusal(share->text()); !unknown.isEmpty())

@@ -79,10 +79,15 @@ public slots:
     void Label4Click();
 
 private:
-    // The price and balance shown before a discount was applied, and the price it made.
+    // A box's text with the figure it stood for.
+    struct ShownFigure {
+        QString text;
+        double figure;
+    };
+    // The price and balance shown before a discount was applied, and the price text it made.
     struct Undiscounted {
-        QString price;
-        QString priceLeft;
+        ShownFigure price;
+        ShownFigure priceLeft;
         QString discountedPrice;
     };
 

@@ -23,12 +23,14 @@
 #include "ui/ActionButtons.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/HelpPages.h"
 #include "ui/WindowPlacement.h"
 #include "ui_TPackageUseForm.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 TPackageUseForm::TPackageUseForm(QWidget* owner)
     : QDialog(owner)
@@ -264,10 +266,9 @@ void TPackageUseForm::packageBuyGridSelectCell(int row)
             ui->minute->setText(QString::number(bound->minute < minutesLeft ? bound->minute : minutesLeft));
             // The price of one service's minutes at the package's rate, capped at what is left.
             const double amount = cellNumber(colPrice) * bound->minute / cellNumber(colMinute);
-            ui->price->setText(
-                amountWithin(amount, cellNumber(colPriceLeft), grid->cells(colPriceLeft, row)));
+            showWorkedOutCents(ui->price, std::min(amount, cellNumber(colPriceLeft)));
         } else {
-            ui->price->setText(plainNumberText(bound->price));
+            showWorkedOutCents(ui->price, bound->price);
         }
         serviceRef = purchase->service;
         ui->selectServiceButton->hide();
@@ -278,7 +279,7 @@ void TPackageUseForm::packageBuyGridSelectCell(int row)
         ui->serviceId->setEnabled(true);
         if (const Service* chosen = services.at(serviceRef)) {
             showService(*chosen);
-            ui->price->setText(plainNumberText(chosen->price));
+            showWorkedOutCents(ui->price, chosen->price);
             ui->minute->setText(QString::number(chosen->minute));
         }
     }
@@ -334,19 +335,26 @@ void TPackageUseForm::showChosenService()
         startAt(minutes);
     }
     if (chosenRow() > 0 && chosenIsMinutesPackage())
-        ui->price->setText(formatMoney(cellNumber(colPrice) * minutes / cellNumber(colMinute)));
+        showWorkedOutCents(ui->price, cellNumber(colPrice) * minutes / cellNumber(colMinute));
     else
-        ui->price->setText(plainNumberText(service->price));
+        showWorkedOutCents(ui->price, service->price);
     if (ui->employeePanel->isVisible())
         ui->employeeId->setFocus();
 }
 
 void TPackageUseForm::startAt(int minutes)
 {
-    // A use is shown as ending now; one begun before midnight is dated the day before.
-    const dbDateTime start = minutesBeforeNow(minutes);
-    ui->transDate->setDateTime(toDateTime(start));
-    ui->transTime->setText(timeOfDayText(start));
+    // A use is shown as ending now.
+    const QDateTime moment = start.startOf(minutes, ui->transDate->dateTime());
+    ui->transDate->setDateTime(moment);
+    ui->transTime->setText(timeOfDayText(toDbDateTime(moment)));
+}
+
+std::optional<double> TPackageUseForm::typedPrice() const
+{
+    if (const std::optional<double> held = heldFigure(ui->price))
+        return held;
+    return typedUseAmount(ui->price->text());
 }
 
 void TPackageUseForm::minuteKeyPress()
@@ -363,16 +371,16 @@ void TPackageUseForm::minuteKeyPress()
         dbCursor<Service> services;
         const Service* service = services.at(serviceRef);
         if (service && service->minute > 0)
-            ui->price->setText(formatMoney(service->price * minutes / service->minute));
+            showWorkedOutCents(ui->price, service->price * minutes / service->minute);
     } else {
         if (minutes > bought) {
             infoBox(QStringLiteral("分鐘不足."), this);
             ui->minute->selectAll();
             return;
         }
+        // The price of the minutes at the package's rate, capped at what is left.
         const double amount = minutes * (cellNumber(colPrice) / bought);
-        ui->price->setText(
-            amountWithin(amount, cellNumber(colPriceLeft), ui->packageBuyGrid->cells(colPriceLeft, row)));
+        showWorkedOutCents(ui->price, std::min(amount, cellNumber(colPriceLeft)));
     }
     startAt(minutes);
     focusNextChild();
@@ -434,8 +442,7 @@ void TPackageUseForm::saveActionExecute()
     if (numbersRefused())
         return;
     ui->user->setEditText(ui->user->currentText().toUpper());
-    const QString refusal
-        = balanceRefusal(*typedUseAmount(ui->price->text()), *typedUseMinutes(ui->minute->text()));
+    const QString refusal = balanceRefusal(*typedPrice(), *typedUseMinutes(ui->minute->text()));
     if (!refusal.isEmpty()) {
         infoBox(refusal, this);
         return;
@@ -452,7 +459,7 @@ bool TPackageUseForm::numbersRefused()
     const std::optional<int> minutes = typedUseMinutes(ui->minute->text());
     if (!minutes)
         return refuse(ui->minute, QStringLiteral("使用分鐘/次錯誤."));
-    const std::optional<double> price = typedUseAmount(ui->price->text());
+    const std::optional<double> price = typedPrice();
     if (!price)
         return refuse(ui->price, QStringLiteral("使用金額錯誤."));
     if (!typedTimeOfDay(ui->transTime->text()))
@@ -478,13 +485,14 @@ void TPackageUseForm::readPackageUse(PackageUse& use)
     use.id = text(ui->id->text());
     use.remark = text(ui->remark->toPlainText());
     use.user = text(ui->user->currentText());
-    use.price = typedUseAmount(ui->price->text()).value_or(0);
+    use.price = typedPrice().value_or(0);
     use.minute = int2(typedUseMinutes(ui->minute->text()).value_or(0));
 }
 
 void TPackageUseForm::showPackageUse(const PackageUse& use)
 {
     storedUse = true;
+    start.storedRecord = true;
     employee->show(use.employee);
     memberRef = use.member;
     {
@@ -534,14 +542,14 @@ void TPackageUseForm::showPackageUse(const PackageUse& use)
         ui->saveButton->hide();
     }
     ui->user->setEditText(user);
-    ui->price->setText(formatMoney(use.price));
+    showCents(ui->price, use.price);
     ui->minute->setText(QString::number(use.minute));
 }
 
 std::optional<PackageUseReceipt> TPackageUseForm::receiptTexts() const
 {
     const int row = chosenRow();
-    const std::optional<double> price = typedUseAmount(ui->price->text());
+    const std::optional<double> price = typedPrice();
     const std::optional<int> minutes = typedUseMinutes(ui->minute->text());
     if (row < 1 || !price || !minutes)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Dates.h"
 #include "data/KesraBuffer.h"
 #include "data/MemberRecords.h"
 
@@ -98,7 +99,10 @@ private:
     void placeSharedOnly();
     // The service's id, category and description in their boxes.
     void showService(const Service& service);
+    // The start of a use of `minutes` that ends now, in the date and the time boxes.
     void startAt(int minutes);
+    // The amount in the price box: the one shown, or a typed one (typedUseAmount).
+    std::optional<double> typedPrice() const;
     void showUserNames(const QString& number);
     // The minutes, amount and start time typed: true, after naming the box, when one is no number
     // of its kind or negative.
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<Ui::TPackageUseForm> ui;
     std::unique_ptr<EmployeeChoice> employee;
     KesraBuffer buffer;
+    ServiceStart start;
     bool sharedOnly = false;
     bool shown = false;
 };

@@ -2,12 +2,12 @@
 
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
-#include "data/Numbers.h"
 #include "data/TypedNumbers.h"
 #include "members/TMemberReportForm.h"
 #include "packages/Services.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/HelpPages.h"
 #include "ui_TServiceForm.h"
 
@@ -211,7 +211,7 @@ void TServiceForm::showService(const Service& service)
     ui->period->setCurrentIndex(ui->period->findText(nameOf(service.period), Qt::MatchExactly));
     ui->minute->setText(QString::number(service.minute));
     ui->id->setText(QString::fromUtf8(service.id));
-    ui->price->setText(formatMoney(service.price));
+    showCents(ui->price, service.price);
 }
 
 void TServiceForm::readService(Service& service)
@@ -221,7 +221,7 @@ void TServiceForm::readService(Service& service)
     service.id = arena.add(ui->id->text().toUtf8().constData());
     service.period = chosenPeriod();
     service.minute = typedServiceMinutes(ui->minute->text()).value_or(0);
-    service.price = typedAmount(ui->price->text()).value_or(0);
+    service.price = amountIn(ui->price).value_or(0);
 }
 
 void TServiceForm::saveActionExecute()
@@ -245,7 +245,7 @@ void TServiceForm::saveActionExecute()
         return refuse("價錢錯誤", ui->price);
     if (!typedServiceMinutes(ui->minute->text()))
         return refuse("數值錯誤", ui->minute);
-    if (!typedAmount(ui->price->text()))
+    if (!amountIn(ui->price))
         return refuse("數值錯誤", ui->price);
     done(mrOk);
 }

@@ -2,11 +2,11 @@
 
 #include "controls/ALEdit.h"
 #include "controls/Label3d.h"
-#include "data/Numbers.h"
 #include "data/TypedNumbers.h"
 #include "devices/PosDevices.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/NumberPad.h"
 
 #include <QComboBox>
@@ -52,7 +52,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
 
 std::optional<double> PaymentPanel::amountIn(TALEdit* box, const QString& refusal) const
 {
-    const std::optional<double> amount = typedAmount(box->text());
+    const std::optional<double> amount = ::amountIn(box);
     if (!amount)
         refuseBox(box, refusal);
     return amount;
@@ -63,7 +63,7 @@ void PaymentPanel::refresh()
     const std::optional<double> due = amountIn(boxes.due, refusals.due);
     if (!due)
         return;
-    boxes.received->setText(formatDecimals(*due));
+    showAmount(boxes.received, *due);
     boxes.change->setText(QStringLiteral("0"));
     if (!paidByMethod())
         return;
@@ -88,24 +88,24 @@ void PaymentPanel::receiveEnter()
     const double change = *received - *due;
     if (change < 0) {
         infoBox(QStringLiteral("收取金額不能少過總金額."), window);
-        boxes.received->setText(formatDecimals(*due));
+        showAmount(boxes.received, *due);
         boxes.change->setText(QStringLiteral("0"));
         boxes.received->selectAll();
         boxes.received->setFocus();
         return;
     }
-    boxes.received->setText(formatDecimals(*received));
-    boxes.change->setText(formatDecimals(change));
+    showAmount(boxes.received, *received);
+    boxes.change->setText(amountBoxText(change));
     boxes.saveButton->setFocus();
     changeConfirmed = true;
 }
 
 bool PaymentPanel::changeAgrees() const
 {
-    const std::optional<double> received = typedAmount(boxes.received->text());
-    const std::optional<double> due = typedAmount(boxes.due->text());
+    const std::optional<double> received = ::amountIn(boxes.received);
+    const std::optional<double> due = ::amountIn(boxes.due);
     return received && due && *received - *due >= 0
-        && boxes.change->text() == formatDecimals(*received - *due);
+        && boxes.change->text() == amountBoxText(*received - *due);
 }
 
 dbReference<Payment> PaymentPanel::chosenMethod() const
@@ -123,8 +123,8 @@ void PaymentPanel::showStored(dbReference<Payment> method, double received, doub
         return;
     }
     boxes.method->setCurrentIndex(int(stored - methods.cbegin()));
-    boxes.received->setText(formatDecimals(received));
-    boxes.change->setText(formatDecimals(received - price));
+    showAmount(boxes.received, received);
+    boxes.change->setText(amountBoxText(received - price));
 }
 
 void PaymentPanel::bookingCommitted()

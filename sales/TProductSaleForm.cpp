@@ -27,6 +27,7 @@
 #include "ui/ActionButtons.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/HelpPages.h"
 #include "ui/WindowPlacement.h"
 #include "ui_TProductSaleForm.h"
@@ -429,23 +430,37 @@ void TProductSaleForm::userChange()
     ui->chinese->setText(QString::fromUtf8(member->chinese));
 }
 
+std::optional<TProductSaleForm::Refusal> TProductSaleForm::totalsRefusal() const
+{
+    if (!typedInteger(ui->markRate->text(), 0, markRateHighest))
+        return Refusal { QStringLiteral("所得值分倍率錯誤."), ui->markRate };
+    // The totals are stored as typed: they must be numbers before anything prints.
+    if (!typedAmount(ui->totalAmount->text()))
+        return Refusal { QStringLiteral("數值錯誤."), ui->totalAmount };
+    if (!typedInteger(ui->totalQuantity->text(), 0, int4Highest))
+        return Refusal { QStringLiteral("數值錯誤."), ui->totalQuantity };
+    return std::nullopt;
+}
+
+std::optional<TProductSaleForm::Refusal> TProductSaleForm::invoiceNoRefusal() const
+{
+    if (!typedInteger(ui->invoiceNo->text(), 0, int4Highest))
+        return Refusal { QStringLiteral("發票編號錯誤."), ui->invoiceNo };
+    return std::nullopt;
+}
+
 std::optional<TProductSaleForm::Refusal> TProductSaleForm::saveRefusal()
 {
     if (ui->grid->rowCount() < 2)
         return Refusal { QStringLiteral("請選擇貨品."), ui->id };
-    if (!typedInteger(ui->markRate->text(), 0, markRateHighest))
-        return Refusal { QStringLiteral("所得值分倍率錯誤."), ui->markRate };
-    // The totals are stored as typed: they must be numbers before anything prints.
-    const std::optional<double> due = typedAmount(ui->totalAmount->text());
-    if (!due)
-        return Refusal { QStringLiteral("數值錯誤."), ui->totalAmount };
-    if (!typedInteger(ui->totalQuantity->text(), 0, int4Highest))
-        return Refusal { QStringLiteral("數值錯誤."), ui->totalQuantity };
+    if (std::optional<Refusal> refusal = totalsRefusal())
+        return refusal;
+    const double due = *typedAmount(ui->totalAmount->text());
     if (packagePageActive()) {
         const int row = selectedPackageRow();
         const std::optional<double> balance
             = row >= 1 ? typedAmount(ui->packageBuyGrid->cells(packageBalanceColumn, row)) : std::nullopt;
-        if (!balance || *due > *balance)
+        if (!balance || due > *balance)
             return Refusal { QStringLiteral("現金套票金額不足."), ui->totalAmount };
     } else if (!payment->changeAgrees()) {
         return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
@@ -456,9 +471,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::saveRefusal()
     if (const QString unknown = unknownMemberRefusal(user); !unknown.isEmpty())
         return Refusal { unknown, ui->user->lineEdit() };
     // Checked here so that the save passes no sale the booking could not store.
-    if (!typedInteger(ui->invoiceNo->text(), 0, int4Highest))
-        return Refusal { QStringLiteral("發票編號錯誤."), ui->invoiceNo };
-    return std::nullopt;
+    return invoiceNoRefusal();
 }
 
 void TProductSaleForm::saveActionExecute()
@@ -468,6 +481,14 @@ void TProductSaleForm::saveActionExecute()
 
 void TProductSaleForm::printActionExecute()
 {
+    // A receipt shows only numbers the save would take.
+    std::optional<Refusal> refusal = totalsRefusal();
+    if (!refusal && !packagePageActive() && !amountIn(ui->receive))
+        refusal = Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
+    if (!refusal)
+        refusal = invoiceNoRefusal();
+    if (refusal)
+        return tell(*refusal);
     printReceipts(1);
 }
 

@@ -87,6 +87,9 @@ private:
 
     // The checks of the save, in order; the first failure, or nothing.
     std::optional<Refusal> saveRefusal();
+    // The save's checks of the points rate and the totals, and of the invoice number.
+    std::optional<Refusal> totalsRefusal() const;
+    std::optional<Refusal> invoiceNoRefusal() const;
     ProductSaleReceipt receiptTexts() const;
     void printReceipts(int copies) override;
 

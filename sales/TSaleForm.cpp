@@ -25,6 +25,7 @@
 #include "ui/ActionButtons.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/HelpPages.h"
 #include "ui/NumberPad.h"
 #include "ui/WindowPlacement.h"
@@ -112,6 +113,8 @@ void TSaleForm::showSale(const Sale& sale)
     ui->discount->setText(nameOf(discountRef));
     undiscountedPrice.reset();
 
+    // Its minutes and service entered again move only its time of day.
+    start.storedRecord = true;
     ui->transDate->setDateTime(toDateTime(sale.transDate));
     ui->transTime->setText(timeOfDayText(sale.transDate));
     ui->description->setText(QString::fromUtf8(sale.description));
@@ -129,21 +132,18 @@ void TSaleForm::readSale(Sale& sale)
     sale.member = memberRef;
     sale.service = serviceRef;
     sale.employee = employee->ref();
-    const dbDateTime picked = toDbDateTime(ui->transDate->dateTime());
-    const std::optional<int> startTime = typedTimeOfDay(ui->transTime->text());
-    if (!startTime)
+    const std::optional<dbDateTime> started = startMoment();
+    if (!started)
         throw ConversionError(ui->transTime->text());
-    dbDateTime started = picked;
-    setTimeOfDay(started, hoursMinutesText(*startTime));
-    sale.transDate = started;
+    sale.transDate = *started;
     sale.description = buffer.add(ui->description->text().toUtf8().constData());
     sale.refNo = buffer.add(ui->refNo->text().toUtf8().constData());
-    sale.price = checkedAmount(ui->price->text());
+    sale.price = checkedAmountIn(ui->price);
     sale.minute = int2(checkedInteger(ui->minute->text(), 0, minutesHighest));
     sale.markRate = int1(checkedInteger(ui->markRate->text(), 0, markRateHighest));
-    sale.receive = checkedAmount(ui->receive->text());
+    sale.receive = checkedAmountIn(ui->receive);
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
-    sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, picked);
+    sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, *started);
     sale.payment = payment->chosenMethod();
     sale.paymentCost = paymentCost(sale.payment, sale.price);
 }
@@ -166,9 +166,19 @@ void TSaleForm::applyService(dbReference<Service> service)
 
 void TSaleForm::showStartTime(int minutes)
 {
-    const dbDateTime start = minutesBeforeNow(minutes);
-    ui->transDate->setDate(toDateTime(start).date());
-    ui->transTime->setText(timeOfDayText(start));
+    const QDateTime moment = start.startOf(minutes, ui->transDate->dateTime());
+    ui->transDate->setDateTime(moment);
+    ui->transTime->setText(timeOfDayText(toDbDateTime(moment)));
+}
+
+std::optional<dbDateTime> TSaleForm::startMoment() const
+{
+    const std::optional<int> startTime = typedTimeOfDay(ui->transTime->text());
+    if (!startTime)
+        return std::nullopt;
+    dbDateTime moment = toDbDateTime(ui->transDate->dateTime());
+    setTimeOfDay(moment, hoursMinutesText(*startTime));
+    return moment;
 }
 
 void TSaleForm::selectServiceButtonClick()
@@ -226,14 +236,14 @@ void TSaleForm::halfButtonClick()
 
 void TSaleForm::priceEnter()
 {
-    const std::optional<double> price = typedAmount(ui->price->text());
+    const std::optional<double> price = amountIn(ui->price);
     if (!price) {
         refuseBox(ui->price, QStringLiteral("金額錯誤."));
         return;
     }
     // A typed price is the amount charged; a discount chosen later starts from it.
     undiscountedPrice.reset();
-    ui->totalAmount->setText(formatDecimals(*price));
+    showAmount(ui->totalAmount, *price);
     payment->refresh();
     ui->employeeId->setFocus();
 }
@@ -262,8 +272,7 @@ void TSaleForm::discountButtonClick()
     if (!discount.at(pick.discount))
         return;
     // Another discount replaces the one chosen before: both apply to the price before any.
-    const std::optional<double> price
-        = undiscountedPrice ? undiscountedPrice : typedAmount(ui->price->text());
+    const std::optional<double> price = undiscountedPrice ? undiscountedPrice : amountIn(ui->price);
     if (!price) {
         refuseBox(ui->price, QStringLiteral("金額錯誤."));
         return;
@@ -278,18 +287,19 @@ void TSaleForm::setServicePrice(double undiscounted)
     dbCursor<Discount> discount;
     if (discount.at(discountRef)) {
         undiscountedPrice = undiscounted;
-        showPrice(std::max(0.0, discountedPrice(*discount.get(), undiscounted)));
+        showWorkedOutAmount(ui->price, std::max(0.0, discountedPrice(*discount.get(), undiscounted)));
     } else {
         undiscountedPrice.reset();
-        showPrice(undiscounted);
+        showWorkedOutAmount(ui->price, undiscounted);
     }
+    showAmount(ui->totalAmount, *heldFigure(ui->price));
     payment->refresh();
 }
 
 void TSaleForm::showPrice(double price)
 {
-    ui->price->setText(formatDecimals(price));
-    ui->totalAmount->setText(ui->price->text());
+    showAmount(ui->price, price);
+    showAmount(ui->totalAmount, price);
 }
 
 std::optional<int> TSaleForm::typedMinutes() const
@@ -302,11 +312,21 @@ std::optional<TSaleForm::Refusal> TSaleForm::saveRefusal() const
 {
     if (ui->description->text().trimmed().isEmpty())
         return Refusal { QStringLiteral("請輸入消費類型."), ui->description };
-    const std::optional<double> price = typedAmount(ui->price->text());
-    // A price typed without Enter would be stored while the total, the amount received and the
-    // change were worked out from the one before.
-    if (!price || formatDecimals(*price) != ui->totalAmount->text())
+    if (std::optional<Refusal> refusal = numbersRefusal())
+        return refusal;
+    // The change must have been confirmed by Enter in the amount received after the last change
+    // of the amounts; the payment refresh's "0" for the amount due received is 0 shown.
+    if (!payment->changeAgrees())
+        return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
+    return std::nullopt;
+}
+
+std::optional<TSaleForm::Refusal> TSaleForm::numbersRefusal() const
+{
+    if (!amountIn(ui->price))
         return Refusal { QStringLiteral("金額錯誤."), ui->price };
+    if (std::optional<Refusal> refusal = unconfirmedPrice(ui->price, ui->totalAmount))
+        return refusal;
     if (!typedInteger(ui->markRate->text(), 0, markRateHighest))
         return Refusal { QStringLiteral("所得值分倍率錯誤."), ui->markRate };
     // Minutes, invoice number and start time are checked here too: the save passes no sale that
@@ -317,9 +337,7 @@ std::optional<TSaleForm::Refusal> TSaleForm::saveRefusal() const
         return Refusal { QStringLiteral("發票編號錯誤."), ui->invoiceNo };
     if (!typedTimeOfDay(ui->transTime->text()))
         return Refusal { QStringLiteral("時間錯誤."), ui->transTime };
-    // The change must have been confirmed by Enter in the amount received after the last change
-    // of the amounts; the payment refresh's "0" for the amount due received is 0 shown.
-    if (!payment->changeAgrees())
+    if (!amountIn(ui->receive))
         return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
     return std::nullopt;
 }
@@ -331,6 +349,9 @@ void TSaleForm::saveActionExecute()
 
 void TSaleForm::printActionExecute()
 {
+    // A receipt shows only numbers the save would take.
+    if (const std::optional<Refusal> refusal = numbersRefusal())
+        return tell(*refusal);
     printReceipts(1);
 }
 
@@ -341,7 +362,8 @@ void TSaleForm::helpActionExecute()
 
 SaleReceipt TSaleForm::receiptTexts() const
 {
-    return { .transDate = ui->transDate->dateTime(),
+    const std::optional<dbDateTime> moment = startMoment();
+    return { .transDate = moment ? toDateTime(*moment) : ui->transDate->dateTime(),
         .invoiceNo = ui->invoiceNo->text(),
         .member = ui->member->text(),
         .memberName = ui->memberName->text(),

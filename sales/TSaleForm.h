@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Dates.h"
 #include "data/KesraBuffer.h"
 #include "data/dbTypes.h"
 #include "sales/TakingsDialog.h"
@@ -71,16 +72,22 @@ private:
     // Sets the price from an undiscounted one, with the chosen discount applied (never below 0),
     // as the total too, and refreshes the payment.
     void setServicePrice(double undiscounted);
+    // A price the window holds (a stored one, or the one before a dropped discount), as the price
+    // and the total.
     void showPrice(double price);
     // The checks of the save, in order; the first failure, or nothing.
     std::optional<Refusal> saveRefusal() const;
+    // The save's checks of the numbers, which the receipt prints too.
+    std::optional<Refusal> numbersRefusal() const;
     SaleReceipt receiptTexts() const;
     void printReceipts(int copies) override;
     // Minutes typed in `minute`: a whole number from 0 to the field's highest; nothing otherwise.
     std::optional<int> typedMinutes() const;
-    // The start of a service of `minutes` that ends now, in the date and the time boxes: on the
-    // previous day when it began before midnight.
+    // The start of a service of `minutes` that ends now, in the date and the time boxes.
     void showStartTime(int minutes);
+    // The sale's one moment, stored, printed and dated as its discount use: the picked day at the
+    // typed start time; nothing when that is no time of day.
+    std::optional<dbDateTime> startMoment() const;
 
     std::unique_ptr<Ui::TSaleForm> ui;
     std::unique_ptr<EmployeeChoice> employee;
@@ -90,4 +97,5 @@ private:
     dbReference<Discount> discountRef;
     // The price before the chosen discount, while the shown price is a discounted one.
     std::optional<double> undiscountedPrice;
+    ServiceStart start;
 };

@@ -5,6 +5,7 @@
 #include "sales/PaymentPanel.h"
 #include "sales/ReceiptLayout.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 
 TakingsDialog::TakingsDialog(QWidget* owner)
     : QDialog(owner)
@@ -36,11 +37,23 @@ void TakingsDialog::saveChecked(const std::function<std::optional<Refusal>()>& r
     if (save->isHidden())
         return;
     if (const std::optional<Refusal> refused = refusal()) {
-        if (refused->box)
-            refuseBox(refused->box, refused->message);
-        else
-            infoBox(refused->message, this);
+        tell(*refused);
         return;
     }
     done(mrOk);
+}
+
+void TakingsDialog::tell(const Refusal& refusal)
+{
+    if (refusal.box)
+        refuseBox(refusal.box, refusal.message);
+    else
+        infoBox(refusal.message, this);
+}
+
+std::optional<TakingsDialog::Refusal> TakingsDialog::unconfirmedPrice(QLineEdit* price, QLineEdit* total)
+{
+    if (amountIn(price) == amountIn(total))
+        return std::nullopt;
+    return Refusal { QStringLiteral("金額已更改, 請按 Enter 確認."), price };
 }

@@ -51,6 +51,12 @@ protected:
     // The save: nothing while the save button is hidden (a view); else the first refusal of
     // `refusal` is told, or the window closes with OK. Nothing is written.
     void saveChecked(const std::function<std::optional<Refusal>()>& refusal);
+    // Tells the refusal, naming its box.
+    void tell(const Refusal& refusal);
+    // A price changed without Enter would be stored while the total, the amount received and the
+    // change were worked out from the one before: its refusal, when the amount in `price` is not the
+    // one in `total`. Both boxes hold amounts.
+    static std::optional<Refusal> unconfirmedPrice(QLineEdit* price, QLineEdit* total);
     // Prints the record's receipt `copies` times from what the window shows.
     virtual void printReceipts(int copies) = 0;
 

@@ -1,7 +1,6 @@
 #include "staff/TEmployeeForm.h"
 
 #include "controls/ModalResult.h"
-#include "data/Numbers.h"
 #include "data/PasswordDigest.h"
 #include "data/Records.h"
 #include "data/TypedNumbers.h"
@@ -11,6 +10,7 @@
 #include "staff/TEmployeeListForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/HelpPages.h"
 #include "ui/TListForm.h"
 #include "ui_TEmployeeForm.h"
@@ -24,21 +24,13 @@ namespace {
 const QString storedPasswordMark = QStringLiteral("********");
 const QString ratePrompt = QStringLiteral("請輸入服務佣金比例: ");
 
-QString rateText(double rate)
-{
-    return QString::number(rate, 'g', 15);
-}
-
-// A sales commission rate: a share of the amount from 0 to 1.
-std::optional<double> typedSalesRate(const QString& text)
-{
-    return typedDecimal(text, 0, 1);
-}
+// A sales commission rate is a share of the amount, from 0 to 1.
+constexpr double salesRateHighest = 1;
 
 // A service rate: below 1 a share of the amount, from 1 a fixed amount per service.
 std::optional<double> typedServiceRate(const QString& text)
 {
-    return typedDecimal(text, 0, amountHighest);
+    return typedRate(text, amountHighest);
 }
 
 } // namespace
@@ -171,8 +163,8 @@ void TEmployeeForm::showEmployee(const Employee& employee)
     storedDigest = employee.password;
     passwordEdited = false;
     ui->password->setText(storedDigest.empty() ? QString() : storedPasswordMark);
-    ui->commission->setText(rateText(employee.commission));
-    ui->packageCommission->setText(rateText(employee.packageCommission));
+    showRate(ui->commission, employee.commission);
+    showRate(ui->packageCommission, employee.packageCommission);
     for (int i = 0; i < permissionCount; ++i)
         ui->permission->item(i)->setCheckState(
             (employee.permission & permissionBits[i]) != 0 ? Qt::Checked : Qt::Unchecked);
@@ -194,8 +186,8 @@ void TEmployeeForm::readEmployee(Employee& employee)
     employee.telephone = text(ui->telephone->text());
     employee.address = text(ui->address->toPlainText());
     employee.remark = text(ui->remark->toPlainText());
-    employee.commission = typedSalesRate(ui->commission->text()).value_or(0);
-    employee.packageCommission = typedSalesRate(ui->packageCommission->text()).value_or(0);
+    employee.commission = rateIn(ui->commission, salesRateHighest).value_or(0);
+    employee.packageCommission = rateIn(ui->packageCommission, salesRateHighest).value_or(0);
     if (!passwordEdited)
         employee.password = texts.add(storedDigest.c_str());
     else
@@ -223,7 +215,7 @@ void TEmployeeForm::saveActionExecute()
         return;
     }
     for (TALEdit* box : { ui->packageCommission, ui->commission }) {
-        if (!typedSalesRate(box->text())) {
+        if (!rateIn(box, salesRateHighest)) {
             infoBox(QStringLiteral("銷售套票佣金設定錯誤."), this);
             box->selectAll();
             box->setFocus();
@@ -253,7 +245,7 @@ void TEmployeeForm::listCommissions()
         const StagedCommission& row = rows[i];
         grid->setCell(0, i + 1, row.stored ? QString::number(row.stored) : QString());
         grid->setCell(1, i + 1, row.categoryName);
-        grid->setCell(2, i + 1, rateText(row.price));
+        grid->setCell(2, i + 1, rateBoxText(row.price));
     }
 }
 
@@ -317,11 +309,13 @@ void TEmployeeForm::editCommissionClick()
     const int row = ui->commissionGrid->selection().top;
     if (row < 1)
         return;
-    const std::optional<double> rate = askRate(ui->commissionGrid->cells(2, row));
-    if (!rate)
+    const QString shown = ui->commissionGrid->cells(2, row);
+    const std::optional<double> rate = askRate(shown);
+    // The rate's text taken back unchanged keeps the stored rate, also a finer one than it shows.
+    if (!rate || rateBoxText(*rate) == shown)
         return;
     commissions.change(row - 1, *rate);
-    ui->commissionGrid->setCell(2, row, rateText(*rate));
+    ui->commissionGrid->setCell(2, row, rateBoxText(*rate));
 }
 
 void TEmployeeForm::deleteCommissionClick()

@@ -1,4 +1,5 @@
 #include "data/TypedNumbers.h"
+#include "support/DecimalPlaces.h"
 
 #include <cmath>
 
@@ -63,6 +64,51 @@ TEST(TypedNumbers, AmountsAndPercentagesStayInTheirRanges)
     EXPECT_EQ(typedPercent("12.5"), 12.5);
     for (const char* bad : { "100.5", "-1", "1e306" })
         EXPECT_EQ(typedPercent(bad), std::nullopt) << bad;
+}
+
+TEST(TypedNumbers, MoneyTakesTwoDecimalsAndRatesFour)
+{
+    EXPECT_EQ(typedAmount("12.34"), 12.34);
+    EXPECT_EQ(typedAmount("12.345"), std::nullopt);
+    EXPECT_EQ(typedAmount("0.001"), std::nullopt);
+    EXPECT_EQ(typedRate("0.0125", 1), 0.0125);
+    EXPECT_EQ(typedRate("0.00005", 1), std::nullopt);
+    EXPECT_EQ(typedRate("1.5", 1), std::nullopt);
+    EXPECT_EQ(typedDecimal("1.234", 0, 10, Grouping::None, 2), std::nullopt);
+    EXPECT_EQ(typedDecimal("1,000.25", 0, 1e9, Grouping::Thousands, 2), 1000.25);
+}
+
+// Whatever the decimals, the text written for a stored figure is fixed-point and the box takes it.
+TEST(TypedNumbers, BoxTextsAreTakenBackByTheirBoxes)
+{
+    struct Case {
+        double amount;
+        const char* shown[3]; // amountBoxText with 0, 1 and 2 decimals
+        const char* cents;
+    };
+    const Case cases[] = {
+        { 0.00001, { "0", "0.0", "0.00" }, "0" },
+        { 99.995, { "100", "100.0", "100.00" }, "100" },
+        { -0.005, { "0", "0", "0" }, "0" }, // a balance used to the rounded cent
+        { 99.995 - 100, { "0", "0", "0" }, "0" },
+        { amountHighest, { "99999999", "99999999.9", "99999999.99" }, "99999999.99" },
+        { 1234.5, { "1235", "1234.5", "1234.50" }, "1234.50" },
+    };
+    underEveryDecimals([&cases](int places) {
+        for (const Case& c : cases) {
+            const QString text = amountBoxText(c.amount);
+            EXPECT_EQ(text, c.shown[places]) << c.amount;
+            EXPECT_TRUE(typedAmount(text)) << text.toStdString();
+            EXPECT_EQ(centsBoxText(c.amount), c.cents) << c.amount;
+            EXPECT_TRUE(typedAmount(centsBoxText(c.amount)));
+        }
+    });
+    EXPECT_EQ(rateBoxText(0.00005), "0.0001");
+    EXPECT_EQ(rateBoxText(0.05), "0.05");
+    EXPECT_EQ(rateBoxText(0.000001), "0");
+    EXPECT_EQ(rateBoxText(amountHighest), "99999999.99");
+    for (double rate : { 0.00005, 0.125, 1.0 })
+        EXPECT_TRUE(typedRate(rateBoxText(rate), 1)) << rate;
 }
 
 TEST(TypedNumbers, TimesOfDayAreRealTimes)

@@ -1,6 +1,7 @@
 #include "PackagesTest.h"
 
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "packages/DiscountUses.h"
 #include "packages/PackageBuys.h"
 #include "support/StoredRecords.h"
@@ -371,6 +372,21 @@ TEST_F(PackageBuyBookkeeping, NegativeFiguresAreNeverBookedNorChangedTo)
     EXPECT_EQ(storedAfter.price, storedBefore.price);
     EXPECT_EQ(storedAfter.priceLeft, storedBefore.priceLeft);
     EXPECT_EQ(storedAfter.priceValue, storedBefore.priceValue);
+}
+
+// A balance past the money bound could never be shown or saved back unchanged.
+TEST_F(PackageBuyBookkeeping, ANewBalancePastTheMoneyBoundIsNeverBooked)
+{
+    const MemberState before = stateOf(buyer);
+    dialogs.warning(false, "剩餘金額錯誤.");
+    EXPECT_FALSE(runAction(nullptr, [&] {
+        bookPackageBuy(buyer, "1", reader(buyer, { .price = 99'999'999, .priceFree = 1000 }));
+        mainDatabase.commit();
+    }));
+    EXPECT_EQ(countOf<PackageBuy>(), 0);
+    EXPECT_EQ(stateOf(buyer), before);
+    book(buyer, { .price = 99'998'999.99, .priceFree = 1000 });
+    EXPECT_EQ(allRecords<PackageBuy>().front().priceLeft, amountHighest);
 }
 
 } // namespace

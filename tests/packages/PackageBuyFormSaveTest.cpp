@@ -1,6 +1,7 @@
 #include "PackageBuyFormTest.h"
 #include "controls/ModalResult.h"
 #include "packages/PackageBuyReceipt.h"
+#include "packages/PackageBuys.h"
 #include "support/HostileNumbers.h"
 #include "support/PoleAndDrawer.h"
 #include "support/PrivateCupsServer.h"
@@ -180,6 +181,38 @@ TEST_F(PackageBuyDevices, AHostileAmountReceivedOpensNoDrawerAndShowsNoChange)
     type(form, "price", "1e307");
     EXPECT_EQ(display.readAll(200), QByteArray()) << "no amount due shown";
     EXPECT_EQ(text(form, "totalAmount"), "1000.00");
+}
+
+TEST_F(PackageBuyDevices, APriceChangedWithoutEnterIsRefusedByNameAndNothingGoesOut)
+{
+    TPackageBuyForm form;
+    form.preparePackageBuy(chan);
+    ui::showWindow(&form);
+    type(form, "price", "1000");
+    type(form, "receive", "1000");
+    box(form, "price")->setText("100000");
+    display.readAll(200);
+    dialogs.info("金額已更改, 請按 Enter 確認.");
+    trigger(form, "saveAction");
+    EXPECT_EQ(form.result(), 0);
+    dialogs.info("金額已更改, 請按 Enter 確認.");
+    trigger(form, "printAction");
+    EXPECT_EQ(display.readAll(200), QByteArray());
+    EXPECT_EQ(drawer.readAll(200), QByteArray());
+
+    // Enter makes it the price charged; the same price as the total needs none.
+    enter(form, "price");
+    EXPECT_EQ(text(form, "totalAmount"), "100000.00");
+    box(form, "price")->setText("100000.0");
+    trigger(form, "saveAction");
+    ASSERT_EQ(form.result(), mrOk);
+    ASSERT_EQ(
+        bookPackageBuy(chan, form.packageNumber(), [&form](PackageBuy& p) { form.readPackageBuy(p); }), "");
+    mainDatabase.commit();
+    const PackageBuy booked = allRecords<PackageBuy>().front();
+    EXPECT_EQ(booked.price, 100000);
+    EXPECT_EQ(booked.receive, 100000);
+    EXPECT_EQ(booked.priceLeft, 100000);
 }
 
 TEST_F(PackageBuyWindow, ReceivingLessThanTheTotalIsRefused)

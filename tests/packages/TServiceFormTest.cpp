@@ -85,6 +85,23 @@ TEST_F(ServiceDialog, ShowAndReadAService)
     EXPECT_DOUBLE_EQ(read.price, 1200.25);
 }
 
+TEST_F(ServiceDialog, APriceFinerThanACentOpensAndSavesUnchanged)
+{
+    const auto stored = records::service(body, night, "B21", 45, 0.00001);
+    TServiceForm form;
+    dbCursor<Service> cursor;
+    form.showService(*cursor.at(stored));
+    EXPECT_EQ(form.price()->text(), "0");
+    form.saveActionExecute();
+    EXPECT_EQ(form.result(), mrOk);
+    Service read;
+    form.readService(read);
+    EXPECT_EQ(read.price, 0.00001);
+    form.price()->setText("0.001");
+    dialogs.info("數值錯誤");
+    form.saveActionExecute();
+}
+
 TEST_F(ServiceDialog, SaveChecksInOrder)
 {
     struct Case {

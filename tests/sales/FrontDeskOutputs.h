@@ -8,10 +8,14 @@
 #include "sales/ReceiptSetupDefaults.h"
 #include "support/PrivateCupsServer.h"
 #include "support/PseudoTerminal.h"
+#include "support/WindowTest.h"
 
+#include <QAction>
 #include <QByteArray>
+#include <QLineEdit>
 #include <QList>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
 // Where a sale leaves the program: the receipt printer (the default queue "Receipt" of a private
@@ -66,3 +70,28 @@ private:
     PseudoTerminal display;
     PseudoTerminal drawer;
 };
+
+// A text that a takings window's save refuses, typed into one of its boxes, and the window's word
+// for it.
+struct RefusedText {
+    const char* box;
+    QString text;
+    QString message;
+};
+
+// Types each text into its box of `window` in turn and prints (F11): the window names it and
+// nothing leaves; the box gets its text back after.
+inline void expectNothingPrinted(ScriptedDialogs& dialogs, FrontDeskOutputs& outputs, QWidget* window,
+    std::initializer_list<RefusedText> texts)
+{
+    for (const RefusedText& refused : texts) {
+        SCOPED_TRACE(refused.text.toStdString());
+        auto* box = child<QLineEdit>(window, refused.box);
+        const QString kept = box->text();
+        box->setText(refused.text);
+        dialogs.info(refused.message);
+        child<QAction>(window, "printAction")->trigger();
+        outputs.expectNothingOut();
+        box->setText(kept);
+    }
+}

@@ -1,88 +1,13 @@
-#include "FrontDeskOutputs.h"
-#include "ProductSaleTest.h"
-
-#include "controls/ALEdit.h"
-#include "controls/ModalResult.h"
-#include "controls/XiButton.h"
+#include "ProductSaleFormTest.h"
 #include "data/Numbers.h"
-#include "packages/TDiscountListForm.h"
-#include "platform/StringGrid.h"
 #include "sales/ProductSales.h"
 #include "sales/TProductSaleDiscountForm.h"
-#include "sales/TProductSaleForm.h"
 #include "stock/TProductListForm.h"
 #include "support/HostileNumbers.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QTabWidget>
-#include <memory>
 
 namespace {
-
-class ProductSaleForm : public ProductSaleTest {
-protected:
-    void SetUp() override
-    {
-        ProductSaleTest::SetUp();
-        Payment cash;
-        cash.method = "現金";
-        insert(cash);
-        mainDatabase.commit();
-        buyer = addMember("A001", "陳大文");
-    }
-
-    void open(dbReference<Member> member, bool isMember = true)
-    {
-        form = std::make_unique<TProductSaleForm>();
-        form->isMember = isMember;
-        form->prepareProductSale(member);
-        ui::showWindow(form.get());
-    }
-
-    // Types the product number and Enter, which adds a line of `quantity` at the tier price.
-    void addLine(const QString& id, const QString& quantity = "1")
-    {
-        field("quantity")->setText(quantity);
-        field("id")->setText(id);
-        ui::pressKey(field("id"), Qt::Key_Return);
-    }
-
-    TALEdit* field(const char* name) const { return child<TALEdit>(form.get(), name); }
-    StringGrid* grid(const char* name = "grid") const { return child<StringGrid>(form.get(), name); }
-    QTabWidget* pages() const { return child<QTabWidget>(form.get(), "pages"); }
-    void save() const { child<QAction>(form.get(), "saveAction")->trigger(); }
-    // Columns `col` of every line.
-    QStringList column(int col, const char* name = "grid") const
-    {
-        QStringList texts;
-        for (const QStringList& row : ui::gridRows(*grid(name)))
-            texts << row[col];
-        return texts;
-    }
-    void confirmReceived() const { ui::pressKey(field("receive"), Qt::Key_Return); }
-
-    // Opens the discount picker and picks the discount named `name`, or cancels without a name.
-    void pickDiscount(const QString& name = {})
-    {
-        auto pick = onNextModal<TDiscountListForm>([name](TDiscountListForm* list) {
-            EXPECT_FALSE(list->showAll()->isChecked());
-            for (int row = 1; row < list->grid->rowCount(); ++row)
-                if (list->grid->cells(1, row) == name) {
-                    list->grid->selectRow(row);
-                    list->done(mrOk);
-                    return;
-                }
-            list->reject();
-        });
-        child<TXiButton>(form.get(), "discountButton")->click();
-        EXPECT_TRUE(pick->done);
-    }
-
-    dbReference<Member> buyer;
-    std::unique_ptr<TProductSaleForm> form;
-};
 
 TEST_F(ProductSaleForm, LinesArePricedByTheCustomersTier)
 {
@@ -464,113 +389,6 @@ TEST_F(ProductSaleForm, TheLineDialogTakesADiscountOfNoMoreThanTheWholePrice)
     ASSERT_TRUE(dialog->done);
     EXPECT_EQ(ui::gridRow(*grid(), 1).mid(4), QStringList({ "0", "1", "0" }));
     EXPECT_EQ(field("totalAmount")->text(), "0");
-}
-
-// The product-sale window printing a receipt on saving, with the pole display and the drawer.
-class ProductSaleOutputs : public ProductSaleForm {
-protected:
-    void SetUp() override
-    {
-        ProductSaleForm::SetUp();
-        outputs = std::make_unique<FrontDeskOutputs>(1);
-        ASSERT_TRUE(outputs->running()) << outputs->failure().toStdString();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        outputs.reset();
-        ProductSaleForm::TearDown();
-    }
-
-    std::unique_ptr<FrontDeskOutputs> outputs;
-};
-
-TEST_F(ProductSaleOutputs, ASalePaidFromACashPackageOpensNoDrawerOnceStored)
-{
-    addProduct({ .id = "C1", .name = "面霜", .quantity = 5, .salePrice = 100 });
-    addPackage({ .member = buyer, .priceLeft = 500 });
-    open(buyer);
-    addLine("C1");
-    field("receive")->setText("150");
-    confirmReceived();
-    pages()->setCurrentIndex(1);
-    ui::clickCell(*grid("packageBuyGrid"), 2, 1);
-    save();
-    ASSERT_EQ(form->result(), mrOk);
-    outputs->displayed();
-    form->bookingCommitted();
-    EXPECT_EQ(outputs->receipts(), 1);
-    EXPECT_TRUE(outputs->drawerKicks().isEmpty()) << "no money taken";
-    EXPECT_FALSE(outputs->displayed().contains("\x1Bs4")) << "no change shown";
-}
-
-TEST_F(ProductSaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
-{
-    addProduct({ .id = "C1", .name = "面霜", .quantity = 5, .salePrice = 100 });
-    addPackage({ .member = buyer, .priceLeft = 500 });
-    open(buyer);
-    ASSERT_EQ(form->autoPrintCount, 1);
-    addLine("C1", "2");
-    confirmReceived();
-    outputs->displayed();
-    EXPECT_TRUE(outputs->drawerKicks().isEmpty()) << "the drawer waits for the booking";
-    auto save = [this] { this->save(); };
-    auto nothingSaved = [this] {
-        EXPECT_EQ(form->result(), 0) << "saved";
-        outputs->expectNothingOut();
-    };
-    const NumberBox saved[] = {
-        { "markRate", "所得值分倍率錯誤.", true },
-        { "totalAmount", "數值錯誤." },
-        { "totalQuantity", "數值錯誤.", true },
-        { "receive", "收取或找贖金額錯誤." },
-        { "invoiceNo", "發票編號錯誤.", true },
-    };
-    const RefusalRun saving {
-        .window = [this] { return form.get(); }, .save = save, .nothingDone = nothingSaved
-    };
-    for (const NumberBox& box : saved)
-        expectHostileTextsRefused(dialogs, box, saving);
-
-    // Paid from a cash package, a typed total is refused the same: a negative one would refund.
-    pages()->setCurrentIndex(1);
-    ui::clickCell(*grid("packageBuyGrid"), 2, 1);
-    for (const NumberBox& box :
-        { NumberBox { "totalAmount", "數值錯誤." }, NumberBox { "totalQuantity", "數值錯誤.", true } })
-        expectHostileTextsRefused(dialogs, box, saving);
-    pages()->setCurrentIndex(0);
-
-    expectHostileTextsRefused(dialogs, { "receive", "數值錯誤." },
-        { .window = [this] { return form.get(); },
-            .save = [this] { confirmReceived(); },
-            .nothingDone = nothingSaved });
-
-    // A line's price and quantity, for a product chosen in the picker.
-    auto pick = onNextModal<TProductListForm>([](TProductListForm* list) {
-        list->grid->selectRow(1);
-        list->done(mrOk);
-    });
-    child<TXiButton>(form.get(), "selectProductButton")->click();
-    ASSERT_TRUE(pick->done);
-    ui::showWindow(form.get()); // active again once the picker has gone
-    auto add = [this] { child<TXiButton>(form.get(), "addItemButton")->click(); };
-    auto nothingAdded = [this] {
-        EXPECT_EQ(grid()->rowCount(), 2) << "a line added";
-        outputs->expectNothingOut();
-    };
-    const RefusalRun adding {
-        .window = [this] { return form.get(); }, .save = add, .nothingDone = nothingAdded
-    };
-    expectHostileTextsRefused(dialogs, { "price", "數值錯誤." }, adding);
-    // A quantity below 1 adds nothing and says nothing.
-    expectHostileTextsRefused(dialogs, { "quantity", "數值錯誤.", true, { "-1" } }, adding);
-
-    save();
-    EXPECT_EQ(form->result(), mrOk);
-    EXPECT_EQ(outputs->receipts(), 0);
-    form->bookingCommitted();
-    EXPECT_EQ(outputs->receipts(), 1);
-    EXPECT_FALSE(outputs->drawerKicks().isEmpty());
 }
 
 } // namespace

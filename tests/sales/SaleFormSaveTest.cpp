@@ -98,7 +98,7 @@ TEST_F(SaleWindow, SaveChecksRunInOrderAndTheFirstFailureIsShown)
         { "markRate", "-1", "所得值分倍率錯誤." }, { "markRate", "1.5", "所得值分倍率錯誤." },
         { "minute", "-32769", "分鐘/次錯誤." }, { "invoiceNo", "", "發票編號錯誤." },
         { "change", "0", "收取或找贖金額錯誤." },
-        { "price", "700", "金額錯誤." }, // typed without Enter: the total still says 600
+        { "price", "700", "金額已更改, 請按 Enter 確認." }, // the total still says 600
     };
     typeEnter("receive", "700");
     for (const Extra& extra : extras) {
@@ -110,8 +110,9 @@ TEST_F(SaleWindow, SaveChecksRunInOrderAndTheFirstFailureIsShown)
         field(extra.field)->setText(before);
     }
 
+    field("price")->setText("600");
     form->saveActionExecute();
-    EXPECT_EQ(form->result(), mrOk) << "a confirmed change passes";
+    EXPECT_EQ(form->result(), mrOk) << "a confirmed change passes, with the price of the total retyped";
 }
 
 TEST_F(SaleWindow, SavingRightAfterThePaymentRefreshPassesTheChangeCheck)
@@ -155,8 +156,7 @@ TEST_F(SaleWindow, ReadSaleBuildsTheRecordAndReplacesItsDiscountUse)
     const DiscountUse use = storedRecord(sale.discountUse);
     EXPECT_EQ(use.member, chan);
     EXPECT_EQ(use.discount, tenOff);
-    EXPECT_EQ(use.transDate, makeDbDateTime(2024, 5, 14, 10, 30))
-        << "the picked date, without the typed time";
+    EXPECT_EQ(use.transDate, sale.transDate) << "the sale's one moment";
 
     const dbReference<DiscountUse> first = sale.discountUse;
     form->readSale(sale);
@@ -252,10 +252,13 @@ TEST_F(SaleWindow, AStartSetBackPastMidnightTakesThePreviousDay)
     }
     // Minutes typed again move the start, and its day, back to today.
     setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
-    form->applyService(facial);
-    typeEnter("minute", "5");
-    EXPECT_EQ(child<TDatePicker>(form.get(), "transDate")->date(), QDate(2024, 12, 18));
-    EXPECT_EQ(text("transTime"), "00:05");
+    TSaleForm late;
+    late.prepareSale(chan);
+    late.applyService(facial);
+    child<TALEdit>(&late, "minute")->setText("5");
+    ui::pressKey(child<TALEdit>(&late, "minute"), Qt::Key_Return);
+    EXPECT_EQ(child<TDatePicker>(&late, "transDate")->date(), QDate(2024, 12, 18));
+    EXPECT_EQ(child<TALEdit>(&late, "transTime")->text(), "00:05");
 }
 
 TEST_F(SaleWindow, AStartTimeThatIsNoTimeOfDayIsRefused)
@@ -293,6 +296,18 @@ protected:
 
     std::unique_ptr<FrontDeskOutputs> outputs;
 };
+
+TEST_F(SaleOutputs, F11PrintsNothingTheSaveWouldRefuse)
+{
+    form->applyService(facial);
+    outputs->displayed();
+    expectNothingPrinted(dialogs, *outputs, form.get(),
+        { { "price", "1E2", "金額錯誤." }, { "price", "700", "金額已更改, 請按 Enter 確認." },
+            { "minute", "-5", "分鐘/次錯誤." }, { "invoiceNo", "x", "發票編號錯誤." },
+            { "transTime", "25:00", "時間錯誤." }, { "receive", "-5", "收取或找贖金額錯誤." } });
+    form->printActionExecute();
+    EXPECT_EQ(outputs->receipts(), 1);
+}
 
 TEST_F(SaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
 {

@@ -7,6 +7,7 @@
 #include "sales/ReceiptBuilder.h"
 #include "sales/ReceiptSetupDefaults.h"
 #include "sales/SaleReceipt.h"
+#include "sales/Sales.h"
 #include "sales/TSaleForm.h"
 #include "support/PdfText.h"
 #include "support/PrivateCupsServer.h"
@@ -124,6 +125,25 @@ TEST_F(SalePrinting, ABookedSalePrintsTheSetNumberOfReceiptsAndF11OneMore)
         EXPECT_TRUE(text.contains("應收:")) << text.toStdString();
     }
     EXPECT_EQ(server->jobs().size(), 3);
+}
+
+TEST_F(SalePrinting, AfterMidnightEveryReceiptCarriesTheStoredStart)
+{
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
+    TSaleForm form;
+    form.prepareSale(addMember("A001", "陳大文"));
+    form.applyService(addService("FA01", 60, 600));
+    const QString started = "日期: " + dateTimeText(QDateTime(QDate(2024, 12, 17), QTime(23, 10)));
+    form.printActionExecute();
+    EXPECT_TRUE(nextJobText(1).contains(started)) << started.toStdString();
+    form.saveActionExecute();
+    ASSERT_EQ(form.result(), mrOk);
+    const dbReference<Sale> booked = bookSale([&form](Sale& record) { form.readSale(record); });
+    mainDatabase.commit();
+    form.bookingCommitted();
+    for (int job = 2; job <= 3; ++job)
+        EXPECT_TRUE(nextJobText(job).contains(started));
+    EXPECT_EQ(storedRecord(booked).transDate, makeDbDateTime(2024, 12, 17, 23, 10));
 }
 
 TEST_F(SalePrinting, NoReceiptPrintsForASaleTheChecksRefuse)

@@ -66,6 +66,7 @@ protected:
     struct StoredSale {
         dbReference<Member> member;
         dbDateTime transDate;
+        dbReference<Service> service = {};
         double price = 0;
         int markRate = 1;
         std::string description = "面部 日間";
@@ -83,6 +84,7 @@ protected:
         Sale sale;
         sale.member = s.member;
         sale.transDate = s.transDate;
+        sale.service = s.service;
         sale.price = s.price;
         sale.markRate = int1(s.markRate);
         sale.description = s.description.c_str();

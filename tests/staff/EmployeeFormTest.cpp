@@ -166,6 +166,40 @@ TEST_F(EmployeeForm, AServiceRateIsAPlainNumberUpToTheHighestAmount)
     EXPECT_DOUBLE_EQ(form.commissionRows()[0].price, 50);
 }
 
+// Rates are shown with at most four decimals and never an exponent; a stored rate finer than that
+// opens and saves unchanged.
+TEST_F(EmployeeForm, AStoredRateFinerThanItsBoxOpensAndSavesUnchanged)
+{
+    const dbReference<ServiceCategory> face = addCategory("面部");
+    const dbReference<Employee> stored
+        = addEmployee({ .id = "E1", .commission = 0.00005, .packageCommission = 0.125 });
+    addCommission(stored, face, 0.00005);
+    TEmployeeForm form;
+    form.employeeRef = stored;
+    form.showEmployee(*dbCursor<Employee>().at(stored));
+    EXPECT_EQ(form.commission()->text(), "0.0001");
+    EXPECT_EQ(form.packageCommission()->text(), "0.125");
+    EXPECT_EQ(form.commissionGrid()->cells(2, 1), "0.0001");
+    form.commissionGrid()->selectRow(1);
+    dialogs.text("0.0001");
+    form.editCommissionClick();
+    ASSERT_EQ(form.commissionRows().size(), 1u);
+    EXPECT_EQ(form.commissionRows()[0].price, 0.00005) << "the rate taken back as shown";
+    form.saveActionExecute();
+    EXPECT_EQ(form.result(), mrOk);
+    Employee read;
+    form.readEmployee(read);
+    EXPECT_EQ(read.commission, 0.00005);
+    EXPECT_EQ(read.packageCommission, 0.125);
+
+    form.commission()->setText("0.00005");
+    dialogs.info("銷售套票佣金設定錯誤.");
+    form.saveActionExecute();
+    dialogs.text("0.00005");
+    dialogs.info("數值錯誤.");
+    form.editCommissionClick();
+}
+
 TEST_F(EmployeeForm, RightsShowTheNineteenBitsAndSaveOnlyThem)
 {
     struct Case {

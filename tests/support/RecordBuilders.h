@@ -102,7 +102,8 @@ struct NewPackageBuy {
     const char* id = "P1";
     dbReference<Service> service = {};
     dbDateTime transDate = {};
-    double price = 0, priceFree = 0, priceLeft = 0;
+    const char* description = "";
+    double price = 0, priceFree = 0, priceLeft = 0, priceValue = 0, receive = 0;
     int minute = 0, minuteFree = 0, minuteLeft = 0;
     dbDateTime expireDate = {};
     dbReference<Payment> payment = {};
@@ -118,9 +119,12 @@ inline dbReference<PackageBuy> packageBuy(const NewPackageBuy& fields)
     buy.id = fields.id;
     buy.service = fields.service;
     buy.transDate = fields.transDate;
+    buy.description = fields.description;
     buy.price = fields.price;
     buy.priceFree = fields.priceFree;
     buy.priceLeft = fields.priceLeft;
+    buy.priceValue = fields.priceValue;
+    buy.receive = fields.receive;
     buy.minute = int2(fields.minute);
     buy.minuteFree = int2(fields.minuteFree);
     buy.minuteLeft = int2(fields.minuteLeft);

@@ -1,0 +1,143 @@
+#include "SaleFormTest.h"
+#include "controls/DatePicker.h"
+#include "controls/ModalResult.h"
+#include "data/TypedNumbers.h"
+#include "sales/Sales.h"
+#include "support/DecimalPlaces.h"
+
+#include <functional>
+
+namespace {
+
+TEST_F(SaleWindow, AnEditedSaleKeepsItsDayOnEveryEnterPath)
+{
+    const dbReference<Discount> tenOff = addPriceDiscount("減十", 10, 0);
+    const dbReference<Sale> stored = addSale({ .member = chan,
+        .transDate = makeDbDateTime(2024, 12, 10, 15, 0),
+        .service = facial,
+        .price = 590,
+        .minute = 60,
+        .payment = cash,
+        .discount = tenOff,
+        .receive = 590 });
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 11, 0).stamp);
+    struct Path {
+        const char* name;
+        std::function<void(TSaleForm&)> enter;
+        dbDateTime stored;
+    };
+    const auto enterIn = [](const char* box) {
+        return [box](TSaleForm& edit) { ui::pressKey(child<TALEdit>(&edit, box), Qt::Key_Return); };
+    };
+    // Each path works the start out as now less the minutes: only the time of day may move.
+    const Path paths[] = {
+        { "minutes", enterIn("minute"), makeDbDateTime(2024, 12, 10, 10, 0) },
+        { "service number", enterIn("serviceId"), makeDbDateTime(2024, 12, 10, 10, 0) },
+        { "invoice number", enterIn("invoiceNo"), makeDbDateTime(2024, 12, 10, 10, 0) },
+        { "discount", enterIn("discount"), makeDbDateTime(2024, 12, 10, 10, 0) },
+        { "half more", [](TSaleForm& edit) { child<TXiButton>(&edit, "halfButton")->click(); },
+            makeDbDateTime(2024, 12, 10, 9, 30) },
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        TSaleForm edit;
+        edit.autoPrintCount = 0;
+        dbCursor<Sale> shown; // keeps the shown record's texts alive
+        edit.showSale(*shown.at(stored));
+        ui::showWindow(&edit);
+        path.enter(edit);
+        EXPECT_EQ(child<TDatePicker>(&edit, "transDate")->date(), QDate(2024, 12, 10));
+        EXPECT_EQ(child<TALEdit>(&edit, "transTime")->text(), timeOfDayText(path.stored));
+        ui::pressKey(child<TALEdit>(&edit, "receive"), Qt::Key_Return);
+        edit.saveActionExecute();
+        ASSERT_EQ(edit.result(), mrOk);
+        Sale record = storedRecord(stored);
+        edit.readSale(record);
+        EXPECT_EQ(record.transDate, path.stored);
+        EXPECT_EQ(storedRecord(record.discountUse).transDate, path.stored);
+        mainDatabase.rollback(); // the stored sale's discount use back for the next path
+    }
+}
+
+TEST_F(SaleWindow, ANewSalesDayStepsBackOnlyWhenItsStartFallsBeforeMidnight)
+{
+    // A day picked by hand stays while the start lies on today; one before midnight steps back
+    // from it, and a shorter service entered next steps forward again.
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
+    TSaleForm sale;
+    sale.prepareSale(chan);
+    ui::showWindow(&sale);
+    auto* day = child<TDatePicker>(&sale, "transDate");
+    day->setDate(QDate(2024, 12, 14));
+    sale.applyService(facial);
+    EXPECT_EQ(day->date(), QDate(2024, 12, 13));
+    EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), "23:10");
+    auto minutes = [&sale](const char* typed) {
+        child<TALEdit>(&sale, "minute")->setText(typed);
+        ui::pressKey(child<TALEdit>(&sale, "minute"), Qt::Key_Return);
+    };
+    minutes("5");
+    EXPECT_EQ(day->date(), QDate(2024, 12, 14));
+    EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), "00:05");
+    minutes("5");
+    EXPECT_EQ(day->date(), QDate(2024, 12, 14));
+    day->setDate(QDate(2024, 12, 1));
+    minutes("60");
+    EXPECT_EQ(day->date(), QDate(2024, 11, 30)) << "from the day picked since";
+}
+
+TEST_F(SaleWindow, ASaleAfterMidnightHoldsOneMomentForItsRecordAndItsDiscountUse)
+{
+    addPriceDiscount("減十", 10, 0);
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
+    TSaleForm sale;
+    sale.prepareSale(chan);
+    ui::showWindow(&sale);
+    sale.applyService(facial);
+    auto pick
+        = onNextModal<TDiscountListForm>([](TDiscountListForm* list) { ui::clickCell(*list->grid, 1, 1); });
+    child<TXiButton>(&sale, "discountButton")->click();
+    ASSERT_TRUE(pick->done);
+    sale.saveActionExecute();
+    ASSERT_EQ(sale.result(), mrOk);
+    const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
+    mainDatabase.commit();
+    const Sale stored = storedRecord(booked);
+    EXPECT_EQ(stored.transDate, makeDbDateTime(2024, 12, 17, 23, 10));
+    EXPECT_EQ(storedRecord(stored.discountUse).transDate, stored.transDate);
+}
+
+// A stored sale opens and saves unchanged whatever the decimals: its change agrees and its figures
+// come back whole, a half that the decimals round up and the money bound included.
+TEST_F(SaleWindow, AStoredSaleOpensAndSavesUnchangedUnderEveryDecimals)
+{
+    struct Case {
+        double price, receive;
+    };
+    const Case cases[]
+        = { { 99.5, 100 }, { 99.995, 100 }, { 0.00001, 0.00001 }, { amountHighest, amountHighest } };
+    underEveryDecimals([&](int) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.price);
+            const dbReference<Sale> stored = addSale({ .member = chan,
+                .transDate = now,
+                .price = c.price,
+                .payment = cash,
+                .receive = c.receive });
+            TSaleForm edit;
+            edit.autoPrintCount = 0;
+            dbCursor<Sale> shown; // keeps the shown record's texts alive
+            edit.showSale(*shown.at(stored));
+            for (const char* name : { "price", "totalAmount", "receive", "change" })
+                EXPECT_TRUE(typedAmount(child<TALEdit>(&edit, name)->text())) << name;
+            edit.saveActionExecute();
+            ASSERT_EQ(edit.result(), mrOk);
+            Sale record = storedRecord(stored);
+            edit.readSale(record);
+            EXPECT_EQ(record.price, c.price);
+            EXPECT_EQ(record.receive, c.receive);
+        }
+    });
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QLineEdit;
+
+// Figures that a window writes into its boxes and reads back. A figure the window holds (one of a
+// stored record, or one read from another box) is shown with the box's text for it and read back
+// whole for as long as the box shows that text: a record opened and saved unchanged keeps every
+// figure, a fraction of a cent that no text shows or an amount the decimals round up included. A
+// text typed over it is read as typed, by the box's own rule.
+
+// Shows `figure` as `text` and holds it.
+void showHeldFigure(QLineEdit* box, double figure, const QString& text);
+// The figure held by the box while its text is the one shown with it; nothing otherwise.
+std::optional<double> heldFigure(const QLineEdit* box);
+
+// An amount the window holds, shown with the program-wide decimals (amountBoxText) or to the cent
+// (centsBoxText).
+void showAmount(QLineEdit* box, double amount);
+void showCents(QLineEdit* box, double amount);
+// An amount the window works out (a discounted price, the price of some minutes): the box holds what
+// its text shows, so that what is stored is what the customer was shown.
+void showWorkedOutAmount(QLineEdit* box, double amount);
+void showWorkedOutCents(QLineEdit* box, double amount);
+// A rate the window holds (rateBoxText).
+void showRate(QLineEdit* box, double rate);
+// Gives `to` the text of `from` and the figure that it holds, if any.
+void copyFigure(const QLineEdit* from, QLineEdit* to);
+
+// The amount in a money box: the one held, or a typed amount (typedAmount); nothing for a text
+// that is none.
+std::optional<double> amountIn(const QLineEdit* box);
+// amountIn for a box the window's checks have passed: any other text raises ConversionError.
+double checkedAmountIn(const QLineEdit* box);
+// The rate in a rate box: the one held, or a typed rate from 0 to `highest` (typedRate).
+std::optional<double> rateIn(const QLineEdit* box, double highest);
