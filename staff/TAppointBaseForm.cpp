@@ -16,11 +16,12 @@
 #include "ui/TPrintPreviewForm.h"
 
 #include <QAction>
+#include <algorithm>
 #include <map>
+#include <set>
 
-TAppointBaseForm::TAppointBaseForm(QWidget* owner, const BookShape& bookShape)
+TAppointBaseForm::TAppointBaseForm(QWidget* owner)
     : QDialog(owner)
-    , shape(bookShape)
 {
 }
 
@@ -77,32 +78,45 @@ void TAppointBaseForm::refresh()
     updateActionStates();
 }
 
-void TAppointBaseForm::buildGrid()
+void TAppointBaseForm::showBook(const BookView& view)
 {
-    bookSlots = BookSlots(bookSetting(), shape.markNextDay);
-    employees = bookEmployees();
+    shown = view;
+    bookSlots = BookSlots(bookSetting(), view.markNextDay);
     QStringList labels;
     for (const BookSlot& slot : bookSlots.all())
         labels << slot.label;
-    bookGrid->setHeadings(shape.cornerTitles, columnTitles(), labels);
-    laidOut();
-    fillAppointments();
+    QList<QStringList> titles;
+    for (const BookColumn& column : view.columns)
+        titles << column.titles;
+    bookGrid->setHeadings(view.cornerTitles, titles, labels);
+    for (int column = 0; column < int(view.columns.size()); ++column)
+        if (const std::optional<int> width = view.columns[column].width)
+            bookGrid->setWidthOf(column, *width);
+    placeAppointments();
 }
 
-void TAppointBaseForm::placeAppointments(dbReference<Employee> employee)
+void TAppointBaseForm::placeAppointments()
 {
     bookGrid->clearKeys();
     const QDate first = firstDay();
     std::map<std::pair<qint64, oid_t>, int> columnOf;
-    for (int column = 0; column < bookGrid->columnCount(); ++column) {
-        const BookColumn shown = bookColumn(column);
-        columnOf[{ shown.day, employeeAt(shown.employee).getOid() }] = column;
+    int lastDay = 0;
+    std::set<oid_t> employees;
+    for (int column = 0; column < int(shown.columns.size()); ++column) {
+        const BookColumn& shownColumn = shown.columns[column];
+        if (shownColumn.employee.isNull())
+            continue;
+        columnOf[{ shownColumn.day, shownColumn.employee.getOid() }] = column;
+        lastDay = std::max(lastDay, shownColumn.day);
+        employees.insert(shownColumn.employee.getOid());
     }
+    // When the columns show one employee, only that one's appointments are read.
+    const dbReference<Employee> onlyEmployee(employees.size() == 1 ? *employees.begin() : 0);
     dbCursor<Appointment> appointments;
     dbCursor<Member> members;
-    if (!bookSlots.empty()
+    if (!bookSlots.empty() && !employees.empty()
         && appointments.select(bookQuery(
-               bookSlots.firstMoment(first), bookSlots.lastMoment(first.addDays(shape.days - 1)), employee))
+               bookSlots.firstMoment(first), bookSlots.lastMoment(first.addDays(lastDay)), onlyEmployee))
             > 0) {
         do {
             const dbDateTime when = appointments->transDate;
@@ -119,10 +133,10 @@ void TAppointBaseForm::placeAppointments(dbReference<Employee> employee)
     mainDatabase.commit();
 }
 
-dbReference<Employee> TAppointBaseForm::employeeAt(int position) const
+bool TAppointBaseForm::booksForAnEmployee() const
 {
-    return position >= 0 && position < int(employees.size()) ? employees[position].ref
-                                                             : dbReference<Employee>();
+    return std::ranges::any_of(
+        shown.columns, [](const BookColumn& column) { return !column.employee.isNull(); });
 }
 
 void TAppointBaseForm::updateActionStates()
@@ -131,7 +145,7 @@ void TAppointBaseForm::updateActionStates()
     const int column = bookGrid->selectedColumn();
     const bool dataCell = slot >= 0 && column >= 0;
     const bool occupied = dataCell && bookGrid->isOccupied(slot, column);
-    insertAction->setEnabled(employees.empty() || (dataCell && !occupied));
+    insertAction->setEnabled(!booksForAnEmployee() || (dataCell && !occupied));
     updateAction->setEnabled(occupied);
     bookGrid->viewport()->update();
 }
@@ -146,7 +160,7 @@ void TAppointBaseForm::cellChosen(int slot, int column)
 
 void TAppointBaseForm::insertActionExecute()
 {
-    if (employees.empty()) {
+    if (!booksForAnEmployee()) {
         infoBox(QStringLiteral("請先按 [系統設定 -> 員工] 設定員工."), this);
         return;
     }
@@ -154,10 +168,10 @@ void TAppointBaseForm::insertActionExecute()
     const int column = bookGrid->selectedColumn();
     if (slot < 0 || column < 0 || bookGrid->isOccupied(slot, column))
         return;
-    const BookColumn booked = bookColumn(column);
+    const BookColumn& booked = shown.columns[column];
     if (TAppointmentForm::bookAppointment(
             this, bookSlots, firstDay().addDays(booked.day), slot, booked.employee))
-        fillAppointments();
+        placeAppointments();
 }
 
 void TAppointBaseForm::updateActionExecute()
@@ -168,7 +182,7 @@ void TAppointBaseForm::updateActionExecute()
         return;
     const dbReference<Appointment> appointment(cellKeyAppointment(bookGrid->key(slot, column)));
     if (TAppointmentForm::changeAppointment(this, bookSlots, appointment))
-        fillAppointments();
+        placeAppointments();
 }
 
 void TAppointBaseForm::appointmentDropped(int fromSlot, int fromColumn, int toSlot, int toColumn)
@@ -180,15 +194,15 @@ void TAppointBaseForm::appointmentDropped(int fromSlot, int fromColumn, int toSl
         if (booked.at(dbReference<Appointment>(cellKeyAppointment(bookGrid->key(toSlot, toColumn)))))
             return;
         TAppointmentForm::appointmentGone(this);
-        fillAppointments();
+        placeAppointments();
         return;
     }
     const dbReference<Appointment> appointment(cellKeyAppointment(bookGrid->key(fromSlot, fromColumn)));
-    const BookColumn target = bookColumn(toColumn);
-    if (!moveAppointment(appointment, employeeAt(target.employee),
-            bookSlots.start(firstDay().addDays(target.day), toSlot)))
+    const BookColumn& target = shown.columns[toColumn];
+    if (!moveAppointment(
+            appointment, target.employee, bookSlots.start(firstDay().addDays(target.day), toSlot)))
         TAppointmentForm::appointmentGone(this);
-    fillAppointments();
+    placeAppointments();
 }
 
 void TAppointBaseForm::printActionExecute()
@@ -199,7 +213,7 @@ void TAppointBaseForm::printActionExecute()
     // Landscape when the grid is wider than a portrait page takes.
     if (bookGrid->totalWidth() > 700)
         preview.setLandscape(true);
-    preview.printReportHeading(companyName, printHeading(), QString());
+    preview.printReportHeading(companyName, shown.printHeading, QString());
     preview.gridLines = true;
     preview.centreCells = true;
     preview.printGridToPreview(50, 130, printed, -1);

@@ -25,10 +25,7 @@ QString weekdayName(QDate day)
 } // namespace
 
 TAppointEmployeeForm::TAppointEmployeeForm(QWidget* owner)
-    : TAppointBaseForm(owner,
-        { .days = weekDays,
-            .markNextDay = false,
-            .cornerTitles = { QStringLiteral("日期"), QStringLiteral("時間") } })
+    : TAppointBaseForm(owner)
     , ui(std::make_unique<Ui::TAppointEmployeeForm>())
 {
     ui->setupUi(this);
@@ -37,8 +34,7 @@ TAppointEmployeeForm::TAppointEmployeeForm(QWidget* owner)
     ui->grid->setColumnsResizable(false);
     ui->selGrid->setMinimumWidth(0);
     ui->splitter->setSizes({ width() - 121, 121 });
-    connect(
-        ui->selGrid, &QListWidget::currentRowChanged, this, guarded(this, [this] { fillAppointments(); }));
+    connect(ui->selGrid, &QListWidget::currentRowChanged, this, guarded(this, [this] { showWeek(); }));
     runAction(this, [this] { refresh(); });
 }
 
@@ -49,39 +45,35 @@ QListWidget* TAppointEmployeeForm::selGrid() const
     return ui->selGrid;
 }
 
-QList<QStringList> TAppointEmployeeForm::columnTitles() const
+void TAppointEmployeeForm::buildGrid()
 {
-    QList<QStringList> titles;
+    employees = bookEmployees();
+    {
+        const QSignalBlocker quiet(ui->selGrid);
+        ui->selGrid->clear();
+        for (const BookEmployee& employee : employees)
+            ui->selGrid->addItem(employee.name);
+        ui->selGrid->setCurrentRow(employees.empty() ? -1 : 0);
+    }
+    showWeek();
+}
+
+void TAppointEmployeeForm::showWeek()
+{
+    const int chosen = ui->selGrid->currentRow();
+    const BookEmployee employee
+        = chosen >= 0 && chosen < int(employees.size()) ? employees[chosen] : BookEmployee {};
+    QList<BookColumn> days;
     for (int column = 0; column < weekDays; ++column) {
         const QDate day = firstDay().addDays(column);
-        titles << QStringList { QLocale::system().toString(day, QLocale::ShortFormat), weekdayName(day) };
+        BookColumn& shown = days.emplace_back();
+        shown.titles
+            = QStringList { QLocale::system().toString(day, QLocale::ShortFormat), weekdayName(day) };
+        shown.day = column;
+        shown.employee = employee.ref;
     }
-    return titles;
-}
-
-void TAppointEmployeeForm::laidOut()
-{
-    const QSignalBlocker quiet(ui->selGrid);
-    ui->selGrid->clear();
-    for (const BookEmployee& employee : employees)
-        ui->selGrid->addItem(employee.name);
-    ui->selGrid->setCurrentRow(employees.empty() ? -1 : 0);
-}
-
-void TAppointEmployeeForm::fillAppointments()
-{
-    const dbReference<Employee> employee = employeeAt(ui->selGrid->currentRow());
-    if (!employee.isNull())
-        placeAppointments(employee);
-}
-
-TAppointBaseForm::BookColumn TAppointEmployeeForm::bookColumn(int column) const
-{
-    return { column, ui->selGrid->currentRow() };
-}
-
-QString TAppointEmployeeForm::printHeading() const
-{
-    const QListWidgetItem* chosen = ui->selGrid->currentItem();
-    return "員工: " + (chosen ? chosen->text() : QString());
+    showBook({ .cornerTitles = { QStringLiteral("日期"), QStringLiteral("時間") },
+        .columns = days,
+        .printHeading = "員工: " + employee.name,
+        .markNextDay = false });
 }

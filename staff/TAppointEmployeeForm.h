@@ -3,6 +3,7 @@
 #include "staff/TAppointBaseForm.h"
 
 #include <memory>
+#include <vector>
 
 class QListWidget;
 namespace Ui {
@@ -23,16 +24,13 @@ public:
 
     QListWidget* selGrid() const;
 
-    // Does nothing without a chosen employee.
-    void fillAppointments() override;
-
-protected:
-    QList<QStringList> columnTitles() const override;
-    // Lists the employees, the first one chosen.
-    void laidOut() override;
-    BookColumn bookColumn(int column) const override;
-    QString printHeading() const override;
+    // Lists the employees, the first one chosen, and shows the week.
+    void buildGrid() override;
 
 private:
+    // The week of the employee chosen in the list.
+    void showWeek();
+
     std::unique_ptr<Ui::TAppointEmployeeForm> ui;
+    std::vector<BookEmployee> employees;
 };

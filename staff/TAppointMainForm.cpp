@@ -17,8 +17,7 @@
 #include <QSignalBlocker>
 
 TAppointMainForm::TAppointMainForm(QWidget* owner)
-    : TAppointBaseForm(
-        owner, { .days = 1, .markNextDay = true, .cornerTitles = { QStringLiteral("時間\\員工") } })
+    : TAppointBaseForm(owner)
     , ui(std::make_unique<Ui::TAppointMainForm>())
 {
     ui->setupUi(this);
@@ -52,35 +51,20 @@ TXiButton* TAppointMainForm::showAllButton() const
     return ui->showAllButton;
 }
 
-QList<QStringList> TAppointMainForm::columnTitles() const
+void TAppointMainForm::buildGrid()
 {
-    QList<QStringList> titles;
-    for (const BookEmployee& employee : employees)
-        titles << QStringList { employee.name };
-    return titles;
-}
-
-void TAppointMainForm::laidOut()
-{
-    // The widths before the fill, whose commit ends every read.
-    for (const auto& [column, width] : storedBookWidths())
-        if (column >= 1 && column <= int(employees.size()))
-            ui->grid->setWidthOf(column - 1, width);
-}
-
-void TAppointMainForm::fillAppointments()
-{
-    placeAppointments();
-}
-
-TAppointBaseForm::BookColumn TAppointMainForm::bookColumn(int column) const
-{
-    return { 0, column };
-}
-
-QString TAppointMainForm::printHeading() const
-{
-    return "日期: " + QLocale::system().toString(bookDate(), QLocale::ShortFormat);
+    const std::map<int, int> widths = storedBookWidths();
+    QList<BookColumn> columns;
+    for (const BookEmployee& employee : bookEmployees()) {
+        BookColumn& column = columns.emplace_back();
+        column.titles = QStringList { employee.name };
+        column.employee = employee.ref;
+        if (const auto stored = widths.find(int(columns.size())); stored != widths.end())
+            column.width = stored->second;
+    }
+    showBook({ .cornerTitles = { QStringLiteral("時間\\員工") },
+        .columns = columns,
+        .printHeading = "日期: " + QLocale::system().toString(bookDate(), QLocale::ShortFormat) });
 }
 
 void TAppointMainForm::searchActionExecute()
@@ -94,7 +78,7 @@ void TAppointMainForm::searchActionExecute()
         return;
     {
         const QSignalBlocker quiet(ui->transDate);
-        ui->transDate->setDate(bookSlots.bookDayOf(appointment->transDate));
+        ui->transDate->setDate(BookSlots(bookSetting()).bookDayOf(appointment->transDate));
     }
     buildGrid();
     int slot = 0, column = 0;

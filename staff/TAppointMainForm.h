@@ -24,7 +24,8 @@ public:
 
     // The day shown.
     QDate bookDate() const { return firstDay(); }
-    void fillAppointments() override;
+    // A column per employee who takes appointments, in the width stored for it.
+    void buildGrid() override;
 
 public slots:
     void searchActionExecute();
@@ -34,11 +35,6 @@ public slots:
 
 protected:
     void done(int result) override;
-    QList<QStringList> columnTitles() const override;
-    // Restores the stored widths of the employee columns.
-    void laidOut() override;
-    BookColumn bookColumn(int column) const override;
-    QString printHeading() const override;
 
 private:
     std::unique_ptr<Ui::TAppointMainForm> ui;

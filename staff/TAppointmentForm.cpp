@@ -137,13 +137,18 @@ void TAppointmentForm::focusRemark()
     ui->remark->selectAll();
 }
 
-void TAppointmentForm::showAppointment(const Appointment& appointment)
+void TAppointmentForm::chooseEmployee(dbReference<Employee> employee)
 {
     int chosen = -1;
     for (int index = 0; index < int(employees.size()); ++index)
-        if (employees[index].ref == appointment.employee)
+        if (employees[index].ref == employee)
             chosen = index;
     ui->employee->setCurrentIndex(chosen);
+}
+
+void TAppointmentForm::showAppointment(const Appointment& appointment)
+{
+    chooseEmployee(appointment.employee);
     setMember(appointment.member);
 
     int slot = bookSlots.empty() ? -1 : 0;
@@ -274,13 +279,13 @@ void TAppointmentForm::helpActionExecute()
 }
 
 bool TAppointmentForm::bookAppointment(
-    QWidget* owner, const BookSlots& bookSlots, QDate day, int slot, int employee)
+    QWidget* owner, const BookSlots& bookSlots, QDate day, int slot, dbReference<Employee> employee)
 {
     TAppointmentForm dialog(owner);
     dialog.setSlots(bookSlots);
     dialog.transDate()->setDate(day);
     dialog.transTime()->setCurrentIndex(slot);
-    dialog.employee()->setCurrentIndex(employee);
+    dialog.chooseEmployee(employee);
     if (dialog.exec() != mrOk)
         return false;
     Appointment appointment;

@@ -64,10 +64,10 @@ public:
     // (the date's own time of day when no slot is chosen), the chosen employee, the remark.
     void readAppointment(Appointment& appointment);
 
-    // A new appointment of `day` in slot `slot` for the employee at list position `employee`,
-    // booked through the dialog and inserted; true when inserted.
+    // A new appointment of `day` in slot `slot` for `employee` (none chosen when it takes no
+    // appointments), booked through the dialog and inserted; true when inserted.
     static bool bookAppointment(
-        QWidget* owner, const BookSlots& bookSlots, QDate day, int slot, int employee);
+        QWidget* owner, const BookSlots& bookSlots, QDate day, int slot, dbReference<Employee> employee);
     // Changes a stored appointment through the dialog until it is cancelled or its new time and
     // employee are free ("員工在這時間已有預約, 不能更改." and the dialog again otherwise); the
     // dialog's delete runs deleteAppointment. True when the appointment was written or removed, and
@@ -97,6 +97,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Chooses `employee` in the list; none when it is not there.
+    void chooseEmployee(dbReference<Employee> employee);
     void memberIdKeyPress(QChar& key);
     void focusRemark();
 

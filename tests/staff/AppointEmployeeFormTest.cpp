@@ -63,8 +63,12 @@ TEST_F(EmployeeWeek, ShowsOnlyTheChosenEmployeesAppointmentsByDayAndSlot)
     EXPECT_EQ(shownCells(*week.grid()), QStringList({ "0,0:非會員", "1,2:陳大文", "10,6:陳大文" }));
     EXPECT_FALSE(mainDatabase.inTransaction());
 
+    week.grid()->selectCell(3, 1);
     week.selGrid()->setCurrentRow(1);
     EXPECT_EQ(shownCells(*week.grid()), QStringList { "3,1:非會員" });
+    EXPECT_EQ(week.grid()->selectedSlot(), 3) << "another employee keeps the selected cell";
+    EXPECT_EQ(week.grid()->selectedColumn(), 1);
+    EXPECT_TRUE(week.action("updateAction")->isEnabled());
     week.transDate()->setDate(today.addDays(1));
     EXPECT_EQ(week.selGrid()->currentItem()->text(), "May") << "a rebuild shows the first employee";
     EXPECT_EQ(shownCells(*week.grid()), QStringList({ "0,6:非會員", "1,1:陳大文", "10,5:陳大文" }));
