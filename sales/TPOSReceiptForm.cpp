@@ -27,13 +27,7 @@ constexpr int byteMax = std::numeric_limits<int1>::max();
 
 } // namespace
 
-struct TPOSReceiptForm::FontColumns {
-    LayoutFont TPOSReceiptForm::*part;
-    dbArray<int1> POSReceiptSetup::*font;
-    int4 POSReceiptSetup::*colour;
-};
-
-const TPOSReceiptForm::FontColumns TPOSReceiptForm::fontColumns[] = {
+const FontColumns<TPOSReceiptForm, POSReceiptSetup> TPOSReceiptForm::fontColumns[] = {
     { &TPOSReceiptForm::chineseFont, &POSReceiptSetup::chineseFont, &POSReceiptSetup::chineseColor },
     { &TPOSReceiptForm::englishFont, &POSReceiptSetup::englishFont, &POSReceiptSetup::englishColor },
     { &TPOSReceiptForm::titleFont, &POSReceiptSetup::titleFont, &POSReceiptSetup::titleColor },
@@ -92,7 +86,7 @@ void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
     ui->quantityWidth->setText(QString::number(setup.quantityWidth));
     ui->priceWidth->setText(QString::number(setup.priceWidth));
 
-    for (const FontColumns& columns : fontColumns)
+    for (const auto& columns : fontColumns)
         this->*columns.part
             = { layoutFont(setup.*columns.font), QColor::fromRgb(QRgb(setup.*columns.colour)) };
     showFonts();
@@ -134,7 +128,7 @@ QLineEdit* TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
     read.english = keptText(ui->english->text());
     read.title = keptText(ui->title->text());
     read.foot = keptText(storedMemoText(ui->foot->toPlainText()));
-    for (const FontColumns& columns : fontColumns) {
+    for (const auto& columns : fontColumns) {
         read.*columns.font = layoutFontBytes((this->*columns.part).font);
         read.*columns.colour = int4((this->*columns.part).colour.rgb());
     }

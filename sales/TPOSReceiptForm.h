@@ -57,6 +57,5 @@ private:
     std::unique_ptr<ReceiptBuilder> sample;
     LayoutFont chineseFont, englishFont, titleFont, footFont, tableFont;
     // Where the row keeps each part's font and colour.
-    struct FontColumns;
-    static const FontColumns fontColumns[];
+    static const FontColumns<TPOSReceiptForm, POSReceiptSetup> fontColumns[];
 };

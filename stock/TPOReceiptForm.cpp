@@ -55,13 +55,7 @@ QImage shownImage(const dbArray<int1>& stored)
 
 } // namespace
 
-struct TPOReceiptForm::FontColumns {
-    LayoutFont TPOReceiptForm::*part;
-    dbArray<int1> POReceiptSetup::*font;
-    int4 POReceiptSetup::*colour;
-};
-
-const TPOReceiptForm::FontColumns TPOReceiptForm::fontColumns[] = {
+const FontColumns<TPOReceiptForm, POReceiptSetup> TPOReceiptForm::fontColumns[] = {
     { &TPOReceiptForm::chineseFont, &POReceiptSetup::chineseFont, &POReceiptSetup::chineseColor },
     { &TPOReceiptForm::englishFont, &POReceiptSetup::englishFont, &POReceiptSetup::englishColor },
     { &TPOReceiptForm::addressFont, &POReceiptSetup::addressFont, &POReceiptSetup::addressColor },
@@ -157,7 +151,7 @@ void TPOReceiptForm::showSetup(const POReceiptSetup& setup)
     number(ui->imageTop, setup.imageTop);
     number(ui->imageLeft, setup.imageLeft);
 
-    for (const FontColumns& columns : fontColumns)
+    for (const auto& columns : fontColumns)
         this->*columns.part
             = { layoutFont(setup.*columns.font), QColor::fromRgb(QRgb(setup.*columns.colour)) };
     showFonts();
@@ -202,7 +196,7 @@ QLineEdit* TPOReceiptForm::readSetup(POReceiptSetup& setup)
     read.foot = keptText(storedMemoText(ui->foot->toPlainText()));
     read.title = keptText(ui->title->text());
     read.sign = keptText(ui->sign->text());
-    for (const FontColumns& columns : fontColumns) {
+    for (const auto& columns : fontColumns) {
         read.*columns.font = layoutFontBytes((this->*columns.part).font);
         read.*columns.colour = int4((this->*columns.part).colour.rgb());
     }

@@ -74,6 +74,5 @@ private:
     int layoutType = 0;
     LayoutFont chineseFont, englishFont, addressFont, footFont, titleFont, signFont, tableFont;
     // Where the row keeps each part's font and colour.
-    struct FontColumns;
-    static const FontColumns fontColumns[];
+    static const FontColumns<TPOReceiptForm, POReceiptSetup> fontColumns[];
 };

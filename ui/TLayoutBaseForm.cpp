@@ -48,7 +48,7 @@ TLayoutBaseForm::~TLayoutBaseForm() = default;
 
 void TLayoutBaseForm::setUpLayout(const LayoutControls& controls, const LayoutSetup& setup)
 {
-    layout = setup;
+    layoutSetup = setup;
     zoomPercent = setup.zoom;
     printers = controls.printer;
     samplePage = new QLabel;
@@ -72,14 +72,14 @@ void TLayoutBaseForm::setUpLayout(const LayoutControls& controls, const LayoutSe
     connect(controls.zoomInAction, &QAction::triggered, this, &TLayoutBaseForm::zoomInActionExecute);
     connect(controls.zoomOutAction, &QAction::triggered, this, &TLayoutBaseForm::zoomOutActionExecute);
 
-    for (const FontPart& part : layout.fonts)
+    for (const FontPart& part : layoutSetup.fonts)
         connect(
             part.button, &QAbstractButton::clicked, this, [this, font = part.font] { chooseFont(*font); });
 }
 
 void TLayoutBaseForm::showFonts()
 {
-    for (const FontPart& part : layout.fonts) {
+    for (const FontPart& part : layoutSetup.fonts) {
         if (!part.field)
             continue;
         part.field->setFont(part.font->font);
@@ -128,7 +128,7 @@ bool TLayoutBaseForm::accepted(QLineEdit* wrongBox)
 
 bool TLayoutBaseForm::refreshClick()
 {
-    if (!accepted(layout.sample->draw()))
+    if (!accepted(layoutSetup.sample->draw()))
         return false;
     showSample();
     return true;
@@ -136,7 +136,7 @@ bool TLayoutBaseForm::refreshClick()
 
 void TLayoutBaseForm::showSample()
 {
-    const PrintDocument* sample = layout.sample->document();
+    const PrintDocument* sample = layoutSetup.sample->document();
     if (!sample)
         return;
     const QImage image = sample->pageImage(0, zoomPercent / 100.0);
@@ -159,7 +159,7 @@ void TLayoutBaseForm::zoomOutActionExecute()
 
 void TLayoutBaseForm::helpButtonClick()
 {
-    openHelpPage(layout.helpPage);
+    openHelpPage(layoutSetup.helpPage);
 }
 
 void TLayoutBaseForm::printActionExecute()
@@ -167,7 +167,7 @@ void TLayoutBaseForm::printActionExecute()
     if (!refreshClick())
         return;
     QString error;
-    if (!layout.sample->print(&error))
+    if (!layoutSetup.sample->print(&error))
         warningBox(error, this);
 }
 
@@ -180,7 +180,7 @@ void TLayoutBaseForm::done(int result)
 {
     if (isVisible()) {
         bool mayClose = false;
-        runAction(this, [this, &mayClose] { mayClose = accepted(layout.store()); });
+        runAction(this, [this, &mayClose] { mayClose = accepted(layoutSetup.store()); });
         if (!mayClose)
             return;
     }

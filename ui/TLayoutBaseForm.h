@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/KesraBuffer.h"
+#include "data/dbTypes.h"
 
 #include <QColor>
 #include <QDialog>
@@ -37,6 +38,13 @@ private:
 struct LayoutFont {
     QFont font;
     QColor colour;
+};
+
+// Where a layout row keeps the font and colour of one of the window's parts.
+template <class Window, class Row> struct FontColumns {
+    LayoutFont Window::*part;
+    dbArray<int1> Row::*font;
+    int4 Row::*colour;
 };
 
 // The sample page of a layout window, which its base shows and prints.
@@ -175,7 +183,7 @@ private:
     // True for no wrong box; else "數值錯誤." with the box selected.
     bool accepted(QLineEdit* wrongBox);
 
-    LayoutSetup layout;
+    LayoutSetup layoutSetup;
     QComboBox* printers = nullptr;
     QLabel* samplePage = nullptr;
     KesraBuffer texts;
