@@ -25,26 +25,29 @@ constexpr int widestPixels = int(widestPageMm * 96 / 25.4);
 constexpr int byteMin = std::numeric_limits<int1>::min();
 constexpr int byteMax = std::numeric_limits<int1>::max();
 
-// The font and colour fields of each font part, in the order of the parts.
-const std::pair<dbArray<int1> POSReceiptSetup::*, int4 POSReceiptSetup::*> partFields[] = {
-    { &POSReceiptSetup::chineseFont, &POSReceiptSetup::chineseColor },
-    { &POSReceiptSetup::englishFont, &POSReceiptSetup::englishColor },
-    { &POSReceiptSetup::titleFont, &POSReceiptSetup::titleColor },
-    { &POSReceiptSetup::footFont, &POSReceiptSetup::footColor },
-    { &POSReceiptSetup::tableFont, &POSReceiptSetup::tableColor },
-};
-
 } // namespace
 
+const FontColumns<TPOSReceiptForm, POSReceiptSetup> TPOSReceiptForm::fontColumns[] = {
+    { &TPOSReceiptForm::chineseFont, &POSReceiptSetup::chineseFont, &POSReceiptSetup::chineseColor },
+    { &TPOSReceiptForm::englishFont, &POSReceiptSetup::englishFont, &POSReceiptSetup::englishColor },
+    { &TPOSReceiptForm::titleFont, &POSReceiptSetup::titleFont, &POSReceiptSetup::titleColor },
+    { &TPOSReceiptForm::footFont, &POSReceiptSetup::footFont, &POSReceiptSetup::footColor },
+    { &TPOSReceiptForm::tableFont, &POSReceiptSetup::tableFont, &POSReceiptSetup::tableColor },
+};
+
 TPOSReceiptForm::TPOSReceiptForm(QWidget* owner)
-    : TLayoutBaseForm(owner, 100)
+    : TLayoutBaseForm(owner)
     , ui(std::make_unique<Ui::TPOSReceiptForm>())
 {
     ui->setupUi(this);
     maximiseOnSmallScreen(this);
-    setUpLayout(*ui, HelpPage::pos,
-        { { ui->chineseFont, ui->chinese }, { ui->englishFont, ui->english }, { ui->titleFont, ui->title },
-            { ui->footFont, ui->foot }, { ui->tableFont, nullptr } });
+    setUpLayout(*ui,
+        { .helpPage = HelpPage::pos,
+            .fonts = { { ui->chineseFont, ui->chinese, &chineseFont },
+                { ui->englishFont, ui->english, &englishFont }, { ui->titleFont, ui->title, &titleFont },
+                { ui->footFont, ui->foot, &footFont }, { ui->tableFont, nullptr, &tableFont } },
+            .sample = this,
+            .store = [this] { return store(); } });
     listPrinters();
     ui->dec_len->setCurrentIndex(1);
 
@@ -83,10 +86,10 @@ void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
     ui->quantityWidth->setText(QString::number(setup.quantityWidth));
     ui->priceWidth->setText(QString::number(setup.priceWidth));
 
-    for (int part = 0; part < int(std::size(partFields)); ++part) {
-        const auto [font, colour] = partFields[part];
-        setPartFont(part, layoutFont(setup.*font), QColor::fromRgb(QRgb(setup.*colour)));
-    }
+    for (const auto& columns : fontColumns)
+        this->*columns.part
+            = { layoutFont(setup.*columns.font), QColor::fromRgb(QRgb(setup.*columns.colour)) };
+    showFonts();
 
     ui->charCount->setText(QString::number(std::max(int(setup.charCount), minimumCharCount)));
     selectPrinter(QString::fromUtf8(setup.printer));
@@ -95,83 +98,77 @@ void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
     ui->a4->setChecked(setup.a4);
 }
 
-bool TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
+QLineEdit* TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
 {
     // Read into a copy: the row stays as it was when a box does not convert.
     POSReceiptSetup read = setup;
-    startReading();
-    read.pageWidth = decimalNumber(ui->pageWidth, narrowestPageMm, widestPageMm);
+    NumberReader number;
+    read.pageWidth = number.decimal(ui->pageWidth, narrowestPageMm, widestPageMm);
     // A top of 0 or less prints no name or title, a foot left of 0 or less no foot lines.
-    read.chineseLeft = int2(wholeNumber(ui->chineseLeft, 0, farthestMm));
-    read.chineseTop = int2(wholeNumber(ui->chineseTop, -farthestMm, farthestMm));
-    read.englishLeft = int2(wholeNumber(ui->englishLeft, 0, farthestMm));
-    read.englishTop = int2(wholeNumber(ui->englishTop, -farthestMm, farthestMm));
-    read.titleLeft = int2(wholeNumber(ui->titleLeft, 0, farthestMm));
-    read.titleTop = int2(wholeNumber(ui->titleTop, -farthestMm, farthestMm));
-    read.footLeft = int2(wholeNumber(ui->footLeft, -farthestMm, farthestMm));
-    read.tableLeft = wholeNumber(ui->tableLeft, 0, farthestMm);
-    read.tableTop = int2(wholeNumber(ui->tableTop, 0, farthestMm));
-    read.tableHeight = int2(wholeNumber(ui->tableHeight, 1, widestPixels));
-    read.idWidth = int2(wholeNumber(ui->idWidth, 0, widestPixels));
-    read.productWidth = int2(wholeNumber(ui->productWidth, 0, widestPixels));
-    read.quantityWidth = int2(wholeNumber(ui->quantityWidth, 0, widestPixels));
-    read.priceWidth = int2(wholeNumber(ui->priceWidth, 0, widestPixels));
-    read.charCount = int1(std::max(wholeNumber(ui->charCount, byteMin, byteMax), minimumCharCount));
-    read.autoPrintCount = int1(wholeNumber(ui->autoPrintCount, byteMin, byteMax));
-    if (readingRefused())
-        return false;
+    read.chineseLeft = int2(number.whole(ui->chineseLeft, 0, farthestMm));
+    read.chineseTop = int2(number.whole(ui->chineseTop, -farthestMm, farthestMm));
+    read.englishLeft = int2(number.whole(ui->englishLeft, 0, farthestMm));
+    read.englishTop = int2(number.whole(ui->englishTop, -farthestMm, farthestMm));
+    read.titleLeft = int2(number.whole(ui->titleLeft, 0, farthestMm));
+    read.titleTop = int2(number.whole(ui->titleTop, -farthestMm, farthestMm));
+    read.footLeft = int2(number.whole(ui->footLeft, -farthestMm, farthestMm));
+    read.tableLeft = number.whole(ui->tableLeft, 0, farthestMm);
+    read.tableTop = int2(number.whole(ui->tableTop, 0, farthestMm));
+    read.tableHeight = int2(number.whole(ui->tableHeight, 1, widestPixels));
+    read.idWidth = int2(number.whole(ui->idWidth, 0, widestPixels));
+    read.productWidth = int2(number.whole(ui->productWidth, 0, widestPixels));
+    read.quantityWidth = int2(number.whole(ui->quantityWidth, 0, widestPixels));
+    read.priceWidth = int2(number.whole(ui->priceWidth, 0, widestPixels));
+    read.charCount = int1(std::max(number.whole(ui->charCount, byteMin, byteMax), minimumCharCount));
+    read.autoPrintCount = int1(number.whole(ui->autoPrintCount, byteMin, byteMax));
+    if (number.wrongBox())
+        return number.wrongBox();
 
     read.chinese = keptText(ui->chinese->text());
     read.english = keptText(ui->english->text());
     read.title = keptText(ui->title->text());
     read.foot = keptText(storedMemoText(ui->foot->toPlainText()));
-    for (int part = 0; part < int(std::size(partFields)); ++part) {
-        const auto [font, colour] = partFields[part];
-        read.*font = layoutFontBytes(partFont(part));
-        read.*colour = int4(partColour(part).rgb());
+    for (const auto& columns : fontColumns) {
+        read.*columns.font = layoutFontBytes((this->*columns.part).font);
+        read.*columns.colour = int4((this->*columns.part).colour.rgb());
     }
     read.printer = keptText(chosenPrinter());
     read.dec_len = int1(ui->dec_len->currentIndex());
     read.a4 = ui->a4->isChecked();
     setup = read;
-    return true;
+    return nullptr;
 }
 
-bool TPOSReceiptForm::refreshClick()
+QLineEdit* TPOSReceiptForm::draw()
 {
     if (typedInteger(ui->charCount->text(), byteMin, minimumCharCount - 1))
         ui->charCount->setText(QString::number(minimumCharCount));
     POSReceiptSetup shown;
-    if (!readSetup(shown)) {
-        refuseNumbers();
-        return false;
-    }
+    if (QLineEdit* wrong = readSetup(shown))
+        return wrong;
     sample = std::make_unique<ReceiptBuilder>(receiptLayoutOf(shown));
     drawSampleReceipt(*sample);
-    showSample();
-    return true;
+    return nullptr;
 }
 
-const PrintDocument* TPOSReceiptForm::sampleDocument() const
+const PrintDocument* TPOSReceiptForm::document() const
 {
     return sample ? &sample->document() : nullptr;
 }
 
-bool TPOSReceiptForm::printSample(QString* error) const
+bool TPOSReceiptForm::print(QString* error) const
 {
     return sample->print(error);
 }
 
-bool TPOSReceiptForm::FormClose()
+QLineEdit* TPOSReceiptForm::store()
 {
     dbCursor<POSReceiptSetup> setup(dbCursorForUpdate);
     if (setup.select() > 0) {
-        if (!readSetup(*setup.get())) {
-            refuseNumbers();
-            return false;
-        }
+        if (QLineEdit* wrong = readSetup(*setup.get()))
+            return wrong;
         setup.update();
     }
     mainDatabase.commit();
-    return true;
+    return nullptr;
 }

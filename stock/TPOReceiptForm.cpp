@@ -28,17 +28,6 @@ constexpr int tallestRowPixels = 1000;
 constexpr int fewestRows = 1;
 constexpr int mostRows = std::numeric_limits<int1>::max();
 
-// The font and colour fields of each font part, in the order of the parts.
-const std::pair<dbArray<int1> POReceiptSetup::*, int4 POReceiptSetup::*> partFields[] = {
-    { &POReceiptSetup::chineseFont, &POReceiptSetup::chineseColor },
-    { &POReceiptSetup::englishFont, &POReceiptSetup::englishColor },
-    { &POReceiptSetup::addressFont, &POReceiptSetup::addressColor },
-    { &POReceiptSetup::footFont, &POReceiptSetup::footColor },
-    { &POReceiptSetup::titleFont, &POReceiptSetup::titleColor },
-    { &POReceiptSetup::signFont, &POReceiptSetup::signColor },
-    { &POReceiptSetup::tableFont, &POReceiptSetup::tableColor },
-};
-
 QByteArray jpegBytes(const QImage& image)
 {
     QByteArray bytes;
@@ -66,15 +55,31 @@ QImage shownImage(const dbArray<int1>& stored)
 
 } // namespace
 
+const FontColumns<TPOReceiptForm, POReceiptSetup> TPOReceiptForm::fontColumns[] = {
+    { &TPOReceiptForm::chineseFont, &POReceiptSetup::chineseFont, &POReceiptSetup::chineseColor },
+    { &TPOReceiptForm::englishFont, &POReceiptSetup::englishFont, &POReceiptSetup::englishColor },
+    { &TPOReceiptForm::addressFont, &POReceiptSetup::addressFont, &POReceiptSetup::addressColor },
+    { &TPOReceiptForm::footFont, &POReceiptSetup::footFont, &POReceiptSetup::footColor },
+    { &TPOReceiptForm::titleFont, &POReceiptSetup::titleFont, &POReceiptSetup::titleColor },
+    { &TPOReceiptForm::signFont, &POReceiptSetup::signFont, &POReceiptSetup::signColor },
+    { &TPOReceiptForm::tableFont, &POReceiptSetup::tableFont, &POReceiptSetup::tableColor },
+};
+
 TPOReceiptForm::TPOReceiptForm(QWidget* owner)
-    : TLayoutBaseForm(owner, 60)
+    : TLayoutBaseForm(owner)
     , ui(std::make_unique<Ui::TPOReceiptForm>())
 {
     ui->setupUi(this);
-    setUpLayout(*ui, HelpPage::a4,
-        { { ui->chineseFont, ui->chinese }, { ui->englishFont, ui->english },
-            { ui->addressFont, ui->address }, { ui->footFont, ui->foot }, { ui->titleFont, ui->title },
-            { ui->signFont, ui->sign }, { ui->tableFont, nullptr } });
+    setUpLayout(*ui,
+        { .helpPage = HelpPage::a4,
+            .zoom = 60,
+            .fonts = { { ui->chineseFont, ui->chinese, &chineseFont },
+                { ui->englishFont, ui->english, &englishFont },
+                { ui->addressFont, ui->address, &addressFont }, { ui->footFont, ui->foot, &footFont },
+                { ui->titleFont, ui->title, &titleFont }, { ui->signFont, ui->sign, &signFont },
+                { ui->tableFont, nullptr, &tableFont } },
+            .sample = this,
+            .store = [this] { return store(); } });
     connect(ui->imageButton, &QAbstractButton::clicked, this, guarded(this, [this] { imageButtonClick(); }));
     connect(ui->deleteImageButton, &QAbstractButton::clicked, this,
         guarded(this, [this] { deleteImageButtonClick(); }));
@@ -146,22 +151,22 @@ void TPOReceiptForm::showSetup(const POReceiptSetup& setup)
     number(ui->imageTop, setup.imageTop);
     number(ui->imageLeft, setup.imageLeft);
 
-    for (int part = 0; part < int(std::size(partFields)); ++part) {
-        const auto [font, colour] = partFields[part];
-        setPartFont(part, layoutFont(setup.*font), QColor::fromRgb(QRgb(setup.*colour)));
-    }
+    for (const auto& columns : fontColumns)
+        this->*columns.part
+            = { layoutFont(setup.*columns.font), QColor::fromRgb(QRgb(setup.*columns.colour)) };
+    showFonts();
 
     setPicture(shownImage(setup.image));
     selectPrinter(QString::fromUtf8(setup.printer));
 }
 
-bool TPOReceiptForm::readSetup(POReceiptSetup& setup)
+QLineEdit* TPOReceiptForm::readSetup(POReceiptSetup& setup)
 {
     // Read into a copy: the row stays as it was when a box does not convert.
     POReceiptSetup read = setup;
-    startReading();
-    auto size = [this](QLineEdit* box) { return decimalNumber(box, narrowestPageMm, largestPageMm); };
-    auto position = [this](QLineEdit* box) { return int2(wholeNumber(box, -farthestMm, farthestMm)); };
+    NumberReader number;
+    auto size = [&number](QLineEdit* box) { return number.decimal(box, narrowestPageMm, largestPageMm); };
+    auto position = [&number](QLineEdit* box) { return int2(number.whole(box, -farthestMm, farthestMm)); };
     read.pageHeight = size(ui->pageHeight);
     read.pageWidth = size(ui->pageWidth);
     read.chineseTop = position(ui->chineseTop);
@@ -178,12 +183,12 @@ bool TPOReceiptForm::readSetup(POReceiptSetup& setup)
     read.signLeft = position(ui->signLeft);
     read.tableTop = position(ui->tableTop);
     read.tableLeft = position(ui->tableLeft);
-    read.row = int1(wholeNumber(ui->row, fewestRows, mostRows));
-    read.tableHeight = int2(wholeNumber(ui->tableHeight, 1, tallestRowPixels));
+    read.row = int1(number.whole(ui->row, fewestRows, mostRows));
+    read.tableHeight = int2(number.whole(ui->tableHeight, 1, tallestRowPixels));
     read.imageTop = position(ui->imageTop);
     read.imageLeft = position(ui->imageLeft);
-    if (readingRefused())
-        return false;
+    if (number.wrongBox())
+        return number.wrongBox();
 
     read.chinese = keptText(ui->chinese->text());
     read.english = keptText(ui->english->text());
@@ -191,80 +196,59 @@ bool TPOReceiptForm::readSetup(POReceiptSetup& setup)
     read.foot = keptText(storedMemoText(ui->foot->toPlainText()));
     read.title = keptText(ui->title->text());
     read.sign = keptText(ui->sign->text());
-    for (int part = 0; part < int(std::size(partFields)); ++part) {
-        const auto [font, colour] = partFields[part];
-        read.*font = layoutFontBytes(partFont(part));
-        read.*colour = int4(partColour(part).rgb());
+    for (const auto& columns : fontColumns) {
+        read.*columns.font = layoutFontBytes((this->*columns.part).font);
+        read.*columns.colour = int4((this->*columns.part).colour.rgb());
     }
     read.printer = keptText(chosenPrinter());
     setup = read;
-    return true;
+    return nullptr;
 }
 
-std::optional<POLayout> TPOReceiptForm::shownLayout()
+QLineEdit* TPOReceiptForm::readLayout(POLayout& layout)
 {
     POReceiptSetup shown;
-    if (!readSetup(shown))
-        return std::nullopt;
+    if (QLineEdit* wrong = readSetup(shown))
+        return wrong;
     std::array<int, POLayout::columnCount> widths {};
     for (int col = 0; col < POLayout::columnCount; ++col)
         widths[col] = ui->table->colWidth(col);
-    return poLayoutOf(shown, widths, image);
-}
-
-bool TPOReceiptForm::renderPOPage(const POItems& items)
-{
-    const std::optional<POLayout> layout = shownLayout();
-    if (!layout) {
-        refuseNumbers();
-        return false;
-    }
-    page = std::make_unique<PurchaseOrderPage>(*layout);
-    page->drawPage(items);
-    showSample();
-    return true;
-}
-
-bool TPOReceiptForm::printPOPage(QString* error) const
-{
-    return page && page->print(error);
+    layout = poLayoutOf(shown, widths, image);
+    return nullptr;
 }
 
 bool TPOReceiptForm::printOrder(
     const StringGrid& itemList, const PurchaseOrderTexts& orderTexts, QString* error)
 {
-    const std::optional<POLayout> layout = shownLayout();
-    if (!layout) {
+    POLayout layout;
+    if (readLayout(layout)) {
         if (error)
             *error = numberError;
         return false;
     }
-    return drawOrderPages(*layout, itemList, orderTexts,
-        [error](const PurchaseOrderPage& shown) { return shown.print(error); });
+    return drawOrderPages(
+        layout, itemList, orderTexts, [error](const PurchaseOrderPage& shown) { return shown.print(error); });
 }
 
-bool TPOReceiptForm::refreshClick()
+QLineEdit* TPOReceiptForm::draw()
 {
-    const std::optional<POLayout> layout = shownLayout();
-    if (!layout) {
-        refuseNumbers();
-        return false;
-    }
-    ui->table->setRowCount(layout->rows + 1);
-    page = std::make_unique<PurchaseOrderPage>(*layout);
-    drawSamplePOPage(*page, layout->rows, QString::fromUtf8(toDateText(dbDateTime::current())));
-    showSample();
-    return true;
+    POLayout layout;
+    if (QLineEdit* wrong = readLayout(layout))
+        return wrong;
+    ui->table->setRowCount(layout.rows + 1);
+    page = std::make_unique<PurchaseOrderPage>(layout);
+    drawSamplePOPage(*page, layout.rows, QString::fromUtf8(toDateText(dbDateTime::current())));
+    return nullptr;
 }
 
-const PrintDocument* TPOReceiptForm::sampleDocument() const
+const PrintDocument* TPOReceiptForm::document() const
 {
     return page ? &page->document() : nullptr;
 }
 
-bool TPOReceiptForm::printSample(QString* error) const
+bool TPOReceiptForm::print(QString* error) const
 {
-    return printPOPage(error);
+    return page && page->print(error);
 }
 
 void TPOReceiptForm::imageButtonClick()
@@ -290,13 +274,11 @@ void TPOReceiptForm::deleteImageButtonClick()
     refreshClick();
 }
 
-bool TPOReceiptForm::FormClose()
+QLineEdit* TPOReceiptForm::store()
 {
     POReceiptSetup checked;
-    if (!readSetup(checked)) {
-        refuseNumbers();
-        return false;
-    }
+    if (QLineEdit* wrong = readSetup(checked))
+        return wrong;
     dbQuery query;
     query = "type=", layoutType;
     dbCursor<POReceiptSetup> setup(dbCursorForUpdate);
@@ -310,5 +292,5 @@ bool TPOReceiptForm::FormClose()
         insert(checked);
     }
     storeColumnWidths(tableWidthType, ui->table->columnWidths());
-    return true;
+    return nullptr;
 }

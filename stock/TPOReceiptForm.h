@@ -18,7 +18,7 @@ class TPOReceiptForm;
 // prints real orders. Closing it stores the layout row and the table's column widths (ColWidth
 // type 18); it commits nothing, its opener commits after it is gone. A field that is not a number
 // in range keeps it open with "數值錯誤." and nothing stored.
-class TPOReceiptForm : public TLayoutBaseForm {
+class TPOReceiptForm : public TLayoutBaseForm, private LayoutSample {
     Q_OBJECT
 
 public:
@@ -30,16 +30,11 @@ public:
     void loadPOLayout(int type);
     void showSetup(const POReceiptSetup& setup);
     // Fills the row from the fields, its texts kept in the window's arena; leaves `type` and
-    // `image` alone. False, with the row untouched, when a number field holds no plain number
-    // within what a printer takes: page sides 1 to 1000 mm, positions whole millimetres from -1000
-    // to 1000, a row height of 1 to 1000 pixels, 1 to 127 items per page.
-    bool readSetup(POReceiptSetup& setup);
+    // `image` alone. Returns the first number field that holds no plain number within what a
+    // printer takes (the row then untouched), or null: page sides 25 to 1000 mm, positions whole
+    // millimetres from -1000 to 1000, a row height of 1 to 1000 pixels, 1 to 127 items per page.
+    QLineEdit* readSetup(POReceiptSetup& setup);
 
-    // Draws one page of an order with its first items (six texts each), the fixed elements and the
-    // table; false with "數值錯誤." shown when a field does not convert.
-    bool renderPOPage(const POItems& items);
-    // Prints the page last drawn on A4 to the chosen printer; false with the reason in error.
-    [[nodiscard]] bool printPOPage(QString* error = nullptr) const;
     // Prints every page of an order's item list (see drawOrderPages), one job per page.
     [[nodiscard]] bool printOrder(
         const StringGrid& itemList, const PurchaseOrderTexts& texts, QString* error = nullptr);
@@ -49,35 +44,35 @@ public:
     const QImage& picture() const { return image; }
     StringGrid* table() const;
 
-    // Stores the layout and the widths; false, with the message shown, when a field does not convert.
-    bool FormClose() override;
-
 public slots:
-    // Draws the sample page; false when a field does not convert.
-    bool refreshClick() override;
     void imageButtonClick();
     void deleteImageButtonClick();
-    void chineseFontClick() { chooseFont(chinesePart); }
-    void englishFontClick() { chooseFont(englishPart); }
-    void addressFontClick() { chooseFont(addressPart); }
-    void footFontClick() { chooseFont(footPart); }
-    void tableFontClick() { chooseFont(tablePart); }
-    void titleFontClick() { chooseFont(titlePart); }
-    void signFootClick() { chooseFont(signPart); }
-
-protected:
-    const PrintDocument* sampleDocument() const override;
-    bool printSample(QString* error) const override;
+    void chineseFontClick() { chooseFont(chineseFont); }
+    void englishFontClick() { chooseFont(englishFont); }
+    void addressFontClick() { chooseFont(addressFont); }
+    void footFontClick() { chooseFont(footFont); }
+    void tableFontClick() { chooseFont(tableFont); }
+    void titleFontClick() { chooseFont(titleFont); }
+    void signFootClick() { chooseFont(signFont); }
 
 private:
-    enum FontPart { chinesePart, englishPart, addressPart, footPart, titlePart, signPart, tablePart };
+    // The sample page from the fields as they stand, with as many table rows as the layout prints.
+    QLineEdit* draw() override;
+    const PrintDocument* document() const override;
+    // Prints the page last drawn on A4 to the chosen printer.
+    bool print(QString* error) const override;
+    // Stores the layout and the widths; the first field that does not convert, or null.
+    QLineEdit* store();
 
     void setPicture(const QImage& picture);
-    // The layout as the fields stand; nothing when a field does not convert.
-    std::optional<POLayout> shownLayout();
+    // The layout as the fields stand into `layout`; the first field that does not convert, or null.
+    QLineEdit* readLayout(POLayout& layout);
 
     std::unique_ptr<Ui::TPOReceiptForm> ui;
     QImage image;
     std::unique_ptr<PurchaseOrderPage> page;
     int layoutType = 0;
+    LayoutFont chineseFont, englishFont, addressFont, footFont, titleFont, signFont, tableFont;
+    // Where the row keeps each part's font and colour.
+    static const FontColumns<TPOReceiptForm, POReceiptSetup> fontColumns[];
 };

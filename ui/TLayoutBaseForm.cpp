@@ -23,18 +23,33 @@ constexpr int largestZoom = 200;
 
 } // namespace
 
-TLayoutBaseForm::TLayoutBaseForm(QWidget* owner, int zoom)
+int NumberReader::whole(QLineEdit* box, int lowest, int highest)
+{
+    const std::optional<int64_t> number = typedInteger(box->text(), lowest, highest);
+    if (!number && !wrong)
+        wrong = box;
+    return int(number.value_or(0));
+}
+
+double NumberReader::decimal(QLineEdit* box, double lowest, double highest)
+{
+    const std::optional<double> number = typedDecimal(box->text(), lowest, highest);
+    if (!number && !wrong)
+        wrong = box;
+    return number.value_or(0);
+}
+
+TLayoutBaseForm::TLayoutBaseForm(QWidget* owner)
     : QDialog(owner)
-    , zoomPercent(zoom)
 {
 }
 
 TLayoutBaseForm::~TLayoutBaseForm() = default;
 
-void TLayoutBaseForm::setUpLayout(
-    const LayoutControls& controls, const QString& page, const std::vector<FontPart>& fontParts)
+void TLayoutBaseForm::setUpLayout(const LayoutControls& controls, const LayoutSetup& setup)
 {
-    helpPage = page;
+    layoutSetup = setup;
+    zoomPercent = setup.zoom;
     printers = controls.printer;
     samplePage = new QLabel;
     samplePage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -50,38 +65,35 @@ void TLayoutBaseForm::setUpLayout(
     };
     for (auto [button, bound] : buttons)
         button->setAction(bound);
-    connect(
-        controls.updateAction, &QAction::triggered, this, guarded(this, [this] { updateActionExecute(); }));
+    connect(controls.updateAction, &QAction::triggered, this, guarded(this, [this] { refreshClick(); }));
     connect(controls.printAction, &QAction::triggered, this, guarded(this, [this] { printActionExecute(); }));
     connect(controls.helpAction, &QAction::triggered, this, &TLayoutBaseForm::helpButtonClick);
     connect(controls.exitAction, &QAction::triggered, this, &TLayoutBaseForm::exitActionExecute);
     connect(controls.zoomInAction, &QAction::triggered, this, &TLayoutBaseForm::zoomInActionExecute);
     connect(controls.zoomOutAction, &QAction::triggered, this, &TLayoutBaseForm::zoomOutActionExecute);
 
-    for (const FontPart& part : fontParts) {
-        const int index = int(parts.size());
-        parts.push_back({ QFont(), QColor(), part.field });
-        connect(part.button, &QAbstractButton::clicked, this, [this, index] { chooseFont(index); });
+    for (const FontPart& part : layoutSetup.fonts)
+        connect(
+            part.button, &QAbstractButton::clicked, this, [this, font = part.font] { chooseFont(*font); });
+}
+
+void TLayoutBaseForm::showFonts()
+{
+    for (const FontPart& part : layoutSetup.fonts) {
+        if (!part.field)
+            continue;
+        part.field->setFont(part.font->font);
+        QPalette palette = part.field->palette();
+        palette.setColor(QPalette::Text, part.font->colour);
+        part.field->setPalette(palette);
     }
 }
 
-void TLayoutBaseForm::setPartFont(int part, const QFont& font, const QColor& colour)
+void TLayoutBaseForm::chooseFont(LayoutFont& part)
 {
-    parts[part].font = font;
-    parts[part].colour = colour;
-    if (QWidget* field = parts[part].field) {
-        field->setFont(font);
-        QPalette palette = field->palette();
-        palette.setColor(QPalette::Text, colour);
-        field->setPalette(palette);
-    }
-}
-
-void TLayoutBaseForm::chooseFont(int part)
-{
-    const std::optional<ChosenFont> chosen = askFont({ partFont(part), partColour(part) }, this);
-    if (chosen)
-        setPartFont(part, chosen->font, chosen->colour.value_or(partColour(part)));
+    if (const std::optional<ChosenFont> chosen = askFont({ part.font, part.colour }, this))
+        part = { chosen->font, chosen->colour.value_or(part.colour) };
+    showFonts();
     refreshClick();
 }
 
@@ -107,50 +119,29 @@ const char* TLayoutBaseForm::keptText(const QString& text)
     return texts.add(text.toUtf8().constData());
 }
 
+bool TLayoutBaseForm::accepted(QLineEdit* wrongBox)
+{
+    if (wrongBox)
+        refuseBox(wrongBox, numberError);
+    return !wrongBox;
+}
+
+bool TLayoutBaseForm::refreshClick()
+{
+    if (!accepted(layoutSetup.sample->draw()))
+        return false;
+    showSample();
+    return true;
+}
+
 void TLayoutBaseForm::showSample()
 {
-    const PrintDocument* sample = sampleDocument();
+    const PrintDocument* sample = layoutSetup.sample->document();
     if (!sample)
         return;
     const QImage image = sample->pageImage(0, zoomPercent / 100.0);
     samplePage->setPixmap(QPixmap::fromImage(image));
     samplePage->resize(image.size());
-}
-
-int TLayoutBaseForm::wholeNumber(QLineEdit* box, int lowest, int highest)
-{
-    const std::optional<int64_t> number = typedInteger(box->text(), lowest, highest);
-    if (!number)
-        refuseBox(box);
-    return int(number.value_or(0));
-}
-
-double TLayoutBaseForm::decimalNumber(QLineEdit* box, double lowest, double highest)
-{
-    const std::optional<double> number = typedDecimal(box->text(), lowest, highest);
-    if (!number)
-        refuseBox(box);
-    return number.value_or(0);
-}
-
-void TLayoutBaseForm::refuseBox(QLineEdit* box)
-{
-    if (!wrongBox)
-        wrongBox = box;
-}
-
-void TLayoutBaseForm::refuseNumbers()
-{
-    infoBox(numberError, this);
-    if (wrongBox) {
-        wrongBox->selectAll();
-        wrongBox->setFocus();
-    }
-}
-
-void TLayoutBaseForm::updateActionExecute()
-{
-    refreshClick();
 }
 
 void TLayoutBaseForm::zoomInActionExecute()
@@ -168,7 +159,7 @@ void TLayoutBaseForm::zoomOutActionExecute()
 
 void TLayoutBaseForm::helpButtonClick()
 {
-    openHelpPage(helpPage);
+    openHelpPage(layoutSetup.helpPage);
 }
 
 void TLayoutBaseForm::printActionExecute()
@@ -176,7 +167,7 @@ void TLayoutBaseForm::printActionExecute()
     if (!refreshClick())
         return;
     QString error;
-    if (!printSample(&error))
+    if (!layoutSetup.sample->print(&error))
         warningBox(error, this);
 }
 
@@ -189,7 +180,7 @@ void TLayoutBaseForm::done(int result)
 {
     if (isVisible()) {
         bool mayClose = false;
-        runAction(this, [this, &mayClose] { mayClose = FormClose(); });
+        runAction(this, [this, &mayClose] { mayClose = accepted(layoutSetup.store()); });
         if (!mayClose)
             return;
     }

@@ -149,6 +149,18 @@ TEST_F(POSReceiptFormTest, NumberFieldsThatDoNotFitKeepTheWindowOpen)
     }
 }
 
+TEST_F(POSReceiptFormTest, OfTwoWrongFieldsTheFirstReadIsRefused)
+{
+    open();
+    // tableTop is read before idWidth: one message, and tableTop is selected to be typed again.
+    QLineEdit* later = field("idWidth");
+    expectTextRefused(dialogs, field("tableTop"), "x", "數值錯誤.", [this, later] {
+        later->setText("y");
+        press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(later->text(), "y") << "left as typed";
+}
+
 TEST_F(POSReceiptFormTest, NumberFieldsStoredOnClosing)
 {
     struct Case {
