@@ -1,6 +1,5 @@
 #include "packages/TPackageBuyForm.h"
 
-#include "controls/ModalResult.h"
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
@@ -24,7 +23,6 @@
 #include "staff/EmployeeChoice.h"
 #include "staff/Employees.h"
 #include "staff/TEmployeeListForm.h"
-#include "ui/ActionButtons.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/FigureBoxes.h"
@@ -60,15 +58,20 @@ TPackageBuyForm::TPackageBuyForm(QWidget* owner)
 {
     ui->setupUi(this);
     maximiseOnSmallScreen(this);
-    setCommandButtons(ui->saveButton, ui->printButton);
+    setUpTakings(*ui,
+        { .cancelButton = ui->uCancel,
+            .receivedLabel = ui->Label27,
+            .secondEmployee = Setup::Employee { ui->employeeId2, ui->employee2, ui->selectEmployee2Button },
+            .employeePicker = [this] { return pickEmployee(this, RoleFilter::buyPackage); },
+            .helpPage = HelpPage::buyPackage,
+            .payment = { .dueRefusal = buyNumberMessage(BuyNumber::totalAmount),
+                .receivedRefusal = buyNumberMessage(BuyNumber::receive) },
+            .saveRefusal = [this] { return saveRefusal(); },
+            .printRefusal = [this] { return numbersRefusal(); },
+            .receipt = [this](ReceiptBuilder& receipt) { drawPackageBuyReceipt(receipt, receiptTexts()); } });
     auto step = [this](void (TPackageBuyForm::*handler)()) {
         return [this, handler] { runStep([this, handler] { (this->*handler)(); }); };
     };
-    bindActionButtons(this,
-        { { ui->saveButton, ui->saveAction, step(&TPackageBuyForm::saveActionExecute) },
-            { ui->uCancel, ui->cancelAction, [this] { cancelActionExecute(); } },
-            { ui->printButton, ui->printAction, step(&TPackageBuyForm::printActionExecute) },
-            { ui->helpButton, ui->helpAction, [this] { helpActionExecute(); } } });
     connect(ui->selectServiceButton, &QAbstractButton::clicked, this,
         step(&TPackageBuyForm::selectServiceButtonClick));
     connect(ui->addItemButton, &QAbstractButton::clicked, this, step(&TPackageBuyForm::addItemButtonClick));
@@ -91,17 +94,6 @@ TPackageBuyForm::TPackageBuyForm(QWidget* owner)
              ui->employeeId2 })
         box->SetCharCase(ecUpperCase);
 
-    payment = std::make_unique<PaymentPanel>(this,
-        PaymentPanel::Boxes {
-            ui->payment, ui->totalAmount, ui->receive, ui->change, ui->Label27, ui->saveButton },
-        PaymentPanel::Refusals {
-            buyNumberMessage(BuyNumber::totalAmount), buyNumberMessage(BuyNumber::receive) });
-    auto picker = [this] { return pickEmployee(this, RoleFilter::buyPackage); };
-    employee = std::make_unique<EmployeeChoice>(this, ui->employeeId, ui->employee, picker);
-    employee2 = std::make_unique<EmployeeChoice>(this, ui->employeeId2, ui->employee2, picker);
-    employee->connect(ui->selectEmployeeButton, [this] { payment->refresh(); });
-    employee2->connect(ui->selectEmployee2Button, [this] { payment->refresh(); });
-
     ui->vip->hide();
     ui->timePanel->hide();
     ui->minutePanel->hide();
@@ -113,7 +105,7 @@ TPackageBuyForm::TPackageBuyForm(QWidget* owner)
         ui->transDate->setDateTime(toDateTime(now));
     }
     ui->expireDate->setDateTime(toDateTime(newPackageExpiry(now)));
-    payment->showAmountDue();
+    payment().showAmountDue();
 }
 
 TPackageBuyForm::~TPackageBuyForm() = default;
@@ -168,14 +160,19 @@ TALEdit* TPackageBuyForm::numberBox(BuyNumber number) const
     Q_UNREACHABLE();
 }
 
+std::optional<double> TPackageBuyForm::numberIn(BuyNumber number) const
+{
+    const TALEdit* box = numberBox(number);
+    if (const std::optional<double> held = heldFigure(box))
+        return held;
+    return typedBuyNumber(number, box->text());
+}
+
 double TPackageBuyForm::valueOf(BuyNumber number) const
 {
-    TALEdit* box = numberBox(number);
-    if (const std::optional<double> held = heldFigure(box))
-        return *held;
-    const std::optional<double> value = typedBuyNumber(number, box->text());
+    const std::optional<double> value = numberIn(number);
     if (!value)
-        throw WrongNumber(box, buyNumberMessage(number));
+        throw WrongNumber(numberBox(number), buyNumberMessage(number));
     return *value;
 }
 
@@ -184,12 +181,17 @@ int TPackageBuyForm::wholeValueOf(BuyNumber number) const
     return int(valueOf(number));
 }
 
-void TPackageBuyForm::checkNumbers() const
+TakingsDialog::Refusal TPackageBuyForm::wrongNumber(BuyNumber number) const
+{
+    return Refusal { buyNumberMessage(number), numberBox(number) };
+}
+
+std::optional<TakingsDialog::Refusal> TPackageBuyForm::numbersRefusal() const
 {
     for (BuyNumber number : checkedBuyNumbers(ui->timePanel->isVisible(), newMode()))
-        valueOf(number);
-    if (const std::optional<Refusal> refusal = unconfirmedPrice(ui->price, ui->totalAmount))
-        throw WrongNumber(ui->price, refusal->message);
+        if (!numberIn(number))
+            return wrongNumber(number);
+    return unconfirmedPrice(ui->price, ui->totalAmount);
 }
 
 void TPackageBuyForm::preparePackageBuy(dbReference<Member> member)
@@ -204,8 +206,8 @@ void TPackageBuyForm::preparePackageBuy(dbReference<Member> member)
 
 void TPackageBuyForm::showPackageBuy(const PackageBuy& purchase)
 {
-    employee->show(purchase.employee);
-    employee2->show(purchase.employee2);
+    employee().show(purchase.employee);
+    secondEmployee().show(purchase.employee2);
     memberRef = purchase.member;
     showBuyer(purchase.member, ui->member, ui->chinese, ui->vip);
 
@@ -248,15 +250,15 @@ void TPackageBuyForm::showPackageBuy(const PackageBuy& purchase)
     ui->minutePanel->setVisible(!purchase.service.isNull());
     showAmount(ui->totalAmount, purchase.price);
     // Changed again, a purchase stored without a method keeps none.
-    payment->showStored(purchase.payment, purchase.receive, purchase.price);
+    payment().showStored(purchase.payment, purchase.receive, purchase.price);
 }
 
 void TPackageBuyForm::readPackageBuy(PackageBuy& purchase)
 {
     auto text = [this](const QString& value) { return buffer.add(value.toUtf8().constData()); };
     purchase.member = memberRef;
-    purchase.employee = employee->ref();
-    purchase.employee2 = employee2->ref();
+    purchase.employee = employee().ref();
+    purchase.employee2 = secondEmployee().ref();
     purchase.service = serviceRef;
     purchase.transDate = toDbDateTime(ui->transDate->dateTime());
     purchase.expireDate = toDbDateTime(ui->expireDate->dateTime());
@@ -285,7 +287,7 @@ void TPackageBuyForm::readPackageBuy(PackageBuy& purchase)
         purchase.priceLeft = valueOf(BuyNumber::priceLeft);
         purchase.minuteLeft = int2(wholeValueOf(BuyNumber::minuteLeft));
     }
-    purchase.payment = payment->chosenMethod();
+    purchase.payment = payment().chosenMethod();
     purchase.paymentCost = paymentCost(purchase.payment, purchase.price);
 }
 
@@ -388,7 +390,7 @@ void TPackageBuyForm::addItemButtonClick()
     } else {
         dropOffer();
     }
-    payment->refresh();
+    payment().refresh();
 }
 
 void TPackageBuyForm::selectPackageButtonClick()
@@ -432,8 +434,8 @@ void TPackageBuyForm::cashPackageStep()
     }
     ui->payment->setFocus();
     showAmount(ui->totalAmount, price);
-    payment->showAmountDue();
-    payment->refresh();
+    payment().showAmountDue();
+    payment().refresh();
 }
 
 void TPackageBuyForm::cancelButtonClick()
@@ -477,7 +479,7 @@ void TPackageBuyForm::discountButtonClick()
             showHeldFigure(ui->priceLeft, undiscounted->priceLeft.figure, undiscounted->priceLeft.text);
             showAmount(ui->totalAmount, undiscounted->price.figure);
             undiscounted.reset();
-            payment->refresh();
+            payment().refresh();
         }
         return;
     }
@@ -498,7 +500,7 @@ void TPackageBuyForm::discountButtonClick()
         showWorkedOutAmount(ui->priceLeft, valueOf(BuyNumber::priceFree) + valueOf(BuyNumber::price));
     else
         showHeldFigure(ui->priceLeft, undiscounted->priceLeft.figure, undiscounted->priceLeft.text);
-    payment->refresh();
+    payment().refresh();
 }
 
 void TPackageBuyForm::pickShareUser(TALEdit* box)
@@ -530,42 +532,20 @@ std::optional<TakingsDialog::Refusal> TPackageBuyForm::saveRefusal() const
         return Refusal { QStringLiteral("套票編號已存在.") };
     if (ui->description->text().isEmpty())
         return Refusal { QStringLiteral("請輸入消費類型.") };
-    checkNumbers();
+    if (std::optional<Refusal> refusal = numbersRefusal())
+        return refusal;
+    // Every number read below has passed its check.
     if (wholeValueOf(BuyNumber::minute) + wholeValueOf(BuyNumber::minuteFree) > minutesLimit)
-        throw WrongNumber(ui->minuteFree, buyNumberMessage(BuyNumber::minuteFree));
+        return wrongNumber(BuyNumber::minuteFree);
     // A new purchase's balance is its price with the free amount.
     if (newMode() && valueOf(BuyNumber::price) + valueOf(BuyNumber::priceFree) > amountHighest)
-        throw WrongNumber(ui->priceFree, buyNumberMessage(BuyNumber::priceFree));
+        return wrongNumber(BuyNumber::priceFree);
     if (ui->isShare->isChecked()) {
         for (const TALEdit* share : { ui->shareUser1, ui->shareUser2 })
             if (const QString unknown = unknownMemberRefusal(share->text()); !unknown.isEmpty())
                 return Refusal { unknown };
     }
-    if (!payment->changeAgrees())
+    if (!payment().changeAgrees())
         return Refusal { QStringLiteral("收取或找贖金額錯誤.") };
     return std::nullopt;
-}
-
-void TPackageBuyForm::saveActionExecute()
-{
-    saveChecked([this] { return saveRefusal(); });
-}
-
-void TPackageBuyForm::printActionExecute()
-{
-    // A receipt shows only numbers the save would take.
-    checkNumbers();
-    printReceipts(1);
-}
-
-void TPackageBuyForm::printReceipts(int copies)
-{
-    const PackageBuyReceipt texts = receiptTexts();
-    printReceiptsTold(
-        copies, [&texts](ReceiptBuilder& receipt) { drawPackageBuyReceipt(receipt, texts); }, this);
-}
-
-void TPackageBuyForm::helpActionExecute()
-{
-    openHelpPage(HelpPage::buyPackage);
 }

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class EmployeeChoice;
 class TALEdit;
 enum class BuyNumber;
 struct PackageBuyReceipt;
@@ -61,9 +60,6 @@ public:
     PackageBuyReceipt receiptTexts() const;
 
 public slots:
-    void saveActionExecute();
-    void printActionExecute();
-    void helpActionExecute();
     void serviceIdKeyPress();
     void selectServiceButtonClick();
     void addItemButtonClick();
@@ -96,11 +92,17 @@ private:
     // text selected, and the step stops.
     void runStep(const std::function<void()>& step);
     TALEdit* numberBox(BuyNumber number) const;
-    // The value of a number box, or the box's message when its text is not a number of its kind.
+    // The number in a number box: the figure it holds, or its text read by the box's rule; nothing
+    // for a text that is no number of its kind.
+    std::optional<double> numberIn(BuyNumber number) const;
+    // numberIn for a step: the box's message is raised (and told by runStep) when there is none.
     double valueOf(BuyNumber number) const;
     int wholeValueOf(BuyNumber number) const;
-    // The boxes the save checks, in order, for the window's mode: the first wrong one is named.
-    void checkNumbers() const;
+    // The box's message, naming it.
+    Refusal wrongNumber(BuyNumber number) const;
+    // The boxes the save checks, in order, for the window's mode, and a price changed without
+    // Enter: the first wrong one. A receipt printed by hand passes the same checks.
+    std::optional<Refusal> numbersRefusal() const;
     // The checks of the save, in order; the first failure, or nothing.
     std::optional<Refusal> saveRefusal() const;
 
@@ -108,11 +110,8 @@ private:
     void pickShareUser(TALEdit* box);
     void cashPackageStep();
     void dropOffer();
-    void printReceipts(int copies) override;
 
     std::unique_ptr<Ui::TPackageBuyForm> ui;
-    std::unique_ptr<EmployeeChoice> employee;
-    std::unique_ptr<EmployeeChoice> employee2;
     KesraBuffer buffer;
     dbReference<Service> serviceRef;
     dbReference<Discount> discountRef;

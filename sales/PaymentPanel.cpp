@@ -20,10 +20,10 @@ constexpr int displayChange = 4;
 
 } // namespace
 
-PaymentPanel::PaymentPanel(QWidget* window, const Boxes& boxes, const Refusals& refusals)
+PaymentPanel::PaymentPanel(QWidget* window, const Boxes& boxes, const Rules& rules)
     : window(window)
     , boxes(boxes)
-    , refusals(refusals)
+    , rules(rules)
     , methods(paymentMethods())
 {
     for (const PaymentChoice& choice : methods)
@@ -58,9 +58,14 @@ std::optional<double> PaymentPanel::amountIn(TALEdit* box, const QString& refusa
     return amount;
 }
 
+bool PaymentPanel::paidByMethod() const
+{
+    return !rules.paidByMethod || rules.paidByMethod();
+}
+
 void PaymentPanel::refresh()
 {
-    const std::optional<double> due = amountIn(boxes.due, refusals.due);
+    const std::optional<double> due = amountIn(boxes.due, rules.dueRefusal);
     if (!due)
         return;
     showAmount(boxes.received, *due);
@@ -79,10 +84,10 @@ void PaymentPanel::showAmountDue()
 
 void PaymentPanel::receiveEnter()
 {
-    const std::optional<double> due = amountIn(boxes.due, refusals.due);
+    const std::optional<double> due = amountIn(boxes.due, rules.dueRefusal);
     if (!due)
         return;
-    const std::optional<double> received = amountIn(boxes.received, refusals.received);
+    const std::optional<double> received = amountIn(boxes.received, rules.receivedRefusal);
     if (!received)
         return;
     const double change = *received - *due;
@@ -97,7 +102,7 @@ void PaymentPanel::receiveEnter()
     showAmount(boxes.received, *received);
     boxes.change->setText(amountBoxText(change));
     boxes.saveButton->setFocus();
-    changeConfirmed = true;
+    receivedConfirmed = true;
 }
 
 bool PaymentPanel::changeAgrees() const
@@ -129,7 +134,7 @@ void PaymentPanel::showStored(dbReference<Payment> method, double received, doub
 
 void PaymentPanel::bookingCommitted()
 {
-    if (!changeConfirmed || !paidByMethod())
+    if (!receivedConfirmed || !paidByMethod())
         return;
     showOnCustomerDisplay(displayPort, boxes.change->text(), displayChange);
     openCashDrawer(drawerPort);

@@ -34,17 +34,18 @@ public:
         // Takes the focus once the change is worked out.
         QWidget* saveButton;
     };
-    // The window's messages for a total due and an amount received that are no amounts.
-    struct Refusals {
-        QString due;
-        QString received;
+    // What the window says of its payment.
+    struct Rules {
+        // Its messages for a total due and an amount received that are no amounts.
+        QString dueRefusal;
+        QString receivedRefusal;
+        // Whether the sale is paid by a method now (a product sale paid from a cash package is not):
+        // only then do the amount received take the focus, the display show and the drawer open.
+        // None: always.
+        std::function<bool()> paidByMethod = {};
     };
 
-    PaymentPanel(QWidget* window, const Boxes& boxes, const Refusals& refusals);
-
-    // Whether the sale is paid by a method now (a product sale paid from a cash package is not):
-    // only then do the amount received take the focus, the display show and the drawer open.
-    std::function<bool()> paidByMethod = [] { return true; };
+    PaymentPanel(QWidget* window, const Boxes& boxes, const Rules& rules);
 
     // The payment refresh: the amount due as the amount received, change "0"; paid by a method, the
     // amount received takes the focus and the display shows the amount due.
@@ -65,7 +66,8 @@ public:
     void showStored(dbReference<Payment> method, double received, double price);
 
     // After the booking's commit: when Enter confirmed an amount received and the sale is paid by a
-    // method, the change on the customer display (mode 4) and the cash drawer.
+    // method, the change shown on the customer display (mode 4) and the cash drawer. A refresh after
+    // that Enter keeps them owed: they are what the Enter does, put off until the booking is stored.
     void bookingCommitted();
 
 protected:
@@ -75,10 +77,12 @@ protected:
 private:
     // The amount in the box, or nothing after the refusal has been told and the box selected.
     std::optional<double> amountIn(TALEdit* box, const QString& refusal) const;
+    bool paidByMethod() const;
 
     QWidget* window;
-    Boxes boxes;
-    Refusals refusals;
+    const Boxes boxes;
+    const Rules rules;
     QList<PaymentChoice> methods;
-    bool changeConfirmed = false;
+    // Enter in the amount received confirmed an amount: the change and the drawer are owed.
+    bool receivedConfirmed = false;
 };

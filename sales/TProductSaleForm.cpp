@@ -3,7 +3,6 @@
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
 #include "controls/ModalResult.h"
-#include "controls/XiButton.h"
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
@@ -24,7 +23,6 @@
 #include "staff/Employees.h"
 #include "staff/TEmployeeListForm.h"
 #include "stock/TProductListForm.h"
-#include "ui/ActionButtons.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/FigureBoxes.h"
@@ -46,12 +44,19 @@ TProductSaleForm::TProductSaleForm(QWidget* owner)
 {
     ui->setupUi(this);
     maximiseOnSmallScreen(this);
-    setCommandButtons(ui->saveButton, ui->printButton);
-    bindActionButtons(this,
-        { { ui->saveButton, ui->saveAction, guarded(this, [this] { saveActionExecute(); }) },
-            { ui->cancelButton, ui->cancelAction, [this] { cancelActionExecute(); } },
-            { ui->printButton, ui->printAction, guarded(this, [this] { printActionExecute(); }) },
-            { ui->helpButton, ui->helpAction, [this] { helpActionExecute(); } } });
+    setUpTakings(*ui,
+        { .cancelButton = ui->cancelButton,
+            .receivedLabel = ui->receiveLabel,
+            .secondEmployee = Setup::Employee { ui->employeeId2, ui->employee2, ui->selectEmployee2Button },
+            .employeePicker = [this] { return pickEmployee(this, RoleFilter::saleProduct); },
+            .helpPage = HelpPage::productSale,
+            .payment = { .dueRefusal = QStringLiteral("數值錯誤."),
+                .receivedRefusal = QStringLiteral("數值錯誤."),
+                .paidByMethod = [this] { return !packagePageActive(); } },
+            .saveRefusal = [this] { return saveRefusal(); },
+            .printRefusal = [this] { return printRefusal(); },
+            .receipt
+            = [this](ReceiptBuilder& receipt) { drawProductSaleReceipt(receipt, receiptTexts()); } });
     connect(
         ui->addItemButton, &QAbstractButton::clicked, this, guarded(this, [this] { addItemButtonClick(); }));
     connect(ui->selectProductButton, &QAbstractButton::clicked, this,
@@ -69,17 +74,6 @@ TProductSaleForm::TProductSaleForm(QWidget* owner)
     ui->grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     setUpLineGrid(*ui->grid);
     setUpPackageGrid(*ui->packageBuyGrid);
-
-    payment = std::make_unique<PaymentPanel>(this,
-        PaymentPanel::Boxes {
-            ui->payment, ui->totalAmount, ui->receive, ui->change, ui->receiveLabel, ui->saveButton },
-        PaymentPanel::Refusals { QStringLiteral("數值錯誤."), QStringLiteral("數值錯誤.") });
-    payment->paidByMethod = [this] { return !packagePageActive(); };
-    auto picker = [this] { return pickEmployee(this, RoleFilter::saleProduct); };
-    employee = std::make_unique<EmployeeChoice>(this, ui->employeeId, ui->employee, picker);
-    employee2 = std::make_unique<EmployeeChoice>(this, ui->employeeId2, ui->employee2, picker);
-    employee->connect(ui->selectEmployeeButton, [this] { payment->refresh(); });
-    employee2->connect(ui->selectEmployee2Button, [this] { payment->refresh(); });
 
     for (TALEdit* field : { ui->invoiceNo, ui->id })
         field->SetCharCase(ecUpperCase);
@@ -139,8 +133,8 @@ void TProductSaleForm::showSharers(const PackageBuy& package)
 
 void TProductSaleForm::showProductSale(const ProductSale& sale)
 {
-    employee->show(sale.employee);
-    employee2->show(sale.employee2);
+    employee().show(sale.employee);
+    secondEmployee().show(sale.employee2);
     memberRef = sale.member;
     showBuyer(sale.member, ui->member, ui->memberName, ui->vip);
     discountRef = discountOfUse(sale.discountUse);
@@ -153,7 +147,7 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
     ui->totalAmount->setText(formatDecimals(sale.price));
     ui->totalQuantity->setText(QString::number(sale.quantity));
     // Edited again, a sale stored without a method keeps none.
-    payment->showStored(sale.payment, sale.receive, sale.price);
+    payment().showStored(sale.payment, sale.receive, sale.price);
 
     dbCursor<PackageBuy> package;
     if (package.at(sale.packageBuy)) {
@@ -188,8 +182,8 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
 
 void TProductSaleForm::readProductSale(ProductSale& sale)
 {
-    sale.employee = employee->ref();
-    sale.employee2 = employee2->ref();
+    sale.employee = employee().ref();
+    sale.employee2 = secondEmployee().ref();
     sale.member = memberRef;
     sale.transDate = toDbDateTime(ui->transDate->dateTime());
     sale.refNo = buffer.add(ui->refNo->text().toUtf8().constData());
@@ -199,7 +193,7 @@ void TProductSaleForm::readProductSale(ProductSale& sale)
     sale.markRate = int1(checkedInteger(ui->markRate->text(), 0, markRateHighest));
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, sale.transDate);
-    sale.payment = packagePageActive() ? dbReference<Payment>() : payment->chosenMethod();
+    sale.payment = packagePageActive() ? dbReference<Payment>() : payment().chosenMethod();
     sale.paymentCost = paymentCost(sale.payment, sale.price);
 
     sale.packageBuy = {};
@@ -261,7 +255,7 @@ void TProductSaleForm::idEnter()
         if (packagePageActive())
             ui->packageBuyGrid->setFocus();
         else
-            payment->refresh();
+            payment().refresh();
         return;
     }
     dbQuery query;
@@ -319,7 +313,7 @@ void TProductSaleForm::addItemButtonClick()
     ui->quantity->setText(QStringLiteral("1"));
     ui->id->clear();
     productRef = {};
-    payment->refresh();
+    payment().refresh();
     ui->id->setFocus();
 }
 
@@ -341,7 +335,7 @@ void TProductSaleForm::deleteItemClick()
         return;
     grid->removeRow(row);
     sumLines();
-    payment->refresh();
+    payment().refresh();
 }
 
 void TProductSaleForm::gridDblClick()
@@ -360,7 +354,7 @@ void TProductSaleForm::gridDblClick()
     grid->setCell(saleLineQuantityColumn, row, QString::number(dialog.quantity()));
     grid->setCell(saleLineAmountColumn, row, formatDecimals(dialog.amount()));
     sumLines();
-    payment->refresh();
+    payment().refresh();
 }
 
 void TProductSaleForm::discountButtonClick()
@@ -374,7 +368,7 @@ void TProductSaleForm::discountButtonClick()
         discountRef = {};
         priceLines(*ui->grid, priceOf);
         sumLines();
-        payment->refresh();
+        payment().refresh();
         return;
     }
     dbCursor<Discount> discount;
@@ -383,7 +377,7 @@ void TProductSaleForm::discountButtonClick()
     sumLines();
     ui->discount->setText(QString::fromUtf8(discount->name));
     discountRef = pick.discount;
-    payment->refresh();
+    payment().refresh();
 }
 
 bool TProductSaleForm::packagePageActive() const
@@ -462,7 +456,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::saveRefusal()
             = row >= 1 ? typedAmount(ui->packageBuyGrid->cells(packageBalanceColumn, row)) : std::nullopt;
         if (!balance || due > *balance)
             return Refusal { QStringLiteral("現金套票金額不足."), ui->totalAmount };
-    } else if (!payment->changeAgrees()) {
+    } else if (!payment().changeAgrees()) {
         return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
     }
     const QString user = ui->user->currentText().toUpper();
@@ -474,27 +468,14 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::saveRefusal()
     return invoiceNoRefusal();
 }
 
-void TProductSaleForm::saveActionExecute()
-{
-    saveChecked([this] { return saveRefusal(); });
-}
-
-void TProductSaleForm::printActionExecute()
+std::optional<TProductSaleForm::Refusal> TProductSaleForm::printRefusal() const
 {
     // A receipt shows only numbers the save would take.
-    std::optional<Refusal> refusal = totalsRefusal();
-    if (!refusal && !packagePageActive() && !amountIn(ui->receive))
-        refusal = Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
-    if (!refusal)
-        refusal = invoiceNoRefusal();
-    if (refusal)
-        return tell(*refusal);
-    printReceipts(1);
-}
-
-void TProductSaleForm::helpActionExecute()
-{
-    openHelpPage(HelpPage::productSale);
+    if (std::optional<Refusal> refusal = totalsRefusal())
+        return refusal;
+    if (!packagePageActive() && !amountIn(ui->receive))
+        return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
+    return invoiceNoRefusal();
 }
 
 ProductSaleReceipt TProductSaleForm::receiptTexts() const
@@ -517,11 +498,4 @@ ProductSaleReceipt TProductSaleForm::receiptTexts() const
         texts.balance = formatNumberGrouped(balance - parseRealText(texts.totalAmount), false);
     }
     return texts;
-}
-
-void TProductSaleForm::printReceipts(int copies)
-{
-    const ProductSaleReceipt texts = receiptTexts();
-    printReceiptsTold(
-        copies, [&texts](ReceiptBuilder& receipt) { drawProductSaleReceipt(receipt, texts); }, this);
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class EmployeeChoice;
 struct Discount;
 struct Member;
 struct Product;
@@ -59,9 +58,6 @@ public:
     QList<ProductSaleLine> saleLines() const;
 
 public slots:
-    void saveActionExecute();
-    void printActionExecute();
-    void helpActionExecute();
     void addItemButtonClick();
     void selectProductButtonClick();
     void deleteItemClick();
@@ -90,12 +86,11 @@ private:
     // The save's checks of the points rate and the totals, and of the invoice number.
     std::optional<Refusal> totalsRefusal() const;
     std::optional<Refusal> invoiceNoRefusal() const;
+    // The checks of a receipt printed by hand: the save's checks of the numbers it shows.
+    std::optional<Refusal> printRefusal() const;
     ProductSaleReceipt receiptTexts() const;
-    void printReceipts(int copies) override;
 
     std::unique_ptr<Ui::TProductSaleForm> ui;
-    std::unique_ptr<EmployeeChoice> employee;
-    std::unique_ptr<EmployeeChoice> employee2;
     KesraBuffer buffer;
     dbReference<Member> memberRef;
     dbReference<Product> productRef;

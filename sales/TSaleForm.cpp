@@ -2,8 +2,6 @@
 
 #include "controls/ALEdit.h"
 #include "controls/Label3d.h"
-#include "controls/ModalResult.h"
-#include "controls/XiButton.h"
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
@@ -22,7 +20,6 @@
 #include "staff/EmployeeChoice.h"
 #include "staff/Employees.h"
 #include "staff/TEmployeeListForm.h"
-#include "ui/ActionButtons.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/FigureBoxes.h"
@@ -55,26 +52,22 @@ TSaleForm::TSaleForm(QWidget* owner)
 {
     ui->setupUi(this);
     maximiseOnSmallScreen(this);
-    setCommandButtons(ui->saveButton, ui->printButton);
-    bindActionButtons(this,
-        { { ui->saveButton, ui->saveAction, guarded(this, [this] { saveActionExecute(); }) },
-            { ui->cancelButton, ui->cancelAction, [this] { cancelActionExecute(); } },
-            { ui->printButton, ui->printAction, guarded(this, [this] { printActionExecute(); }) },
-            { ui->helpButton, ui->helpAction, [this] { helpActionExecute(); } } });
+    setUpTakings(*ui,
+        { .cancelButton = ui->cancelButton,
+            .receivedLabel = ui->receiveLabel,
+            .employeePicker = [this] { return pickEmployee(this, RoleFilter::sale); },
+            .helpPage = HelpPage::sale,
+            .payment
+            = { .dueRefusal = QStringLiteral("金額錯誤."), .receivedRefusal = QStringLiteral("金額錯誤.") },
+            .saveRefusal = [this] { return saveRefusal(); },
+            .printRefusal = [this] { return numbersRefusal(); },
+            .receipt = [this](ReceiptBuilder& receipt) { drawSaleReceipt(receipt, receiptTexts()); } });
     connect(ui->selectServiceButton, &QAbstractButton::clicked, this,
         guarded(this, [this] { selectServiceButtonClick(); }));
     connect(ui->halfButton, &QAbstractButton::clicked, this, guarded(this, [this] { halfButtonClick(); }));
     connect(ui->discountButton, &QAbstractButton::clicked, this,
         guarded(this, [this] { discountButtonClick(); }));
     connect(ui->priceLabel, &TLabel3D::clicked, this, guarded(this, [this] { priceLabelClick(); }));
-
-    payment = std::make_unique<PaymentPanel>(this,
-        PaymentPanel::Boxes {
-            ui->payment, ui->totalAmount, ui->receive, ui->change, ui->receiveLabel, ui->saveButton },
-        PaymentPanel::Refusals { QStringLiteral("金額錯誤."), QStringLiteral("金額錯誤.") });
-    employee = std::make_unique<EmployeeChoice>(
-        this, ui->employeeId, ui->employee, [this] { return pickEmployee(this, RoleFilter::sale); });
-    employee->connect(ui->selectEmployeeButton, [this] { payment->refresh(); });
 
     for (TALEdit* field : { ui->serviceId, ui->employeeId, ui->discount, ui->invoiceNo })
         field->SetCharCase(ecUpperCase);
@@ -108,7 +101,7 @@ void TSaleForm::showSale(const Sale& sale)
     memberRef = sale.member;
     // No member line on the receipt of a sale without a member.
     showBuyer(sale.member, ui->member, ui->memberName, ui->vip);
-    employee->show(sale.employee);
+    employee().show(sale.employee);
     discountRef = discountOfUse(sale.discountUse);
     ui->discount->setText(nameOf(discountRef));
     undiscountedPrice.reset();
@@ -124,14 +117,14 @@ void TSaleForm::showSale(const Sale& sale)
     showPrice(sale.price);
     ui->minute->setText(QString::number(sale.minute));
     // Edited again, a sale stored without a method keeps none.
-    payment->showStored(sale.payment, sale.receive, sale.price);
+    payment().showStored(sale.payment, sale.receive, sale.price);
 }
 
 void TSaleForm::readSale(Sale& sale)
 {
     sale.member = memberRef;
     sale.service = serviceRef;
-    sale.employee = employee->ref();
+    sale.employee = employee().ref();
     const std::optional<dbDateTime> started = startMoment();
     if (!started)
         throw ConversionError(ui->transTime->text());
@@ -144,7 +137,7 @@ void TSaleForm::readSale(Sale& sale)
     sale.receive = checkedAmountIn(ui->receive);
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, *started);
-    sale.payment = payment->chosenMethod();
+    sale.payment = payment().chosenMethod();
     sale.paymentCost = paymentCost(sale.payment, sale.price);
 }
 
@@ -244,7 +237,7 @@ void TSaleForm::priceEnter()
     // A typed price is the amount charged; a discount chosen later starts from it.
     undiscountedPrice.reset();
     showAmount(ui->totalAmount, *price);
-    payment->refresh();
+    payment().refresh();
     ui->employeeId->setFocus();
 }
 
@@ -264,7 +257,7 @@ void TSaleForm::discountButtonClick()
             const double price = *undiscountedPrice;
             undiscountedPrice.reset();
             showPrice(price);
-            payment->refresh();
+            payment().refresh();
         }
         return;
     }
@@ -293,7 +286,7 @@ void TSaleForm::setServicePrice(double undiscounted)
         showWorkedOutAmount(ui->price, undiscounted);
     }
     showAmount(ui->totalAmount, *heldFigure(ui->price));
-    payment->refresh();
+    payment().refresh();
 }
 
 void TSaleForm::showPrice(double price)
@@ -316,7 +309,7 @@ std::optional<TSaleForm::Refusal> TSaleForm::saveRefusal() const
         return refusal;
     // The change must have been confirmed by Enter in the amount received after the last change
     // of the amounts; the payment refresh's "0" for the amount due received is 0 shown.
-    if (!payment->changeAgrees())
+    if (!payment().changeAgrees())
         return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
     return std::nullopt;
 }
@@ -342,24 +335,6 @@ std::optional<TSaleForm::Refusal> TSaleForm::numbersRefusal() const
     return std::nullopt;
 }
 
-void TSaleForm::saveActionExecute()
-{
-    saveChecked([this] { return saveRefusal(); });
-}
-
-void TSaleForm::printActionExecute()
-{
-    // A receipt shows only numbers the save would take.
-    if (const std::optional<Refusal> refusal = numbersRefusal())
-        return tell(*refusal);
-    printReceipts(1);
-}
-
-void TSaleForm::helpActionExecute()
-{
-    openHelpPage(HelpPage::sale);
-}
-
 SaleReceipt TSaleForm::receiptTexts() const
 {
     const std::optional<dbDateTime> moment = startMoment();
@@ -375,11 +350,4 @@ SaleReceipt TSaleForm::receiptTexts() const
         .receive = ui->receive->text(),
         .employee = ui->employee->text(),
         .change = ui->change->text() };
-}
-
-void TSaleForm::printReceipts(int copies)
-{
-    const SaleReceipt texts = receiptTexts();
-    printReceiptsTold(
-        copies, [&texts](ReceiptBuilder& receipt) { drawSaleReceipt(receipt, texts); }, this);
 }

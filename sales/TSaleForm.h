@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-class EmployeeChoice;
 struct Discount;
 struct Member;
 struct Sale;
@@ -56,9 +55,6 @@ public:
     void applyService(dbReference<Service> service);
 
 public slots:
-    void saveActionExecute();
-    void printActionExecute();
-    void helpActionExecute();
     void selectServiceButtonClick();
     void halfButtonClick();
     void discountButtonClick();
@@ -80,7 +76,6 @@ private:
     // The save's checks of the numbers, which the receipt prints too.
     std::optional<Refusal> numbersRefusal() const;
     SaleReceipt receiptTexts() const;
-    void printReceipts(int copies) override;
     // Minutes typed in `minute`: a whole number from 0 to the field's highest; nothing otherwise.
     std::optional<int> typedMinutes() const;
     // The start of a service of `minutes` that ends now, in the date and the time boxes.
@@ -90,7 +85,6 @@ private:
     std::optional<dbDateTime> startMoment() const;
 
     std::unique_ptr<Ui::TSaleForm> ui;
-    std::unique_ptr<EmployeeChoice> employee;
     KesraBuffer buffer;
     dbReference<Member> memberRef;
     dbReference<Service> serviceRef;

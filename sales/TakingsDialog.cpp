@@ -2,10 +2,14 @@
 
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
-#include "sales/PaymentPanel.h"
+#include "sales/ReceiptBuilder.h"
 #include "sales/ReceiptLayout.h"
+#include "staff/EmployeeChoice.h"
+#include "ui/ActionButtons.h"
+#include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/FigureBoxes.h"
+#include "ui/HelpPages.h"
 
 TakingsDialog::TakingsDialog(QWidget* owner)
     : QDialog(owner)
@@ -15,16 +19,58 @@ TakingsDialog::TakingsDialog(QWidget* owner)
 
 TakingsDialog::~TakingsDialog() = default;
 
+void TakingsDialog::setUpWidgets(const Commands& commands, const PaymentPanel::Boxes& paymentBoxes,
+    const Setup::Employee& firstEmployee, const Setup& setup)
+{
+    takings = setup;
+    save = commands.save.button;
+    print = commands.print.button;
+    bindActionButtons(this,
+        { { commands.save.button, commands.save.action, guarded(this, [this] { saveActionExecute(); }) },
+            { commands.cancel.button, commands.cancel.action, [this] { cancelActionExecute(); } },
+            { commands.print.button, commands.print.action, guarded(this, [this] { printActionExecute(); }) },
+            { commands.help.button, commands.help.action, [this] { helpActionExecute(); } } });
+
+    paymentPanel = std::make_unique<PaymentPanel>(this, paymentBoxes, setup.payment);
+    auto choice = [this, &setup](const Setup::Employee& boxes) {
+        auto chosen = std::make_unique<EmployeeChoice>(this, boxes.id, boxes.name, setup.employeePicker);
+        chosen->connect(boxes.pickButton, [this] { paymentPanel->refresh(); });
+        return chosen;
+    };
+    firstChoice = choice(firstEmployee);
+    if (setup.secondEmployee)
+        secondChoice = choice(*setup.secondEmployee);
+}
+
 void TakingsDialog::bookingCommitted()
 {
-    payment->bookingCommitted();
+    paymentPanel->bookingCommitted();
     printReceipts(autoPrintCount);
 }
 
-void TakingsDialog::setCommandButtons(TXiButton* saveButton, TXiButton* printButton)
+void TakingsDialog::saveActionExecute()
 {
-    save = saveButton;
-    print = printButton;
+    if (save->isHidden())
+        return;
+    if (const std::optional<Refusal> refused = takings.saveRefusal()) {
+        tell(*refused);
+        return;
+    }
+    done(mrOk);
+}
+
+void TakingsDialog::printActionExecute()
+{
+    if (const std::optional<Refusal> refused = takings.printRefusal()) {
+        tell(*refused);
+        return;
+    }
+    printReceipts(1);
+}
+
+void TakingsDialog::helpActionExecute()
+{
+    openHelpPage(takings.helpPage);
 }
 
 void TakingsDialog::cancelActionExecute()
@@ -32,15 +78,9 @@ void TakingsDialog::cancelActionExecute()
     done(mrCancel);
 }
 
-void TakingsDialog::saveChecked(const std::function<std::optional<Refusal>()>& refusal)
+void TakingsDialog::printReceipts(int copies)
 {
-    if (save->isHidden())
-        return;
-    if (const std::optional<Refusal> refused = refusal()) {
-        tell(*refused);
-        return;
-    }
-    done(mrOk);
+    printReceiptsTold(copies, takings.receipt, this);
 }
 
 void TakingsDialog::tell(const Refusal& refusal)

@@ -58,6 +58,20 @@ TEST_F(SaleDevices, WithoutAConfirmedAmountReceivedTheDrawerStaysShut)
     EXPECT_EQ(drawer.readAll(200), QByteArray());
 }
 
+TEST_F(SaleDevices, AnAmountConfirmedBeforeARefreshStillOpensTheDrawerOnceStored)
+{
+    form->applyService(facial);
+    typeEnter("receive", "1000");
+    typeEnter("employeeId", "E1");
+    EXPECT_EQ(text("receive"), "600.00") << "the employee refreshes the payment";
+    EXPECT_EQ(text("change"), "0");
+    form->saveActionExecute();
+    ASSERT_EQ(form->result(), mrOk) << "the refreshed amounts pass without another Enter";
+    EXPECT_EQ(drawer.readAll(200), QByteArray());
+    form->bookingCommitted();
+    EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
+}
+
 TEST_F(SaleWindow, SaveChecksRunInOrderAndTheFirstFailureIsShown)
 {
     form->applyService(facial);
