@@ -166,8 +166,7 @@ void KesraDatabase::close()
     finishCheck(true);
     dbDatabase::close();
     // Only now that the program's connection is closed: closing the file drops the process's locks.
-    sqlite3_close(checkConnection);
-    checkConnection = nullptr;
+    sqlite3_close(checkConnection.exchange(nullptr));
     if (lockFd >= 0) {
         ::close(lockFd);
         lockFd = -1;
@@ -177,7 +176,8 @@ void KesraDatabase::close()
 
 void KesraDatabase::startCheck(std::function<void()> ended)
 {
-    if (!handle() || checker.joinable())
+    // One check for each opening: its connection stays open until the database closes.
+    if (!handle() || checker.joinable() || checkConnection)
         return;
     // The check reads the log as it was: it must not be emptied into the file and started again
     // meanwhile, which only a checkpoint does.
@@ -187,18 +187,17 @@ void KesraDatabase::startCheck(std::function<void()> ended)
         pausedCheckpoints = sqlite3_column_int(setting, 0);
     sqlite3_finalize(setting);
     sqlite3_wal_autocheckpoint(handle(), 0);
-    sqlite3_close(checkConnection);
-    checkConnection = nullptr;
     checkHealth = int(DatabaseHealth::NotChecked);
     stopChecking = false;
     checker = std::thread([this, file = databaseFile(), ended = std::move(ended)] {
-        checkConnection = openFileWithLog(file);
-        if (checkConnection) {
+        sqlite3* db = openFileWithLog(file);
+        checkConnection = db;
+        if (db && !stopChecking) {
+            // finishCheck interrupts the statement that runs; the handler stops the ones after it.
             sqlite3_progress_handler(
-                checkConnection, 1000,
-                [](void* stop) { return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0; },
+                db, 1000, [](void* stop) { return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0; },
                 &stopChecking);
-            checkHealth = int(checkDatabase(checkConnection));
+            checkHealth = int(checkDatabase(db));
         }
         if (ended)
             ended();
@@ -210,6 +209,10 @@ std::optional<bool> KesraDatabase::finishCheck(bool interrupt)
     if (!checker.joinable())
         return std::nullopt;
     stopChecking = interrupt;
+    if (interrupt) {
+        if (sqlite3* db = checkConnection.load())
+            sqlite3_interrupt(db);
+    }
     checker.join();
     if (handle())
         sqlite3_wal_autocheckpoint(handle(), pausedCheckpoints);

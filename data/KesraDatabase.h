@@ -56,7 +56,7 @@ public:
     // for it. It reads the file and its log as they stand when it begins, through a connection of
     // its own that takes no lock; until it has ended, nothing moves the log into the file (which
     // would change what it reads). `ended` is called on the checking thread; the program then calls
-    // finishCheck on its own thread.
+    // finishCheck on its own thread. One check runs at most for each opening of the database.
     void startCheck(std::function<void()> ended);
     // Ends the check, at once when `interrupt`, else when it is done, and lets the log be moved
     // into the file again. Whether the database was found sound; nothing when no check ran to its
@@ -81,7 +81,7 @@ private:
     // The running or ended check and its connection, which stays open until the database closes:
     // closing it would drop the locks the process holds on the file.
     std::thread checker;
-    sqlite3* checkConnection = nullptr;
+    std::atomic<sqlite3*> checkConnection { nullptr };
     std::atomic<int> checkHealth { 0 };
     std::atomic<bool> stopChecking { false };
     int pausedCheckpoints = 1000;
