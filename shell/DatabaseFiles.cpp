@@ -4,6 +4,7 @@
 #include "data/DatabaseCheck.h"
 #include "data/WriteAheadLog.h"
 
+#include <filesystem>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -39,7 +40,10 @@ bool fitsFile(const WriteAheadLog& log, const DatabaseHeader& header, int64_t fi
 DatabaseFiles inspectDatabaseFiles(const std::string& file)
 {
     DatabaseFiles found;
-    const WriteAheadLog log = readWriteAheadLog(file + "-wal");
+    // SQLite keeps the log beside the file that a symbolic link names.
+    std::error_code ec;
+    const std::filesystem::path named = std::filesystem::canonical(file, ec);
+    const WriteAheadLog log = readWriteAheadLog((ec ? file : named.string()) + "-wal");
     found.logLeftBehind = log.committedFrames > 0;
     struct stat facts { };
     if (stat(file.c_str(), &facts) != 0 || facts.st_size == 0) {

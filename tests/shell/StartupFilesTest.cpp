@@ -169,6 +169,21 @@ TEST_F(StartupFiles, FilesNotOfTheProgramAreRefusedUntouched)
     EXPECT_EQ(countOf<Member>(), 800);
 }
 
+// Through a symbolic link, the log is the one beside the file the link names.
+TEST_F(StartupFiles, TheLogOfALinkedFileIsBesideItsTarget)
+{
+    TempFolder shop, other, linked;
+    run(shop, 300);
+    const Files older = run(shop, 0);
+    const QByteArray newShopsLog = run(other, 0).at("Orvalis.kes-wal");
+    writeFileBytes(linked.file("Orvalis.kes"), older.at("Orvalis.kes"));
+    writeFileBytes(linked.file("Orvalis.kes-wal"), newShopsLog);
+    ASSERT_TRUE(QFile::link(linked.file("Orvalis.kes"), folder.file("Orvalis.kes")));
+    EXPECT_EQ(int(startDatabase(mainDatabase)), int(DatabaseStart::ForeignLog));
+    EXPECT_EQ(readFileBytes(linked.file("Orvalis.kes")), older.at("Orvalis.kes"));
+    EXPECT_EQ(readFileBytes(linked.file("Orvalis.kes-wal")), newShopsLog);
+}
+
 // Killed at any moment, also while or after its log was moved into the file, a run leaves a log
 // that the next start takes as the database's own: every run starts, and every transaction it
 // reported committed is there.
