@@ -230,8 +230,9 @@ void KesraDatabase::recordCheck(bool sound)
     if (!sound || lockFd < 0)
         return;
     const QByteArray day = ymdText(dbDateTime::current()).toUtf8();
-    if (ftruncate(lockFd, 0) == 0) [[maybe_unused]]
-        ssize_t written = pwrite(lockFd, day.constData(), size_t(day.size()), 0);
+    // A day that is not kept only makes the next start check again.
+    [[maybe_unused]] const bool kept
+        = ftruncate(lockFd, 0) == 0 && pwrite(lockFd, day.constData(), size_t(day.size()), 0) == day.size();
 }
 
 bool KesraDatabase::checkedToday() const

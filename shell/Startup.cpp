@@ -131,8 +131,12 @@ DatabaseStart startDatabase(KesraDatabase& db, bool* checkDue)
         refusal = lockFailure(db.lockError());
         break;
     case KesraDatabase::Hold::Held:
-        files = inspectDatabaseFiles(db.databaseFile());
-        refusal = refusalOf(files.verdict);
+        // An open database is the program's already; reading its files beside its connection
+        // could only take the connection's locks away.
+        if (!db.handle()) {
+            files = inspectDatabaseFiles(db.databaseFile());
+            refusal = refusalOf(files.verdict);
+        }
         if (refusal == DatabaseStart::Ready && !db.openHeldFile())
             refusal = openFailure(db);
         break;
