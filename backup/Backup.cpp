@@ -3,6 +3,8 @@
 #include "backup/ProgramSchema.h"
 #include "backup/TemporaryFiles.h"
 
+#include "data/DatabaseCheck.h"
+
 #include "data/Big5.h"
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -148,23 +151,88 @@ std::string firstValue(sqlite3* db, const char* sql)
     return value;
 }
 
-// SQLite's quick check of every page of the database: the structure of each table and index, the
-// records on each page, NOT NULL and CHECK constraints. The full integrity check also looks every
-// row up in every index, which takes several times as long (ten busy years: about 1 s against 8 s
-// with a cache that holds the file, 15 s without). The quick check reads each page once, so a
-// larger cache only slows it down.
-bool passesQuickCheck(sqlite3* db)
-{
-    return firstValue(db, "PRAGMA quick_check(1)") == "ok";
-}
-
 // The data version of a database's AboutConfig row; 0 when it has none.
 int storedDataVersion(sqlite3* db)
 {
     return std::atoi(firstValue(db, "SELECT version FROM AboutConfig ORDER BY _oid LIMIT 1").c_str());
 }
 
+// The cause that the system's error number of a failed file operation in `folder` names; a
+// folder that cannot be written only when `writing` was the operation.
+ArchiveFailure failureOf(int systemError, const std::string& folder, bool writing)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return { ArchiveFailure::DiskFull, folder };
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return writing ? ArchiveFailure { ArchiveFailure::FolderNotWritable, folder } : ArchiveFailure {};
+    default:
+        return {};
+    }
+}
+
+void tell(ArchiveFailure* why, ArchiveFailure failure)
+{
+    if (why)
+        *why = std::move(failure);
+}
+
+QString folderText(const ArchiveFailure& why)
+{
+    return QString::fromStdString(why.folder);
+}
+
+QString causeText(const ArchiveFailure& why)
+{
+    switch (why.cause) {
+    case ArchiveFailure::DiskFull:
+        return QString("「%1」所在的磁碟已滿.").arg(folderText(why));
+    case ArchiveFailure::FolderNotWritable:
+        return QString("資料夾「%1」不能寫入.").arg(folderText(why));
+    case ArchiveFailure::ArchiveUnusable:
+        return QStringLiteral("備份檔案已損壞, 或不是本程式的備份.");
+    case ArchiveFailure::Unknown:
+        break;
+    }
+    return {};
+}
+
+QString withComponentText(QString message, const QString& componentText)
+{
+    if (!componentText.isEmpty())
+        message += "\n" + componentText;
+    return message;
+}
+
 } // namespace
+
+QString databaseDamagedMessage()
+{
+    return QStringLiteral("資料庫已損壞, 不能備份. 現有的備份檔案保留不變. ") + restoreLastGoodCopy;
+}
+
+QString damagedDatabaseWarning()
+{
+    return QStringLiteral("資料庫已損壞! ") + restoreLastGoodCopy;
+}
+
+QString backupFailureText(const ArchiveFailure& why, const QString& componentText)
+{
+    const QString cause = causeText(why);
+    return withComponentText(
+        backupFailedMessage + (cause.isEmpty() ? QString() : " " + cause), componentText);
+}
+
+QString restoreFailureText(const ArchiveFailure& why, const QString& componentText)
+{
+    const QString cause = causeText(why);
+    return withComponentText(
+        cause.isEmpty() ? QString(restoreFailedMessage) : "修復失敗. " + cause + " 請重新執行程式.",
+        componentText);
+}
 
 QString trimText(const QString& text)
 {
@@ -304,31 +372,44 @@ bool isDatabaseFile(const KesraDatabase& db, const std::string& path)
         files.begin(), files.end(), [&](const std::string& file) { return isSameFile(file, path); });
 }
 
-BackupOutcome archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath)
+BackupOutcome archiveDatabase(
+    KesraDatabase& db, TBackupFile& archive, const std::string& archivePath, ArchiveFailure* why)
 {
+    tell(why, {});
     if (!db.isOpen() || !db.handle() || isDatabaseFile(db, archivePath))
         return BackupOutcome::Failed;
+    // It reads the log as it was, which the checkpoint below would move into the file.
+    db.finishCheck(true);
     db.commit();
     db.touchFile();
     // The file alone then holds the database. Only a checkpoint writes to it, and none runs while
     // the exclusive transaction is open: no commit ends it before the caller's after the backup.
-    if (!checkpointFully(db.handle()))
+    if (!checkpointFully(db.handle())) {
+        if ((sqlite3_errcode(db.handle()) & 0xFF) == SQLITE_FULL)
+            tell(why, { ArchiveFailure::DiskFull, db.rootPath });
         return BackupOutcome::Failed;
+    }
     db.lock();
-    if (!passesQuickCheck(db.handle()))
+    const bool sound = checkDatabase(db.handle()) == DatabaseHealth::Sound;
+    db.recordCheck(sound);
+    if (!sound)
         return BackupOutcome::DatabaseDamaged;
-    removeLeftoverTemporaryFiles(fs::absolute(archivePath).parent_path().string());
+    const std::string folder = fs::absolute(archivePath).parent_path().string();
+    removeLeftoverTemporaryFiles(folder);
     DatabaseFileReader file(db.handle());
-    return file.open()
-            && archive.BackupEntries({ { db.databaseFile(), db.databaseFile(), &file } }, archivePath)
-        ? BackupOutcome::Written
-        : BackupOutcome::Failed;
+    if (!file.open())
+        return BackupOutcome::Failed;
+    if (archive.BackupEntries({ { db.databaseFile(), db.databaseFile(), &file } }, archivePath))
+        return BackupOutcome::Written;
+    tell(why, failureOf(archive.SystemError(), folder, archive.ErrorCode() == 4));
+    return BackupOutcome::Failed;
 }
 
-BackupOutcome backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath)
+BackupOutcome backupDatabaseTo(
+    KesraDatabase& db, TBackupFile& archive, const std::string& archivePath, ArchiveFailure* why)
 {
     archive.MaxSize = INT32_MAX;
-    return archiveDatabase(db, archive, archivePath);
+    return archiveDatabase(db, archive, archivePath, why);
 }
 
 bool isUsableDatabaseFile(const std::string& path)
@@ -348,13 +429,15 @@ bool isUsableDatabaseFile(const std::string& path)
     const int version = usable ? storedDataVersion(db) : 0;
     usable = usable && version >= 1 && version <= currentDataVersion
         && (version < currentDataVersion || hasProgramSchema(db, SchemaExtent::Complete))
-        && passesQuickCheck(db);
+        && checkDatabase(db) == DatabaseHealth::Sound;
     sqlite3_close_v2(db);
     return usable;
 }
 
-bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath)
+bool restoreDatabaseFrom(
+    KesraDatabase& db, TBackupFile& archive, const std::string& archivePath, ArchiveFailure* why)
 {
+    tell(why, {});
     if (!db.isOpen() || !db.handle() || !QFileInfo::exists(QString::fromStdString(archivePath)))
         return false;
     const std::string live = db.databaseFile();
@@ -365,11 +448,14 @@ bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::str
     if (ec || stat(target.c_str(), &liveFacts) != 0)
         return false;
     const std::string entryName = fs::path(live).filename().string();
+    const std::string folder = fs::path(target).parent_path().string();
     // The temporary file stays open, and so locked as in use, until it took the live file's place.
     std::string unpacked;
     const int fd = createTemporaryFileFor(target, unpacked);
-    if (fd < 0)
+    if (fd < 0) {
+        tell(why, failureOf(errno, folder, true));
         return false;
+    }
     auto dropUnpacked = [&] {
         removeDatabaseFile(unpacked);
         ::close(fd);
@@ -393,15 +479,28 @@ bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::str
         archive.OnNeedDisk = [&](TBackupFile&, uint16_t volume, bool& go) {
             go = QFileInfo::exists(QString::fromStdString(TBackupFile::VolumeName(archivePath, volume)));
         };
-    bool restored = archive.Restore(archivePath, fs::path(unpacked).parent_path().string());
+    bool restored = archive.Restore(archivePath, folder);
     archive.OnRestoreFile = callerRestoreFile;
     archive.OnNeedDisk = callerNeedDisk;
-
-    // It takes the live file's mode, so that every account that could open the database still can.
-    restored = restored && found && isUsableDatabaseFile(unpacked)
-        && fchmod(fd, liveFacts.st_mode & 07777) == 0 && syncFile(fd);
-    if (!restored)
+    if (!restored) {
+        // Writing the unpacked file is the only thing that fails for a reason of the system's
+        // (error 1); anything else in a restore that was not stopped is the archive's fault.
+        if (archive.ErrorCode() == 1 && archive.SystemError() != 0)
+            tell(why, failureOf(archive.SystemError(), folder, true));
+        else if (archive.ErrorCode() != 0)
+            tell(why, { ArchiveFailure::ArchiveUnusable, {} });
         return dropUnpacked();
+    }
+    if (!found || !isUsableDatabaseFile(unpacked)) {
+        tell(why, { ArchiveFailure::ArchiveUnusable, {} });
+        return dropUnpacked();
+    }
+    // It takes the live file's mode, so that every account that could open the database still can.
+    errno = 0;
+    if (fchmod(fd, liveFacts.st_mode & 07777) != 0 || !syncFile(fd)) {
+        tell(why, failureOf(errno, folder, true));
+        return dropUnpacked();
+    }
     // Opening it for the check may have touched the file: it keeps the archived date.
     if (int64_t seconds = TBackupFile::FromDosDateTime(archivedDate); seconds >= 0) {
         timespec times[2] = { { 0, UTIME_OMIT }, { time_t(seconds), 0 } };
@@ -414,8 +513,11 @@ bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::str
         std::remove((base + "-wal").c_str());
         std::remove((base + "-shm").c_str());
     }
-    if (!replaceFile(unpacked, target))
+    errno = 0;
+    if (!replaceFile(unpacked, target)) {
+        tell(why, failureOf(errno, folder, true));
         return dropUnpacked();
+    }
     ::close(fd);
     return true;
 }

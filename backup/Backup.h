@@ -76,38 +76,65 @@ bool isDatabaseFile(const KesraDatabase& db, const std::string& path);
 enum class BackupOutcome {
     Written,
     Failed, // nothing written, or a part that failed and was removed again
-    DatabaseDamaged, // SQLite's quick check found a damaged page: nothing touched
+    DatabaseDamaged, // checkDatabase found it damaged: nothing touched
 };
 
-// Archives the open database into `archivePath`, under the database file's own path. Commits the
-// open transaction, moves every committed page into the database file and archives that file
-// itself inside an exclusive transaction, which the caller commits when the archive is done.
-// Nothing may write to the database meanwhile. A damaged database is never archived, and a path
-// that isDatabaseFile accepts is refused; either way nothing is touched. Before writing it removes
-// the leftover temporary files of killed backups in the archive's folder. The archive's volume
-// limit, title and events are the caller's.
-BackupOutcome archiveDatabase(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
+// Why a backup or a restore failed, as far as it can be told.
+struct ArchiveFailure {
+    enum Cause {
+        Unknown, // nothing to name: a declined disk prompt, or an error the system gave no reason for
+        DiskFull, // no room on the disk holding `folder`
+        FolderNotWritable, // `folder` cannot be written
+        ArchiveUnusable, // the archive is damaged, or holds no database of this program
+    };
+    Cause cause = Unknown;
+    std::string folder;
+};
+
+// Archives the open database into `archivePath`, under the database file's own path. Ends a check
+// running behind the program (KesraDatabase::startCheck), commits the open transaction, moves every
+// committed page into the database file and archives that file itself inside an exclusive
+// transaction, which the caller commits when the archive is done. Nothing may write to the
+// database meanwhile. A database that checkDatabase finds damaged is never archived, and a path
+// that isDatabaseFile accepts is refused; either way nothing is touched. The check's outcome is
+// recorded on `db`. Before writing it removes the leftover temporary files of killed backups in
+// the archive's folder. The archive's volume limit, title and events are the caller's. On failure,
+// `why` (when given) tells the cause.
+BackupOutcome archiveDatabase(
+    KesraDatabase& db, TBackupFile& archive, const std::string& archivePath, ArchiveFailure* why = nullptr);
 // A copy of the automatic backups: one volume of any size, taking the place of a file of that
 // name once it is complete.
-BackupOutcome backupDatabaseTo(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
+BackupOutcome backupDatabaseTo(
+    KesraDatabase& db, TBackupFile& archive, const std::string& archivePath, ArchiveFailure* why = nullptr);
 
 // Replaces the database file (through a symbolic link, the file it names) with the archive's
 // database entry. The entry is unpacked into a temporary file beside it and checked (whole archive
 // read, every block complete, isUsableDatabaseFile) before the database is closed and the file,
 // given the live file's mode, takes the live file's place in one rename. True on success, with the
-// database closed; on failure the live file is untouched.
-bool restoreDatabaseFrom(KesraDatabase& db, TBackupFile& archive, const std::string& archivePath);
+// database closed; on failure the live file is untouched, and `why` (when given) tells the cause.
+bool restoreDatabaseFrom(
+    KesraDatabase& db, TBackupFile& archive, const std::string& archivePath, ArchiveFailure* why = nullptr);
 
 // True when `path` is an SQLite database of this program that the next start can work on: a data
 // version from 1 to this program's, the program's own schema (hasProgramSchema; complete at this
-// program's data version, at an earlier one without what later versions add), and every page
-// sound by SQLite's quick check.
+// program's data version, at an earlier one without what later versions add), and sound by
+// checkDatabase (every page, and every index against its table).
 bool isUsableDatabaseFile(const std::string& path);
 
 // The messages of backup and restore.
 inline const char* const backupDoneMessage = "備份完成.";
 inline const char* const backupFailedMessage = "備份失敗.";
-inline const char* const databaseDamagedMessage = "資料庫已損壞, 不能備份. 現有的備份檔案保留不變.";
+// What to do about a damaged database.
+inline const char* const restoreLastGoodCopy
+    = "請在「設定」按「資料庫備份」, 再按「執行修復」, 選擇最後一份完好的備份檔案, 以取代已損壞的資料庫.";
+// "資料庫已損壞, 不能備份. 現有的備份檔案保留不變." and what to do.
+QString databaseDamagedMessage();
+// The warning when a check of the open database finds it damaged: what to do.
+QString damagedDatabaseWarning();
+// backupFailedMessage, or restoreFailedMessage, with the cause in between; the archive
+// component's text of the error, when it reported one, on a second line.
+QString backupFailureText(const ArchiveFailure& why, const QString& componentText);
+QString restoreFailureText(const ArchiveFailure& why, const QString& componentText);
 inline const char* const backupOverDatabaseMessage = "備份檔案不能取代資料庫檔案.";
 inline const char* const restoreDoneMessage = "修復完成. 請重新執行程式.";
 inline const char* const restoreFailedMessage = "修復失敗. 請重新執行程式.";

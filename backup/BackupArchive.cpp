@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <sys/stat.h>
@@ -23,8 +24,11 @@ QString qPath(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// The read and write helpers clear errno first, so that after a failure it holds the system's
+// reason, or 0 when there is none (the end of the data).
 bool writeBytes(QIODevice& device, const void* data, qint64 size)
 {
+    errno = 0;
     return size == 0 || device.write(static_cast<const char*>(data), size) == size;
 }
 
@@ -44,6 +48,7 @@ bool writeString(QIODevice& device, const std::string& text)
 
 bool readBytes(QIODevice& device, void* data, qint64 size)
 {
+    errno = 0;
     auto* out = static_cast<char*>(data);
     qint64 done = 0;
     while (done < size) {
@@ -67,6 +72,7 @@ bool readInt(QIODevice& device, int32_t& value)
 
 bool skipBytes(QIODevice& device, qint64 size)
 {
+    errno = 0;
     if (!device.isSequential()) {
         if (device.pos() + size > device.size())
             return false;
@@ -149,8 +155,10 @@ void TBackupFile::MessageError(int code)
 
 void TBackupFile::fail(int code)
 {
-    if (error == 0)
+    if (error == 0) {
         error = code;
+        systemError = errno;
+    }
     continueFlag = false;
 }
 

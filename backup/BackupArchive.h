@@ -103,6 +103,9 @@ public:
     void Stop() { continueFlag = false; }
 
     int ErrorCode() const { return error; }
+    // The system's error number (errno) of the file operation behind the error code, when one
+    // failed: for example no room on the disk, or a folder that cannot be written; 0 otherwise.
+    int SystemError() const { return systemError; }
     // From the header read by the last restore or title read, or summed by the last backup.
     int64_t TotalBytes() const { return totalBytes; }
     int FileCount() const { return fileCount; }
@@ -169,4 +172,5 @@ private:
     bool busy = false;
     bool continueFlag = true;
     int error = 0;
+    int systemError = 0;
 };

@@ -55,6 +55,7 @@ bool TBackupFile::Restore(const std::string& archiveName, const std::string& tar
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     error = 0;
+    systemError = 0;
     filesDone = 0;
     continueFlag = true;
     if (archiveName == StreamName) {
@@ -331,6 +332,7 @@ std::string TBackupFile::GetArchiveTitle(const std::string& archiveName, std::ve
     fileCount = 0;
     filesDone = 0;
     error = 0;
+    systemError = 0;
     std::unique_ptr<QFile> file;
     if (archiveName == StreamName) {
         archive = sourceStream;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <filesystem>
 #include <fnmatch.h>
 #include <unistd.h>
@@ -81,6 +82,7 @@ void TBackupFile::AddFiles(
 bool TBackupFile::Backup(const std::vector<std::string>& files, const std::string& archiveName)
 {
     error = 0;
+    systemError = 0;
     busy = true;
     std::string archivePath = archiveName == StreamName ? std::string() : fs::absolute(archiveName).string();
     std::vector<std::string> names;
@@ -95,6 +97,7 @@ bool TBackupFile::Backup(const std::vector<std::string>& files, const std::strin
 bool TBackupFile::BackupEntries(const std::vector<TArchiveEntry>& entries, const std::string& archiveName)
 {
     error = 0;
+    systemError = 0;
     busy = true;
     return writeArchive(entries, archiveName);
 }
@@ -241,6 +244,7 @@ bool TBackupFile::openVolume(const std::string& path)
 
 bool TBackupFile::finishVolume()
 {
+    errno = 0;
     // Renamed while still open: its lock keeps the next backup in the folder from taking it for
     // a leftover of a killed one.
     const bool finished
@@ -318,6 +322,7 @@ bool TBackupFile::CompressSegment(QIODevice& source, const std::string& archiveN
     // The file goes on in the next volume. A volume that took no block means a disk too full to
     // hold one: asking for more disks would only write more empty volumes.
     if (!volumeFile || volume >= MaxVolume || volumeBlocks == 0) {
+        errno = volumeBlocks == 0 ? ENOSPC : 0;
         fail(4);
         return false;
     }

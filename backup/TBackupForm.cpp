@@ -31,19 +31,6 @@ namespace {
 const char* const backupFileFilter = "備份檔案|*.ovb";
 const char* const backupFileSuffix = "ovb";
 
-const char* outcomeMessage(BackupOutcome outcome)
-{
-    switch (outcome) {
-    case BackupOutcome::Written:
-        return backupDoneMessage;
-    case BackupOutcome::DatabaseDamaged:
-        return databaseDamagedMessage;
-    case BackupOutcome::Failed:
-        break;
-    }
-    return backupFailedMessage;
-}
-
 QString rootFolder()
 {
     return QString::fromStdString(mainDatabase.rootPath);
@@ -132,6 +119,10 @@ TBackupForm::TBackupForm(QWidget* owner)
     };
     BackupFile1.OnNeedDisk
         = [this](TBackupFile& sender, uint16_t disk, bool& go) { BackupFile1NeedDisk(sender, disk, go); };
+    // The component's errors go below the window's own message, not into a box of their own.
+    BackupFile1.OnError = [this](TBackupFile&, int, const std::string& text) {
+        componentError = QString::fromStdString(text);
+    };
 
     {
         KesraCursor<BackupRecord> cursor;
@@ -192,18 +183,33 @@ void TBackupForm::backupClick()
     if (QFileInfo::exists(*chosen) && !confirmBox(*chosen + "已存在, 取代它嗎?", this))
         return;
     BackupOutcome outcome = BackupOutcome::Failed;
+    ArchiveFailure why;
     {
         WaitCursor wait;
         UserInputBlock block;
         writingArchive = chosen->toStdString();
         BackupFile1.MaxSize = volumeLimit(writingArchive);
         ui->ProgressBar1->show();
-        outcome = archiveDatabase(mainDatabase, BackupFile1, writingArchive);
+        componentError.clear();
+        outcome = archiveDatabase(mainDatabase, BackupFile1, writingArchive, &why);
         writingArchive.clear();
         mainDatabase.commit();
         ui->ProgressBar1->hide();
     }
-    infoBox(outcomeMessage(outcome), this);
+    infoBox(outcomeMessage(outcome, why), this);
+}
+
+QString TBackupForm::outcomeMessage(BackupOutcome outcome, const ArchiveFailure& why) const
+{
+    switch (outcome) {
+    case BackupOutcome::Written:
+        return backupDoneMessage;
+    case BackupOutcome::DatabaseDamaged:
+        return databaseDamagedMessage();
+    case BackupOutcome::Failed:
+        break;
+    }
+    return backupFailureText(why, componentError);
 }
 
 void TBackupForm::BackupFile1NeedDisk(TBackupFile&, uint16_t DiskID, bool& Continue)
@@ -228,13 +234,15 @@ BackupOutcome TBackupForm::backupDatabaseTo(const QString& path)
     writingArchive = path.toStdString();
     ui->ProgressBar1->show();
     BackupOutcome outcome = BackupOutcome::Failed;
+    ArchiveFailure why;
     {
         UserInputBlock block;
-        outcome = ::backupDatabaseTo(mainDatabase, BackupFile1, writingArchive);
+        componentError.clear();
+        outcome = ::backupDatabaseTo(mainDatabase, BackupFile1, writingArchive, &why);
     }
     writingArchive.clear();
     if (outcome != BackupOutcome::Written)
-        infoBox(outcomeMessage(outcome), this);
+        infoBox(outcomeMessage(outcome, why), this);
     ui->ProgressBar1->hide();
     mainDatabase.commit();
     return outcome;
@@ -270,7 +278,11 @@ void TBackupForm::runAutomaticBackup(TakeBackup take, bool countOnlyWhenWritten)
     KesraCursor<BackupRecord> cursor(dbCursorForUpdate);
     BackupRecord* row = selectBackupRecord(cursor);
     BackupRecord taken = *row;
-    if (std::optional<std::string> fileName = take(taken, mainDatabase.dbName)) {
+    // A database found damaged was refused with its message once; no copy of it can be made.
+    std::optional<std::string> fileName;
+    if (!mainDatabase.foundDamaged())
+        fileName = take(taken, mainDatabase.dbName);
+    if (fileName) {
         showAutoBackup();
         // The settings move on only once the copies are on disk, so that after a crash meanwhile
         // the next start makes the copy; a damaged database moves nothing on.
@@ -312,15 +324,17 @@ void TBackupForm::restoreClick()
     if (!warningBox(QStringLiteral("修復會取代現有的資料庫, 確定嗎?"), this, true))
         return;
     bool restored = false;
+    ArchiveFailure why;
     {
         WaitCursor wait;
         UserInputBlock block;
         BackupFile1.MaxSize = 0;
         ui->ProgressBar1->show();
+        componentError.clear();
         // The live database is replaced only by a checked copy; on failure it stays as it was.
-        restored = restoreDatabaseFrom(mainDatabase, BackupFile1, chosen->toStdString());
+        restored = restoreDatabaseFrom(mainDatabase, BackupFile1, chosen->toStdString(), &why);
     }
-    infoBox(restored ? restoreDoneMessage : restoreFailedMessage, this);
+    infoBox(restored ? QString(restoreDoneMessage) : restoreFailureText(why, componentError), this);
     endProgram(0);
 }
 

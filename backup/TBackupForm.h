@@ -73,9 +73,13 @@ private:
     // nothing written) when the database is damaged, else Failed.
     BackupOutcome writeCopies(const std::string& fileName);
     void chooseFolder(QLineEdit* pathEdit);
+    // The message for the outcome of a backup: its cause, and the component's error below it.
+    QString outcomeMessage(BackupOutcome outcome, const ArchiveFailure& why) const;
 
     std::unique_ptr<Ui::TBackupForm> ui;
     KesraBuffer texts;
     // The archive being written, whose name the next volume's name is formed from; empty otherwise.
     std::string writingArchive;
+    // The text of the archive component's last error.
+    QString componentError;
 };

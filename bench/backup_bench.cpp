@@ -1,8 +1,9 @@
 // Backup and restore of ten busy years (a copy in a temporary data folder), beside plain SQLite's
-// own checks of the same file and plain zlib doing the archive's work in one thread: a backup
-// beside the quick check and deflating the file at level 1, a restore beside inflating the
-// archive's blocks and the quick check of the result. Also the first start of a day, which makes
-// the daily backup. Run by hand: build/bench/backup_bench.
+// own checks of the same file and plain zlib doing the archive's work in one thread. Both check
+// every page and every index against its table, which plain SQLite does with its integrity check:
+// a backup beside the integrity check and deflating the file at level 1, a restore beside
+// inflating the archive's blocks and the integrity check of the result. Also the first start of a
+// day, which makes the daily backup. Run by hand: build/bench/backup_bench.
 #include "BusyYears.h"
 #include "Comparison.h"
 #include "backup/Backup.h"
@@ -172,7 +173,7 @@ int main(int argc, char** argv)
     printPlain("integrity_check, cache holds the file", integrityWhole);
     printPlain("integrity_check, 2 MB cache", integrityDefault);
 
-    // Backup: the check, the checkpoint and the archive written, beside the quick check and
+    // Backup: the check, the checkpoint and the archive written, beside the integrity check and
     // deflating the file in one thread.
     TBackupFile archive;
     archive.BackupTitle = "Backup Kesra";
@@ -186,14 +187,15 @@ int main(int argc, char** argv)
             mainDatabase.commit();
         },
         [&](int) {
-            plainCheck(copy, "PRAGMA quick_check", 0);
+            plainCheck(copy, "PRAGMA integrity_check", wholeFileKiB);
             plainDeflate(copy, deflated);
         });
-    Comparison::print("backup (quick check, archive)", backup, plainBackup, 1.5);
+    Comparison::print("backup (check, archive)", backup, plainBackup, 1.5);
     std::printf("archive: %.1f MB\n", double(QFileInfo(QString::fromStdString(archived)).size()) / 1e6);
 
-    // Restore: the archive unpacked, checked (schema, version, quick check), flushed to disk and
-    // renamed over the database, beside inflating the archive and the quick check of the result.
+    // Restore: the archive unpacked, checked (schema, version, pages and indexes), flushed to disk
+    // and renamed over the database, beside inflating the archive and the integrity check of the
+    // result.
     std::vector<double> restores, plainRestores;
     const std::string inflated = folder.filePath("inflated.kes").toStdString();
     for (int run = 0; run < 3; ++run) {
@@ -204,7 +206,7 @@ int main(int argc, char** argv)
         mainDatabase.open(programDatabaseName);
         plainRestores.push_back(elapsedMs([&] {
             plainInflateArchive(archived, inflated);
-            plainCheck(inflated, "PRAGMA quick_check", 0);
+            plainCheck(inflated, "PRAGMA integrity_check", wholeFileKiB);
         }));
     }
     const double restore = Comparison::median(restores);

@@ -1,14 +1,30 @@
 #include "data/Big5.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iconv.h>
 #include <sqlite3.h>
-#include <vector>
+
+namespace {
+
+// A converter keeps state between calls: each thread that compares texts (the program's, and the
+// check of the database behind it) has its own.
+struct Big5Converter {
+    iconv_t handle = iconv_open("BIG5-HKSCS", "UTF-32LE");
+    ~Big5Converter()
+    {
+        if (handle != iconv_t(-1))
+            iconv_close(handle);
+    }
+};
+
+} // namespace
 
 QByteArray big5Character(char32_t character)
 {
-    static iconv_t converter = iconv_open("BIG5-HKSCS", "UTF-32LE");
+    thread_local Big5Converter big5;
+    iconv_t converter = big5.handle;
     if (converter == iconv_t(-1))
         return {};
     char in[4] = { char(character & 0xFF), char((character >> 8) & 0xFF), char((character >> 16) & 0xFF),
@@ -46,11 +62,15 @@ uint32_t big5Key(char32_t cp)
 {
     if (cp < 0x80)
         return cp;
-    static std::vector<uint32_t> bmp(0x10000, 0);
+    // Filled as characters are met, by any thread.
+    static std::atomic<uint32_t> bmp[0x10000];
     if (cp < 0x10000) {
-        if (bmp[cp] == 0)
-            bmp[cp] = big5KeyUncached(cp);
-        return bmp[cp];
+        uint32_t key = bmp[cp].load(std::memory_order_relaxed);
+        if (key == 0) {
+            key = big5KeyUncached(cp);
+            bmp[cp].store(key, std::memory_order_relaxed);
+        }
+        return key;
     }
     return big5KeyUncached(cp);
 }

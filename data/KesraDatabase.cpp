@@ -1,5 +1,7 @@
 #include "data/KesraDatabase.h"
 
+#include "data/DatabaseCheck.h"
+#include "data/Dates.h"
 #include "data/Records.h"
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <linux/magic.h>
 #include <set>
+#include <sqlite3.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -88,9 +91,21 @@ KesraDatabase::~KesraDatabase()
 
 bool KesraDatabase::open(const char* name, const char* file)
 {
+    switch (hold(name, file)) {
+    case Hold::Held:
+        return openHeldFile();
+    case Hold::InUse:
+        return true;
+    default:
+        return false;
+    }
+}
+
+KesraDatabase::Hold KesraDatabase::hold(const char* name, const char* file)
+{
     registerRecordTypes();
     if (isOpen())
-        return true;
+        return users > 1 ? Hold::InUse : Hold::Held;
     // Dates follow the user's locale; numbers are always written with "." whatever it says.
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
@@ -98,11 +113,11 @@ bool KesraDatabase::open(const char* name, const char* file)
     if (rootPath.empty()) {
         char* cwd = getcwd(nullptr, 0);
         if (!cwd)
-            return false;
+            return Hold::RefusedFolder;
         std::string folder = cwd;
         free(cwd);
         if (isRefusedDataFolder(folder))
-            return false;
+            return Hold::RefusedFolder;
         rootPath = folder;
     }
     dbName = name;
@@ -111,17 +126,30 @@ bool KesraDatabase::open(const char* name, const char* file)
     // One running copy per data folder: the lock lives as long as this process holds the database.
     // The files it creates hold customers' details: owner read and write only.
     lockFd = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0)
-        return false;
+    if (lockFd < 0) {
+        lockErrno = errno;
+        return Hold::NoLock;
+    }
     if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        lockErrno = errno;
         ::close(lockFd);
         lockFd = -1;
-        if (errno != EWOULDBLOCK)
-            return false;
+        if (lockErrno != EWOULDBLOCK)
+            return Hold::NoLock;
         users = 2;
-        return true;
+        return Hold::InUse;
     }
     users = 1;
+    return Hold::Held;
+}
+
+bool KesraDatabase::openHeldFile()
+{
+    if (users != 1)
+        return false;
+    if (dbDatabase::isOpen())
+        return true;
+    checked = damaged = false;
     // SQLite gives the -wal and -shm files the database file's mode.
     if (int fd = ::open(databaseFile().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
         ::close(fd);
@@ -135,12 +163,83 @@ bool KesraDatabase::open(const char* name, const char* file)
 
 void KesraDatabase::close()
 {
+    finishCheck(true);
     dbDatabase::close();
+    // Only now that the program's connection is closed: closing the file drops the process's locks.
+    sqlite3_close(checkConnection.exchange(nullptr));
     if (lockFd >= 0) {
         ::close(lockFd);
         lockFd = -1;
     }
     users = 0;
+}
+
+void KesraDatabase::startCheck(std::function<void()> ended)
+{
+    // One check for each opening: its connection stays open until the database closes.
+    if (!handle() || checker.joinable() || checkConnection)
+        return;
+    // The check reads the log as it was: it must not be emptied into the file and started again
+    // meanwhile, which only a checkpoint does.
+    sqlite3_stmt* setting = nullptr;
+    if (sqlite3_prepare_v2(handle(), "PRAGMA wal_autocheckpoint", -1, &setting, nullptr) == SQLITE_OK
+        && sqlite3_step(setting) == SQLITE_ROW)
+        pausedCheckpoints = sqlite3_column_int(setting, 0);
+    sqlite3_finalize(setting);
+    sqlite3_wal_autocheckpoint(handle(), 0);
+    checkHealth = int(DatabaseHealth::NotChecked);
+    stopChecking = false;
+    checker = std::thread([this, file = databaseFile(), ended = std::move(ended)] {
+        sqlite3* db = openFileWithLog(file);
+        checkConnection = db;
+        if (db && !stopChecking) {
+            // finishCheck interrupts the statement that runs; the handler stops the ones after it.
+            sqlite3_progress_handler(
+                db, 1000, [](void* stop) { return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0; },
+                &stopChecking);
+            checkHealth = int(checkDatabase(db));
+        }
+        if (ended)
+            ended();
+    });
+}
+
+std::optional<bool> KesraDatabase::finishCheck(bool interrupt)
+{
+    if (!checker.joinable())
+        return std::nullopt;
+    stopChecking = interrupt;
+    if (interrupt) {
+        if (sqlite3* db = checkConnection.load())
+            sqlite3_interrupt(db);
+    }
+    checker.join();
+    if (handle())
+        sqlite3_wal_autocheckpoint(handle(), pausedCheckpoints);
+    const auto health = DatabaseHealth(checkHealth.load());
+    if (health == DatabaseHealth::NotChecked)
+        return std::nullopt;
+    recordCheck(health == DatabaseHealth::Sound);
+    return health == DatabaseHealth::Sound;
+}
+
+void KesraDatabase::recordCheck(bool sound)
+{
+    checked = true;
+    damaged = !sound;
+    if (!sound || lockFd < 0)
+        return;
+    const QByteArray day = ymdText(dbDateTime::current()).toUtf8();
+    // A day that is not kept only makes the next start check again.
+    [[maybe_unused]] const bool kept
+        = ftruncate(lockFd, 0) == 0 && pwrite(lockFd, day.constData(), size_t(day.size()), 0) == day.size();
+}
+
+bool KesraDatabase::checkedToday() const
+{
+    char day[32] = {};
+    const ssize_t got = lockFd >= 0 ? pread(lockFd, day, sizeof day - 1, 0) : -1;
+    return got > 0 && ymdText(dbDateTime::current()).toUtf8() == QByteArray(day, int(got));
 }
 
 int KesraDatabase::touchFile()

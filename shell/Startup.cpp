@@ -1,14 +1,19 @@
 #include "shell/Startup.h"
 
+#include "backup/Backup.h"
 #include "backup/TBackupForm.h"
 #include "backup/TemporaryFiles.h"
+#include "data/DatabaseCheck.h"
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
 #include "data/SingleRow.h"
 #include "devices/PosDevices.h"
 #include "shell/DataUpgrade.h"
+#include "shell/DatabaseFiles.h"
+#include "ui/Dialogs.h"
 
+#include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,26 +24,8 @@ namespace {
 // as a database whose every page is sound.
 bool readsAsSoundDatabase(const std::string& path)
 {
-    std::string uri = "file:";
-    for (char c : path) {
-        if (c == '%' || c == '?' || c == '#') {
-            static const char hex[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += hex[(c >> 4) & 0xF];
-            uri += hex[c & 0xF];
-        } else {
-            uri += c;
-        }
-    }
-    uri += "?immutable=1";
-    sqlite3* db = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    bool sound
-        = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr) == SQLITE_OK
-        && sqlite3_step(stmt) == SQLITE_ROW
-        && std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
-    sqlite3_finalize(stmt);
+    sqlite3* db = openFileAlone(path);
+    const bool sound = checkDatabase(db) == DatabaseHealth::Sound;
     sqlite3_close(db);
     return sound;
 }
@@ -58,11 +45,45 @@ DatabaseStart openFailure(const KesraDatabase& db)
     return readsAsSoundDatabase(file) ? DatabaseStart::NotWritable : DatabaseStart::Damaged;
 }
 
+// The refusal for a data folder whose lock file cannot be made: a folder that cannot be written,
+// or something in the lock file's place.
+DatabaseStart lockFailure(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case ENOSPC:
+    case EDQUOT:
+        return DatabaseStart::NotWritable;
+    default:
+        return DatabaseStart::LockNotMade;
+    }
+}
+
+DatabaseStart refusalOf(DatabaseFiles::Verdict verdict)
+{
+    switch (verdict) {
+    case DatabaseFiles::ForeignFile:
+        return DatabaseStart::ForeignDatabase;
+    case DatabaseFiles::ForeignLog:
+        return DatabaseStart::ForeignLog;
+    case DatabaseFiles::Unreadable:
+        return DatabaseStart::Damaged;
+    case DatabaseFiles::Usable:
+        break;
+    }
+    return DatabaseStart::Ready;
+}
+
 } // namespace
 
 QString startFailedMessage(DatabaseStart start)
 {
-    const char* cause = nullptr;
+    const QString databaseFile = QString(programDatabaseName) + ".kes";
+    QString cause;
     switch (start) {
     case DatabaseStart::Ready:
         return {};
@@ -77,26 +98,55 @@ QString startFailedMessage(DatabaseStart start)
     case DatabaseStart::NotWritable:
         cause = unwritableDatabaseCause;
         break;
+    case DatabaseStart::ForeignDatabase:
+        cause = QString(foreignDatabaseCause).arg(databaseFile);
+        break;
+    case DatabaseStart::ForeignLog:
+        cause = QString(foreignLogCause).arg(databaseFile);
+        break;
+    case DatabaseStart::LockNotMade:
+        cause = QString(lockNotMadeCause).arg(QString(programDatabaseName) + ".lock");
+        break;
     case DatabaseStart::OpenFailed:
         break;
     }
     QString message = databaseOpenFailedMessage;
-    if (cause)
-        message += "\n" + QString(cause);
+    if (!cause.isEmpty())
+        message += "\n" + cause;
     return message;
 }
 
-DatabaseStart startDatabase(KesraDatabase& db)
+DatabaseStart startDatabase(KesraDatabase& db, bool* checkDue)
 {
-    if (!db.open(programDatabaseName)) {
-        const DatabaseStart failure = openFailure(db);
-        db.close();
-        return failure;
+    DatabaseStart refusal = DatabaseStart::Ready;
+    DatabaseFiles files;
+    switch (db.hold(programDatabaseName)) {
+    case KesraDatabase::Hold::InUse:
+        refusal = DatabaseStart::InUse;
+        break;
+    case KesraDatabase::Hold::RefusedFolder:
+        refusal = DatabaseStart::OpenFailed;
+        break;
+    case KesraDatabase::Hold::NoLock:
+        refusal = lockFailure(db.lockError());
+        break;
+    case KesraDatabase::Hold::Held:
+        // An open database is the program's already; reading its files beside its connection
+        // could only take the connection's locks away.
+        if (!db.handle()) {
+            files = inspectDatabaseFiles(db.databaseFile());
+            refusal = refusalOf(files.verdict);
+        }
+        if (refusal == DatabaseStart::Ready && !db.openHeldFile())
+            refusal = openFailure(db);
+        break;
     }
-    if (db.userCount() > 1) {
+    if (refusal != DatabaseStart::Ready) {
         db.close();
-        return DatabaseStart::InUse;
+        return refusal;
     }
+    if (checkDue)
+        *checkDue = files.logLeftBehind || !db.checkedToday();
     removeLeftoverTemporaryFiles(db.rootPath);
     try {
         KesraCursor<AboutConfig> about(dbCursorForUpdate);
@@ -133,6 +183,20 @@ void loadProgramSettings()
         drawerPort = config->drawer;
         displayPort = config->display;
     }
+}
+
+void checkDatabaseBehind(QWidget* owner)
+{
+    // The window ends the check before it goes: the check never calls into a window that is gone.
+    mainDatabase.startCheck([owner] {
+        QMetaObject::invokeMethod(
+            owner,
+            [owner] {
+                if (mainDatabase.finishCheck(false) == false)
+                    warningBox(damagedDatabaseWarning(), owner);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void runStartupDailyBackup(QWidget* owner)

@@ -15,6 +15,13 @@ inline const char* const databaseInUseMessage = "資料庫不能同時開啟.";
 inline const char* const newerDatabaseCause = "資料庫由較新版本的程式寫入, 請使用新版本的程式開啟.";
 inline const char* const damagedDatabaseCause = "資料庫檔案已損壞, 或不是本程式的資料庫.";
 inline const char* const unwritableDatabaseCause = "資料夾或資料庫檔案不能寫入 (請檢查權限及磁碟空間).";
+// %1: the database file's name, its lock file's name.
+inline const char* const foreignDatabaseCause
+    = "%1 不是本程式的資料庫, 檔案未作任何更改. 請把它移到別處後再執行程式.";
+inline const char* const foreignLogCause
+    = "資料庫旁的記錄檔 %1-wal 不屬於這個資料庫, 所有檔案都未作任何更改. 請把記錄檔移到別處後再執行程式.";
+inline const char* const lockNotMadeCause
+    = "不能建立鎖定檔 %1: 資料夾中已有同名的項目 (例如資料夾), 請把它移到別處後再執行程式.";
 
 enum class DatabaseStart {
     Ready, // open, upgraded and its settings loaded; nothing committed yet
@@ -23,6 +30,9 @@ enum class DatabaseStart {
     NewerVersion, // written by a newer version of the program, left untouched
     Damaged, // a damaged file, or none of this program's databases
     NotWritable, // the data folder or the database file cannot be written (rights, a full disk)
+    ForeignDatabase, // a database whose tables are not the program's, left untouched
+    ForeignLog, // a log beside the database that is not its own: both left untouched
+    LockNotMade, // something in the place of the lock file that is no file
     OpenFailed, // refused for another reason (a data folder on a network or optical drive)
 };
 
@@ -30,18 +40,26 @@ enum class DatabaseStart {
 QString startFailedMessage(DatabaseStart start);
 
 // The start-up's work on the database: opens it in the data folder (the working directory unless
-// db.rootPath is set), refuses a folder another copy holds, removes the temporary files that a
-// crash of a backup or restore left in the folder, gives a new database its AboutConfig
+// db.rootPath is set), refuses a folder another copy holds, refuses files that are not the
+// program's before anything is written to them (inspectDatabaseFiles), removes the temporary files
+// that a crash of a backup or restore left in the folder, gives a new database its AboutConfig
 // row {version 1, no name}, refuses a database of a newer data version than this program's, sets
 // companyName, runs the data upgrade and loads the program-wide settings. The changes stay
-// uncommitted. After anything but Ready the database is closed.
-DatabaseStart startDatabase(KesraDatabase& db);
+// uncommitted. After anything but Ready the database is closed. `checkDue`, when given, tells
+// whether the database is to be checked: at the first start of a day, and after a run that ended
+// without closing the database.
+DatabaseStart startDatabase(KesraDatabase& db, bool* checkDue = nullptr);
 
 // Sets decimalPlaces from POSReceiptSetup.dec_len and drawerPort and displayPort from
 // SystemConfig, each only when its row exists.
 void loadProgramSettings();
 
 class QWidget;
+
+// Checks the open database on a thread of its own (KesraDatabase::startCheck), so that the window
+// `owner` takes input meanwhile; a damaged database gets damagedDatabaseWarning once, over it. The
+// window ends the check when it goes.
+void checkDatabaseBehind(QWidget* owner);
 
 // The start-up's once-a-day automatic backup on a backup window owned by `owner`, created unseen
 // and destroyed after; it ends with a commit whether or not a backup was due, which makes the

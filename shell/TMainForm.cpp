@@ -134,7 +134,10 @@ TMainForm::TMainForm(QWidget* owner)
     setWindowTitle(windowTitle() + " (專業版)");
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    mainDatabase.finishCheck(true);
+}
 
 StringGrid* TMainForm::grid() const
 {
@@ -216,7 +219,8 @@ void TMainForm::FormShow()
 
 void TMainForm::startUp()
 {
-    if (DatabaseStart start = startDatabase(mainDatabase); start != DatabaseStart::Ready) {
+    bool checkDue = false;
+    if (DatabaseStart start = startDatabase(mainDatabase, &checkDue); start != DatabaseStart::Ready) {
         failStartUp(startFailedMessage(start));
         return;
     }
@@ -225,6 +229,9 @@ void TMainForm::startUp()
     runStartupDailyBackup(this);
     searchButtonClick();
     showBackgroundPicture();
+    // A daily backup checks the database before it archives it.
+    if (checkDue && !mainDatabase.checkedSinceOpen())
+        checkDatabaseBehind(this);
 }
 
 void TMainForm::failStartUp(const QString& message)

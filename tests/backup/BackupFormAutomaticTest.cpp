@@ -2,7 +2,6 @@
 #include "BackupFormTest.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 
 TEST_F(BackupFormTest, DailyAndExitBackupsRotateOverTheCopiesKept)
@@ -98,27 +97,9 @@ TEST_F(BackupFormTest, AutomaticCopiesFallBackToTheDataFolderAndReportFailedCopi
         mainDatabase.commit();
     }
     QDir(one.path()).mkpath("Orvalis1T.ovb/taken");
-    QString errorShown;
-    std::shared_ptr<ModalHandle> errorBox;
-    dialogs.info("備份失敗.");
-    {
-        // The window is the modal one while it writes: the error box comes over it.
-        TBackupForm exitForm;
-        TBackupFile::TProgressEvent showProgress = exitForm.BackupFile1.OnProgress;
-        exitForm.BackupFile1.OnProgress
-            = [&](TBackupFile& sender, const std::string& name, int percent, bool& go) {
-                  if (!errorBox)
-                      errorBox = onNextModal<QMessageBox>([&errorShown](QMessageBox* box) {
-                          errorShown = box->text();
-                          box->button(QMessageBox::Ok)->click();
-                      });
-                  showProgress(sender, name, percent, go);
-              };
-        exitForm.runExitBackup();
-    }
-    ASSERT_TRUE(errorBox);
-    EXPECT_TRUE(errorBox->done);
-    EXPECT_EQ(errorShown, "Cannot write to archive");
+    // The archive component's error comes below the window's message, in no box of its own.
+    dialogs.info("備份失敗.\nCannot write to archive");
+    TBackupForm().runExitBackup();
     EXPECT_EQ(filesIn(two), QStringList { "Orvalis1T.ovb" });
     EXPECT_EQ(filesIn(data), QStringList { "Orvalis0.ovb" });
     EXPECT_EQ(stored().row.lastBackup, 2);

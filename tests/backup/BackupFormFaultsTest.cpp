@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// A full disk fails the backup and keeps the copy it would have replaced; a daily backup that
-// failed is made at the next start. A disk without room for any data asks for no other disk.
+// A full disk fails the backup, says so, and keeps the copy it would have replaced; a daily backup
+// that failed is made at the next start. A disk without room for any data asks for no other disk.
 TEST_F(BackupFormTest, AFullDiskKeepsThePreviousCopy)
 {
     SmallDisk disk(2 << 20);
@@ -22,19 +22,8 @@ TEST_F(BackupFormTest, AFullDiskKeepsThePreviousCopy)
         row.backupPath = true;
         row.path = location.c_str();
     });
-    std::vector<int> errors;
-    auto recordErrors = [&errors](TBackupForm& backupForm) {
-        backupForm.BackupFile1.OnError
-            = [&errors](TBackupFile&, int code, const std::string&) { errors.push_back(code); };
-    };
-    auto runDaily = [&] {
-        TBackupForm daily;
-        recordErrors(daily);
-        daily.runDailyBackup();
-    };
-    runDaily();
+    TBackupForm().runDailyBackup();
     openForm();
-    recordErrors(*form);
     files.pick(disk.file("shop.ovb"));
     dialogs.info("備份完成.");
     click("backup");
@@ -45,49 +34,46 @@ TEST_F(BackupFormTest, AFullDiskKeepsThePreviousCopy)
 
     // The next day the database no longer fits: the manual backup (the free space unknown, as on a
     // network folder) and the daily one fail, and keep their copies.
+    const QString full = "備份失敗. 「" + disk.path() + "」所在的磁碟已滿.\nCannot write to archive";
     addMembers(3000, 200);
     disk.fillUntilFree(300000);
     setFreeSpaceProbeForTesting([](const std::string&) { return int64_t(-1); });
     setCurrentTimeForTesting(makeDbDateTime(2024, 6, 2, 9).stamp);
     files.pick(disk.file("shop.ovb"));
     dialogs.confirm(true, disk.file("shop.ovb") + "已存在, 取代它嗎?");
-    dialogs.info("備份失敗.");
+    dialogs.info(full);
     click("backup");
-    dialogs.info("備份失敗.");
-    runDaily();
-    EXPECT_EQ(errors, (std::vector<int> { 4, 4 }));
+    dialogs.info(full);
+    TBackupForm().runDailyBackup();
     EXPECT_EQ(readFileBytes(disk.file("shop.ovb")), manual);
     EXPECT_EQ(readFileBytes(disk.file("Orvalis0.ovb")), daily);
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         (QStringList { "Orvalis0.ovb", "filler", "shop.ovb" }));
     TBackupFile reader;
-    reader.OnError = [&errors](TBackupFile&, int code, const std::string&) { errors.push_back(code); };
     ASSERT_TRUE(reader.Restore(disk.file("Orvalis0.ovb").toStdString(), archives.str()));
     EXPECT_TRUE(isUsableDatabaseFile(archives.file("Orvalis.kes").toStdString()));
     EXPECT_EQ(stored().row.lastBackupDate, makeDbDateTime(2024, 6, 1)) << "not counted as made";
 
     // With room again the next start makes it.
     disk.empty();
-    runDaily();
+    TBackupForm().runDailyBackup();
     EXPECT_NE(readFileBytes(disk.file("Orvalis0.ovb")), daily);
     EXPECT_EQ(stored().row.lastBackupDate, makeDbDateTime(2024, 6, 2));
 
-    // A disk too full for one block: a message, no disk prompt, nothing written.
+    // A disk too full for one block: the same message, no disk prompt, nothing written.
     setFreeSpaceProbeForTesting({});
     disk.fillUntilFree(8192);
-    const QStringList full = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList filled = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     int disksAsked = 0;
     form->BackupFile1.OnNeedDisk = [&disksAsked](TBackupFile&, uint16_t, bool& go) {
         ++disksAsked;
         go = false;
     };
-    errors.clear();
     files.pick(disk.file("new.ovb"));
-    dialogs.info("備份失敗.");
+    dialogs.info(full);
     click("backup");
     EXPECT_EQ(disksAsked, 0);
-    EXPECT_EQ(errors, std::vector<int> { 4 });
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), full);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), filled);
 }
 
 namespace {
@@ -106,7 +92,8 @@ void damagePages(const QString& file)
 } // namespace
 
 // A database with damaged pages would make copies that no restore takes: it is never archived,
-// the copies it would replace stay as they were, and the automatic backups rotate nothing.
+// the copies it would replace stay as they were, and the automatic backups rotate nothing. The
+// refusal says what to do, once: the automatic backups after it make no copy and no message.
 TEST_F(BackupFormTest, ADamagedDatabaseReplacesNoCopy)
 {
     TempFolder one;
@@ -140,16 +127,15 @@ TEST_F(BackupFormTest, ADamagedDatabaseReplacesNoCopy)
         << "pages in use were hit";
     sqlite3_finalize(check);
     setCurrentTimeForTesting(makeDbDateTime(2024, 6, 2, 9).stamp);
-    const QString damaged = "資料庫已損壞, 不能備份. 現有的備份檔案保留不變.";
     openForm();
     files.pick(archives.file("shop.ovb"));
     dialogs.confirm(true, archives.file("shop.ovb") + "已存在, 取代它嗎?");
-    dialogs.info(damaged);
+    dialogs.info(
+        "資料庫已損壞, 不能備份. 現有的備份檔案保留不變. 請在「設定」按「資料庫備份」, 再按「執行修復」, "
+        "選擇最後一份完好的備份檔案, 以取代已損壞的資料庫.");
     click("backup");
     form.reset();
-    dialogs.info(damaged);
     TBackupForm().runDailyBackup();
-    dialogs.info(damaged);
     TBackupForm().runExitBackup();
     EXPECT_FALSE(mainDatabase.inTransaction());
 
@@ -161,6 +147,13 @@ TEST_F(BackupFormTest, ADamagedDatabaseReplacesNoCopy)
     EXPECT_EQ(after.row.lastBackup, before.row.lastBackup);
     EXPECT_EQ(after.row.lastBackupDate, before.row.lastBackupDate) << "the daily backup is still due";
     EXPECT_FALSE(after.row.isEveryTime);
+
+    // A later run is told again, by its first backup.
+    mainDatabase.close();
+    ASSERT_TRUE(mainDatabase.open("Orvalis"));
+    dialogs.info(databaseDamagedMessage());
+    TBackupForm().runDailyBackup();
+    EXPECT_EQ(readFileBytes(one.file("Orvalis0.ovb")), daily);
 }
 
 // The daily backup counts as made only once its copy is on disk: killed while writing it, the

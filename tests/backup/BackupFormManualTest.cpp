@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 
@@ -157,21 +156,23 @@ TEST_F(BackupFormTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
 
     QByteArray flipped = bytes;
     flipped[bytes.size() / 2] = char(flipped[bytes.size() / 2] ^ 0x10);
+    // The cause, and the archive component's error (when it reported one) on the line below.
+    const QString damaged = "修復失敗. 備份檔案已損壞, 或不是本程式的備份. 請重新執行程式.";
     struct Case {
         const char* what;
         QByteArray archive;
-        QString error; // the archive component's own error box
+        QString message;
     } cases[] = {
-        { "bit flipped", flipped, "Compression error" },
-        { "cut in the header", bytes.left(10), "Cannot read archive" },
-        { "cut in the database", bytes.left(bytes.size() / 3), "Cannot read file" },
+        { "bit flipped", flipped, damaged + "\nCompression error" },
+        { "cut in the header", bytes.left(10), damaged + "\nCannot read archive" },
+        { "cut in the database", bytes.left(bytes.size() / 3), damaged + "\nCannot read file" },
         { "not a database",
             ArchiveBytes()
                 .header()
                 .storedEntry(QByteArray::fromStdString(mainDatabase.databaseFile()), QByteArray(3000, 'x'))
                 .end()
                 .bytes,
-            {} },
+            damaged },
     };
     openForm();
     for (const Case& c : cases) {
@@ -179,20 +180,9 @@ TEST_F(BackupFormTest, RestoreOfADamagedArchiveLeavesTheLiveDatabase)
         writeFileBytes(archives.file("damaged.ovb"), c.archive);
         files.pick(archives.file("damaged.ovb"));
         dialogs.warning(true);
-        dialogs.info("修復失敗. 請重新執行程式.");
-        QString errorShown;
-        std::shared_ptr<ModalHandle> errorBox;
-        if (!c.error.isEmpty())
-            errorBox = onNextModal<QMessageBox>([&errorShown](QMessageBox* box) {
-                errorShown = box->text();
-                box->button(QMessageBox::Ok)->click();
-            });
+        dialogs.info(c.message);
         exitCodes.clear();
         click("restore");
-        if (errorBox) {
-            EXPECT_TRUE(errorBox->done);
-            EXPECT_EQ(errorShown, c.error);
-        }
         EXPECT_EQ(exitCodes, QList<int> { 0 }) << "the program ends";
         EXPECT_TRUE(mainDatabase.isOpen());
         EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);

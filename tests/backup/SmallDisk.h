@@ -26,6 +26,8 @@ public:
     }
     ~SmallDisk()
     {
+        for (; mountedHere && covers > 0; --covers)
+            umount2(folder.str().c_str(), MNT_DETACH);
         if (mountedHere)
             umount2(folder.str().c_str(), MNT_DETACH);
     }
@@ -63,8 +65,20 @@ public:
             == 0;
     }
 
+    // Lays a read-only view of the file system over its folder: what is open stays writable, and
+    // nothing new can be made there through the folder's path.
+    bool coverReadOnly()
+    {
+        const std::string path = folder.str();
+        if (!mountedHere || mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        ++covers;
+        return mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+
 private:
     TempFolder folder;
     bool mountedHere = false;
+    int covers = 0;
     std::string reason;
 };

@@ -1,0 +1,251 @@
+// The start-up on files a shop may end up with after a crash or a copy by hand: what is not the
+// program's is refused before anything is written; its own log left by a crash is taken.
+#include "ShellDatabase.h"
+
+#include "data/Big5.h"
+#include "shell/Startup.h"
+#include "support/FileContents.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <map>
+#include <random>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The database file and the files SQLite keeps beside it, by name, with their bytes.
+using Files = std::map<QString, QByteArray>;
+
+class StartupFiles : public ShellDatabase {
+protected:
+    Files databaseFiles() const
+    {
+        Files files;
+        for (const QString& name :
+            QDir(folder.path()).entryList({ "Orvalis.kes*" }, QDir::Files | QDir::Hidden))
+            files[name] = readFileBytes(folder.file(name));
+        return files;
+    }
+    void put(const Files& files) const
+    {
+        for (const QString& name :
+            QDir(folder.path()).entryList({ "Orvalis.kes*" }, QDir::Files | QDir::Hidden))
+            QFile::remove(folder.file(name));
+        for (const auto& [name, bytes] : files)
+            writeFileBytes(folder.file(name), bytes);
+    }
+
+    // The program's database in `where`, `count` more members committed in a run of their own. The
+    // files as they stand before the run closes the database, its log beside the file, are what a
+    // crash would have left.
+    static Files run(const TempFolder& where, int count, int first = 1)
+    {
+        KesraDatabase db;
+        db.rootPath = where.str();
+        EXPECT_TRUE(db.open(programDatabaseName));
+        if (dbCursor<AboutConfig>().select() == 0) {
+            AboutConfig about;
+            about.version = currentDataVersion;
+            insert(about);
+        }
+        for (int i = first; i < first + count; ++i) {
+            const std::string id = "M" + std::to_string(i);
+            const std::string name(300, char('a' + i % 26));
+            Member member;
+            member.id = id.c_str();
+            member.english = name.c_str();
+            insert(member);
+            if (i % 50 == 0)
+                db.commit();
+        }
+        db.commit();
+        Files crashed;
+        for (const char* suffix : { "", "-wal" })
+            crashed[QString("Orvalis.kes") + suffix]
+                = readFileBytes(where.file(QString("Orvalis.kes") + suffix));
+        db.close();
+        return crashed;
+    }
+};
+
+// A database of another program in `path`, in WAL mode, with `rows` rows of 1000 bytes; the bytes of
+// its log while it is open.
+QByteArray otherProgramsLog(const QString& path, int rows)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; CREATE TABLE notes(text)",
+        nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+        ("INSERT INTO notes WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<"
+            + std::to_string(rows) + ") SELECT randomblob(1000) FROM n")
+            .c_str(),
+        nullptr, nullptr, nullptr);
+    const QByteArray log = readFileBytes(path + "-wal");
+    sqlite3_close(db);
+    return log;
+}
+
+} // namespace
+
+// A file with tables of another program is no database of this one, and a log that is not the
+// database's own is never replayed into it: each is refused with its cause, and every file stays
+// byte for byte as it was (no log or "-shm" file made either).
+TEST_F(StartupFiles, FilesNotOfTheProgramAreRefusedUntouched)
+{
+    TempFolder shop, other;
+    run(shop, 600);
+    const Files older = run(shop, 0); // a copy by hand, without a log
+    run(shop, 100, 601);
+    const Files later = run(shop, 100, 701); // a later day's run, ended by a crash
+    const QByteArray newShopsLog = run(other, 0).at("Orvalis.kes-wal");
+    QFile::remove(other.file("Orvalis.kes"));
+    const QByteArray otherLog = otherProgramsLog(other.file("notes.db"), 3000);
+
+    sqlite3* foreign = nullptr;
+    sqlite3_open(other.file("foreign.db").toUtf8().constData(), &foreign);
+    sqlite3_exec(foreign, "CREATE TABLE Member(id TEXT); INSERT INTO Member VALUES('M0150')", nullptr,
+        nullptr, nullptr);
+    sqlite3_close(foreign);
+    const QByteArray foreignFile = readFileBytes(other.file("foreign.db"));
+    Files withExtraTable = older;
+    {
+        put(older);
+        sqlite3* db = nullptr;
+        sqlite3_open(folder.file("Orvalis.kes").toUtf8().constData(), &db);
+        registerBig5Collation(db);
+        sqlite3_exec(db, "CREATE TABLE Notes(text)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        withExtraTable = databaseFiles();
+    }
+
+    const QString notOurs
+        = "資料庫開啟錯誤.\nOrvalis.kes 不是本程式的資料庫, 檔案未作任何更改. 請把它移到別處後再執行程式.";
+    const QString notItsLog
+        = "資料庫開啟錯誤.\n資料庫旁的記錄檔 Orvalis.kes-wal 不屬於這個資料庫, 所有檔案都未作任何更改. "
+          "請把記錄檔移到別處後再執行程式.";
+    struct Case {
+        const char* what;
+        Files files;
+        DatabaseStart start;
+        QString message;
+    } cases[] = {
+        { "another program's database", { { "Orvalis.kes", foreignFile } }, DatabaseStart::ForeignDatabase,
+            notOurs },
+        { "the program's tables and one more", withExtraTable, DatabaseStart::ForeignDatabase, notOurs },
+        { "another shop's new database's log beside a copy",
+            { { "Orvalis.kes", older.at("Orvalis.kes") }, { "Orvalis.kes-wal", newShopsLog } },
+            DatabaseStart::ForeignLog, notItsLog },
+        { "another program's log beside a copy",
+            { { "Orvalis.kes", older.at("Orvalis.kes") }, { "Orvalis.kes-wal", otherLog } },
+            DatabaseStart::ForeignLog, notItsLog },
+        { "the shop's later log over an older copy put back",
+            { { "Orvalis.kes", older.at("Orvalis.kes") },
+                { "Orvalis.kes-wal", later.at("Orvalis.kes-wal") } },
+            DatabaseStart::ForeignLog, notItsLog },
+        { "a log beside an empty file",
+            { { "Orvalis.kes", {} }, { "Orvalis.kes-wal", later.at("Orvalis.kes-wal") } },
+            DatabaseStart::ForeignLog, notItsLog },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(c.files);
+        const DatabaseStart start = startDatabase(mainDatabase);
+        EXPECT_EQ(int(start), int(c.start));
+        EXPECT_EQ(startFailedMessage(start), c.message);
+        EXPECT_FALSE(mainDatabase.isOpen());
+        EXPECT_EQ(databaseFiles(), c.files);
+    }
+
+    // The crash's own files start, with the members of the log, and call for a check.
+    put(later);
+    bool checkDue = false;
+    ASSERT_EQ(startDatabase(mainDatabase, &checkDue), DatabaseStart::Ready);
+    EXPECT_TRUE(checkDue);
+    EXPECT_EQ(countOf<Member>(), 800);
+}
+
+// Through a symbolic link, the log is the one beside the file the link names.
+TEST_F(StartupFiles, TheLogOfALinkedFileIsBesideItsTarget)
+{
+    TempFolder shop, other, linked;
+    run(shop, 300);
+    const Files older = run(shop, 0);
+    const QByteArray newShopsLog = run(other, 0).at("Orvalis.kes-wal");
+    writeFileBytes(linked.file("Orvalis.kes"), older.at("Orvalis.kes"));
+    writeFileBytes(linked.file("Orvalis.kes-wal"), newShopsLog);
+    ASSERT_TRUE(QFile::link(linked.file("Orvalis.kes"), folder.file("Orvalis.kes")));
+    EXPECT_EQ(int(startDatabase(mainDatabase)), int(DatabaseStart::ForeignLog));
+    EXPECT_EQ(readFileBytes(linked.file("Orvalis.kes")), older.at("Orvalis.kes"));
+    EXPECT_EQ(readFileBytes(linked.file("Orvalis.kes-wal")), newShopsLog);
+}
+
+// Killed at any moment, also while or after its log was moved into the file, a run leaves a log
+// that the next start takes as the database's own: every run starts, and every transaction it
+// reported committed is there.
+TEST_F(StartupFiles, TheLogOfAKilledRunIsTheDatabasesOwn)
+{
+    std::mt19937 random(4711);
+    int reported = 0;
+    for (int round = 0; round < 6; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFds[0]);
+            if (startDatabase(mainDatabase) != DatabaseStart::Ready)
+                _exit(3);
+            mainDatabase.commit();
+            for (int i = 0;; ++i) {
+                // About 40 pages a transaction: the log is moved into the file every 25 or so.
+                for (int m = 0; m < 100; ++m) {
+                    const std::string id = std::to_string(round) + "-" + std::to_string(i * 100 + m);
+                    const std::string name(1000, char('a' + m % 26));
+                    Member member;
+                    member.id = id.c_str();
+                    member.english = name.c_str();
+                    insert(member);
+                }
+                mainDatabase.commit();
+                const int committed = (i + 1) * 100;
+                if (write(pipeFds[1], &committed, sizeof committed) != sizeof committed)
+                    _exit(4);
+            }
+        }
+        close(pipeFds[1]);
+        const int wanted = 1 + int(random() % 60);
+        int committed = 0;
+        for (int count = 0;
+             count < wanted && read(pipeFds[0], &committed, sizeof committed) == sizeof committed;)
+            ++count;
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(pipeFds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " did not start: " << WEXITSTATUS(status);
+        reported += committed;
+    }
+    bool checkDue = false;
+    ASSERT_EQ(startDatabase(mainDatabase, &checkDue), DatabaseStart::Ready);
+    EXPECT_TRUE(checkDue);
+    EXPECT_GE(countOf<Member>(), reported);
+}
+
+// Something in the place of the lock file is told as such, not as a damaged database.
+TEST_F(StartupFiles, ALockThatIsAFolderIsTold)
+{
+    TempFolder shop;
+    put(run(shop, 10));
+    const Files before = databaseFiles();
+    ASSERT_TRUE(QDir(folder.path()).mkdir("Orvalis.lock"));
+    const DatabaseStart start = startDatabase(mainDatabase);
+    EXPECT_EQ(int(start), int(DatabaseStart::LockNotMade));
+    EXPECT_EQ(startFailedMessage(start),
+        "資料庫開啟錯誤.\n不能建立鎖定檔 Orvalis.lock: 資料夾中已有同名的項目 (例如資料夾), "
+        "請把它移到別處後再執行程式.");
+    EXPECT_EQ(databaseFiles(), before);
+}
