@@ -154,7 +154,9 @@ void takingsBook(sqlite3* db, const Range& range)
         "transDate, "
         "payment, price FROM PackageBuy WHERE transDate BETWEEN ?1 AND ?2 UNION ALL SELECT transDate, "
         "payment, price "
-        "FROM ProductSale WHERE transDate BETWEEN ?1 AND ?2 AND packageBuy = 0 UNION ALL SELECT transDate, "
+        "FROM ProductSale INDEXED BY idx_ProductSale_transDate WHERE transDate BETWEEN ?1 AND ?2 AND "
+        "packageBuy "
+        "= 0 UNION ALL SELECT transDate, "
         "payment, "
         "price FROM Sale WHERE transDate BETWEEN ?1 AND ?2) GROUP BY 1, 2");
     auto amount = [](double x) {

@@ -36,7 +36,7 @@ const char* const purchaseColumns
 // A member who comes often: one of the first thousand.
 dbReference<Member> someMember(std::mt19937& random)
 {
-    return dbReference<Member>(oid_t(1 + random() % 1000));
+    return dbReference<Member>(BusyYears::newestOid(BusyYears::members, int(random() % 1000)));
 }
 
 void booking(KesraDatabase& db, int runs)

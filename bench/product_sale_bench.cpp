@@ -39,7 +39,7 @@ void pressEnter(QWidget* field)
 // A member who comes often: one of the first thousand.
 dbReference<Member> someMember(std::mt19937& random)
 {
-    return dbReference<Member>(oid_t(1 + random() % 1000));
+    return dbReference<Member>(BusyYears::newestOid(BusyYears::members, int(random() % 1000)));
 }
 
 std::string productNumber(int n)

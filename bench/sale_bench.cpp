@@ -111,7 +111,7 @@ void lists(KesraDatabase& db, dbDateTime lastDay)
 // points and the last visit, and the commit is durable.
 void booking(KesraDatabase& db)
 {
-    const dbReference<Member> member(1 + 4321);
+    const dbReference<Member> member(BusyYears::newestOid(BusyYears::members, 4321));
     const dbReference<Service> service(1);
     TSaleForm form;
     form.prepareSale(member);
@@ -174,7 +174,7 @@ void booking(KesraDatabase& db)
 // invoice number, beside plain SQLite reading the same.
 void preparing(KesraDatabase& db)
 {
-    const dbReference<Member> member(1 + 4321);
+    const dbReference<Member> member(BusyYears::newestOid(BusyYears::members, 4321));
     TSaleForm form;
     Plain largest(db.handle(), "SELECT max(invoiceNo) FROM Sale");
     Plain memberRow(db.handle(), "SELECT id, chinese, vip FROM Member WHERE _oid=?");
