@@ -1,6 +1,16 @@
 #include "data/ReferredNames.h"
 
+#include "data/dbTableStatements.h"
+
+#include <sqlite3.h>
+
 namespace {
+
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    return QString::fromUtf8(
+        reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
+}
 
 // What `read` gives for `oid`, read on the first call only.
 template <class Value, class Read> Value cached(QHash<oid_t, Value>& cache, oid_t oid, Read read)
@@ -30,10 +40,14 @@ std::optional<ReferredNames::MemberNames> ReferredNames::member(dbReference<Memb
     if (member.isNull())
         return std::nullopt;
     return cached(members, member.getOid(), [&]() -> std::optional<MemberNames> {
-        const Member* record = memberRecords.at(member);
-        if (!record)
+        // The two texts shown, not the whole member: most rows of a listing have a member of their own.
+        dbDatabase& db = dbCurrentDatabase();
+        sqlite3_stmt* names = db.statement("SELECT id, chinese FROM Member WHERE _oid=?");
+        const dbStatementUse use(names);
+        sqlite3_bind_int64(names, 1, member.getOid());
+        if (!db.step(names))
             return std::nullopt;
-        return MemberNames { QString::fromUtf8(record->id), QString::fromUtf8(record->chinese) };
+        return MemberNames { columnText(names, 0), columnText(names, 1) };
     });
 }
 

@@ -34,7 +34,6 @@ public:
 private:
     QHash<oid_t, std::optional<MemberNames>> members;
     QHash<oid_t, QString> categories, employees, discounts, payments;
-    // Kept across rows: most rows refer to a member or a discount use of their own.
-    dbCursor<Member> memberRecords;
+    // Kept across rows: most rows refer to a discount use of their own.
     dbCursor<DiscountUse> useRecords;
 };

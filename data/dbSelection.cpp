@@ -112,6 +112,59 @@ std::pair<std::string, std::string> splitCondition(const std::string& text)
     return { trimmed(text.substr(0, split)), trimmed(text.substr(split)) };
 }
 
+// The clauses of a selection of a table by a condition text: FROM, WHERE (empty without a test),
+// and the ORDER BY, the condition's own or the stored order when it selects the whole table.
+struct SelectionClauses {
+    std::string from;
+    std::string where;
+    std::string order;
+    bool tested;
+};
+
+SelectionClauses selectionClauses(const std::string& quotedName, const std::string& condition)
+{
+    auto [test, order] = splitCondition(condition);
+    if (order.empty() && test.empty())
+        order = "ORDER BY _oid";
+    return { " FROM " + quotedName, test.empty() ? "" : " WHERE " + test, order.empty() ? "" : " " + order,
+        !test.empty() };
+}
+
+// The statement of a listing (dbDatabase::readRecords): the table's stored columns, then the
+// referred texts, the record of another table that a reference designates joined once for all its
+// texts. A joined table comes as a subquery that shows only columns named "_referred...", so that
+// the column names of the condition still name the listed table's own.
+std::string listingStatement(
+    const dbTableStatements& table, const std::string& condition, const std::vector<dbReferredText>& referred)
+{
+    struct Join {
+        std::string reference, table, columns;
+    };
+    std::vector<Join> joins;
+    std::string columns;
+    for (size_t i = 0; i < referred.size(); ++i) {
+        const dbReferredText& text = referred[i];
+        auto join = std::find_if(joins.begin(), joins.end(),
+            [&](const Join& j) { return j.reference == text.reference && j.table == text.table; });
+        if (join == joins.end())
+            join = joins.insert(joins.end(), { text.reference, text.table, {} });
+        const std::string alias = "_referred" + std::to_string(join - joins.begin());
+        const std::string name = alias + "_" + std::to_string(i);
+        join->columns += "," + dbQuoted(text.column) + " AS " + name;
+        columns += "," + alias + "." + name;
+    }
+    std::string joined;
+    for (size_t j = 0; j < joins.size(); ++j) {
+        const std::string alias = "_referred" + std::to_string(j);
+        joined += " LEFT JOIN (SELECT _oid AS " + alias + joins[j].columns + " FROM "
+            + dbQuoted(joins[j].table) + ") AS " + alias + " ON " + alias + "." + alias + "="
+            + table.quotedName + "." + dbQuoted(joins[j].reference);
+    }
+    const SelectionClauses clauses = selectionClauses(table.quotedName, condition);
+    return "SELECT " + table.quotedName + "._oid" + (table.columns.empty() ? "" : "," + dbColumnNames(table))
+        + columns + clauses.from + joined + clauses.where + clauses.order;
+}
+
 } // namespace
 
 const dbSelection& dbDatabase::selection(const dbTableDescriptor& table, const dbQuery* condition)
@@ -123,19 +176,18 @@ const dbSelection& dbDatabase::selection(const dbTableDescriptor& table, const d
     if (found != statements.selections.end())
         return found->second;
 
-    auto [test, order] = splitCondition(condition ? text : std::string());
-    std::string from = " FROM " + dbQuoted(table.name) + (test.empty() ? "" : " WHERE " + test);
-    if (order.empty() && test.empty())
-        order = "ORDER BY _oid";
-    const std::string ids = "SELECT _oid" + from + (order.empty() ? "" : " " + order) + " LIMIT ? OFFSET ?";
+    const SelectionClauses clauses
+        = selectionClauses(statements.quotedName, condition ? text : std::string());
+    const std::string ids
+        = "SELECT _oid" + clauses.from + clauses.where + clauses.order + " LIMIT ? OFFSET ?";
     dbSelection selection;
     selection.ids = prepare(ids);
-    selection.count = prepare("SELECT count(*)" + from);
+    selection.count = prepare("SELECT count(*)" + clauses.from + clauses.where);
     // A condition that no index answers, or an order that no index gives, has the engine look at
     // every record: then all identifiers are read in that one pass.
     forEachRowOnce("EXPLAIN QUERY PLAN " + ids, ids.c_str(), [&](sqlite3_stmt* plan) {
         const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
-        if ((!test.empty() && detail.rfind("SCAN ", 0) == 0)
+        if ((clauses.tested && detail.rfind("SCAN ", 0) == 0)
             || detail.find("TEMP B-TREE") != std::string::npos)
             selection.scans = true;
     });
@@ -162,6 +214,44 @@ void dbDatabase::readSelected(const dbSelection& selection, const std::vector<db
     sqlite3_bind_int64(stmt, parameters, offset);
     while (step(stmt))
         ids.push_back(sqlite3_column_int64(stmt, 0));
+}
+
+int64_t dbDatabase::readRecords(const dbTableDescriptor& table, const dbQuery& condition,
+    const std::vector<dbReferredText>& referred, void* record, dbTextStore& texts,
+    const std::function<void(oid_t, const dbReferredTexts&)>& visit)
+{
+    dbTableStatements& statements = statementsOf(table);
+    std::string key = condition.text();
+    for (const dbReferredText& text : referred)
+        key += "\n" + text.reference + " " + text.table + " " + text.column;
+    sqlite3_stmt*& stmt = statements.listings[key];
+    if (!stmt)
+        stmt = prepare(listingStatement(statements, condition.text(), referred));
+    dbStatementUse use(stmt);
+    bindValues(stmt, condition.values());
+    const int firstReferred = 1 + int(statements.columns.size());
+    dbReferredTexts found(referred.size());
+    int64_t read = 0;
+    while (step(stmt)) {
+        readColumns(statements, stmt, 1, record, texts);
+        for (int i = 0; i < int(found.size()); ++i) {
+            const int column = firstReferred + i;
+            if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+                found[i].reset();
+            else
+                found[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                    sqlite3_column_bytes(stmt, column));
+        }
+        ++read;
+        visit(oid_t(sqlite3_column_int64(stmt, 0)), found);
+    }
+    return read;
+}
+
+int64_t dbDatabase::countRecords(const dbTableDescriptor& table, const dbQuery& condition)
+{
+    const dbSelection& selected = selection(table, &condition);
+    return selected.scans ? -1 : countSelected(selected, condition.values());
 }
 
 bool dbDatabase::exists(const dbTableDescriptor& table, const dbQuery& condition)

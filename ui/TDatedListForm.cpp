@@ -64,6 +64,20 @@ QStringList TDatedListForm::datedTexts(
     return texts;
 }
 
+const std::vector<dbReferredText>& TDatedListForm::memberTexts()
+{
+    static const std::vector<dbReferredText> texts
+        = { { "member", "Member", "id" }, { "member", "Member", "chinese" } };
+    return texts;
+}
+
+std::optional<ReferredNames::MemberNames> TDatedListForm::memberNames(const dbReferredTexts& member)
+{
+    if (!member[0])
+        return std::nullopt;
+    return ReferredNames::MemberNames { *member[0], member[1].value_or(QString()) };
+}
+
 void TDatedListForm::rewriteRow(int row, const QStringList& texts, std::initializer_list<int> kept)
 {
     for (int col = 1; col <= texts.size(); ++col)

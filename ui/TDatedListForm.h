@@ -84,13 +84,19 @@ protected:
 
     // Fills the grid with the records of T that the filter selects: columns 1 to 3 the record's date
     // (transDate) and member (member), the rest the texts `texts` gives for it, called as
-    // texts(const T&, ReferredNames&). Returns the rows listed.
+    // texts(const T&, ReferredNames&). The members' numbers and names are read with the records.
+    // Returns the rows listed.
     template <class T, class Texts> int listDated(Texts texts)
     {
         ReferredNames names;
-        return listRecords<T>(
-            filter.condition(dated.numberOrder),
-            [&](const T& record) { return textsOf(record, texts, names); }, dated.askAbove);
+        return listReferring<T>(
+            filter.condition(dated.numberOrder), memberTexts(),
+            [&](const T& record, dbReference<T>, const dbReferredTexts& member) {
+                QStringList row = datedTexts(record.transDate, memberNames(member));
+                row += texts(record, names);
+                return row;
+            },
+            dated.askAbove);
     }
     // Shows the stored record `ref` in the window that changes it, through show(const T&), and
     // commits: the change starts from there. False when the record is gone.
@@ -142,6 +148,10 @@ private:
     }
     // Columns 1 to 3, with room for the rest.
     QStringList datedTexts(dbDateTime date, const std::optional<ReferredNames::MemberNames>& member) const;
+    // The member's number and Chinese name, as a listing reads them beside its records; and the
+    // names they give (none without a member).
+    static const std::vector<dbReferredText>& memberTexts();
+    static std::optional<ReferredNames::MemberNames> memberNames(const dbReferredTexts& member);
 
     DatedListSetup dated;
     DatedListFilter filter;

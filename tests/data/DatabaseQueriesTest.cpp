@@ -91,6 +91,47 @@ TEST_F(DatabaseTest, ConditionsThroughReferencesAndArrays)
     EXPECT_EQ(select(both), (std::vector { o2 }));
 }
 
+// A listing reads each selected record in the condition's order with the texts of the records it
+// refers to; a reference to no record, or to one removed, gives none. The condition's column names
+// stay the listed table's own, though the referred table has columns of the same names.
+TEST_F(DatabaseTest, AListingReadsEachRecordWithTheTextsItRefersTo)
+{
+    auto addOrder = [](dbReference<TestPerson> who, double total) {
+        TestOrder order;
+        order.person = who;
+        order.total = total;
+        return insert(order);
+    };
+    const auto cid = addPerson("Cid", 50);
+    addOrder(addPerson("Ann", 30), 10);
+    const auto o2 = addOrder({}, 20);
+    const auto o3 = addOrder(addPerson("Bob", 40), 30);
+    const auto o4 = addOrder(cid, 40);
+    dbCursor<TestPerson> gone(dbCursorForUpdate);
+    gone.at(cid);
+    gone.remove();
+
+    dbQuery query;
+    query = "total>", 15, "order by _oid desc";
+    struct Row {
+        dbReference<TestOrder> ref;
+        double total;
+        dbReferredTexts person;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows;
+    const int64_t read = forEachRecord<TestOrder>(query,
+        { { "person", "TestPerson", "name" }, { "person", "TestPerson", "age" } },
+        [&](const TestOrder& order, dbReference<TestOrder> ref, const dbReferredTexts& person) {
+            rows.push_back({ ref, order.total, person });
+        });
+    EXPECT_EQ(read, 3);
+    EXPECT_EQ(rows,
+        (std::vector<Row> { { o4, 40, { std::nullopt, std::nullopt } },
+            { o3, 30, { QStringLiteral("Bob"), QStringLiteral("40") } },
+            { o2, 20, { std::nullopt, std::nullopt } } }));
+}
+
 TEST_F(DatabaseTest, TextsOrderByBig5)
 {
     // Big5 puts 一 乙 丁 七 in this order (A440..A443); Unicode order would be 一 丁 七 乙.
