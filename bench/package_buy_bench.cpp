@@ -196,7 +196,7 @@ void purchaseList(KesraDatabase& db, int runs)
     compareDatedList<TPackageBuyListForm>(db, runs, "purchase list",
         { listRows, "p", " ORDER BY p.id", 13,
             [](StringGrid& grid, Plain& rows) { return fillFromPlain(grid, rows, purchaseCells); } },
-        dayAndMonth(), busyMemberNumbers());
+        dayMonthAndYear(), busyMemberNumbers());
 }
 
 } // namespace

@@ -272,9 +272,9 @@ std::array<QString, 7> saleCells(Plain& rows)
 void saleList(KesraDatabase& db, int runs)
 {
     compareDatedList<TProductSaleListForm>(db, runs, "list",
-        { listRows, "s", "", 7,
+        { listRows, "s", " ORDER BY s._oid", 7,
             [](StringGrid& grid, Plain& rows) { return fillFromPlain(grid, rows, saleCells); } },
-        dayAndMonth(), busyMemberNumbers());
+        dayMonthAndYear(), busyMemberNumbers());
 }
 
 } // namespace
