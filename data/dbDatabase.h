@@ -31,15 +31,12 @@ private:
 class dbAnyCursor;
 struct dbTableStatements;
 
-// A text that a listing reads beside each record, as a join would: `column` of the record of
-// `table` that the listed record's reference field `reference` designates.
-struct dbReferredText {
-    std::string reference;
-    std::string table;
-    std::string column;
-};
-// The referred texts of one listed record, in the order asked: none where the reference designates
-// no record.
+// The texts that a listing reads beside each record, as joins would, each named by a path of
+// reference fields from the listed record to a column of the record they lead to: "member.id" is
+// the number of the record's member, "service.category.name" the name of its service's category.
+using dbReferredPaths = std::vector<std::string>;
+// The referred texts of one listed record, in the order of their paths: none where a reference on
+// the way designates no record.
 using dbReferredTexts = std::vector<std::optional<QString>>;
 
 // A selection statement kept for a table and a condition text: the identifiers of the records that
@@ -131,12 +128,13 @@ public:
 
     // Reads every record of `table` that `condition` selects (an empty one: the whole table in
     // stored order), in its order, with one kept statement: each record's stored columns into
-    // `record`, its texts into `texts`, and the `referred` texts, then visit(oid, referred texts).
+    // `record`, its texts into `texts`, and the texts of the `referred` paths, then visit(oid, those
+    // texts).
     // Reference arrays are not read. For a listing that reads each selected record once: visit
     // reads other records at will but changes nothing and ends no transaction. Returns how many
     // were read.
     int64_t readRecords(const dbTableDescriptor& table, const dbQuery& condition,
-        const std::vector<dbReferredText>& referred, void* record, dbTextStore& texts,
+        const dbReferredPaths& referred, void* record, dbTextStore& texts,
         const std::function<void(oid_t, const dbReferredTexts&)>& visit);
     // How many records of `table` `condition` selects; -1 when the engine would test the condition
     // on every record to count them, which costs as much as reading them.
@@ -205,9 +203,10 @@ template <class T> dbReference<T> insert(T& record)
 
 // Reads every record of type T in the current database that `query` selects, in one pass
 // (dbDatabase::readRecords): visit(const T&, dbReference<T>, const dbReferredTexts&) for each, the
-// record without its reference arrays, with the `referred` texts. Returns how many were read.
+// record without its reference arrays, with the texts of the `referred` paths. Returns how many were
+// read.
 template <class T, class Visit>
-int64_t forEachRecord(const dbQuery& query, const std::vector<dbReferredText>& referred, Visit visit)
+int64_t forEachRecord(const dbQuery& query, const dbReferredPaths& referred, Visit visit)
 {
     T record {};
     dbTextStore texts;

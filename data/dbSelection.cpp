@@ -131,34 +131,55 @@ SelectionClauses selectionClauses(const std::string& quotedName, const std::stri
 }
 
 // The statement of a listing (dbDatabase::readRecords): the table's stored columns, then the
-// referred texts, the record of another table that a reference designates joined once for all its
-// texts. A joined table comes as a subquery that shows only columns named "_referred...", so that
-// the column names of the condition still name the listed table's own.
+// texts of the referred paths. Each record that a path prefix leads to is joined once, as a
+// subquery that shows only columns named "_referred...", so that the column names of the condition
+// still name the listed table's own.
 std::string listingStatement(
-    const dbTableStatements& table, const std::string& condition, const std::vector<dbReferredText>& referred)
+    const dbTableStatements& table, const std::string& condition, const dbReferredPaths& referred)
 {
     struct Join {
-        std::string reference, table, columns;
+        std::string prefix; // the reference fields that lead to the record, each followed by "."
+        std::string table;
+        std::string on; // the value of the reference that designates the record
+        std::vector<std::string> shown; // the columns its subquery shows
     };
     std::vector<Join> joins;
     std::string columns;
-    for (size_t i = 0; i < referred.size(); ++i) {
-        const dbReferredText& text = referred[i];
-        auto join = std::find_if(joins.begin(), joins.end(),
-            [&](const Join& j) { return j.reference == text.reference && j.table == text.table; });
-        if (join == joins.end())
-            join = joins.insert(joins.end(), { text.reference, text.table, {} });
-        const std::string alias = "_referred" + std::to_string(join - joins.begin());
-        const std::string name = alias + "_" + std::to_string(i);
-        join->columns += "," + dbQuoted(text.column) + " AS " + name;
-        columns += "," + alias + "." + name;
+    for (const std::string& path : referred) {
+        std::vector<std::string> names;
+        for (size_t start = 0, dot = 0; dot != std::string::npos; start = dot + 1) {
+            dot = path.find('.', start);
+            names.push_back(path.substr(start, dot == std::string::npos ? dot : dot - start));
+        }
+        const dbTableDescriptor* from = &table.table;
+        std::string value = table.quotedName + "." + dbQuoted(names.front()), prefix;
+        for (size_t i = 0; i + 1 < names.size(); ++i) {
+            const dbFieldDescriptor* reference = from->find(names[i]);
+            from = reference && reference->kind == dbFieldDescriptor::Reference
+                ? dbTableDescriptor::lookup(reference->refTable)
+                : nullptr;
+            if (!from)
+                throw dbException(0, "no record on the way of " + path);
+            prefix += names[i] + ".";
+            auto join
+                = std::find_if(joins.begin(), joins.end(), [&](const Join& j) { return j.prefix == prefix; });
+            if (join == joins.end())
+                join = joins.insert(joins.end(), { prefix, from->name, value, {} });
+            if (std::find(join->shown.begin(), join->shown.end(), names[i + 1]) == join->shown.end())
+                join->shown.push_back(names[i + 1]);
+            const std::string alias = "_referred" + std::to_string(join - joins.begin());
+            value = alias + "." + alias + "_" + names[i + 1];
+        }
+        columns += "," + value;
     }
     std::string joined;
     for (size_t j = 0; j < joins.size(); ++j) {
         const std::string alias = "_referred" + std::to_string(j);
-        joined += " LEFT JOIN (SELECT _oid AS " + alias + joins[j].columns + " FROM "
-            + dbQuoted(joins[j].table) + ") AS " + alias + " ON " + alias + "." + alias + "="
-            + table.quotedName + "." + dbQuoted(joins[j].reference);
+        joined += " LEFT JOIN (SELECT _oid AS " + alias;
+        for (const std::string& column : joins[j].shown)
+            joined += "," + dbQuoted(column) + " AS " + alias + "_" + column;
+        joined += " FROM " + dbQuoted(joins[j].table) + ") AS " + alias + " ON " + alias + "." + alias + "="
+            + joins[j].on;
     }
     const SelectionClauses clauses = selectionClauses(table.quotedName, condition);
     return "SELECT " + table.quotedName + "._oid" + (table.columns.empty() ? "" : "," + dbColumnNames(table))
@@ -217,13 +238,13 @@ void dbDatabase::readSelected(const dbSelection& selection, const std::vector<db
 }
 
 int64_t dbDatabase::readRecords(const dbTableDescriptor& table, const dbQuery& condition,
-    const std::vector<dbReferredText>& referred, void* record, dbTextStore& texts,
+    const dbReferredPaths& referred, void* record, dbTextStore& texts,
     const std::function<void(oid_t, const dbReferredTexts&)>& visit)
 {
     dbTableStatements& statements = statementsOf(table);
     std::string key = condition.text();
-    for (const dbReferredText& text : referred)
-        key += "\n" + text.reference + " " + text.table + " " + text.column;
+    for (const std::string& path : referred)
+        key += "\n" + path;
     sqlite3_stmt*& stmt = statements.listings[key];
     if (!stmt)
         stmt = prepare(listingStatement(statements, condition.text(), referred));

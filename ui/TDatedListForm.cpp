@@ -15,6 +15,8 @@ void TDatedListForm::setUpWidgets(StringGrid* listGrid, QWidget* panel, const Da
     TXiButton* searchButton, const DatedListSetup& setup)
 {
     dated = setup;
+    referredPaths = setup.referred;
+    referredPaths.insert(referredPaths.end(), { "member.id", "member.chinese" });
     filter = datedFilter;
     search = searchButton;
     setUpList(listGrid, panel,
@@ -48,34 +50,20 @@ TXiButton* TDatedListForm::searchButton() const
     return search;
 }
 
-QStringList TDatedListForm::datedTexts(
-    dbDateTime date, const std::optional<ReferredNames::MemberNames>& member) const
+QStringList TDatedListForm::datedTexts(dbDateTime date, const dbReferredTexts& found) const
 {
     QStringList texts;
     texts.reserve(dated.columns.size());
     texts << QString::fromUtf8(toDateText(date));
-    if (member) {
-        texts << member->number << member->chinese;
+    const std::optional<QString>& number = found[found.size() - 2];
+    if (number) {
+        texts << *number << found.back().value_or(QString());
     } else {
         const QString nonMember = QStringLiteral("非會員");
         texts << (dated.nonMember == NonMemberText::InNumber ? nonMember : QString())
               << (dated.nonMember == NonMemberText::InName ? nonMember : QString());
     }
     return texts;
-}
-
-const std::vector<dbReferredText>& TDatedListForm::memberTexts()
-{
-    static const std::vector<dbReferredText> texts
-        = { { "member", "Member", "id" }, { "member", "Member", "chinese" } };
-    return texts;
-}
-
-std::optional<ReferredNames::MemberNames> TDatedListForm::memberNames(const dbReferredTexts& member)
-{
-    if (!member[0])
-        return std::nullopt;
-    return ReferredNames::MemberNames { *member[0], member[1].value_or(QString()) };
 }
 
 void TDatedListForm::rewriteRow(int row, const QStringList& texts, std::initializer_list<int> kept)

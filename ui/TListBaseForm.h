@@ -263,10 +263,10 @@ protected:
     }
     // listRecords for rows that show texts of the records their records refer to, read in the same
     // pass as a join would: rowTexts(const T&, dbReference<T>, const dbReferredTexts&), the texts
-    // as `referred` asks for them.
+    // of the `referred` paths.
     template <class T, class RowTexts>
-    int listReferring(const dbQuery& query, const std::vector<dbReferredText>& referred, RowTexts rowTexts,
-        int askAbove = 0)
+    int listReferring(
+        const dbQuery& query, const dbReferredPaths& referred, RowTexts rowTexts, int askAbove = 0)
     {
         // The question comes before the records are read when the engine counts them without
         // looking at each; else after they are read, which reads them once. The grid is emptied

@@ -91,9 +91,10 @@ TEST_F(DatabaseTest, ConditionsThroughReferencesAndArrays)
     EXPECT_EQ(select(both), (std::vector { o2 }));
 }
 
-// A listing reads each selected record in the condition's order with the texts of the records it
-// refers to; a reference to no record, or to one removed, gives none. The condition's column names
-// stay the listed table's own, though the referred table has columns of the same names.
+// A listing reads each selected record in the condition's order with the texts that paths of
+// references lead to; a reference on the way to no record, or to one removed, gives none. The
+// condition's column names stay the listed table's own, though the joined tables have columns of
+// the same names.
 TEST_F(DatabaseTest, AListingReadsEachRecordWithTheTextsItRefersTo)
 {
     auto addOrder = [](dbReference<TestPerson> who, double total) {
@@ -102,34 +103,43 @@ TEST_F(DatabaseTest, AListingReadsEachRecordWithTheTextsItRefersTo)
         order.total = total;
         return insert(order);
     };
+    auto addLine = [](dbReference<TestOrder> order, int quantity) {
+        TestLine line;
+        line.order = order;
+        line.quantity = quantity;
+        return insert(line);
+    };
     const auto cid = addPerson("Cid", 50);
-    addOrder(addPerson("Ann", 30), 10);
-    const auto o2 = addOrder({}, 20);
-    const auto o3 = addOrder(addPerson("Bob", 40), 30);
-    const auto o4 = addOrder(cid, 40);
+    addLine(addOrder(addPerson("Ann", 30), 10), 0);
+    const auto l2 = addLine(addOrder({}, 20), 2);
+    const auto l3 = addLine(addOrder(addPerson("Bob", 40), 30), 3);
+    const auto l4 = addLine(addOrder(cid, 40), 4);
+    const auto l5 = addLine({}, 5);
     dbCursor<TestPerson> gone(dbCursorForUpdate);
     gone.at(cid);
     gone.remove();
 
     dbQuery query;
-    query = "total>", 15, "order by _oid desc";
+    query = "quantity>", 1, "order by _oid desc";
     struct Row {
-        dbReference<TestOrder> ref;
-        double total;
-        dbReferredTexts person;
+        dbReference<TestLine> ref;
+        int quantity;
+        dbReferredTexts referred;
         bool operator==(const Row&) const = default;
     };
     std::vector<Row> rows;
-    const int64_t read = forEachRecord<TestOrder>(query,
-        { { "person", "TestPerson", "name" }, { "person", "TestPerson", "age" } },
-        [&](const TestOrder& order, dbReference<TestOrder> ref, const dbReferredTexts& person) {
-            rows.push_back({ ref, order.total, person });
-        });
-    EXPECT_EQ(read, 3);
+    const int64_t read
+        = forEachRecord<TestLine>(query, { "order.person.name", "order.total", "order.person.age" },
+            [&](const TestLine& line, dbReference<TestLine> ref, const dbReferredTexts& referred) {
+                rows.push_back({ ref, line.quantity, referred });
+            });
+    EXPECT_EQ(read, 4);
+    const std::optional<QString> none;
     EXPECT_EQ(rows,
-        (std::vector<Row> { { o4, 40, { std::nullopt, std::nullopt } },
-            { o3, 30, { QStringLiteral("Bob"), QStringLiteral("40") } },
-            { o2, 20, { std::nullopt, std::nullopt } } }));
+        (std::vector<Row> { { l5, 5, { none, none, none } },
+            { l4, 4, { none, QStringLiteral("40.0"), none } },
+            { l3, 3, { QStringLiteral("Bob"), QStringLiteral("30.0"), QStringLiteral("40") } },
+            { l2, 2, { none, QStringLiteral("20.0"), none } } }));
 }
 
 TEST_F(DatabaseTest, TextsOrderByBig5)
