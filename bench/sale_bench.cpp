@@ -171,20 +171,28 @@ void booking(KesraDatabase& db)
 }
 
 // The sale window prepared for a member: the member's number, name and VIP mark and the next
-// invoice number, beside plain SQLite reading the same.
+// invoice number, beside plain SQLite reading the same into the same boxes of another sale window.
 void preparing(KesraDatabase& db)
 {
     const dbReference<Member> member(BusyYears::newestOid(BusyYears::members, 4321));
-    TSaleForm form;
+    TSaleForm form, plainForm;
+    auto* number = plainForm.findChild<TALEdit*>("member");
+    auto* name = plainForm.findChild<TALEdit*>("memberName");
+    auto* vip = plainForm.findChild<QWidget*>("vip");
+    auto* invoice = plainForm.findChild<TALEdit*>("invoiceNo");
     Plain largest(db.handle(), "SELECT max(invoiceNo) FROM Sale");
     Plain memberRow(db.handle(), "SELECT id, chinese, vip FROM Member WHERE _oid=?");
     const auto [program, plain] = medianMsInTurn(
-        21, [&](int) { form.prepareSale(member); },
+        201, [&](int) { form.prepareSale(member); },
         [&](int) {
             sqlite3_bind_int64(*memberRow, 1, member.getOid());
             memberRow.row();
+            number->setText(memberRow.text(0));
+            name->setText(memberRow.text(1));
+            vip->setVisible(sqlite3_column_int(*memberRow, 2) != 0);
             memberRow.done();
             largest.row();
+            invoice->setText(QString::number(sqlite3_column_int64(*largest, 0) + 1));
             largest.done();
         });
     print("sale window prepared for a member (with the next invoice number)", program, plain);

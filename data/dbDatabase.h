@@ -165,6 +165,9 @@ private:
     void requireRecord(dbTableStatements& table, oid_t oid);
     void removeExisting(dbTableStatements& table, oid_t oid);
     sqlite3_stmt* fetchStatement(dbTableStatements& table);
+    // The kept statement of a read-only query, its values bound; and the columns of its current row.
+    sqlite3_stmt* readStatement(const dbQuery& select);
+    static void readRow(sqlite3_stmt* stmt, dbRow& row);
     // Reads the table's stored columns, from column `first` of the statement's row on, into `record`.
     void readColumns(
         dbTableStatements& table, sqlite3_stmt* stmt, int first, void* record, dbTextStore& texts);

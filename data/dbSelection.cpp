@@ -289,43 +289,55 @@ bool dbDatabase::exists(const dbTableDescriptor& table, const dbQuery& condition
     return step(stmt);
 }
 
-std::vector<dbRow> dbDatabase::selectRows(const dbQuery& select)
+sqlite3_stmt* dbDatabase::readStatement(const dbQuery& select)
 {
     sqlite3_stmt* stmt = statement(select.text());
     if (!sqlite3_stmt_readonly(stmt))
         throw dbException(SQLITE_READONLY, "not a read-only statement: " + select.text());
-    dbStatementUse use(stmt);
     bindValues(stmt, select.values());
-    std::vector<dbRow> rows;
+    return stmt;
+}
+
+void dbDatabase::readRow(sqlite3_stmt* stmt, dbRow& row)
+{
     const int columns = sqlite3_column_count(stmt);
-    while (step(stmt)) {
-        dbRow& row = rows.emplace_back();
-        row.values.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                row.values.emplace_back(int64_t(sqlite3_column_int64(stmt, c)));
-                break;
-            case SQLITE_FLOAT:
-                row.values.emplace_back(sqlite3_column_double(stmt, c));
-                break;
-            case SQLITE_NULL:
-                row.values.emplace_back(std::monostate());
-                break;
-            default:
-                row.values.emplace_back(
-                    std::string(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                        size_t(sqlite3_column_bytes(stmt, c))));
-            }
+    row.values.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            row.values.emplace_back(int64_t(sqlite3_column_int64(stmt, c)));
+            break;
+        case SQLITE_FLOAT:
+            row.values.emplace_back(sqlite3_column_double(stmt, c));
+            break;
+        case SQLITE_NULL:
+            row.values.emplace_back(std::monostate());
+            break;
+        default:
+            row.values.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                size_t(sqlite3_column_bytes(stmt, c))));
         }
     }
+}
+
+std::vector<dbRow> dbDatabase::selectRows(const dbQuery& select)
+{
+    sqlite3_stmt* stmt = readStatement(select);
+    dbStatementUse use(stmt);
+    std::vector<dbRow> rows;
+    while (step(stmt))
+        readRow(stmt, rows.emplace_back());
     return rows;
 }
 
 dbRow dbDatabase::selectRow(const dbQuery& select)
 {
-    std::vector<dbRow> rows = selectRows(select);
-    return rows.empty() ? dbRow() : std::move(rows.front());
+    sqlite3_stmt* stmt = readStatement(select);
+    dbStatementUse use(stmt);
+    dbRow row;
+    if (step(stmt))
+        readRow(stmt, row);
+    return row;
 }
 
 int64_t dbDatabase::executeWrite(const dbQuery& write)
