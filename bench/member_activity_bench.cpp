@@ -1,7 +1,7 @@
-// The member activity window on ten busy years, for a member given 2,000 records: opening the
-// window (its lists, the half-year points recomputed and committed), selecting the purchase with
-// 200 uses, the half-year and year points and the one-only discount check; each beside plain SQLite
-// doing the same work on the same connection.
+// The member activity window on ten busy years, for a member given 2,000 records: building the
+// window, loading the member (its lists, the half-year points recomputed and committed), selecting the
+// purchase with 200 uses, the half-year and year points and the one-only discount check; each beside plain
+// SQLite doing the same work on the same connection.
 #include "BusyYears.h"
 #include "Comparison.h"
 #include "PlainStatement.h"
@@ -15,7 +15,9 @@
 #include "packages/DiscountUses.h"
 #include "platform/StringGrid.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using Comparison::print;
 
@@ -381,11 +383,17 @@ int main(int argc, char** argv)
     PlainActivity plain(mainDatabase.handle());
     const oid_t who = busy.member.getOid();
 
+    const double buildMs = Comparison::medianMs(21, [](int) { TMemberActivityForm form; });
+    Comparison::printAlone("building the activity window", buildMs, 50);
+    // Windows built beforehand, one for each run.
+    std::vector<std::unique_ptr<TMemberActivityForm>> forms;
+    for (int run = 0; run < 21; ++run)
+        forms.push_back(std::make_unique<TMemberActivityForm>());
     int rows = 0;
     const auto [openMs, plainOpenMs] = Comparison::medianMsInTurn(
         21,
-        [&](int) {
-            TMemberActivityForm form;
+        [&](int run) {
+            TMemberActivityForm& form = *forms[size_t(run)];
             form.loadMemberActivity(busy.member);
             rows = 0;
             for (const StringGrid* grid : { form.packageBuyGrid(), form.saleGrid(), form.productSaleGrid(),
@@ -393,9 +401,9 @@ int main(int argc, char** argv)
                 rows += grid->rowCount() - 1;
         },
         [&](int) { plain.open(who); });
-    print("opening the activity window (" + std::to_string(rows) + " rows listed, points committed)", openMs,
+    print("loading the activity window (" + std::to_string(rows) + " rows listed, points committed)", openMs,
         plainOpenMs);
-    Comparison::printAlone("  goal", openMs, 50);
+    Comparison::printAlone("  goal for building and loading", buildMs + openMs, 50);
 
     TMemberActivityForm form;
     form.loadMemberActivity(busy.member);
