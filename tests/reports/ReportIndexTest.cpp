@@ -66,9 +66,9 @@ bool testsForNone(const std::string& sql, const std::string& column)
 }
 
 struct PlanCase {
-    const char* what;
+    std::string what;
     std::function<void()> run;
-    const char* statement; // a part of the statements checked, which tells them from others
+    std::string statement; // a part of the statements checked, which tells them from others
     std::vector<std::string> searches; // parts of the plan of each of them
     std::vector<std::string> never;
 };
@@ -103,7 +103,7 @@ void checkPlans(const std::vector<PlanCase>& cases)
 TEST_F(ReportIndexes, ReportsReadThroughTheirIndexes)
 {
     const dbReference<ServiceCategory> category = records::named<ServiceCategory>("面部");
-    checkPlans({
+    std::vector<PlanCase> cases {
         { "package expiry", [] { packageExpiryReport(day(3, 1), day(3, 31)); }, "FROM PackageBuy b",
             { "SEARCH b USING INDEX idx_PackageBuy_expireDate (expireDate>? AND expireDate<?)" },
             { "SCAN b" } },
@@ -127,24 +127,28 @@ TEST_F(ReportIndexes, ReportsReadThroughTheirIndexes)
             { "SEARCH PackageUse USING INDEX idx_PackageUse_transDate (transDate>? AND transDate<?)",
                 "SEARCH Sale USING INDEX idx_Sale_transDate (transDate>? AND transDate<?)" },
             { "idx_PackageUse_service", "idx_Sale_service", "SCAN PackageUse", "SCAN Sale" } },
-        // The takings of a range: the range's sales, not every sale that no package paid for, nor
-        // every use or purchase that no service names.
-        { "income", [] { incomeReport(day(3, 1), day(3, 1, 23, 59)); }, "FROM ProductSale",
-            { "SEARCH ProductSale USING INDEX idx_ProductSale_transDate (transDate>? AND transDate<?)" },
-            { "idx_ProductSale_packageBuy" } },
-        { "daily takings", [] { dailyTakings(day(3, 1), day(3, 31)); }, "FROM ProductSale",
-            { "SEARCH ProductSale USING INDEX idx_ProductSale_transDate (transDate>? AND transDate<?)" },
-            { "idx_ProductSale_packageBuy" } },
-        { "package uses", [] { packageUseReport(day(3, 1), day(3, 31)); }, "FROM PackageUse",
-            { "SEARCH PackageUse USING INDEX idx_PackageUse_transDate (transDate>? AND transDate<?)" },
-            { "idx_PackageUse_service" } },
-        { "package purchases", [] { packageBuyReport(day(3, 1), day(3, 31)); }, "FROM PackageBuy",
-            { "SEARCH PackageBuy USING INDEX idx_PackageBuy_transDate (transDate>? AND transDate<?)" },
-            { "idx_PackageBuy_service" } },
-        { "single sales", [] { saleReport(day(3, 1), day(3, 31)); }, "FROM Sale",
-            { "SEARCH Sale USING INDEX idx_Sale_transDate (transDate>? AND transDate<?)" },
-            { "idx_Sale_service" } },
-    });
+    };
+    // The takings of a range: the range's records, not every sale that no package paid for, nor
+    // every use, purchase or sale that no service names.
+    struct ByDate {
+        const char* what;
+        std::function<void()> run;
+        std::string table;
+        std::string notBy; // the column whose index would read far more than the range
+    };
+    const ByDate byDate[] = {
+        { "income", [] { incomeReport(day(3, 1), day(3, 1, 23, 59)); }, "ProductSale", "packageBuy" },
+        { "daily takings", [] { dailyTakings(day(3, 1), day(3, 31)); }, "ProductSale", "packageBuy" },
+        { "package uses", [] { packageUseReport(day(3, 1), day(3, 31)); }, "PackageUse", "service" },
+        { "package purchases", [] { packageBuyReport(day(3, 1), day(3, 31)); }, "PackageBuy", "service" },
+        { "single sales", [] { saleReport(day(3, 1), day(3, 31)); }, "Sale", "service" },
+    };
+    for (const ByDate& report : byDate)
+        cases.push_back({ report.what, report.run, "FROM " + report.table,
+            { "SEARCH " + report.table + " USING INDEX idx_" + report.table
+                + "_transDate (transDate>? AND transDate<?)" },
+            { "idx_" + report.table + "_" + report.notBy } });
+    checkPlans(cases);
 }
 
 // The points of the member activity and renewal windows and the one-only discount check read the
