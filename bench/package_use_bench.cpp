@@ -31,11 +31,13 @@ struct Busiest {
     std::string number;
 };
 
+// The member with the most purchases of the newest ten years, the same at every size.
 Busiest busiestMember()
 {
     dbQuery most;
-    most = "SELECT p.member, m.id FROM PackageBuy p JOIN Member m ON m._oid=p.member GROUP BY p.member "
-           "ORDER BY count(*) DESC LIMIT 1";
+    most = "SELECT p.member, m.id FROM PackageBuy p JOIN Member m ON m._oid=p.member WHERE p._oid>=",
+    int64_t(BusyYears::newestOid(BusyYears::packageBuys, 0)),
+    "GROUP BY p.member ORDER BY count(*) DESC LIMIT 1";
     const dbRow row = mainDatabase.selectRow(most);
     return { oid_t(row.integer(0)), row.text(1) };
 }

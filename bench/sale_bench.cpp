@@ -83,10 +83,10 @@ void lists(KesraDatabase& db, dbDateTime lastDay)
         const char* what;
         std::string text;
     };
+    // The member with the most sales of the newest ten years, the same at every size.
     dbQuery busiest;
-    busiest
-        = "SELECT m.id FROM Sale s JOIN Member m ON m._oid=s.member GROUP BY s.member ORDER BY count(*) DESC "
-          "LIMIT 1";
+    busiest = "SELECT m.id FROM Sale s JOIN Member m ON m._oid=s.member WHERE s._oid>=",
+    int64_t(BusyYears::newestOid(BusyYears::sales, 0)), "GROUP BY s.member ORDER BY count(*) DESC LIMIT 1";
     const Filter filters[] = { { "the busiest member's whole number", db.selectRow(busiest).text(0) },
         { "a number part held by ten members", BusyYears::memberNumber(400).substr(0, 5) } };
     for (const Filter& filter : filters) {
