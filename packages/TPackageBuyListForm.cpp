@@ -2,8 +2,8 @@
 
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
-#include "data/ReferredNames.h"
 #include "data/Records.h"
+#include "data/ReferredNames.h"
 #include "packages/PackageBuys.h"
 #include "packages/TPackageBuyForm.h"
 #include "ui/HelpPages.h"

@@ -2,8 +2,8 @@
 
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
-#include "data/ReferredNames.h"
 #include "data/Records.h"
+#include "data/ReferredNames.h"
 #include "packages/PackageUses.h"
 #include "packages/TPackageUseForm.h"
 #include "ui/HelpPages.h"
