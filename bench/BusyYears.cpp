@@ -6,14 +6,17 @@
 #include "data/Records.h"
 #include "shell/DataUpgrade.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <random>
+#include <sqlite3.h>
 #include <vector>
 
 namespace BusyYears {
@@ -64,6 +67,20 @@ namespace {
         return text;
     }
 
+    // The members of an earlier era have numbers of series of their own, which no number of the
+    // newest era contains, so that a number search finds the same members at every size.
+    std::string olderMemberNumber(int era, int n)
+    {
+        static const char series[] = { 'H', 'K', 'M', 'N' };
+        char text[16];
+        const int eraBase = (era - 1) * members;
+        if (n % 50 == 49)
+            std::snprintf(text, sizeof text, "Y%06d", eraBase + n);
+        else
+            std::snprintf(text, sizeof text, "%c%05d", series[n % 4], (eraBase + n) / 4);
+        return text;
+    }
+
     // Texts of records built in a loop live until the record is inserted (a deque keeps them in place).
     struct Texts {
         std::deque<std::string> held;
@@ -74,40 +91,16 @@ namespace {
         }
     };
 
-    struct Builder {
-        std::mt19937 random { 20260101 };
-        int64_t now = dbDateTime::current().stamp;
-        int64_t start = now - tenYears;
-        std::vector<dbReference<Member>> members;
-        std::vector<int64_t> joined;
+    // The reference records every era of the shop shares.
+    struct ReferenceData {
         std::vector<dbReference<Employee>> employees;
         std::vector<dbReference<Service>> services;
         std::vector<dbReference<Payment>> payments;
         std::vector<dbReference<Product>> products;
         std::vector<dbReference<Discount>> discounts;
         std::vector<dbReference<Beauty>> beauties;
-        struct Bought {
-            dbReference<PackageBuy> ref;
-            int member;
-            int64_t date;
-            std::string id;
-        };
-        std::vector<Bought> bought;
 
-        int pick(size_t count) { return int(random() % count); }
-        // Busy members come back often: a skewed choice of member.
-        int someMember()
-        {
-            std::uniform_real_distribution<double> u(0, 1);
-            return int(double(members.size()) * u(random) * u(random) * 0.7
-                + double(random() % members.size()) * 0.3);
-        }
-        int64_t dateAfter(int64_t from)
-        {
-            return from + int64_t(random() % uint64_t(std::max<int64_t>(now - from, 1)));
-        }
-
-        void referenceData()
+        void add()
         {
             AboutConfig about;
             about.version = currentDataVersion;
@@ -164,6 +157,62 @@ namespace {
                 beauties.push_back(insert(b));
             }
         }
+    };
+
+    // Ten years of the shop's records: era 0 the newest ten years, which end on `today`; era e the
+    // ten years before era e - 1, with members of their own who come no more after their era.
+    struct Builder {
+        Builder(const ReferenceData& shared, int era, int64_t today)
+            : random(uint32_t(20260101 + era))
+            , today(today)
+            , now(today - era * tenYears)
+            , start(now - tenYears)
+            , era(era)
+            , employees(shared.employees)
+            , services(shared.services)
+            , payments(shared.payments)
+            , products(shared.products)
+            , discounts(shared.discounts)
+            , beauties(shared.beauties)
+        {
+        }
+
+        std::mt19937 random;
+        const int64_t today;
+        const int64_t now; // the end of the era
+        const int64_t start;
+        const int era;
+        // Invoice numbers of earlier eras lie above those of the newest, which are those of size 1.
+        int invoiceBase() const { return era * 10000000; }
+        std::string number(int n) const { return era == 0 ? memberNumber(n) : olderMemberNumber(era, n); }
+        std::vector<dbReference<Member>> members;
+        std::vector<int64_t> joined;
+        const std::vector<dbReference<Employee>>& employees;
+        const std::vector<dbReference<Service>>& services;
+        const std::vector<dbReference<Payment>>& payments;
+        const std::vector<dbReference<Product>>& products;
+        const std::vector<dbReference<Discount>>& discounts;
+        const std::vector<dbReference<Beauty>>& beauties;
+        struct Bought {
+            dbReference<PackageBuy> ref;
+            int member;
+            int64_t date;
+            std::string id;
+        };
+        std::vector<Bought> bought;
+
+        int pick(size_t count) { return int(random() % count); }
+        // Busy members come back often: a skewed choice of member.
+        int someMember()
+        {
+            std::uniform_real_distribution<double> u(0, 1);
+            return int(double(members.size()) * u(random) * u(random) * 0.7
+                + double(random() % members.size()) * 0.3);
+        }
+        int64_t dateAfter(int64_t from)
+        {
+            return from + int64_t(random() % uint64_t(std::max<int64_t>(now - from, 1)));
+        }
 
         void addMembers()
         {
@@ -171,7 +220,7 @@ namespace {
                 Texts t;
                 Member m;
                 const int surname = pick(20), first = pick(28), second = pick(28);
-                m.id = t(memberNumber(n));
+                m.id = t(number(n));
                 m.chinese = t(std::string(surnames[surname][0]) + given[first][0] + given[second][0]);
                 m.english = t(random() % 5 == 0
                         ? std::string(westernNames[pick(12)]) + " " + surnames[surname][1]
@@ -218,11 +267,11 @@ namespace {
                 p.expireDate = dbDateTime(date + 365 * day);
                 p.payment = payments[pick(payments.size())];
                 // Packages of the last year are partly used; older ones mostly used up.
-                const bool recent = now - date < 365 * day;
+                const bool recent = today - date < 365 * day;
                 p.priceLeft = recent || random() % 20 == 0 ? p.price * double(pick(100)) / 100 : 0;
                 p.minuteLeft = int2(timed && recent ? pick(600) : 0);
                 p.priceValue = p.priceLeft;
-                p.invoiceNo = i + 1;
+                p.invoiceNo = invoiceBase() + i + 1;
                 p.receive = p.price;
                 p.employee = employees[pick(employees.size())];
                 bought.push_back({ insert(p), member, date, p.id });
@@ -236,12 +285,15 @@ namespace {
                 const Bought& b = bought[pick(bought.size())];
                 PackageUse u;
                 u.employee = employees[pick(employees.size())];
-                u.transDate = dbDateTime(std::min(now, b.date + int64_t(random() % (400 * day))));
+                // Uses of the newest years that would come after today are dated today; those of an
+                // earlier era stay inside it.
+                const int64_t after = era == 0 ? 400 * day : std::clamp<int64_t>(now - b.date, 1, 400 * day);
+                u.transDate = dbDateTime(std::min(now, b.date + int64_t(random() % uint64_t(after))));
                 u.id = b.id.c_str();
                 u.price = 300 + 20 * pick(20);
                 u.minute = int2(60);
                 u.member = members[b.member];
-                u.user = t(memberNumber(b.member));
+                u.user = t(number(b.member));
                 u.service = services[pick(services.size())];
                 u.priceValue = u.price;
                 insert(u);
@@ -261,7 +313,7 @@ namespace {
                 s.service = services[pick(services.size())];
                 s.minute = 60;
                 s.employee = employees[pick(employees.size())];
-                s.invoiceNo = i + 1;
+                s.invoiceNo = invoiceBase() + i + 1;
                 s.receive = s.price;
                 insert(s);
             }
@@ -272,7 +324,7 @@ namespace {
                 s.transDate = dbDateTime(dateAfter(joined[member]));
                 s.payment = payments[pick(payments.size())];
                 s.employee = employees[pick(employees.size())];
-                s.invoiceNo = i + 1;
+                s.invoiceNo = invoiceBase() + i + 1;
                 const int lines = 1 + int(random() % 3 == 0);
                 for (int l = 0; l < lines; ++l) {
                     ProductSaleItem item;
@@ -328,15 +380,54 @@ std::string memberNumber(int n)
     return text;
 }
 
-std::string dataFolder(const std::string& cache)
+int size()
 {
-    const std::string folder = cache + "/busy-years-1";
-    if (QFile::exists(QString::fromStdString(marker(folder))))
-        return folder;
-    QDir(QString::fromStdString(folder)).removeRecursively();
-    QDir().mkpath(QString::fromStdString(folder));
-    const auto began = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "Making ten busy years in %s ...\n", folder.c_str());
+    const int chosen = qEnvironmentVariableIntValue("ORVALIS_BENCH_SIZE");
+    return chosen > 1 ? chosen : 1;
+}
+
+int memberCount()
+{
+    return members * size();
+}
+
+oid_t newestOid(int perEra, int n)
+{
+    return oid_t(int64_t(size() - 1) * perEra + n + 1);
+}
+
+namespace {
+
+    std::string folderOfSize(const std::string& cache, int shopSize)
+    {
+        return cache + "/busy-years-" + std::to_string(shopSize);
+    }
+
+    // When the newest ten years of the data of size 1 end: its first member joined ten years before.
+    int64_t endOfSizeOne(const std::string& cache)
+    {
+        const std::string file = "file:" + dataFolderOfSize(cache, 1) + "/Orvalis.kes?immutable=1";
+        sqlite3* db = nullptr;
+        sqlite3_stmt* first = nullptr;
+        int64_t joined = 0;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(
+                   db, "SELECT applyDate FROM Member ORDER BY _oid LIMIT 1", -1, &first, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(first) == SQLITE_ROW)
+            joined = sqlite3_column_int64(first, 0);
+        sqlite3_finalize(first);
+        sqlite3_close(db);
+        if (joined == 0) {
+            std::fprintf(stderr, "cannot read the first member of %s\n", file.c_str());
+            std::exit(1);
+        }
+        return joined + tenYears;
+    }
+
+    // The shop of `shopSize` times ten years ending on `today`: the reference records, the earlier
+    // eras oldest first, then the newest ten years, so that identifiers follow the time order.
+    void makeShop(const std::string& folder, int shopSize, int64_t today)
     {
         KesraDatabase db;
         db.rootPath = folder;
@@ -344,21 +435,51 @@ std::string dataFolder(const std::string& cache)
             std::fprintf(stderr, "cannot open %s\n", folder.c_str());
             std::exit(1);
         }
-        Builder builder;
-        builder.referenceData();
-        builder.addMembers();
-        builder.addPackages();
-        builder.addUses();
-        builder.addSales();
-        db.commit();
+        ReferenceData shared;
+        shared.add();
+        for (int era = shopSize - 1; era >= 0; --era) {
+            Builder builder(shared, era, today);
+            builder.addMembers();
+            builder.addPackages();
+            builder.addUses();
+            builder.addSales();
+            db.commit();
+        }
         db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
         db.close();
     }
-    QFile done(QString::fromStdString(marker(folder)));
+
+} // namespace
+
+std::string dataFolderOfSize(const std::string& cache, int shopSize)
+{
+    const std::string folder = folderOfSize(cache, shopSize);
+    if (QFile::exists(QString::fromStdString(marker(folder))))
+        return folder;
+    const int64_t today = shopSize == 1 ? dbDateTime::current().stamp : endOfSizeOne(cache);
+    // Made beside and renamed into place, so that benchmarks started together never read half of it.
+    const std::string making = folder + ".making-" + std::to_string(QCoreApplication::applicationPid());
+    QDir(QString::fromStdString(making)).removeRecursively();
+    QDir().mkpath(QString::fromStdString(making));
+    const auto began = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "Making %d busy years in %s ...\n", 10 * shopSize, making.c_str());
+    makeShop(making, shopSize, today);
+    QFile done(QString::fromStdString(marker(making)));
     done.open(QIODevice::WriteOnly);
+    done.close();
+    // A folder left incomplete by an interrupted run gives way; one made meanwhile by another run stays.
+    if (!QFile::exists(QString::fromStdString(marker(folder))))
+        QDir(QString::fromStdString(folder)).removeRecursively();
+    if (!QDir().rename(QString::fromStdString(making), QString::fromStdString(folder)))
+        QDir(QString::fromStdString(making)).removeRecursively();
     std::fprintf(stderr, "... made in %.1f s\n",
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     return folder;
+}
+
+std::string dataFolder(const std::string& cache)
+{
+    return dataFolderOfSize(cache, size());
 }
 
 void copyTo(const std::string& folder)
@@ -407,6 +528,7 @@ Session::Session(int& argc, char** argv, CopyData copyData)
     , copy(copyData)
 {
     mainDatabase.rootPath = copy.folder();
+    std::printf("%d busy years (size %d)\n", 10 * size(), size());
 }
 
 Session::~Session()

@@ -13,6 +13,11 @@
 // names, identity card numbers and telephones, their package purchases and uses, single sales,
 // product sales with their items, discount and beauty-goods uses, dated over the ten years up to now.
 // Made once through the database layer (a minute or so) and kept for later runs.
+//
+// The shop's size: $ORVALIS_BENCH_SIZE (1 by default) times ten years. At size k the newest ten
+// years are record for record those of size 1 (ending when they end), and k - 1 earlier eras of ten
+// years, each with members of its own who stop coming at its end, lie before them: a day, a month
+// or a member's history of the newest years holds the same rows at every size.
 namespace BusyYears {
 
 constexpr int members = 50000;
@@ -26,16 +31,27 @@ constexpr int beautyUses = 20000;
 // The folder in which the data are kept: $ORVALIS_BENCH_CACHE, else /tmp/orvalis-bench.
 std::string cacheFolder();
 
-// The data folder that holds Orvalis.kes with ten busy years, under `cache`; made when missing (or
-// left incomplete by an interrupted run). The file is read by benchmarks, never changed: one that
-// writes works on a copy (copyTo).
+// The shop's size ($ORVALIS_BENCH_SIZE), and its members: `members` times the size.
+int size();
+int memberCount();
+
+// The data folder that holds Orvalis.kes with the busy years of a size, under `cache`
+// (busy-years-<size>); made when missing (or left incomplete by an interrupted run), a larger size
+// after size 1, whose end it takes. The file is read by benchmarks, never changed: one that writes
+// works on a copy (copyTo).
+std::string dataFolderOfSize(const std::string& cache, int shopSize);
+// The data folder of the chosen size().
 std::string dataFolder(const std::string& cache = cacheFolder());
 
 // Copies the database of dataFolder() into `folder` (which becomes a data folder of its own).
 void copyTo(const std::string& folder);
 
-// The member number of the n-th member (0-based), as the data hold it.
+// The member number of the n-th member (0-based) of the newest ten years, as the data hold it.
 std::string memberNumber(int n);
+
+// The object identifier of the n-th (0-based) of the `perEra` records of a kind (members,
+// packageBuys, ...) of the newest ten years at the chosen size, whose earlier eras come first.
+oid_t newestOid(int perEra, int n);
 
 // The time of the newest record of a dated table: the data end on the day they were made, which a
 // benchmark takes for today.

@@ -8,6 +8,7 @@
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "platform/StringGrid.h"
+#include "ui/Dialogs.h"
 
 #include <QDate>
 #include <cstdio>
@@ -15,18 +16,27 @@
 #include <string>
 #include <vector>
 
-// Times a list window's refresh beside plain SQLite filling a grid of `columns` columns with the
-// same rows, in turn; prints both with the number of rows (and says so when the two grids differ),
-// the 50 ms goal, and commits what the list's fill began.
+// Times a list window's refresh beside plain SQLite filling a grid of `columns` columns, with the
+// list's captions and widths, with the same rows, in turn; prints both with the number of rows (and
+// the first cell where the two grids differ), the 50 ms goal, and commits what the list's fill began.
 inline void compareListRefresh(KesraDatabase& db, int runs, const std::string& what, const StringGrid& listed,
     int columns, const std::function<void()>& refresh, const std::function<void(StringGrid&)>& plainFill)
 {
     StringGrid grid;
     grid.setColCount(columns);
+    for (int col = 0; col < columns; ++col) {
+        grid.setCell(col, 0, listed.cells(col, 0));
+        grid.setColWidth(col, listed.colWidth(col));
+    }
     const auto [programMs, plainMs] = Comparison::medianMsInTurn(
         runs, [&](int) { refresh(); }, [&](int) { plainFill(grid); });
     if (listed.rowCount() != grid.rowCount())
         std::printf("  rows differ: %d and %d\n", listed.rowCount() - 1, grid.rowCount() - 1);
+    for (int row = 1, differ = 0; row < grid.rowCount() && row < listed.rowCount() && !differ; ++row)
+        for (int col = 0; col < columns && !differ; ++col)
+            if ((differ = listed.cells(col, row) != grid.cells(col, row)))
+                std::printf("  cells differ at column %d, row %d: \"%s\" and \"%s\"\n", col, row,
+                    qPrintable(listed.cells(col, row)), qPrintable(grid.cells(col, row)));
     Comparison::print(what + " (" + std::to_string(grid.rowCount() - 1) + " rows)", programMs, plainMs);
     Comparison::printAlone("  goal", programMs, 50);
     db.commit();
@@ -45,22 +55,18 @@ inline void compareListReading(
     Comparison::printAlone("  goal for " + what, programMs, 50);
 }
 
-// Fills `grid` with the rows of `select` as a list fills its grid, each row with the cells that
-// cellsOf(select) gives (an array of QString, column 0 first); resets the statement. Returns the
-// rows.
+// Fills `grid` with the rows of `select` in one step, each row with the cells that cellsOf(select)
+// gives (an array of QString, column 0 first); resets the statement. Returns the rows.
 template <class CellsOf> int fillFromPlain(StringGrid& grid, Plain& select, CellsOf cellsOf)
 {
-    grid.clearRows();
-    int row = 0;
+    QList<QStringList> rows;
     while (select.row()) {
-        ++row;
-        grid.setRowCount(row + 1);
         const auto cells = cellsOf(select);
-        for (int col = 0; col < int(cells.size()); ++col)
-            grid.setCell(col, row, cells[col]);
+        rows.append(QStringList(cells.begin(), cells.end()));
     }
     select.done();
-    return row;
+    grid.setDataRows(rows);
+    return int(rows.size());
 }
 
 // The plain SQLite side of a list of dated records: the SELECT of its rows up to the WHERE, with
@@ -81,11 +87,12 @@ struct ListedDays {
     QDate last;
 };
 
-// Today and the month up to today.
-inline std::vector<ListedDays> dayAndMonth()
+// Today, and the month and the year up to today.
+inline std::vector<ListedDays> dayMonthAndYear()
 {
     const QDate today = toDateTime(dbDateTime::current()).date();
-    return { { "one day", today, today }, { "one month", today.addMonths(-1), today } };
+    return { { "one day", today, today }, { "one month", today.addMonths(-1), today },
+        { "one year", today.addYears(-1), today } };
 }
 
 // The number of one of the busiest members typed whole, and a part of it that ten members share.
@@ -97,11 +104,13 @@ inline std::vector<std::string> busyMemberNumbers()
 
 // Times the refresh of a new dated list of type List beside `plain` (compareListRefresh), for each
 // range of days and then for each member number part, as "<name>: <days>" and
-// "<name>: member number contains "<number>"".
+// "<name>: member number contains "<number>"". The list's question whether to list many records is
+// answered Yes.
 template <class List>
 void compareDatedList(KesraDatabase& db, int runs, const std::string& name, const PlainDatedList& plain,
     const std::vector<ListedDays>& ranges, const std::vector<std::string>& numbers)
 {
+    setDialogResponder([](const DialogRequest&) { return DialogAnswer { .yes = true, .text = {} }; });
     const std::string& t = plain.table;
     for (const ListedDays& days : ranges) {
         List list;
@@ -133,4 +142,5 @@ void compareDatedList(KesraDatabase& db, int runs, const std::string& name, cons
                 plain.fill(grid, rows);
             });
     }
+    setDialogResponder({});
 }

@@ -105,7 +105,7 @@ void addRecords()
 
 std::string dataFolder(const std::string& cache)
 {
-    const std::string folder = cache + "/purchase-orders-1";
+    const std::string folder = cache + "/purchase-orders-" + std::to_string(BusyYears::size());
     if (QFile::exists(QString::fromStdString(folder + "/Orvalis.kes")))
         return folder;
     // Made beside and renamed into place, so that benchmarks started together never read half of it.

@@ -16,8 +16,9 @@ constexpr int linesPerOrder = 10;
 // Adds the purchasing records to the current database and commits.
 void addRecords();
 
-// The data folder with ten busy years and the purchasing records, under `cache`; made once (from
-// BusyYears::dataFolder()) and kept. Read only: a benchmark that writes works on a copy (copyTo).
+// The data folder with the busy years of the chosen size and the purchasing records, under `cache`;
+// made once (from BusyYears::dataFolder()) and kept. Read only: a benchmark that writes works on a copy
+// (copyTo).
 std::string dataFolder(const std::string& cache);
 std::string dataFolder();
 

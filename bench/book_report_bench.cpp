@@ -66,12 +66,15 @@ void report(const std::string& what, std::pair<double, double> times, bool same,
     Comparison::printAlone("  goal for " + what, times.first, goalMs);
 }
 
-// The category with the most package uses: its name and object identifier.
+// The category with the most package uses of the newest ten years (the same at every size): its
+// name and object identifier.
 std::pair<QString, sqlite3_int64> busiestCategory(sqlite3* db)
 {
     Plain busiest(db,
         "SELECT c.name, c._oid FROM PackageUse u JOIN Service s ON s._oid = u.service JOIN ServiceCategory c "
-        "ON c._oid = s.category GROUP BY c._oid ORDER BY count(*) DESC LIMIT 1");
+        "ON c._oid = s.category WHERE u._oid >= "
+            + std::to_string(BusyYears::newestOid(BusyYears::packageUses, 0))
+            + " GROUP BY c._oid ORDER BY count(*) DESC LIMIT 1");
     busiest.row();
     return { busiest.text(0), sqlite3_column_int64(*busiest, 1) };
 }
@@ -154,7 +157,9 @@ void takingsBook(sqlite3* db, const Range& range)
         "transDate, "
         "payment, price FROM PackageBuy WHERE transDate BETWEEN ?1 AND ?2 UNION ALL SELECT transDate, "
         "payment, price "
-        "FROM ProductSale WHERE transDate BETWEEN ?1 AND ?2 AND packageBuy = 0 UNION ALL SELECT transDate, "
+        "FROM ProductSale INDEXED BY idx_ProductSale_transDate WHERE transDate BETWEEN ?1 AND ?2 AND "
+        "packageBuy "
+        "= 0 UNION ALL SELECT transDate, "
         "payment, "
         "price FROM Sale WHERE transDate BETWEEN ?1 AND ?2) GROUP BY 1, 2");
     auto amount = [](double x) {

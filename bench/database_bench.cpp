@@ -143,7 +143,9 @@ void booking(KesraDatabase& db, int runs)
 {
     std::mt19937 random(3);
     const int64_t now = dbDateTime::current().stamp;
-    auto someBuy = [&] { return oid_t(1 + random() % BusyYears::packageBuys); };
+    auto someBuy = [&] {
+        return BusyYears::newestOid(BusyYears::packageBuys, int(random() % BusyYears::packageBuys));
+    };
     auto program = [&](int) {
         dbCursor<PackageBuy> buy(dbCursorForUpdate);
         if (!buy.at(dbReference<PackageBuy>(someBuy())))

@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     const Search searches[] = {
         { "all members, page 1", nullptr, "", 0 },
         { "all members, page 251", nullptr, "", 25000 },
-        { "all members, last page", nullptr, "", 49900 },
+        { "all members, last page", nullptr, "", (BusyYears::memberCount() - 1) / 100 * 100 },
         { "number contains \"A012\"", form->id(), "A012", 0 },
         { "English name contains \"CHAN\"", form->english(), "CHAN", 0 },
         { "English name contains \"WING\"", form->english(), "WING", 0 },

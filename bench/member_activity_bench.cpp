@@ -1,6 +1,7 @@
-// The member activity window on ten busy years, for a member given 2,000 records: opening the
-// window (its lists, the half-year points recomputed and committed) and selecting the purchase with
-// 200 uses; each beside plain SQLite doing the same work on the same connection.
+// The member activity window on ten busy years, for a member given 2,000 records: building the
+// window, loading the member (its lists, the half-year points recomputed and committed), selecting the
+// purchase with 200 uses, the half-year and year points and the one-only discount check; each beside plain
+// SQLite doing the same work on the same connection.
 #include "BusyYears.h"
 #include "Comparison.h"
 #include "PlainStatement.h"
@@ -11,9 +12,12 @@
 #include "data/dbCursor.h"
 #include "members/PointsRule.h"
 #include "members/TMemberActivityForm.h"
+#include "packages/DiscountUses.h"
 #include "platform/StringGrid.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using Comparison::print;
 
@@ -122,17 +126,50 @@ QString dateOf(sqlite3_stmt* s, int column)
     return QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(s, column))));
 }
 
+// Plain SQLite's points of a member's earning records whose dates satisfy `dates` (?2 and ?3 the
+// moments): each table read through its index of the member's records.
+class PlainPoints {
+public:
+    PlainPoints(sqlite3* h, const std::string& dates)
+        : sums { { h,
+                     "SELECT total(markRate*price) FROM PackageBuy INDEXED BY idx_PackageBuy_member_id WHERE "
+                     "member=?1 AND isShare=0 AND "
+                         + dates },
+            { h,
+                "SELECT total(markRate*price) FROM Sale INDEXED BY idx_Sale_member WHERE member=?1 AND "
+                    + dates },
+            { h,
+                "SELECT total(markRate*price) FROM ProductSale INDEXED BY idx_ProductSale_member WHERE "
+                "member=?1 "
+                "AND packageBuy=0 AND "
+                    + dates } }
+    {
+    }
+
+    double of(oid_t who, int64_t from, int64_t to = 0)
+    {
+        double points = 0;
+        for (Plain& sum : sums) {
+            sqlite3_bind_int64(*sum, 1, int64_t(who));
+            sqlite3_bind_int64(*sum, 2, from);
+            if (sqlite3_bind_parameter_count(*sum) >= 3)
+                sqlite3_bind_int64(*sum, 3, to);
+            sum.row();
+            points += sqlite3_column_double(*sum, 0);
+            sum.done();
+        }
+        return points;
+    }
+
+private:
+    Plain sums[3];
+};
+
 // Plain SQLite's side of the window: the same rows read with joins and put into grids as texts.
 class PlainActivity {
 public:
     explicit PlainActivity(sqlite3* h)
-        : half { { h,
-                     "SELECT total(markRate*price) FROM PackageBuy WHERE member=? AND isShare=0 AND "
-                     "transDate>?" },
-            { h, "SELECT total(markRate*price) FROM Sale WHERE member=? AND transDate>?" },
-            { h,
-                "SELECT total(markRate*price) FROM ProductSale WHERE member=? AND packageBuy=0 AND "
-                "transDate>?" } }
+        : half(h, "transDate>?2")
         , store(h, "UPDATE Member SET halfYearMark=? WHERE _oid=?")
         , member(h,
               "SELECT id, english, chinese, hkid, remark, mark, vip, visitDate, renewDate FROM Member WHERE "
@@ -181,15 +218,7 @@ public:
     void open(oid_t who)
     {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        const int64_t since = halfYearStart(dbDateTime::current()).stamp;
-        double halfYear = 0;
-        for (Plain& sum : half) {
-            sqlite3_bind_int64(*sum, 1, int64_t(who));
-            sqlite3_bind_int64(*sum, 2, since);
-            sum.row();
-            halfYear += sqlite3_column_double(*sum, 0);
-            sum.done();
-        }
+        const double halfYear = half.of(who, halfYearStart(dbDateTime::current()).stamp);
         sqlite3_bind_double(*store, 1, halfYear);
         sqlite3_bind_int64(*store, 2, int64_t(who));
         store.row();
@@ -286,11 +315,62 @@ private:
         rows.done();
     }
 
-    Plain half[3];
+    PlainPoints half;
     Plain store, member, buys, uses, paid, saleRows, productRows, discountRows, beautyRows;
     sqlite3* db;
     QStringList texts;
 };
+
+// Prints a figure beside plain SQLite's, and says so when the two answers differ.
+void compareAnswers(
+    const std::string& what, const std::pair<double, double>& times, double program, double plain)
+{
+    if (!sameReal(program, plain))
+        std::printf("  ANSWERS DIFFER: %.2f and %.2f\n", program, plain);
+    print(what, times.first, times.second);
+}
+
+// The half-year points of the activity window, the year points of the renewal window and the
+// one-only discount check (for a discount the member never had), each beside plain SQLite reading
+// the member's records through the member's index.
+void pointsAndDiscountCheck(dbReference<Member> member)
+{
+    sqlite3* h = mainDatabase.handle();
+    const oid_t who = member.getOid();
+    const dbDateTime now = dbDateTime::current();
+    PlainPoints halfPlain(h, "transDate>?2"), yearPlain(h, "transDate>=?2 AND transDate<=?3");
+    double program = 0, plain = 0;
+    compareAnswers("half-year points (activity window)",
+        Comparison::medianMsInTurn(
+            201, [&](int) { program = halfYearPoints(member, now); },
+            [&](int) { plain = halfPlain.of(who, halfYearStart(now).stamp); }),
+        program, plain);
+    compareAnswers("year points (renewal window)",
+        Comparison::medianMsInTurn(
+            201, [&](int) { program = oneYearPoints(member, now); },
+            [&](int) { plain = yearPlain.of(who, yearStart(now).stamp, todayStart(now).stamp); }),
+        program, plain);
+
+    dbCursor<Discount> discounts;
+    discounts.select();
+    discounts.gotoLast();
+    const dbReference<Discount> unused = discounts.currentId();
+    Plain used(h,
+        "SELECT 1 FROM DiscountUse INDEXED BY idx_DiscountUse_member WHERE member=?1 AND discount=?2 LIMIT "
+        "1");
+    bool programUsed = false, plainUsed = false;
+    compareAnswers("one-only discount check",
+        Comparison::medianMsInTurn(
+            201, [&](int) { programUsed = memberHasUsedDiscount(member, unused); },
+            [&](int) {
+                sqlite3_bind_int64(*used, 1, int64_t(who));
+                sqlite3_bind_int64(*used, 2, int64_t(unused.getOid()));
+                plainUsed = used.row();
+                used.done();
+            }),
+        programUsed, plainUsed);
+    mainDatabase.commit();
+}
 
 } // namespace
 
@@ -303,11 +383,17 @@ int main(int argc, char** argv)
     PlainActivity plain(mainDatabase.handle());
     const oid_t who = busy.member.getOid();
 
+    const double buildMs = Comparison::medianMs(21, [](int) { TMemberActivityForm form; });
+    Comparison::printAlone("building the activity window", buildMs, 50);
+    // Windows built beforehand, one for each run.
+    std::vector<std::unique_ptr<TMemberActivityForm>> forms;
+    for (int run = 0; run < 21; ++run)
+        forms.push_back(std::make_unique<TMemberActivityForm>());
     int rows = 0;
     const auto [openMs, plainOpenMs] = Comparison::medianMsInTurn(
         21,
-        [&](int) {
-            TMemberActivityForm form;
+        [&](int run) {
+            TMemberActivityForm& form = *forms[size_t(run)];
             form.loadMemberActivity(busy.member);
             rows = 0;
             for (const StringGrid* grid : { form.packageBuyGrid(), form.saleGrid(), form.productSaleGrid(),
@@ -315,9 +401,9 @@ int main(int argc, char** argv)
                 rows += grid->rowCount() - 1;
         },
         [&](int) { plain.open(who); });
-    print("opening the activity window (" + std::to_string(rows) + " rows listed, points committed)", openMs,
+    print("loading the activity window (" + std::to_string(rows) + " rows listed, points committed)", openMs,
         plainOpenMs);
-    Comparison::printAlone("  goal", openMs, 50);
+    Comparison::printAlone("  goal for building and loading", buildMs + openMs, 50);
 
     TMemberActivityForm form;
     form.loadMemberActivity(busy.member);
@@ -331,5 +417,7 @@ int main(int argc, char** argv)
             + " uses and paid sales",
         selectMs, plainSelectMs);
     Comparison::printAlone("  goal", selectMs, 50);
+
+    pointsAndDiscountCheck(busy.member);
     return 0;
 }

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         };
         const Page pages[] = {
             { "member list: all members, first page", "", 0 },
-            { "member list: all members, last page", "", (BusyYears::members - 1) / 100 * 100 },
+            { "member list: all members, last page", "", (BusyYears::memberCount() - 1) / 100 * 100 },
             { "member list: number contains \"012\"", "012", 0 },
         };
         for (const Page& page : pages) {

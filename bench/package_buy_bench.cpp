@@ -36,7 +36,7 @@ const char* const purchaseColumns
 // A member who comes often: one of the first thousand.
 dbReference<Member> someMember(std::mt19937& random)
 {
-    return dbReference<Member>(oid_t(1 + random() % 1000));
+    return dbReference<Member>(BusyYears::newestOid(BusyYears::members, int(random() % 1000)));
 }
 
 void booking(KesraDatabase& db, int runs)
@@ -196,7 +196,7 @@ void purchaseList(KesraDatabase& db, int runs)
     compareDatedList<TPackageBuyListForm>(db, runs, "purchase list",
         { listRows, "p", " ORDER BY p.id", 13,
             [](StringGrid& grid, Plain& rows) { return fillFromPlain(grid, rows, purchaseCells); } },
-        dayAndMonth(), busyMemberNumbers());
+        dayMonthAndYear(), busyMemberNumbers());
 }
 
 } // namespace

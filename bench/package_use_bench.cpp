@@ -1,4 +1,5 @@
-// Package uses on ten busy years: opening the use window for the member with the most purchases,
+// Package uses on ten busy years: building the use window and preparing it for the member with the
+// most purchases,
 // a booking from the window's read to its durable commit (without the daily backup), and the use
 // list for a day and for a member number; each beside plain SQLite doing the same work on the same
 // connection.
@@ -17,6 +18,7 @@
 #include "platform/StringGrid.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 using Comparison::print;
@@ -29,15 +31,33 @@ struct Busiest {
     std::string number;
 };
 
+// The member with the most purchases of the newest ten years, the same at every size.
 Busiest busiestMember()
 {
     dbQuery most;
-    most = "SELECT p.member, m.id FROM PackageBuy p JOIN Member m ON m._oid=p.member GROUP BY p.member "
-           "ORDER BY count(*) DESC LIMIT 1";
+    most = "SELECT p.member, m.id FROM PackageBuy p JOIN Member m ON m._oid=p.member WHERE p._oid>=",
+    int64_t(BusyYears::newestOid(BusyYears::packageBuys, 0)),
+    "GROUP BY p.member ORDER BY count(*) DESC LIMIT 1";
     const dbRow row = mainDatabase.selectRow(most);
     return { oid_t(row.integer(0)), row.text(1) };
 }
 
+// Adds rows to a grid of a window, a row at a time, and selects the first of them.
+void appendRows(StringGrid& grid, const QList<QStringList>& rows)
+{
+    for (const QStringList& row : rows) {
+        const int at = grid.rowCount();
+        grid.setRowCount(at + 1);
+        for (int col = 0; col < row.size(); ++col)
+            grid.setCell(col, at, row[col]);
+    }
+    if (!rows.isEmpty())
+        grid.selectRow(1);
+}
+
+// The window for the busiest member: built (its widgets), and prepared for the member (the member's
+// number and name, the usable own packages and those shared with the member), the preparing beside
+// plain SQLite reading the same with joins into the same boxes and grids.
 void openingTheWindow(KesraDatabase& db, const Busiest& busiest, int runs)
 {
     sqlite3* h = db.handle();
@@ -48,47 +68,59 @@ void openingTheWindow(KesraDatabase& db, const Busiest& busiest, int runs)
         "LEFT JOIN ServiceCategory c ON c._oid=s.category WHERE p.member=? AND (p.minuteLeft>0 OR "
         "p.priceLeft>0) AND p.expireDate>=? ORDER BY p.transDate DESC");
     Plain shared(h,
-        "SELECT p._oid, m.id, p.id FROM PackageBuy p LEFT JOIN Member m ON m._oid=p.member WHERE "
-        "(p.minuteLeft>0 OR p.priceLeft>0) AND (p.shareUser1=? OR p.shareUser2=?)");
-    StringGrid grid;
-    grid.setColCount(10);
+        "SELECT m.id, p.id FROM PackageBuy p LEFT JOIN Member m ON m._oid=p.member WHERE "
+        "(p.minuteLeft>0 OR p.priceLeft>0) AND (p.shareUser1=?1 OR p.shareUser2=?1)");
+    const double buildMs = Comparison::medianMs(runs, [&](int) { TPackageUseForm form; });
+    Comparison::printAlone("building the use window", buildMs, 50);
+
+    // Windows built beforehand, one for each run of each side.
+    std::vector<std::unique_ptr<TPackageUseForm>> forms, plainForms;
+    std::vector<std::pair<TALEdit*, TALEdit*>> memberBoxes;
+    for (int run = 0; run < runs; ++run) {
+        forms.push_back(std::make_unique<TPackageUseForm>());
+        plainForms.push_back(std::make_unique<TPackageUseForm>());
+        memberBoxes.emplace_back(plainForms.back()->findChild<TALEdit*>("member"),
+            plainForms.back()->findChild<TALEdit*>("memberName"));
+    }
     int rows = 0;
     const auto [programMs, plainMs] = Comparison::medianMsInTurn(
         runs,
-        [&](int) {
-            TPackageUseForm form;
-            form.preparePackageUse(dbReference<Member>(busiest.member));
-            rows = form.packageBuyGrid()->rowCount() - 1;
+        [&](int run) {
+            forms[size_t(run)]->preparePackageUse(dbReference<Member>(busiest.member));
+            rows = forms[size_t(run)]->packageBuyGrid()->rowCount() - 1;
             db.commit();
         },
-        [&](int) {
+        [&](int run) {
+            TPackageUseForm& form = *plainForms[size_t(run)];
             sqlite3_bind_int64(*member, 1, int64_t(busiest.member));
             member.row();
             const QString number = member.text(0);
+            memberBoxes[size_t(run)].first->setText(number);
+            memberBoxes[size_t(run)].second->setText(member.text(1));
             member.done();
-            grid.clearRows();
             sqlite3_bind_int64(*own, 1, int64_t(busiest.member));
             sqlite3_bind_int64(*own, 2, dbDateTime::current().stamp);
-            for (int row = 1; own.row(); ++row) {
-                grid.setRowCount(row + 1);
-                const QString cells[] = { own.text(0),
+            QList<QStringList> rows;
+            while (own.row())
+                rows.append({ own.text(0),
                     QString::fromUtf8(toDateText(dbDateTime(sqlite3_column_int64(*own, 1)))), own.text(2),
                     sqlite3_column_int64(*own, 4) ? own.text(3) : QStringLiteral("任何服務"), own.text(5),
                     sqlite3_column_int(*own, 6) ? QStringLiteral("是") : QStringLiteral("否"), own.text(7),
                     formatMoney(sqlite3_column_double(*own, 8)), own.text(9),
-                    formatMoney(sqlite3_column_double(*own, 10)) };
-                for (int col = 0; col < int(std::size(cells)); ++col)
-                    grid.setCell(col, row, cells[col]);
-            }
+                    formatMoney(sqlite3_column_double(*own, 10)) });
             own.done();
+            // The window's grids start empty: the rows found are added to them.
+            appendRows(*form.packageBuyGrid(), rows);
             const std::string text = number.toStdString();
             sqlite3_bind_text(*shared, 1, text.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(*shared, 2, text.c_str(), -1, SQLITE_TRANSIENT);
-            while (shared.row()) { }
+            rows.clear();
+            while (shared.row())
+                rows.append({ shared.text(0), shared.text(1) });
             shared.done();
+            appendRows(*form.shareGrid(), rows);
         });
-    print("opening the use window (" + std::to_string(rows) + " usable packages)", programMs, plainMs);
-    Comparison::printAlone("  goal", programMs, 50);
+    print("preparing the use window (" + std::to_string(rows) + " usable packages)", programMs, plainMs);
+    Comparison::printAlone("  goal for building and preparing", buildMs + programMs, 50);
 }
 
 void booking(KesraDatabase& db, const Busiest& busiest, int runs)

@@ -39,7 +39,7 @@ void pressEnter(QWidget* field)
 // A member who comes often: one of the first thousand.
 dbReference<Member> someMember(std::mt19937& random)
 {
-    return dbReference<Member>(oid_t(1 + random() % 1000));
+    return dbReference<Member>(BusyYears::newestOid(BusyYears::members, int(random() % 1000)));
 }
 
 std::string productNumber(int n)
@@ -272,9 +272,9 @@ std::array<QString, 7> saleCells(Plain& rows)
 void saleList(KesraDatabase& db, int runs)
 {
     compareDatedList<TProductSaleListForm>(db, runs, "list",
-        { listRows, "s", "", 7,
+        { listRows, "s", " ORDER BY s._oid", 7,
             [](StringGrid& grid, Plain& rows) { return fillFromPlain(grid, rows, saleCells); } },
-        dayAndMonth(), busyMemberNumbers());
+        dayMonthAndYear(), busyMemberNumbers());
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The reports window on ten busy years (a copy in a temporary data folder): each report from its
-// button to the filled grid over the last month and the last year, the package balances as of today
-// and a year back, the unfiltered member report and a month's absence report; each beside plain
-// SQLite (C API, prepared statements, the same connection) reading the same figures into a grid in
-// one step, and each run's totals checked against plain SQL. Last, the package balances again where
-// most packages hold a balance.
+// button to the filled grid over the last day, the last month and the last year, the package balances as of
+// today and a year back, the unfiltered member report and a month's absence report; each beside plain SQLite
+// (C API, prepared statements, the same connection) reading the same figures into a grid in one step, and
+// each run's totals checked against plain SQL. Last, the package balances again where most packages hold a
+// balance.
 #include "BusyYears.h"
 #include "Comparison.h"
 #include "PlainStatement.h"
@@ -140,6 +140,7 @@ int main(int argc, char** argv)
     const Range month { "last month", toDbDateTime(QDateTime(today.addMonths(-1), QTime(0, 0))), dayEnd,
         200 };
     const Range year { "last year", toDbDateTime(QDateTime(today.addYears(-1), QTime(0, 0))), dayEnd, 1000 };
+    const Range oneDay { "one day", toDbDateTime(QDateTime(today, QTime(0, 0))), dayEnd, 50 };
     BusyYears::readOnce(mainDatabase, { "SELECT count(*), total(price) FROM PackageUse" });
 
     Reports reports(db);
@@ -150,12 +151,13 @@ int main(int argc, char** argv)
         "total(paymentCost) "
         "FROM Sale WHERE transDate>=?1 AND transDate<=?2 GROUP BY payment UNION ALL SELECT 3, payment, "
         "count(*), "
-        "total(price), total(paymentCost) FROM ProductSale WHERE transDate>=?1 AND transDate<=?2 AND "
-        "packageBuy=0 "
+        "total(price), total(paymentCost) FROM ProductSale INDEXED BY idx_ProductSale_transDate WHERE "
+        "transDate>=?1 AND transDate<=?2 AND packageBuy=0 "
         "GROUP BY payment");
     Plain uses(db,
         "SELECT s.id, c.name, p.name, s.minute, u.n, u.price, u.minute FROM (SELECT service, count(*) AS n, "
-        "total(price) AS price, total(minute) AS minute FROM PackageUse WHERE transDate>=?1 AND "
+        "total(price) AS price, total(minute) AS minute FROM PackageUse INDEXED BY idx_PackageUse_transDate "
+        "WHERE transDate>=?1 AND "
         "transDate<=?2 "
         "GROUP BY service) u LEFT JOIN Service s ON s._oid=u.service LEFT JOIN ServiceCategory c ON "
         "c._oid=s.category LEFT JOIN ServicePeriod p ON p._oid=s.period ORDER BY s.category, s.period");
@@ -165,13 +167,14 @@ int main(int argc, char** argv)
         "total(i.quantity*(i.price-i.cost)), total(CASE WHEN s.packageBuy<>0 THEN i.quantity*i.price END), "
         "p.quantity FROM ProductSale s JOIN ProductSaleItem i ON i.sale=s._oid JOIN Product p ON "
         "p._oid=i.product WHERE s.transDate>=?1 AND s.transDate<=?2 GROUP BY i.product ORDER BY p.id");
-    for (const Range& range : { month, year }) {
+    for (const Range& range : { oneDay, month, year }) {
         reports.compare("income report", "incomeAction", range, income, 1, [&] {
             const std::string sum
                 = "SELECT total(price) FROM (SELECT price FROM PackageBuy WHERE transDate>=?1 "
                   "AND transDate<=?2 UNION ALL SELECT price FROM Sale WHERE transDate>=?1 AND "
-                  "transDate<=?2 UNION ALL SELECT price FROM ProductSale WHERE transDate>=?1 AND "
-                  "transDate<=?2 AND packageBuy=0)";
+                  "transDate<=?2 UNION ALL SELECT price FROM ProductSale INDEXED BY "
+                  "idx_ProductSale_transDate "
+                  "WHERE transDate>=?1 AND transDate<=?2 AND packageBuy=0)";
             check("income", reports.lastRow(1), plainTotal(db, sum, range));
         });
         reports.compare("package use report", "puAction", range, uses, 1, [&] {

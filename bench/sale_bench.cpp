@@ -83,10 +83,10 @@ void lists(KesraDatabase& db, dbDateTime lastDay)
         const char* what;
         std::string text;
     };
+    // The member with the most sales of the newest ten years, the same at every size.
     dbQuery busiest;
-    busiest
-        = "SELECT m.id FROM Sale s JOIN Member m ON m._oid=s.member GROUP BY s.member ORDER BY count(*) DESC "
-          "LIMIT 1";
+    busiest = "SELECT m.id FROM Sale s JOIN Member m ON m._oid=s.member WHERE s._oid>=",
+    int64_t(BusyYears::newestOid(BusyYears::sales, 0)), "GROUP BY s.member ORDER BY count(*) DESC LIMIT 1";
     const Filter filters[] = { { "the busiest member's whole number", db.selectRow(busiest).text(0) },
         { "a number part held by ten members", BusyYears::memberNumber(400).substr(0, 5) } };
     for (const Filter& filter : filters) {
@@ -111,7 +111,7 @@ void lists(KesraDatabase& db, dbDateTime lastDay)
 // points and the last visit, and the commit is durable.
 void booking(KesraDatabase& db)
 {
-    const dbReference<Member> member(1 + 4321);
+    const dbReference<Member> member(BusyYears::newestOid(BusyYears::members, 4321));
     const dbReference<Service> service(1);
     TSaleForm form;
     form.prepareSale(member);
@@ -171,20 +171,28 @@ void booking(KesraDatabase& db)
 }
 
 // The sale window prepared for a member: the member's number, name and VIP mark and the next
-// invoice number, beside plain SQLite reading the same.
+// invoice number, beside plain SQLite reading the same into the same boxes of another sale window.
 void preparing(KesraDatabase& db)
 {
-    const dbReference<Member> member(1 + 4321);
-    TSaleForm form;
+    const dbReference<Member> member(BusyYears::newestOid(BusyYears::members, 4321));
+    TSaleForm form, plainForm;
+    auto* number = plainForm.findChild<TALEdit*>("member");
+    auto* name = plainForm.findChild<TALEdit*>("memberName");
+    auto* vip = plainForm.findChild<QWidget*>("vip");
+    auto* invoice = plainForm.findChild<TALEdit*>("invoiceNo");
     Plain largest(db.handle(), "SELECT max(invoiceNo) FROM Sale");
     Plain memberRow(db.handle(), "SELECT id, chinese, vip FROM Member WHERE _oid=?");
     const auto [program, plain] = medianMsInTurn(
-        21, [&](int) { form.prepareSale(member); },
+        201, [&](int) { form.prepareSale(member); },
         [&](int) {
             sqlite3_bind_int64(*memberRow, 1, member.getOid());
             memberRow.row();
+            number->setText(memberRow.text(0));
+            name->setText(memberRow.text(1));
+            vip->setVisible(sqlite3_column_int(*memberRow, 2) != 0);
             memberRow.done();
             largest.row();
+            invoice->setText(QString::number(sqlite3_column_int64(*largest, 0) + 1));
             largest.done();
         });
     print("sale window prepared for a member (with the next invoice number)", program, plain);

@@ -3,14 +3,18 @@
 #include "data/MemberRecords.h"
 #include "data/SalesRecords.h"
 #include "data/StaffRecords.h"
-#include "data/dbCursor.h"
+#include "data/dbDatabase.h"
 
 #include <QHash>
 #include <QString>
 #include <optional>
 
+// What a row shows for a service's category: "任何服務" without a service, else the category's name
+// (`name`; empty when the service or its category is gone).
+QString serviceCategoryText(dbReference<Service> service, const std::optional<QString>& name);
+
 // The names of the records that the rows of a listing refer to, each record read once per listing:
-// many rows share a few members, employees, services and discounts.
+// many rows share a few members, employees, services and payment methods.
 class ReferredNames {
 public:
     struct MemberNames {
@@ -33,8 +37,5 @@ public:
 
 private:
     QHash<oid_t, std::optional<MemberNames>> members;
-    QHash<oid_t, QString> categories, employees, discounts, payments;
-    // Kept across rows: most rows refer to a member or a discount use of their own.
-    dbCursor<Member> memberRecords;
-    dbCursor<DiscountUse> useRecords;
+    QHash<oid_t, QString> categories, employees, payments;
 };

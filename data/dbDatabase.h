@@ -3,8 +3,10 @@
 #include "data/dbQuery.h"
 #include "data/dbTable.h"
 
+#include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -28,6 +30,14 @@ private:
 
 class dbAnyCursor;
 struct dbTableStatements;
+
+// The texts that a listing reads beside each record, as joins would, each named by a path of
+// reference fields from the listed record to a column of the record they lead to: "member.id" is
+// the number of the record's member, "service.category.name" the name of its service's category.
+using dbReferredPaths = std::vector<std::string>;
+// The referred texts of one listed record, in the order of their paths: none where a reference on
+// the way designates no record.
+using dbReferredTexts = std::vector<std::optional<QString>>;
 
 // A selection statement kept for a table and a condition text: the identifiers of the records that
 // satisfy the condition, in its order, read by window, and their count.
@@ -116,6 +126,20 @@ public:
     bool step(sqlite3_stmt* stmt);
     void check(int rc, const char* what);
 
+    // Reads every record of `table` that `condition` selects (an empty one: the whole table in
+    // stored order), in its order, with one kept statement: each record's stored columns into
+    // `record`, its texts into `texts`, and the texts of the `referred` paths, then visit(oid, those
+    // texts).
+    // Reference arrays are not read. For a listing that reads each selected record once: visit
+    // reads other records at will but changes nothing and ends no transaction. Returns how many
+    // were read.
+    int64_t readRecords(const dbTableDescriptor& table, const dbQuery& condition,
+        const dbReferredPaths& referred, void* record, dbTextStore& texts,
+        const std::function<void(oid_t, const dbReferredTexts&)>& visit);
+    // How many records of `table` `condition` selects; -1 when the engine would test the condition
+    // on every record to count them, which costs as much as reading them.
+    int64_t countRecords(const dbTableDescriptor& table, const dbQuery& condition);
+
     // Selections of cursors: the kept statements of a condition (null: the whole table in stored
     // order), the count, and `limit` identifiers (-1: all) from row `offset` on.
     const dbSelection& selection(const dbTableDescriptor& table, const dbQuery* condition);
@@ -141,6 +165,12 @@ private:
     void requireRecord(dbTableStatements& table, oid_t oid);
     void removeExisting(dbTableStatements& table, oid_t oid);
     sqlite3_stmt* fetchStatement(dbTableStatements& table);
+    // The kept statement of a read-only query, its values bound; and the columns of its current row.
+    sqlite3_stmt* readStatement(const dbQuery& select);
+    static void readRow(sqlite3_stmt* stmt, dbRow& row);
+    // Reads the table's stored columns, from column `first` of the statement's row on, into `record`.
+    void readColumns(
+        dbTableStatements& table, sqlite3_stmt* stmt, int first, void* record, dbTextStore& texts);
     std::vector<oid_t> linkedRefs(dbTableStatements& table, size_t array, oid_t oid);
     void writeArrays(dbTableStatements& table, oid_t oid, const void* record, bool replace);
     oid_t ownerOf(dbTableStatements& table, size_t inverse, oid_t oid);
@@ -172,6 +202,28 @@ dbDatabase& dbCurrentDatabase();
 template <class T> dbReference<T> insert(T& record)
 {
     return dbReference<T>(dbCurrentDatabase().insertRecord(dbDescriptorOf<T>(), &record));
+}
+
+// Reads every record of type T in the current database that `query` selects, in one pass
+// (dbDatabase::readRecords): visit(const T&, dbReference<T>, const dbReferredTexts&) for each, the
+// record without its reference arrays, with the texts of the `referred` paths. Returns how many were
+// read.
+template <class T, class Visit>
+int64_t forEachRecord(const dbQuery& query, const dbReferredPaths& referred, Visit visit)
+{
+    T record {};
+    dbTextStore texts;
+    return dbCurrentDatabase().readRecords(
+        dbDescriptorOf<T>(), query, referred, &record, texts, [&](oid_t oid, const dbReferredTexts& found) {
+            visit(static_cast<const T&>(record), dbReference<T>(oid), found);
+        });
+}
+
+// How many records of type T in the current database `query` selects; -1 when counting them would
+// test the condition on every record (dbDatabase::countRecords).
+template <class T> int64_t recordCount(const dbQuery& query)
+{
+    return dbCurrentDatabase().countRecords(dbDescriptorOf<T>(), query);
 }
 
 // Whether some record of type T in the current database satisfies `condition` (values bound, as for

@@ -7,14 +7,6 @@
 
 namespace {
 
-std::string columnNames(const dbTableStatements& table)
-{
-    std::string list;
-    for (const dbFieldDescriptor* f : table.columns)
-        list += (list.empty() ? "" : ",") + dbQuoted(f->name);
-    return list;
-}
-
 void bindColumns(const dbTableStatements& table, sqlite3_stmt* stmt, const void* record)
 {
     int index = 1;
@@ -61,21 +53,35 @@ bool dbDatabase::fetch(const dbTableDescriptor& descriptor, oid_t oid, void* rec
         // A record that is gone leaves the buffer, and the texts it points to, as they were.
         if (!step(stored))
             return false;
-        texts.begin();
-        int column = 0;
-        for (const dbFieldDescriptor* f : table.columns)
-            f->fetch(stored, column++, record, texts);
-        texts.keep();
+        readColumns(table, stored, 0, record, texts);
     }
     for (size_t i = 0; i < table.arrays.size(); ++i)
         table.arrays[i]->setRefs(record, linkedRefs(table, i, oid));
     return true;
 }
 
+void dbDatabase::readColumns(
+    dbTableStatements& table, sqlite3_stmt* stmt, int first, void* record, dbTextStore& texts)
+{
+    texts.begin();
+    int column = first;
+    for (const dbFieldDescriptor* f : table.columns)
+        f->fetch(stmt, column++, record, texts);
+    texts.keep();
+}
+
+std::string dbColumnNames(const dbTableStatements& table)
+{
+    std::string list;
+    for (const dbFieldDescriptor* f : table.columns)
+        list += (list.empty() ? "" : ",") + dbQuoted(f->name);
+    return list;
+}
+
 sqlite3_stmt* dbDatabase::fetchStatement(dbTableStatements& table)
 {
     if (!table.fetch)
-        table.fetch = prepare("SELECT " + (table.columns.empty() ? std::string("1") : columnNames(table))
+        table.fetch = prepare("SELECT " + (table.columns.empty() ? std::string("1") : dbColumnNames(table))
             + " FROM " + table.quotedName + " WHERE _oid=?");
     return table.fetch;
 }
@@ -115,7 +121,7 @@ oid_t dbDatabase::insertRecord(const dbTableDescriptor& descriptor, void* record
             for (size_t i = 0; i < table.columns.size(); ++i)
                 marks += i ? ",?" : "?";
             table.insert = prepare(
-                "INSERT INTO " + table.quotedName + " (" + columnNames(table) + ") VALUES (" + marks + ")");
+                "INSERT INTO " + table.quotedName + " (" + dbColumnNames(table) + ") VALUES (" + marks + ")");
         }
     }
     {

@@ -112,6 +112,80 @@ std::pair<std::string, std::string> splitCondition(const std::string& text)
     return { trimmed(text.substr(0, split)), trimmed(text.substr(split)) };
 }
 
+// The clauses of a selection of a table by a condition text: FROM, WHERE (empty without a test),
+// and the ORDER BY, the condition's own or the stored order when it selects the whole table.
+struct SelectionClauses {
+    std::string from;
+    std::string where;
+    std::string order;
+    bool tested;
+};
+
+SelectionClauses selectionClauses(const std::string& quotedName, const std::string& condition)
+{
+    auto [test, order] = splitCondition(condition);
+    if (order.empty() && test.empty())
+        order = "ORDER BY _oid";
+    return { " FROM " + quotedName, test.empty() ? "" : " WHERE " + test, order.empty() ? "" : " " + order,
+        !test.empty() };
+}
+
+// The statement of a listing (dbDatabase::readRecords): the table's stored columns, then the
+// texts of the referred paths. Each record that a path prefix leads to is joined once, as a
+// subquery that shows only columns named "_referred...", so that the column names of the condition
+// still name the listed table's own.
+std::string listingStatement(
+    const dbTableStatements& table, const std::string& condition, const dbReferredPaths& referred)
+{
+    struct Join {
+        std::string prefix; // the reference fields that lead to the record, each followed by "."
+        std::string table;
+        std::string on; // the value of the reference that designates the record
+        std::vector<std::string> shown; // the columns its subquery shows
+    };
+    std::vector<Join> joins;
+    std::string columns;
+    for (const std::string& path : referred) {
+        std::vector<std::string> names;
+        for (size_t start = 0, dot = 0; dot != std::string::npos; start = dot + 1) {
+            dot = path.find('.', start);
+            names.push_back(path.substr(start, dot == std::string::npos ? dot : dot - start));
+        }
+        const dbTableDescriptor* from = &table.table;
+        std::string value = table.quotedName + "." + dbQuoted(names.front()), prefix;
+        for (size_t i = 0; i + 1 < names.size(); ++i) {
+            const dbFieldDescriptor* reference = from->find(names[i]);
+            from = reference && reference->kind == dbFieldDescriptor::Reference
+                ? dbTableDescriptor::lookup(reference->refTable)
+                : nullptr;
+            if (!from)
+                throw dbException(0, "no record on the way of " + path);
+            prefix += names[i] + ".";
+            auto join
+                = std::find_if(joins.begin(), joins.end(), [&](const Join& j) { return j.prefix == prefix; });
+            if (join == joins.end())
+                join = joins.insert(joins.end(), { prefix, from->name, value, {} });
+            if (std::find(join->shown.begin(), join->shown.end(), names[i + 1]) == join->shown.end())
+                join->shown.push_back(names[i + 1]);
+            const std::string alias = "_referred" + std::to_string(join - joins.begin());
+            value = alias + "." + alias + "_" + names[i + 1];
+        }
+        columns += "," + value;
+    }
+    std::string joined;
+    for (size_t j = 0; j < joins.size(); ++j) {
+        const std::string alias = "_referred" + std::to_string(j);
+        joined += " LEFT JOIN (SELECT _oid AS " + alias;
+        for (const std::string& column : joins[j].shown)
+            joined += "," + dbQuoted(column) + " AS " + alias + "_" + column;
+        joined += " FROM " + dbQuoted(joins[j].table) + ") AS " + alias + " ON " + alias + "." + alias + "="
+            + joins[j].on;
+    }
+    const SelectionClauses clauses = selectionClauses(table.quotedName, condition);
+    return "SELECT " + table.quotedName + "._oid" + (table.columns.empty() ? "" : "," + dbColumnNames(table))
+        + columns + clauses.from + joined + clauses.where + clauses.order;
+}
+
 } // namespace
 
 const dbSelection& dbDatabase::selection(const dbTableDescriptor& table, const dbQuery* condition)
@@ -123,19 +197,18 @@ const dbSelection& dbDatabase::selection(const dbTableDescriptor& table, const d
     if (found != statements.selections.end())
         return found->second;
 
-    auto [test, order] = splitCondition(condition ? text : std::string());
-    std::string from = " FROM " + dbQuoted(table.name) + (test.empty() ? "" : " WHERE " + test);
-    if (order.empty() && test.empty())
-        order = "ORDER BY _oid";
-    const std::string ids = "SELECT _oid" + from + (order.empty() ? "" : " " + order) + " LIMIT ? OFFSET ?";
+    const SelectionClauses clauses
+        = selectionClauses(statements.quotedName, condition ? text : std::string());
+    const std::string ids
+        = "SELECT _oid" + clauses.from + clauses.where + clauses.order + " LIMIT ? OFFSET ?";
     dbSelection selection;
     selection.ids = prepare(ids);
-    selection.count = prepare("SELECT count(*)" + from);
+    selection.count = prepare("SELECT count(*)" + clauses.from + clauses.where);
     // A condition that no index answers, or an order that no index gives, has the engine look at
     // every record: then all identifiers are read in that one pass.
     forEachRowOnce("EXPLAIN QUERY PLAN " + ids, ids.c_str(), [&](sqlite3_stmt* plan) {
         const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
-        if ((!test.empty() && detail.rfind("SCAN ", 0) == 0)
+        if ((clauses.tested && detail.rfind("SCAN ", 0) == 0)
             || detail.find("TEMP B-TREE") != std::string::npos)
             selection.scans = true;
     });
@@ -164,6 +237,44 @@ void dbDatabase::readSelected(const dbSelection& selection, const std::vector<db
         ids.push_back(sqlite3_column_int64(stmt, 0));
 }
 
+int64_t dbDatabase::readRecords(const dbTableDescriptor& table, const dbQuery& condition,
+    const dbReferredPaths& referred, void* record, dbTextStore& texts,
+    const std::function<void(oid_t, const dbReferredTexts&)>& visit)
+{
+    dbTableStatements& statements = statementsOf(table);
+    std::string key = condition.text();
+    for (const std::string& path : referred)
+        key += "\n" + path;
+    sqlite3_stmt*& stmt = statements.listings[key];
+    if (!stmt)
+        stmt = prepare(listingStatement(statements, condition.text(), referred));
+    dbStatementUse use(stmt);
+    bindValues(stmt, condition.values());
+    const int firstReferred = 1 + int(statements.columns.size());
+    dbReferredTexts found(referred.size());
+    int64_t read = 0;
+    while (step(stmt)) {
+        readColumns(statements, stmt, 1, record, texts);
+        for (int i = 0; i < int(found.size()); ++i) {
+            const int column = firstReferred + i;
+            if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+                found[i].reset();
+            else
+                found[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                    sqlite3_column_bytes(stmt, column));
+        }
+        ++read;
+        visit(oid_t(sqlite3_column_int64(stmt, 0)), found);
+    }
+    return read;
+}
+
+int64_t dbDatabase::countRecords(const dbTableDescriptor& table, const dbQuery& condition)
+{
+    const dbSelection& selected = selection(table, &condition);
+    return selected.scans ? -1 : countSelected(selected, condition.values());
+}
+
 bool dbDatabase::exists(const dbTableDescriptor& table, const dbQuery& condition)
 {
     dbTableStatements& statements = statementsOf(table);
@@ -178,43 +289,55 @@ bool dbDatabase::exists(const dbTableDescriptor& table, const dbQuery& condition
     return step(stmt);
 }
 
-std::vector<dbRow> dbDatabase::selectRows(const dbQuery& select)
+sqlite3_stmt* dbDatabase::readStatement(const dbQuery& select)
 {
     sqlite3_stmt* stmt = statement(select.text());
     if (!sqlite3_stmt_readonly(stmt))
         throw dbException(SQLITE_READONLY, "not a read-only statement: " + select.text());
-    dbStatementUse use(stmt);
     bindValues(stmt, select.values());
-    std::vector<dbRow> rows;
+    return stmt;
+}
+
+void dbDatabase::readRow(sqlite3_stmt* stmt, dbRow& row)
+{
     const int columns = sqlite3_column_count(stmt);
-    while (step(stmt)) {
-        dbRow& row = rows.emplace_back();
-        row.values.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                row.values.emplace_back(int64_t(sqlite3_column_int64(stmt, c)));
-                break;
-            case SQLITE_FLOAT:
-                row.values.emplace_back(sqlite3_column_double(stmt, c));
-                break;
-            case SQLITE_NULL:
-                row.values.emplace_back(std::monostate());
-                break;
-            default:
-                row.values.emplace_back(
-                    std::string(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                        size_t(sqlite3_column_bytes(stmt, c))));
-            }
+    row.values.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            row.values.emplace_back(int64_t(sqlite3_column_int64(stmt, c)));
+            break;
+        case SQLITE_FLOAT:
+            row.values.emplace_back(sqlite3_column_double(stmt, c));
+            break;
+        case SQLITE_NULL:
+            row.values.emplace_back(std::monostate());
+            break;
+        default:
+            row.values.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                size_t(sqlite3_column_bytes(stmt, c))));
         }
     }
+}
+
+std::vector<dbRow> dbDatabase::selectRows(const dbQuery& select)
+{
+    sqlite3_stmt* stmt = readStatement(select);
+    dbStatementUse use(stmt);
+    std::vector<dbRow> rows;
+    while (step(stmt))
+        readRow(stmt, rows.emplace_back());
     return rows;
 }
 
 dbRow dbDatabase::selectRow(const dbQuery& select)
 {
-    std::vector<dbRow> rows = selectRows(select);
-    return rows.empty() ? dbRow() : std::move(rows.front());
+    sqlite3_stmt* stmt = readStatement(select);
+    dbStatementUse use(stmt);
+    dbRow row;
+    if (step(stmt))
+        readRow(stmt, row);
+    return row;
 }
 
 int64_t dbDatabase::executeWrite(const dbQuery& write)

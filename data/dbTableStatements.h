@@ -50,6 +50,8 @@ struct dbTableStatements {
     std::unordered_map<std::string, dbSelection> selections;
     // Existence checks by condition text.
     std::unordered_map<std::string, sqlite3_stmt*> conditions;
+    // Reads of every selected record's columns, by condition text.
+    std::unordered_map<std::string, sqlite3_stmt*> listings;
 };
 
 // Resets a kept statement and clears its bindings when the work with it ends, so that it holds no
@@ -72,3 +74,6 @@ inline std::string dbQuoted(const std::string& name)
 {
     return "\"" + name + "\"";
 }
+
+// The table's stored columns, quoted and separated by commas.
+std::string dbColumnNames(const dbTableStatements& table);

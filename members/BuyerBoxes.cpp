@@ -1,18 +1,20 @@
 #include "members/BuyerBoxes.h"
 
 #include "controls/ALEdit.h"
-#include "data/dbCursor.h"
+#include "data/dbDatabase.h"
 
 void showBuyer(dbReference<Member> member, TALEdit* number, TALEdit* name, QWidget* vipLabel)
 {
-    dbCursor<Member> members;
-    const Member* buyer = members.at(member);
-    if (!buyer) {
+    // The three columns shown, not the whole member.
+    dbQuery shown;
+    shown = "SELECT id, chinese, vip FROM Member WHERE _oid=", member;
+    const dbRow buyer = dbCurrentDatabase().selectRow(shown);
+    if (buyer.size() == 0) {
         number->setText(QStringLiteral("非會員"));
         name->clear();
         return;
     }
-    number->setText(QString::fromUtf8(buyer->id));
-    name->setText(QString::fromUtf8(buyer->chinese));
-    vipLabel->setVisible(buyer->vip);
+    number->setText(QString::fromStdString(buyer.text(0)));
+    name->setText(QString::fromStdString(buyer.text(1)));
+    vipLabel->setVisible(buyer.integer(2) != 0);
 }

@@ -11,7 +11,9 @@ namespace {
 constexpr int64_t secondsPerDay = 86400;
 
 // The points of the member's earning records whose transDate satisfies `dateCondition`, summed by
-// the engine in double precision.
+// the engine in double precision. Each sum reads the member's records through the member's index:
+// the test for "not paid from a package" (+packageBuy=0) is kept out of the index search, since
+// nearly every product sale holds 0 there and its index would read them all.
 double earningPoints(dbReference<Member> member, const dbQuery& dateCondition)
 {
     auto sum = [&](const char* select, const char* earning) {
@@ -22,7 +24,7 @@ double earningPoints(dbReference<Member> member, const dbQuery& dateCondition)
     };
     return sum("SELECT total(markRate*price) FROM PackageBuy WHERE member=", "and isShare=0 and")
         + sum("SELECT total(markRate*price) FROM Sale WHERE member=", "and")
-        + sum("SELECT total(markRate*price) FROM ProductSale WHERE member=", "and packageBuy=0 and");
+        + sum("SELECT total(markRate*price) FROM ProductSale WHERE member=", "and +packageBuy=0 and");
 }
 
 template <class R> void applyPoints(const R& record, int sign)

@@ -39,10 +39,10 @@ double memberMarkUse(dbReference<Member> member)
 
 bool memberHasUsedDiscount(dbReference<Member> member, dbReference<Discount> discount)
 {
+    // Read among the member's few uses, not the discount's many.
     dbQuery query;
-    query = "member=", member, "and discount=", discount;
-    dbCursor<DiscountUse> uses;
-    return uses.select(query) > 0;
+    query = "member=", member, "and +discount=", discount;
+    return recordExists<DiscountUse>(query);
 }
 
 bool deleteDiscountUse(dbReference<DiscountUse> use, const DeleteQuestion& ask)

@@ -2,7 +2,6 @@
 
 #include "data/Dates.h"
 #include "data/TypedNumbers.h"
-#include "packages/PackageUses.h"
 #include "platform/StringGrid.h"
 
 #include <iterator>
@@ -31,13 +30,13 @@ void setUpPurchaseGrid(StringGrid& grid)
 }
 
 void appendPurchaseRow(StringGrid& grid, dbReference<PackageBuy> ref, const PackageBuy& purchase,
-    int minuteLeft, double priceLeft)
+    const QString& category, int minuteLeft, double priceLeft)
 {
     const int row = grid.rowCount();
     grid.setRowCount(row + 1);
     const QString cells[] = { QString::number(ref.getOid()),
-        QString::fromUtf8(toDateText(purchase.transDate)), QString::fromUtf8(purchase.id),
-        serviceCategoryName(purchase.service), QString::fromUtf8(purchase.description),
+        QString::fromUtf8(toDateText(purchase.transDate)), QString::fromUtf8(purchase.id), category,
+        QString::fromUtf8(purchase.description),
         purchase.isShare ? QStringLiteral("是") : QStringLiteral("否"), QString::number(purchase.minute),
         centsBoxText(purchase.price), QString::number(minuteLeft), centsBoxText(priceLeft) };
     for (int col = 0; col < int(std::size(cells)); ++col)

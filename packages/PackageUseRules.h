@@ -25,9 +25,10 @@ enum PurchaseColumn {
 
 // The headers and widths of the purchase grid, header row only.
 void setUpPurchaseGrid(StringGrid& grid);
-// Appends a purchase with the balance shown: `minuteLeft` and `priceLeft`.
+// Appends a purchase with the balance shown: `minuteLeft` and `priceLeft`; `category` is what its
+// service column shows (serviceCategoryName).
 void appendPurchaseRow(StringGrid& grid, dbReference<PackageBuy> ref, const PackageBuy& purchase,
-    int minuteLeft, double priceLeft);
+    const QString& category, int minuteLeft, double priceLeft);
 
 // The minutes and the amount typed: a whole number and a plain decimal with at most two decimals
 // that a use can hold; negatives are read, so that the save can name them.

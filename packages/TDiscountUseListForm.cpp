@@ -15,7 +15,7 @@ namespace {
 // cursor is kept across rows.
 class DiscountTexts {
 public:
-    QStringList operator()(const DiscountUse& use, ReferredNames&)
+    QStringList operator()(const DiscountUse& use, const dbReferredTexts&)
     {
         if (const Discount* discount = discounts.at(use.discount))
             return { QString::fromUtf8(discount->name), formatDecimals(discount->fixed),

@@ -3,6 +3,7 @@
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/ReferredNames.h"
 #include "packages/PackageBuys.h"
 #include "packages/TPackageBuyForm.h"
 #include "ui/HelpPages.h"
@@ -11,12 +12,12 @@
 namespace {
 
 // Columns 4 to 12 of a purchase's row.
-QStringList purchaseTexts(const PackageBuy& purchase, ReferredNames& names)
+QStringList purchaseTexts(const PackageBuy& purchase, const dbReferredTexts& referred)
 {
-    return { QString::fromUtf8(purchase.id), names.serviceCategory(purchase.service),
-        QString::fromUtf8(purchase.description), names.discountOfUse(purchase.discountUse),
-        QString::number(purchase.minute), formatMoney(purchase.invoiceNo), formatMoney(purchase.price),
-        QString::number(purchase.minuteLeft), formatMoney(purchase.priceLeft) };
+    return { QString::fromUtf8(purchase.id), serviceCategoryText(purchase.service, referred[0]),
+        QString::fromUtf8(purchase.description), referredText(referred, 1), QString::number(purchase.minute),
+        formatMoney(purchase.invoiceNo), formatMoney(purchase.price), QString::number(purchase.minuteLeft),
+        formatMoney(purchase.priceLeft) };
 }
 
 } // namespace
@@ -38,7 +39,8 @@ TPackageBuyListForm::TPackageBuyListForm(QWidget* owner)
             .deleteColumn = 4,
             .landscape = true,
             .lastTextColumn = 9,
-            .numberOrder = "id" });
+            .numberOrder = "id",
+            .referred = { "service.category.name", "discountUse.discount.name" } });
 }
 
 void TPackageBuyListForm::refreshList()

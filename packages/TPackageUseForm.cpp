@@ -6,6 +6,7 @@
 #include "data/Dates.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/ReferredNames.h"
 #include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "members/Members.h"
@@ -173,43 +174,39 @@ void TPackageUseForm::preparePackageUse(dbReference<Member> member)
 {
     storedUse = false;
     memberRef = member;
+    // Each list is read in one pass with the names it shows.
     QString number;
-    {
-        dbCursor<Member> members;
-        if (const Member* owner = members.at(member)) {
-            number = QString::fromUtf8(owner->id);
-            ui->member->setText(number);
-            ui->memberName->setText(QString::fromUtf8(owner->chinese));
-        }
+    ReferredNames names;
+    if (const std::optional<ReferredNames::MemberNames> owner = names.member(member)) {
+        number = owner->number;
+        ui->member->setText(number);
+        ui->memberName->setText(owner->chinese);
     }
 
     dbQuery own;
     own = "member=", member, "and (minuteLeft>0 or priceLeft>0) and expireDate>=", dbDateTime::current(),
     "order by transDate desc";
-    dbCursor<PackageBuy> purchases;
-    if (purchases.select(own) > 0) {
-        do
-            appendPurchaseRow(*ui->packageBuyGrid, purchases.currentId(), *purchases.get(),
-                purchases->minuteLeft, purchases->priceLeft);
-        while (purchases.gotoNext());
-        ui->packageBuyGrid->selectRow(1);
-    }
+    StringGrid* grid = ui->packageBuyGrid;
+    forEachRecord<PackageBuy>(own, { "service.category.name" },
+        [grid](const PackageBuy& purchase, dbReference<PackageBuy> ref, const dbReferredTexts& category) {
+            appendPurchaseRow(*grid, ref, purchase, serviceCategoryText(purchase.service, category[0]),
+                purchase.minuteLeft, purchase.priceLeft);
+        });
+    if (grid->rowCount() > 1)
+        grid->selectRow(1);
 
     if (number.trimmed().isEmpty())
         return;
     dbQuery shared;
     shared = "(minuteLeft>0 or priceLeft>0) and (shareUser1=", number, "or shareUser2=", number, ")";
-    if (purchases.select(shared) > 0) {
-        StringGrid* grid = ui->shareGrid;
-        dbCursor<Member> owners;
-        do {
-            const Member* owner = owners.at(purchases->member);
+    forEachRecord<PackageBuy>(shared, { "member.id" },
+        [grid = ui->shareGrid](
+            const PackageBuy& purchase, dbReference<PackageBuy>, const dbReferredTexts& owner) {
             const int row = grid->rowCount();
             grid->setRowCount(row + 1);
-            grid->setCell(0, row, owner ? QString::fromUtf8(owner->id) : QString());
-            grid->setCell(1, row, QString::fromUtf8(purchases->id));
-        } while (purchases.gotoNext());
-    }
+            grid->setCell(0, row, owner[0].value_or(QString()));
+            grid->setCell(1, row, QString::fromUtf8(purchase.id));
+        });
 }
 
 void TPackageUseForm::showSharedOnly()
@@ -516,8 +513,8 @@ void TPackageUseForm::showPackageUse(const PackageUse& use)
     if (purchase) {
         const int minuteLeft
             = purchase->minute > 0 ? purchase->minuteLeft + use.minute : purchase->minuteLeft;
-        appendPurchaseRow(*ui->packageBuyGrid, purchases.currentId(), *purchase, minuteLeft,
-            purchase->priceLeft + use.price);
+        appendPurchaseRow(*ui->packageBuyGrid, purchases.currentId(), *purchase,
+            serviceCategoryName(purchase->service), minuteLeft, purchase->priceLeft + use.price);
         ui->packageBuyGrid->selectRow(1);
         dbCursor<Service> services;
         if (const Service* bound = services.at(purchase->service)) {

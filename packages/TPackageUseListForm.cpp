@@ -3,6 +3,7 @@
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
 #include "data/Records.h"
+#include "data/ReferredNames.h"
 #include "packages/PackageUses.h"
 #include "packages/TPackageUseForm.h"
 #include "ui/HelpPages.h"
@@ -11,10 +12,11 @@
 namespace {
 
 // Columns 4 to 9 of a use's row.
-QStringList useTexts(const PackageUse& use, ReferredNames& names)
+QStringList useTexts(const PackageUse& use, const dbReferredTexts& referred)
 {
-    return { QString::fromUtf8(use.id), names.serviceCategory(use.service), QString::fromUtf8(use.user),
-        names.employee(use.employee), QString::number(use.minute), formatMoney(use.price) };
+    return { QString::fromUtf8(use.id), serviceCategoryText(use.service, referred[0]),
+        QString::fromUtf8(use.user), referredText(referred, 1), QString::number(use.minute),
+        formatMoney(use.price) };
 }
 
 } // namespace
@@ -33,7 +35,8 @@ TPackageUseListForm::TPackageUseListForm(QWidget* owner)
             .deleteWhat = "刪除使用套票編號",
             .deleteColumn = 4,
             .lastTextColumn = 7,
-            .numberOrder = "id" });
+            .numberOrder = "id",
+            .referred = { "service.category.name", "employee.name" } });
 }
 
 void TPackageUseListForm::refreshList()

@@ -20,10 +20,12 @@ DailyTakings dailyTakings(dbDateTime from, dbDateTime to)
     const std::string head = "SELECT " + localSecondsSql("transDate")
         + " / 86400 AS day, payment, sum(price) FROM ("
         + "SELECT transDate, payment, price FROM PackageBuy WHERE transDate BETWEEN";
+    // Each table is read by its date index: "+packageBuy" keeps the test for sales not paid from a
+    // package out of the index search (nearly every sale holds 0 there).
     dbQuery q(head.c_str());
     q, from, "AND", to, "UNION ALL SELECT transDate, payment, price FROM ProductSale WHERE transDate BETWEEN",
         from, "AND", to,
-        "AND packageBuy = 0 UNION ALL SELECT transDate, payment, price FROM Sale WHERE transDate BETWEEN",
+        "AND +packageBuy = 0 UNION ALL SELECT transDate, payment, price FROM Sale WHERE transDate BETWEEN",
         from, "AND", to, ") GROUP BY day, payment";
 
     for (const dbRow& row : mainDatabase.selectRows(q)) {

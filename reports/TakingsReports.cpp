@@ -36,7 +36,9 @@ void add(Sums& into, const Sums& more)
         into.values[i] += more.values[i];
 }
 
-// Count and sums of `expressions` over the table's records in the range, by `groupBy`.
+// Count and sums of `expressions` over the table's records in the range, by `groupBy`, read through
+// the table's date index. A test of `extraCondition` for a missing reference is written "+column=0":
+// most records hold a reference, or most hold none, so the column's index is no key to the range.
 std::map<int64_t, Sums> sumsBy(const char* table, const char* groupBy,
     const std::vector<const char*>& expressions, dbDateTime from, dbDateTime to,
     const char* extraCondition = "")
@@ -146,7 +148,7 @@ QList<QStringList> usesReport(const char* value, dbDateTime from, dbDateTime to)
     const Sums productSales
         = sumOf(sumsBy("ProductSale", "packageBuy<>0", { value }, from, to, "AND packageBuy<>0"), 1, 1);
     const Sums anyService
-        = sumOf(sumsBy(report.table, "service", report.sums, from, to, "AND service=0"), 0, 2);
+        = sumOf(sumsBy(report.table, "service", report.sums, from, to, "AND +service=0"), 0, 2);
     Sums total;
     add(total, productSales);
     add(total, anyService);
@@ -178,7 +180,7 @@ QList<QStringList> incomeReport(dbDateTime from, dbDateTime to)
     };
     const Source sources[]
         = { { "PackageBuy", "", QStringLiteral("套票購買") }, { "Sale", "", QStringLiteral("單次消費") },
-              { "ProductSale", "AND packageBuy=0", QStringLiteral("銷售貨品") } };
+              { "ProductSale", "AND +packageBuy=0", QStringLiteral("銷售貨品") } };
     QList<QStringList> rows;
     Sums total;
     total.values.resize(1);
@@ -221,7 +223,7 @@ QList<QStringList> packageBuyReport(dbDateTime from, dbDateTime to)
     const ServiceReport report { "PackageBuy", { "price", "priceFree", "minute", "minuteFree" },
         { true, true, false, false }, 3, 2, 0 };
     const Sums amountPackages
-        = sumOf(sumsBy(report.table, "service", { "price", "priceFree" }, from, to, "AND service=0"), 0, 2);
+        = sumOf(sumsBy(report.table, "service", { "price", "priceFree" }, from, to, "AND +service=0"), 0, 2);
     Sums total;
     add(total, amountPackages);
     QStringList lead = leadRow(QStringLiteral("現金套票"), amountPackages, { true, true });
@@ -243,7 +245,7 @@ QList<QStringList> saleReport(dbDateTime from, dbDateTime to)
 {
     const ServiceReport report { "Sale", { "price", "minute" }, { true, false }, 3, 3, 3 };
     const Sums anyService
-        = sumOf(sumsBy(report.table, "service", report.sums, from, to, "AND service=0"), 0, 2);
+        = sumOf(sumsBy(report.table, "service", report.sums, from, to, "AND +service=0"), 0, 2);
     return serviceReport(report,
         { QStringList(), leadRow(QStringLiteral("任何服務"), anyService, report.amounts) }, anyService, from,
         to);

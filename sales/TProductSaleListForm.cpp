@@ -13,7 +13,7 @@
 namespace {
 
 // Columns 4 to 6 of a sale's row.
-QStringList saleTexts(const ProductSale& sale, ReferredNames&)
+QStringList saleTexts(const ProductSale& sale, const dbReferredTexts&)
 {
     return { QString::number(sale.invoiceNo), QString::number(sale.quantity), formatDecimals(sale.price) };
 }

@@ -11,11 +11,11 @@
 namespace {
 
 // Columns 4 to 10 of a sale's row.
-QStringList saleTexts(const Sale& sale, ReferredNames& names)
+QStringList saleTexts(const Sale& sale, const dbReferredTexts& referred)
 {
-    return { QString::fromUtf8(sale.description), names.discountOfUse(sale.discountUse),
-        QString::number(sale.minute), QString::number(sale.invoiceNo), names.paymentMethod(sale.payment),
-        names.employee(sale.employee), formatDecimals(sale.price) };
+    return { QString::fromUtf8(sale.description), referredText(referred, 0), QString::number(sale.minute),
+        QString::number(sale.invoiceNo), referredText(referred, 1), referredText(referred, 2),
+        formatDecimals(sale.price) };
 }
 
 } // namespace
@@ -36,7 +36,8 @@ TSaleListForm::TSaleListForm(QWidget* owner)
             .deleteColumn = 3,
             .landscape = true,
             .lastTextColumn = 9,
-            .askAbove = 5000 });
+            .askAbove = 5000,
+            .referred = { "discountUse.discount.name", "payment.method", "employee.name" } });
 }
 
 void TSaleListForm::refreshList()

@@ -15,6 +15,8 @@ void TDatedListForm::setUpWidgets(StringGrid* listGrid, QWidget* panel, const Da
     TXiButton* searchButton, const DatedListSetup& setup)
 {
     dated = setup;
+    referredPaths = setup.referred;
+    referredPaths.insert(referredPaths.end(), { "member.id", "member.chinese" });
     filter = datedFilter;
     search = searchButton;
     setUpList(listGrid, panel,
@@ -48,14 +50,14 @@ TXiButton* TDatedListForm::searchButton() const
     return search;
 }
 
-QStringList TDatedListForm::datedTexts(
-    dbDateTime date, const std::optional<ReferredNames::MemberNames>& member) const
+QStringList TDatedListForm::datedTexts(dbDateTime date, const dbReferredTexts& found) const
 {
     QStringList texts;
     texts.reserve(dated.columns.size());
     texts << QString::fromUtf8(toDateText(date));
-    if (member) {
-        texts << member->number << member->chinese;
+    const std::optional<QString>& number = found[found.size() - 2];
+    if (number) {
+        texts << *number << found.back().value_or(QString());
     } else {
         const QString nonMember = QStringLiteral("非會員");
         texts << (dated.nonMember == NonMemberText::InNumber ? nonMember : QString())

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/KesraDatabase.h"
-#include "data/ReferredNames.h"
 #include "ui/DatedListFilter.h"
 #include "ui/TListBaseForm.h"
 
@@ -10,6 +9,12 @@
 class TALEdit;
 class TDatePicker;
 class TXiButton;
+
+// A referred text of a listed record (DatedListSetup::referred), empty when its record is missing.
+inline QString referredText(const dbReferredTexts& found, size_t index)
+{
+    return found[index].value_or(QString());
+}
 
 // Where a row of a record without a member shows "非會員": in the number column, in the name
 // column, or in neither.
@@ -34,6 +39,9 @@ struct DatedListSetup {
     const char* numberOrder = "_oid";
     // Above this many records the user is asked before they are listed; 0: never.
     int askAbove = 0;
+    // The texts of other records that its own columns show, as paths from its records
+    // (dbReferredPaths), read with the records.
+    dbReferredPaths referred = {};
     bool maximized = true;
 };
 
@@ -59,8 +67,9 @@ struct DatedListSetup {
 //
 //   void TSaleListForm::refreshList()
 //   {
-//       listDated<Sale>([](const Sale& sale, ReferredNames& names) {
-//           return QStringList { names.employee(sale.employee), formatDecimals(sale.price) };
+//       // with .referred = { "employee.name" } in the setup
+//       listDated<Sale>([](const Sale& sale, const dbReferredTexts& referred) {
+//           return QStringList { referred[0].value_or(QString()), formatDecimals(sale.price) };
 //       });
 //   }
 class TDatedListForm : public TListBaseForm {
@@ -84,13 +93,17 @@ protected:
 
     // Fills the grid with the records of T that the filter selects: columns 1 to 3 the record's date
     // (transDate) and member (member), the rest the texts `texts` gives for it, called as
-    // texts(const T&, ReferredNames&). Returns the rows listed.
+    // texts(const T&, const dbReferredTexts&) with the texts of the list's `referred` paths first.
+    // They and the member's number and name are read with the records, as joins would. Returns the
+    // rows listed.
     template <class T, class Texts> int listDated(Texts texts)
     {
-        ReferredNames names;
-        return listRecords<T>(
-            filter.condition(dated.numberOrder),
-            [&](const T& record) { return textsOf(record, texts, names); }, dated.askAbove);
+        return listReferring<T>(
+            filter.condition(dated.numberOrder), referredPaths,
+            [&](const T& record, dbReference<T>, const dbReferredTexts& found) {
+                return textsOf(record, texts, found);
+            },
+            dated.askAbove);
     }
     // Shows the stored record `ref` in the window that changes it, through show(const T&), and
     // commits: the change starts from there. False when the record is gone.
@@ -106,11 +119,14 @@ protected:
     // The texts listDated shows for the stored record `ref`, columns 1 on; none when it is gone.
     template <class T, class Texts> QStringList rowTexts(dbReference<T> ref, Texts texts)
     {
-        dbCursor<T> record;
-        if (!record.at(ref))
-            return {};
-        ReferredNames names;
-        return textsOf(*record.get(), texts, names);
+        dbQuery stored;
+        stored = "_oid=", ref;
+        QStringList row;
+        forEachRecord<T>(
+            stored, referredPaths, [&](const T& record, dbReference<T>, const dbReferredTexts& found) {
+                row = textsOf(record, texts, found);
+            });
+        return row;
     }
     // Writes columns 1 on of a changed record's row, but for the columns in `kept`, which show what
     // was listed until the next search.
@@ -134,15 +150,18 @@ private:
         TXiButton* searchButton, const DatedListSetup& setup);
     // A record's row: the date and member, then what `texts` gives.
     template <class T, class Texts>
-    QStringList textsOf(const T& record, Texts& texts, ReferredNames& names) const
+    QStringList textsOf(const T& record, Texts& texts, const dbReferredTexts& found) const
     {
-        QStringList row = datedTexts(record.transDate, names.member(record.member));
-        row += texts(record, names);
+        QStringList row = datedTexts(record.transDate, found);
+        row += texts(record, found);
         return row;
     }
-    // Columns 1 to 3, with room for the rest.
-    QStringList datedTexts(dbDateTime date, const std::optional<ReferredNames::MemberNames>& member) const;
+    // Columns 1 to 3, with room for the rest: the member's number and name are the last two of the
+    // referred texts `found`.
+    QStringList datedTexts(dbDateTime date, const dbReferredTexts& found) const;
 
+    // The list's referred paths, then the member's number and Chinese name.
+    dbReferredPaths referredPaths;
     DatedListSetup dated;
     DatedListFilter filter;
     TXiButton* search = nullptr;

@@ -301,8 +301,10 @@ bool TListBaseForm::runRecordDialog(QDialog& dialog, const std::function<bool()>
 
 bool TListBaseForm::mayList(int count, int askAbove)
 {
-    return askAbove <= 0 || count <= askAbove
-        || confirmBox(QStringLiteral("超過%1個資料, 列出嗎?").arg(askAbove), this);
+    if (askAbove <= 0 || count <= askAbove)
+        return true;
+    grid->clearRows();
+    return confirmBox(QStringLiteral("超過%1個資料, 列出嗎?").arg(askAbove), this);
 }
 
 void TListBaseForm::setRow(int row, oid_t id, const QStringList& texts)

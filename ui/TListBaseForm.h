@@ -248,22 +248,42 @@ protected:
 
     // Fills the grid with every record `query` selects, one row each: column 0 its object
     // identifier, columns 1 on the texts rowTexts gives for it. rowTexts takes (const T&) or
-    // (const T&, dbReference<T>). With more than askAbove records (0: any number) the user is
-    // asked "超過<n>個資料, 列出嗎?" first; No leaves the caption row alone. Returns the rows listed.
+    // (const T&, dbReference<T>); the record comes without its reference arrays, and rowTexts
+    // changes no data. With more than askAbove records (0: any number) the user is asked
+    // "超過<n>個資料, 列出嗎?" first; No leaves the caption row alone. Returns the rows listed.
     template <class T, class RowTexts>
     int listRecords(const dbQuery& query, RowTexts rowTexts, int askAbove = 0)
     {
-        grid->clearRows();
-        dbCursor<T> cursor;
-        const int count = cursor.select(query);
-        if (count == 0 || !mayList(count, askAbove))
+        return listReferring<T>(
+            query, {},
+            [&](const T& record, dbReference<T> ref, const dbReferredTexts&) {
+                return textsOf<T>(rowTexts, record, ref);
+            },
+            askAbove);
+    }
+    // listRecords for rows that show texts of the records their records refer to, read in the same
+    // pass as a join would: rowTexts(const T&, dbReference<T>, const dbReferredTexts&), the texts
+    // of the `referred` paths.
+    template <class T, class RowTexts>
+    int listReferring(
+        const dbQuery& query, const dbReferredPaths& referred, RowTexts rowTexts, int askAbove = 0)
+    {
+        // The question comes before the records are read when the engine counts them without
+        // looking at each; else after they are read, which reads them once. The grid is emptied
+        // before the question, and else filled in one step.
+        const int64_t counted = askAbove > 0 ? recordCount<T>(query) : 0;
+        if (!mayList(int(counted), askAbove))
             return 0;
-        grid->setRowCount(count + 1);
-        int row = 1;
-        do
-            setRow(row++, cursor.currentOid(), textsOf<T>(rowTexts, *cursor.get(), cursor.currentId()));
-        while (cursor.gotoNext());
-        return count;
+        QList<QStringList> rows;
+        forEachRecord<T>(
+            query, referred, [&](const T& record, dbReference<T> ref, const dbReferredTexts& found) {
+                QStringList& row = rows.emplaceBack(rowTexts(record, ref, found));
+                row.prepend(QString::number(ref.getOid()));
+            });
+        if (counted < 0 && !mayList(int(rows.size()), askAbove))
+            return 0;
+        grid->setDataRows(rows);
+        return int(rows.size());
     }
 
     // listRecords for one page of a paged list: the rows from pageOffset on, at most pageSize,
@@ -305,6 +325,8 @@ private:
             return rowTexts(record);
     }
 
+    // Whether `count` records may be listed: up to askAbove, or else after the grid is emptied the
+    // user's answer.
     bool mayList(int count, int askAbove);
     void setRow(int row, oid_t id, const QStringList& texts);
     // Sets the pager for `matches` and pageOffset within them; returns the rows of the page.

@@ -91,6 +91,57 @@ TEST_F(DatabaseTest, ConditionsThroughReferencesAndArrays)
     EXPECT_EQ(select(both), (std::vector { o2 }));
 }
 
+// A listing reads each selected record in the condition's order with the texts that paths of
+// references lead to; a reference on the way to no record, or to one removed, gives none. The
+// condition's column names stay the listed table's own, though the joined tables have columns of
+// the same names.
+TEST_F(DatabaseTest, AListingReadsEachRecordWithTheTextsItRefersTo)
+{
+    auto addOrder = [](dbReference<TestPerson> who, double total) {
+        TestOrder order;
+        order.person = who;
+        order.total = total;
+        return insert(order);
+    };
+    auto addLine = [](dbReference<TestOrder> order, int quantity) {
+        TestLine line;
+        line.order = order;
+        line.quantity = quantity;
+        return insert(line);
+    };
+    const auto cid = addPerson("Cid", 50);
+    addLine(addOrder(addPerson("Ann", 30), 10), 0);
+    const auto l2 = addLine(addOrder({}, 20), 2);
+    const auto l3 = addLine(addOrder(addPerson("Bob", 40), 30), 3);
+    const auto l4 = addLine(addOrder(cid, 40), 4);
+    const auto l5 = addLine({}, 5);
+    dbCursor<TestPerson> gone(dbCursorForUpdate);
+    gone.at(cid);
+    gone.remove();
+
+    dbQuery query;
+    query = "quantity>", 1, "order by _oid desc";
+    struct Row {
+        dbReference<TestLine> ref;
+        int quantity;
+        dbReferredTexts referred;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows;
+    const int64_t read
+        = forEachRecord<TestLine>(query, { "order.person.name", "order.total", "order.person.age" },
+            [&](const TestLine& line, dbReference<TestLine> ref, const dbReferredTexts& referred) {
+                rows.push_back({ ref, line.quantity, referred });
+            });
+    EXPECT_EQ(read, 4);
+    const std::optional<QString> none;
+    EXPECT_EQ(rows,
+        (std::vector<Row> { { l5, 5, { none, none, none } },
+            { l4, 4, { none, QStringLiteral("40.0"), none } },
+            { l3, 3, { QStringLiteral("Bob"), QStringLiteral("30.0"), QStringLiteral("40") } },
+            { l2, 2, { none, QStringLiteral("20.0"), none } } }));
+}
+
 TEST_F(DatabaseTest, TextsOrderByBig5)
 {
     // Big5 puts 一 乙 丁 七 in this order (A440..A443); Unicode order would be 一 丁 七 乙.
