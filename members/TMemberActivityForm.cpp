@@ -23,6 +23,7 @@
 #include "sales/Sales.h"
 #include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
+#include "sales/TakingsDialog.h"
 #include "staff/EmployeeRights.h"
 #include "staff/TEmployeeLoginForm.h"
 #include "ui/ActionGuard.h"
@@ -35,6 +36,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <type_traits>
 
 namespace {
 
@@ -43,8 +45,8 @@ void showDate(TDatePicker* picker, dbDateTime date)
     picker->setDateTime(date.isValid() ? toDateTime(date) : picker->minimumDateTime());
 }
 
-// Shows a stored record read-only in its own window: nothing is saved. A window that prints
-// receipts by itself (a purchase or a sale) prints nothing and loses its print button; the use
+// Shows a stored record read-only in its own window: nothing is saved. A takings window (a purchase
+// or a sale), which prints receipts by itself, prints nothing and loses its print button; the use
 // window keeps it, so that a use receipt can be printed from the view.
 template <class Form, class T, class Show> void viewRecord(QWidget* owner, dbReference<T> ref, Show show)
 {
@@ -54,7 +56,7 @@ template <class Form, class T, class Show> void viewRecord(QWidget* owner, dbRef
         const T* record = cursor.at(ref);
         if (!record)
             return;
-        if constexpr (requires { form.autoPrintCount; }) {
+        if constexpr (std::is_base_of_v<TakingsDialog, Form>) {
             form.printButton()->hide();
             form.autoPrintCount = 0;
         }

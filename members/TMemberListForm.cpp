@@ -7,7 +7,6 @@
 #include "members/Members.h"
 #include "members/TMemberForm.h"
 #include "ui/ActionGuard.h"
-#include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui/TKesExcel.h"
 #include "ui_TMemberListForm.h"
@@ -176,10 +175,7 @@ QString TMemberListForm::deleteQuestion(int, oid_t id)
 
 bool TMemberListForm::deleteRecord(int, oid_t id)
 {
-    const QString refusal = deleteMember(dbReference<Member>(id));
-    if (!refusal.isEmpty())
-        infoBox(refusal, this);
-    return refusal.isEmpty();
+    return accepted(deleteMember(dbReference<Member>(id)));
 }
 
 SheetRowImport TMemberListForm::rowImporter()

@@ -10,23 +10,14 @@ class StringGrid;
 // The purchase grid of the package use window and the rules on a use's minutes and amount.
 
 // Columns of the purchase grid; 6 to 9 are read back as numbers.
-enum PurchaseColumn {
-    colId,
-    colDate,
-    colNumber,
-    colService,
-    colDescription,
-    colShared,
-    colMinute,
-    colPrice,
-    colMinuteLeft,
-    colPriceLeft
-};
+namespace PurchaseColumn {
+enum : int { id, date, number, service, description, shared, minute, price, minuteLeft, priceLeft };
+}
 
 // The headers and widths of the purchase grid, header row only.
 void setUpPurchaseGrid(StringGrid& grid);
 // Appends a purchase with the balance shown: `minuteLeft` and `priceLeft`; `category` is what its
-// service column shows (serviceCategoryName).
+// service column shows (ReferredNames::serviceCategory).
 void appendPurchaseRow(StringGrid& grid, dbReference<PackageBuy> ref, const PackageBuy& purchase,
     const QString& category, int minuteLeft, double priceLeft);
 

@@ -40,17 +40,6 @@ bool isNegative(const PackageUse& use)
 
 } // namespace
 
-QString serviceCategoryName(dbReference<Service> service)
-{
-    if (service.isNull())
-        return QStringLiteral("任何服務");
-    dbCursor<Service> services;
-    dbCursor<ServiceCategory> categories;
-    const Service* record = services.at(service);
-    const ServiceCategory* category = record ? categories.at(record->category) : nullptr;
-    return category ? QString::fromUtf8(category->name) : QString();
-}
-
 dbReference<PackageBuy> purchaseOfUse(dbReference<Member> owner, const char* id)
 {
     dbQuery query;

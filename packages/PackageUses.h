@@ -22,9 +22,6 @@ using PackageUseReader = std::function<void(PackageUse&)>;
 // The purchase a use belongs to: the owner's purchase numbered `id`; null when there is none.
 dbReference<PackageBuy> purchaseOfUse(dbReference<Member> owner, const char* id);
 
-// The name of the category of a purchase's or use's service; "任何服務" without a service.
-QString serviceCategoryName(dbReference<Service> service);
-
 // Books `use` (price and minutes as typed, priceValue left to this) on `purchase`: lowers its
 // balances, moves the realised value, binds a minutes package bought for any service to the
 // use's service, updates the purchase, inserts the use and sets the owner's visitDate to now.

@@ -4,7 +4,6 @@
 #include "data/MemberRecords.h"
 #include "packages/BeautyGoods.h"
 #include "packages/TBeautyForm.h"
-#include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui_TBeautyListForm.h"
 
@@ -74,10 +73,7 @@ QString TBeautyListForm::deleteQuestion(int row, oid_t)
 
 bool TBeautyListForm::deleteRecord(int, oid_t id)
 {
-    const QString refusal = deleteBeauty(dbReference<Beauty>(id));
-    if (!refusal.isEmpty())
-        infoBox(refusal, this);
-    return refusal.isEmpty();
+    return accepted(deleteBeauty(dbReference<Beauty>(id)));
 }
 
 PrintLayout TBeautyListForm::printLayout() const

@@ -103,10 +103,7 @@ QString TDiscountListForm::deleteQuestion(int row, oid_t)
 
 bool TDiscountListForm::deleteRecord(int, oid_t id)
 {
-    const QString refusal = deleteDiscount(dbReference<Discount>(id));
-    if (!refusal.isEmpty())
-        infoBox(refusal, this);
-    return refusal.isEmpty();
+    return accepted(deleteDiscount(dbReference<Discount>(id)));
 }
 
 PrintLayout TDiscountListForm::printLayout() const

@@ -150,7 +150,7 @@ bool TPackageUseForm::hasSharedPackages() const
 dbReference<PackageBuy> TPackageUseForm::chosenPurchase() const
 {
     const int row = chosenRow();
-    return row > 0 ? dbReference<PackageBuy>(ui->packageBuyGrid->cells(colId, row).toLongLong())
+    return row > 0 ? dbReference<PackageBuy>(ui->packageBuyGrid->cells(PurchaseColumn::id, row).toLongLong())
                    : dbReference<PackageBuy>();
 }
 
@@ -167,7 +167,7 @@ double TPackageUseForm::cellNumber(int col) const
 
 bool TPackageUseForm::chosenIsMinutesPackage() const
 {
-    return ui->packageBuyGrid->cells(colMinute, chosenRow()) != QStringLiteral("0");
+    return ui->packageBuyGrid->cells(PurchaseColumn::minute, chosenRow()) != QStringLiteral("0");
 }
 
 void TPackageUseForm::preparePackageUse(dbReference<Member> member)
@@ -238,7 +238,8 @@ void TPackageUseForm::packageBuyGridSelectCell(int row)
         return;
     StringGrid* grid = ui->packageBuyGrid;
     dbCursor<PackageBuy> purchases;
-    const PackageBuy* purchase = purchases.at(dbReference<PackageBuy>(grid->cells(colId, row).toLongLong()));
+    const PackageBuy* purchase
+        = purchases.at(dbReference<PackageBuy>(grid->cells(PurchaseColumn::id, row).toLongLong()));
     if (!purchase)
         return;
     ui->user->clear();
@@ -248,22 +249,23 @@ void TPackageUseForm::packageBuyGridSelectCell(int row)
             ui->user->addItem(QString::fromUtf8(shareUser));
     ui->user->setEditText(QString());
 
-    ui->id->setText(grid->cells(colNumber, row));
-    ui->service->setText(grid->cells(colService, row));
-    ui->description->setText(grid->cells(colDescription, row));
+    ui->id->setText(grid->cells(PurchaseColumn::number, row));
+    ui->service->setText(grid->cells(PurchaseColumn::service, row));
+    ui->description->setText(grid->cells(PurchaseColumn::description, row));
     ui->minute->setText(QStringLiteral("0"));
-    ui->sharePanel->setVisible(grid->cells(colShared, row) == QStringLiteral("是"));
+    ui->sharePanel->setVisible(grid->cells(PurchaseColumn::shared, row) == QStringLiteral("是"));
 
     dbCursor<Service> services;
     const Service* bound = services.at(purchase->service);
     if (bound) {
         ui->serviceId->setText(QString::fromUtf8(bound->id));
         if (chosenIsMinutesPackage()) {
-            const double minutesLeft = cellNumber(colMinuteLeft);
+            const double minutesLeft = cellNumber(PurchaseColumn::minuteLeft);
             ui->minute->setText(QString::number(bound->minute < minutesLeft ? bound->minute : minutesLeft));
             // The price of one service's minutes at the package's rate, capped at what is left.
-            const double amount = cellNumber(colPrice) * bound->minute / cellNumber(colMinute);
-            showWorkedOutCents(ui->price, std::min(amount, cellNumber(colPriceLeft)));
+            const double amount
+                = cellNumber(PurchaseColumn::price) * bound->minute / cellNumber(PurchaseColumn::minute);
+            showWorkedOutCents(ui->price, std::min(amount, cellNumber(PurchaseColumn::priceLeft)));
         } else {
             showWorkedOutCents(ui->price, bound->price);
         }
@@ -332,7 +334,8 @@ void TPackageUseForm::showChosenService()
         startAt(minutes);
     }
     if (chosenRow() > 0 && chosenIsMinutesPackage())
-        showWorkedOutCents(ui->price, cellNumber(colPrice) * minutes / cellNumber(colMinute));
+        showWorkedOutCents(
+            ui->price, cellNumber(PurchaseColumn::price) * minutes / cellNumber(PurchaseColumn::minute));
     else
         showWorkedOutCents(ui->price, service->price);
     if (ui->employeePanel->isVisible())
@@ -363,7 +366,7 @@ void TPackageUseForm::minuteKeyPress()
     if (!typed)
         return;
     const int minutes = *typed;
-    const double bought = cellNumber(colMinute);
+    const double bought = cellNumber(PurchaseColumn::minute);
     if (bought < 1) {
         dbCursor<Service> services;
         const Service* service = services.at(serviceRef);
@@ -376,8 +379,8 @@ void TPackageUseForm::minuteKeyPress()
             return;
         }
         // The price of the minutes at the package's rate, capped at what is left.
-        const double amount = minutes * (cellNumber(colPrice) / bought);
-        showWorkedOutCents(ui->price, std::min(amount, cellNumber(colPriceLeft)));
+        const double amount = minutes * (cellNumber(PurchaseColumn::price) / bought);
+        showWorkedOutCents(ui->price, std::min(amount, cellNumber(PurchaseColumn::priceLeft)));
     }
     startAt(minutes);
     focusNextChild();
@@ -417,8 +420,8 @@ QString TPackageUseForm::balanceRefusal(double price, int minutes) const
 {
     std::optional<UseBalance> balance;
     if (chosenRow() > 0)
-        balance
-            = UseBalance { chosenIsMinutesPackage(), cellNumber(colMinuteLeft), cellNumber(colPriceLeft) };
+        balance = UseBalance { chosenIsMinutesPackage(), cellNumber(PurchaseColumn::minuteLeft),
+            cellNumber(PurchaseColumn::priceLeft) };
     const QString refusal = useBalanceRefusal(price, minutes, balance);
     return refusal.isEmpty() ? unknownMemberRefusal(ui->user->currentText()) : refusal;
 }
@@ -514,7 +517,7 @@ void TPackageUseForm::showPackageUse(const PackageUse& use)
         const int minuteLeft
             = purchase->minute > 0 ? purchase->minuteLeft + use.minute : purchase->minuteLeft;
         appendPurchaseRow(*ui->packageBuyGrid, purchases.currentId(), *purchase,
-            serviceCategoryName(purchase->service), minuteLeft, purchase->priceLeft + use.price);
+            ReferredNames().serviceCategory(purchase->service), minuteLeft, purchase->priceLeft + use.price);
         ui->packageBuyGrid->selectRow(1);
         dbCursor<Service> services;
         if (const Service* bound = services.at(purchase->service)) {
@@ -527,7 +530,7 @@ void TPackageUseForm::showPackageUse(const PackageUse& use)
         } else if (const Service* used = services.at(use.service)) {
             showService(*used);
         } else {
-            ui->service->setText(serviceCategoryName({}));
+            ui->service->setText(ReferredNames().serviceCategory({}));
         }
         ui->sharePanel->setVisible(purchase->isShare);
         if (purchase->isShare)
@@ -560,9 +563,9 @@ std::optional<PackageUseReceipt> TPackageUseForm::receiptTexts() const
     texts.minute = ui->minute->text();
     texts.price = ui->price->text();
     // A cash package's minutes are never lowered by a use.
-    const int minuteLeft = int(cellNumber(colMinuteLeft));
+    const int minuteLeft = int(cellNumber(PurchaseColumn::minuteLeft));
     texts.minuteLeft = QString::number(chosenIsMinutesPackage() ? minuteLeft - *minutes : minuteLeft);
-    texts.priceLeft = formatMoney(cellNumber(colPriceLeft) - *price);
+    texts.priceLeft = formatMoney(cellNumber(PurchaseColumn::priceLeft) - *price);
     texts.employee = ui->employee->text();
     return texts;
 }

@@ -234,10 +234,8 @@ QString TServiceListForm::deleteQuestion(int row, oid_t)
 bool TServiceListForm::deleteRecord(int, oid_t id)
 {
     const dbReference<Service> ref(id);
-    if (const QString refusal = serviceDeleteRefusal(ref); !refusal.isEmpty()) {
-        infoBox(refusal, this);
+    if (!accepted(serviceDeleteRefusal(ref)))
         return false;
-    }
     dbCursor<Service> service(dbCursorForUpdate);
     if (service.at(ref))
         service.remove();

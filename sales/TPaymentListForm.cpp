@@ -5,7 +5,6 @@
 #include "data/Records.h"
 #include "sales/PaymentMethods.h"
 #include "sales/TPaymentForm.h"
-#include "ui/Dialogs.h"
 #include "ui/HelpPages.h"
 #include "ui_TPaymentListForm.h"
 
@@ -76,11 +75,8 @@ QString TPaymentListForm::deleteQuestion(int, oid_t)
 bool TPaymentListForm::deleteRecord(int, oid_t id)
 {
     const dbReference<Payment> ref(id);
-    const QString refusal = paymentDeleteRefusal(ref);
-    if (!refusal.isEmpty()) {
-        infoBox(refusal, this);
+    if (!accepted(paymentDeleteRefusal(ref)))
         return false;
-    }
     dbCursor<Payment> payment(dbCursorForUpdate);
     if (payment.at(ref))
         payment.remove();

@@ -130,11 +130,8 @@ QString TEmployeeListForm::deleteQuestion(int, oid_t id)
 bool TEmployeeListForm::deleteRecord(int, oid_t id)
 {
     const dbReference<Employee> ref(id);
-    const QString refusal = employeeDeleteRefusal(ref);
-    if (!refusal.isEmpty()) {
-        infoBox(refusal, this);
+    if (!accepted(employeeDeleteRefusal(ref)))
         return false;
-    }
     removeEmployee(ref);
     return true;
 }

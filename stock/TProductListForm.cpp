@@ -179,10 +179,7 @@ QString TProductListForm::deleteQuestion(int row, oid_t)
 
 bool TProductListForm::deleteRecord(int, oid_t id)
 {
-    const QString refusal = deleteProduct(dbReference<Product>(id));
-    if (!refusal.isEmpty())
-        infoBox(refusal, this);
-    return refusal.isEmpty();
+    return accepted(deleteProduct(dbReference<Product>(id)));
 }
 
 SheetRowImport TProductListForm::rowImporter()

@@ -175,10 +175,7 @@ QString TSupplierListForm::deleteQuestion(int row, oid_t)
 
 bool TSupplierListForm::deleteRecord(int, oid_t id)
 {
-    const QString refusal = deleteSupplier(dbReference<Supplier>(id));
-    if (!refusal.isEmpty())
-        infoBox(refusal, this);
-    return refusal.isEmpty();
+    return accepted(deleteSupplier(dbReference<Supplier>(id)));
 }
 
 PrintLayout TSupplierListForm::printLayout() const

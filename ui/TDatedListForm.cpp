@@ -2,7 +2,6 @@
 
 #include "controls/XiButton.h"
 #include "data/Dates.h"
-#include "ui/Dialogs.h"
 
 #include <algorithm>
 
@@ -71,13 +70,6 @@ void TDatedListForm::rewriteRow(int row, const QStringList& texts, std::initiali
     for (int col = 1; col <= texts.size(); ++col)
         if (std::find(kept.begin(), kept.end(), col) == kept.end())
             grid->setCell(col, row, texts[col - 1]);
-}
-
-bool TDatedListForm::accepted(const QString& refusal)
-{
-    if (!refusal.isEmpty())
-        infoBox(refusal, this);
-    return refusal.isEmpty();
 }
 
 QString TDatedListForm::deleteQuestion(int row, oid_t)

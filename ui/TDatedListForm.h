@@ -139,9 +139,6 @@ protected:
         mainDatabase.commit();
         rewriteRow(row, changed, kept);
     }
-    // Tells the user why a change or a delete is refused; true when `refusal` is empty.
-    bool accepted(const QString& refusal);
-
     QString deleteQuestion(int row, oid_t id) override;
     PrintLayout printLayout() const override;
 

@@ -287,6 +287,13 @@ int TListBaseForm::showPage(int matches)
     return last - pageOffset;
 }
 
+bool TListBaseForm::accepted(const QString& refusal)
+{
+    if (!refusal.isEmpty())
+        infoBox(refusal, this);
+    return refusal.isEmpty();
+}
+
 bool TListBaseForm::runRecordDialog(QDialog& dialog, const std::function<bool()>& store)
 {
     bool stored = false;

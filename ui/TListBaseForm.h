@@ -232,6 +232,8 @@ protected:
     // commits.
     virtual QString deleteQuestion(int /*row*/, oid_t /*id*/) { return {}; }
     virtual bool deleteRecord(int /*row*/, oid_t /*id*/) { return false; }
+    // Tells the user why a change or a delete is refused; true when `refusal` is empty.
+    bool accepted(const QString& refusal);
     // Import: a new row importer for each import (it may keep what the import shares, such as
     // its start time); the rows of the sheet are imported through importRowsFromSheet.
     virtual SheetRowImport rowImporter() { return {}; }
