@@ -1,5 +1,7 @@
 #include "data/Dates.h"
 
+#include "data/TypedNumbers.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cstdio>
@@ -138,17 +140,22 @@ dbDateTime minutesBeforeNow(int minutes)
     return dbDateTime(dbDateTime::current().stamp - int64_t(minutes) * 60);
 }
 
-QDateTime ServiceStart::startOf(int minutes, const QDateTime& shown)
+std::optional<dbDateTime> momentAt(const QDateTime& day, const QString& startTime)
 {
-    const QDate today = toDateTime(dbDateTime::current()).date();
-    const QDateTime start = toDateTime(minutesBeforeNow(minutes));
-    QDate day = shown.date();
-    if (!storedRecord) {
-        if (steppedDay.isValid() && day == steppedDay)
-            day = chosenDay;
-        chosenDay = day;
-        day = day.addDays(-start.date().daysTo(today));
-        steppedDay = day;
-    }
-    return QDateTime(day, start.time());
+    const std::optional<int> minutes = typedTimeOfDay(startTime);
+    if (!minutes)
+        return std::nullopt;
+    dbDateTime moment = toDbDateTime(day);
+    if (!setTimeOfDay(moment, QString::asprintf("%02d:%02d", *minutes / 60, *minutes % 60)))
+        return std::nullopt;
+    return moment;
+}
+
+QDateTime ServiceStart::startOf(int minutes, QDate shownDay)
+{
+    const QDateTime begun = toDateTime(minutesBeforeNow(minutes));
+    if (storedRecord || shownDay != windowDay)
+        return QDateTime(shownDay, begun.time());
+    windowDay = begun.date();
+    return begun;
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // Dates convert through local calendar time. A calendar time converts to a stamp when its year lies
 // from 1970 to 9999; outside that range it converts to -1, the same value as "no date".
@@ -32,23 +33,25 @@ QString timeOfDayText(dbDateTime date);
 // it began before midnight.
 dbDateTime minutesBeforeNow(int minutes);
 
+// The moment a window's date box and start time box show: the day of `day` at the time typed in
+// `startTime` ("H:MM" or "HH:MM", seconds as setTimeOfDay gives them); nothing when the text is no
+// time of day.
+std::optional<dbDateTime> momentAt(const QDateTime& day, const QString& startTime);
+
 // The start of a service that ends now and lasted a number of minutes, as a window shows it in its
-// date picker and start time. A stored record keeps its day: only the time of day moves. A new
-// record's day steps back from the day shown by the days its start lies before today (a service
-// begun before midnight), and back to that day when a shorter service is entered next, unless
-// another day was picked in between.
+// date picker and start time: now minus the minutes on the calendar, the day before for a service
+// begun before midnight. A stored record keeps its day, and so does a day the user picked in the
+// date box: only the time of day follows the minutes.
 class ServiceStart {
 public:
     // Whether the window shows a stored record.
     bool storedRecord = false;
-    // The start moment of a service of `minutes` ending now; `shown` is the moment the window
-    // shows.
-    QDateTime startOf(int minutes, const QDateTime& shown);
-
-private:
-    // The day shown before the last step back, and the day that step showed.
-    QDate chosenDay;
-    QDate steppedDay;
+    // The day the window itself put in its date box (the day it opened on, then the day of the
+    // start it showed last): any other day there was picked by the user.
+    QDate windowDay;
+    // The start moment of a service of `minutes` ending now; `shownDay` is the day the window's date
+    // box shows.
+    QDateTime startOf(int minutes, QDate shownDay);
 };
 
 // The program's clock for dbDateTime::current(): a fixed stamp in tests, -1 for the real clock.

@@ -3,6 +3,7 @@
 #include "data/Numbers.h"
 
 #include <QStringList>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -111,6 +112,11 @@ std::optional<double> typedRate(const QString& text, double highest)
     return typedDecimal(text, 0, highest, Grouping::None, rateDecimals);
 }
 
+std::optional<double> typedUnitPrice(const QString& text, Grouping grouping)
+{
+    return typedDecimal(text, 0, amountHighest, grouping);
+}
+
 int64_t checkedInteger(const QString& text, int64_t lowest, int64_t highest)
 {
     const std::optional<int64_t> value = typedInteger(text, lowest, highest);
@@ -150,6 +156,16 @@ QString rateBoxText(double rate)
     if (text.endsWith(u'.'))
         text.chop(1);
     return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+QString unitPriceBoxText(double price)
+{
+    const QString withDecimals = formatDecimals(price);
+    if (parseRealText(withDecimals) == price)
+        return withDecimals;
+    char text[400];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, price, std::chars_format::fixed);
+    return QString::fromLatin1(text, end.ptr - text);
 }
 
 std::optional<int> typedTimeOfDay(const QString& text)

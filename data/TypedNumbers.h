@@ -43,6 +43,10 @@ std::optional<int64_t> typedInteger(
 std::optional<double> typedAmount(const QString& text);
 // A rate: a plain decimal from 0 to `highest` with at most rateDecimals decimals.
 std::optional<double> typedRate(const QString& text, double highest);
+// A product's cost or price (the product window, the purchase-order line, the product import): a
+// plain decimal from 0 to amountHighest with any number of decimals, since a unit cost can be a
+// fraction of a cent (a dozen bought for 97.50 costs 8.125 each).
+std::optional<double> typedUnitPrice(const QString& text, Grouping grouping = Grouping::None);
 // typedInteger and typedAmount for a text the window's checks have passed: any other text raises
 // ConversionError (data/Numbers.h), and the booking that reads it is rolled back.
 int64_t checkedInteger(const QString& text, int64_t lowest, int64_t highest);
@@ -57,6 +61,9 @@ std::optional<double> typedPercent(const QString& text);
 QString amountBoxText(double amount);
 QString centsBoxText(double amount);
 QString rateBoxText(double rate);
+// The text for a product's cost or price: with the program-wide decimals when they show it
+// exactly, else with every decimal it has (the shortest text that reads back as the same number).
+QString unitPriceBoxText(double price);
 
 // A time of day "H:MM" or "HH:MM" (00:00 to 23:59) as minutes after midnight.
 std::optional<int> typedTimeOfDay(const QString& text);

@@ -250,7 +250,7 @@ void TPackageBuyForm::showPackageBuy(const PackageBuy& purchase)
     ui->minutePanel->setVisible(!purchase.service.isNull());
     showAmount(ui->totalAmount, purchase.price);
     // Changed again, a purchase stored without a method keeps none.
-    payment().showStored(purchase.payment, purchase.receive, purchase.price);
+    payment().showStored(purchase.payment, purchase.receive);
 }
 
 void TPackageBuyForm::readPackageBuy(PackageBuy& purchase)

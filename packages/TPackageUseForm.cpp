@@ -85,6 +85,7 @@ TPackageUseForm::TPackageUseForm(QWidget* owner)
     const dbDateTime now = dbDateTime::current();
     ui->transDate->setDateTime(toDateTime(now));
     ui->transTime->setText(timeOfDayText(now));
+    start.windowDay = ui->transDate->date();
     ui->sharePanel->hide();
 }
 
@@ -345,9 +346,14 @@ void TPackageUseForm::showChosenService()
 void TPackageUseForm::startAt(int minutes)
 {
     // A use is shown as ending now.
-    const QDateTime moment = start.startOf(minutes, ui->transDate->dateTime());
+    const QDateTime moment = start.startOf(minutes, ui->transDate->date());
     ui->transDate->setDateTime(moment);
     ui->transTime->setText(timeOfDayText(toDbDateTime(moment)));
+}
+
+std::optional<dbDateTime> TPackageUseForm::startMoment() const
+{
+    return momentAt(ui->transDate->dateTime(), ui->transTime->text());
 }
 
 std::optional<double> TPackageUseForm::typedPrice() const
@@ -480,8 +486,10 @@ void TPackageUseForm::readPackageUse(PackageUse& use)
     use.employee = employee->ref();
     use.member = memberRef;
     use.service = serviceRef;
-    use.transDate = toDbDateTime(ui->transDate->dateTime());
-    setTimeOfDay(use.transDate, ui->transTime->text());
+    const std::optional<dbDateTime> started = startMoment();
+    if (!started)
+        throw ConversionError(ui->transTime->text());
+    use.transDate = *started;
     use.id = text(ui->id->text());
     use.remark = text(ui->remark->toPlainText());
     use.user = text(ui->user->currentText());
@@ -551,10 +559,11 @@ std::optional<PackageUseReceipt> TPackageUseForm::receiptTexts() const
     const int row = chosenRow();
     const std::optional<double> price = typedPrice();
     const std::optional<int> minutes = typedUseMinutes(ui->minute->text());
-    if (row < 1 || !price || !minutes)
+    const std::optional<dbDateTime> started = startMoment();
+    if (row < 1 || !price || !minutes || !started)
         return std::nullopt;
     PackageUseReceipt texts;
-    texts.transDate = ui->transDate->dateTime();
+    texts.transDate = toDateTime(*started);
     texts.id = ui->id->text();
     texts.member = ui->member->text();
     texts.memberName = ui->memberName->text();

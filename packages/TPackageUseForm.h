@@ -48,7 +48,8 @@ public:
     void preparePackageUse(dbReference<Member> member);
     // A stored use, with its purchase as the only row and the balance before this use.
     void showPackageUse(const PackageUse& use);
-    // Fills the use from the window (priceValue is the booking's). Call after the save's checks.
+    // Fills the use from the window (priceValue is the booking's). Call after the save's checks: a
+    // start time that is no time of day raises ConversionError.
     void readPackageUse(PackageUse& use);
     // Only the shared packages, filling the window; only their double click answers.
     void showSharedOnly();
@@ -59,8 +60,8 @@ public:
     dbReference<PackageBuy> chosenPurchase() const;
     // The owner's member number of the chosen shared package.
     QString chosenShareOwner() const;
-    // The use as the receipt prints it; nothing when no package row is chosen or the minutes or
-    // amount are no numbers.
+    // The use as the receipt prints it; nothing when no package row is chosen or the minutes,
+    // amount or start time are no numbers.
     std::optional<PackageUseReceipt> receiptTexts() const;
 
     StringGrid* packageBuyGrid() const;
@@ -101,6 +102,9 @@ private:
     void showService(const Service& service);
     // The start of a use of `minutes` that ends now, in the date and the time boxes.
     void startAt(int minutes);
+    // The use's one moment, stored and printed: the picked day at the typed start time; nothing when
+    // that is no time of day.
+    std::optional<dbDateTime> startMoment() const;
     // The amount in the price box: the one shown, or a typed one (typedUseAmount).
     std::optional<double> typedPrice() const;
     void showUserNames(const QString& number);

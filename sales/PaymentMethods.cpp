@@ -3,6 +3,8 @@
 #include "data/Records.h"
 #include "data/dbCursor.h"
 
+#include <optional>
+
 namespace {
 
 template <class T> bool namesPayment(dbReference<Payment> payment)
@@ -12,20 +14,46 @@ template <class T> bool namesPayment(dbReference<Payment> payment)
     return recordExists<T>(query);
 }
 
+// The fee and the name of the method, or nothing without a method.
+struct MethodFee {
+    double fee;
+    QString method;
+};
+std::optional<MethodFee> methodFee(dbReference<Payment> payment, double amount)
+{
+    if (payment.isNull())
+        return std::nullopt;
+    dbCursor<Payment> method;
+    const Payment* stored = method.at(payment);
+    if (!stored)
+        return std::nullopt;
+    return MethodFee { stored->fixed + stored->ratio * amount * 0.01, QString::fromUtf8(stored->method) };
+}
+
+QString negativeFeeRefusal(const MethodFee& fee)
+{
+    // A negative fee would count as money the method brings in.
+    if (fee.fee >= 0)
+        return {};
+    return QStringLiteral("付款方式 '") + fee.method + QStringLiteral("' 的手續費不能負數.");
+}
+
 } // namespace
 
 double paymentCost(dbReference<Payment> payment, double amount)
 {
-    if (payment.isNull())
+    const std::optional<MethodFee> fee = methodFee(payment, amount);
+    if (!fee)
         return 0;
-    dbCursor<Payment> method;
-    const Payment* stored = method.at(payment);
-    const double fee = stored ? stored->fixed + stored->ratio * amount * 0.01 : 0;
-    // A negative fee would count as money the method brings in: the payment method window refuses
-    // such fees, and the sale windows such amounts.
-    if (fee < 0)
-        throw dbException(0, "數值錯誤.");
-    return fee;
+    if (const QString refusal = negativeFeeRefusal(*fee); !refusal.isEmpty())
+        throw dbException(0, refusal.toStdString());
+    return fee->fee;
+}
+
+QString paymentCostRefusal(dbReference<Payment> payment, double amount)
+{
+    const std::optional<MethodFee> fee = methodFee(payment, amount);
+    return fee ? negativeFeeRefusal(*fee) : QString();
 }
 
 QList<PaymentChoice> paymentMethods()

@@ -10,9 +10,13 @@
 // The fee of a sale of `amount` paid by `payment`: its fixed fee + its ratio (per cent) x amount x
 // 0.01. 0 without a method (a null reference, or a method no longer stored). The sale, product-sale
 // and package-purchase windows store it in the record's paymentCost when they fill the record. A
-// fee below 0 (a negative amount, or a method stored with a negative fee) raises dbException
-// "數值錯誤.", so that the booking that asked for it is rolled back.
+// fee below 0 raises dbException with paymentCostRefusal's message, so that the booking that asked
+// for it is rolled back.
 double paymentCost(dbReference<Payment> payment, double amount);
+// Why a sale of `amount` cannot be paid by `payment`: its fee would fall below 0 (a negative
+// amount, or a method stored with a negative fee, which the payment method window refuses but an
+// earlier version could leave). The message names the method; "" when the fee is 0 or more.
+QString paymentCostRefusal(dbReference<Payment> payment, double amount);
 
 struct PaymentChoice {
     dbReference<Payment> ref;

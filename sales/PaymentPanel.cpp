@@ -18,6 +18,13 @@ namespace {
 constexpr int displayAmountDue = 1;
 constexpr int displayChange = 4;
 
+// The amount a money box shows: what the customer is told is due or received (a held figure as its
+// text rounds it); nothing for a text that is no amount.
+std::optional<double> shownAmount(const TALEdit* box)
+{
+    return typedAmount(box->text());
+}
+
 } // namespace
 
 PaymentPanel::PaymentPanel(QWidget* window, const Boxes& boxes, const Rules& rules)
@@ -53,8 +60,10 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
 std::optional<double> PaymentPanel::amountIn(TALEdit* box, const QString& refusal) const
 {
     const std::optional<double> amount = ::amountIn(box);
-    if (!amount)
+    if (!amount || !shownAmount(box)) {
         refuseBox(box, refusal);
+        return std::nullopt;
+    }
     return amount;
 }
 
@@ -65,16 +74,21 @@ bool PaymentPanel::paidByMethod() const
 
 void PaymentPanel::refresh()
 {
-    const std::optional<double> due = amountIn(boxes.due, rules.dueRefusal);
-    if (!due)
+    if (!amountIn(boxes.due, rules.dueRefusal))
         return;
-    showAmount(boxes.received, *due);
-    boxes.change->setText(QStringLiteral("0"));
+    receiveAmountDue();
     if (!paidByMethod())
         return;
     boxes.received->selectAll();
     boxes.received->setFocus();
     showAmountDue();
+}
+
+void PaymentPanel::receiveAmountDue()
+{
+    // The customer hands over the amount shown as due: that is what is received.
+    showWorkedOutAmount(boxes.received, *shownAmount(boxes.due));
+    boxes.change->setText(QStringLiteral("0"));
 }
 
 void PaymentPanel::showAmountDue()
@@ -84,33 +98,47 @@ void PaymentPanel::showAmountDue()
 
 void PaymentPanel::receiveEnter()
 {
-    const std::optional<double> due = amountIn(boxes.due, rules.dueRefusal);
-    if (!due)
+    if (!amountIn(boxes.due, rules.dueRefusal))
         return;
     const std::optional<double> received = amountIn(boxes.received, rules.receivedRefusal);
     if (!received)
         return;
-    const double change = *received - *due;
-    if (change < 0) {
+    // What was typed must cover the total shown; the change is then worked out from the amount
+    // received as the box shows it once more.
+    if (!changeOwed()) {
         infoBox(QStringLiteral("收取金額不能少過總金額."), window);
-        showAmount(boxes.received, *due);
-        boxes.change->setText(QStringLiteral("0"));
+        receiveAmountDue();
         boxes.received->selectAll();
         boxes.received->setFocus();
         return;
     }
     showAmount(boxes.received, *received);
-    boxes.change->setText(amountBoxText(change));
+    boxes.change->setText(amountBoxText(changeOwed().value_or(0)));
     boxes.saveButton->setFocus();
     receivedConfirmed = true;
 }
 
+std::optional<double> PaymentPanel::changeOwed() const
+{
+    const std::optional<double> received = shownAmount(boxes.received);
+    const std::optional<double> due = shownAmount(boxes.due);
+    if (!received || !due || *received < *due)
+        return std::nullopt;
+    return *received - *due;
+}
+
 bool PaymentPanel::changeAgrees() const
 {
-    const std::optional<double> received = ::amountIn(boxes.received);
+    const std::optional<double> change = changeOwed();
+    return change && boxes.change->text() == amountBoxText(*change);
+}
+
+QString PaymentPanel::feeRefusal() const
+{
     const std::optional<double> due = ::amountIn(boxes.due);
-    return received && due && *received - *due >= 0
-        && boxes.change->text() == amountBoxText(*received - *due);
+    if (!paidByMethod() || !due)
+        return {};
+    return paymentCostRefusal(chosenMethod(), *due);
 }
 
 dbReference<Payment> PaymentPanel::chosenMethod() const
@@ -119,7 +147,7 @@ dbReference<Payment> PaymentPanel::chosenMethod() const
     return index >= 0 && index < methods.size() ? methods[index].ref : dbReference<Payment>();
 }
 
-void PaymentPanel::showStored(dbReference<Payment> method, double received, double price)
+void PaymentPanel::showStored(dbReference<Payment> method, double received)
 {
     const auto stored = std::find_if(methods.cbegin(), methods.cend(),
         [method](const PaymentChoice& choice) { return !method.isNull() && choice.ref == method; });
@@ -129,7 +157,7 @@ void PaymentPanel::showStored(dbReference<Payment> method, double received, doub
     }
     boxes.method->setCurrentIndex(int(stored - methods.cbegin()));
     showAmount(boxes.received, received);
-    boxes.change->setText(amountBoxText(received - price));
+    boxes.change->setText(amountBoxText(changeOwed().value_or(0)));
 }
 
 void PaymentPanel::bookingCommitted()

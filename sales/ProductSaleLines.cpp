@@ -33,8 +33,8 @@ dbReference<Product> productOfLine(const StringGrid& grid, int row)
 
 void setLineAmount(StringGrid& grid, int row, double unitPrice, double amount)
 {
-    grid.setCell(saleLineUnitPriceColumn, row, formatDecimals(unitPrice));
-    grid.setCell(saleLineAmountColumn, row, formatDecimals(amount));
+    grid.setCell(saleLineUnitPriceColumn, row, amountBoxText(unitPrice));
+    grid.setCell(saleLineAmountColumn, row, amountBoxText(amount));
 }
 
 } // namespace
@@ -69,7 +69,7 @@ void appendSaleLine(StringGrid& grid, dbReference<Product> product, const QStrin
     grid.setCell(saleLineProductColumn, row, QString::number(product.getOid()));
     grid.setCell(saleLineIdColumn, row, id);
     grid.setCell(saleLineNameColumn, row, name);
-    grid.setCell(saleLineListPriceColumn, row, formatDecimals(listPrice));
+    grid.setCell(saleLineListPriceColumn, row, amountBoxText(listPrice));
     grid.setCell(saleLineQuantityColumn, row, QString::number(quantity));
     setLineAmount(grid, row, unitPrice, quantity * unitPrice);
 }
@@ -107,7 +107,7 @@ bool spreadDiscount(
         double base = parseRealText(grid.cells(saleLineAmountColumn, row));
         if (product.at(productOfLine(grid, row)))
             base = discount.originalPrice ? quantity * product->salePrice
-                                          : parseRealText(formatDecimals(quantity * priceOf(*product.get())));
+                                          : parseRealText(amountBoxText(quantity * priceOf(*product.get())));
         bases.append(base);
         sum += base;
     }

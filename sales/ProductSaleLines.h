@@ -11,7 +11,8 @@
 class StringGrid;
 
 // The grids of the product-sale window and the rules on its lines: the price tier of a customer,
-// the lines' totals, a discount spread over them. Amounts in the grids are formatDecimals texts.
+// the lines' totals, a discount spread over them. Amounts in the line grid are amountBoxText texts
+// (the program-wide decimals, never past the money bound), which the lines are read back from.
 
 // Columns of the line grid and of the cash-package grid.
 enum ProductSaleLineColumn {

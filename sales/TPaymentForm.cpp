@@ -1,10 +1,10 @@
 #include "sales/TPaymentForm.h"
 
 #include "controls/ModalResult.h"
-#include "data/Numbers.h"
 #include "data/Records.h"
 #include "data/TypedNumbers.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/HelpPages.h"
 #include "ui_TPaymentForm.h"
 
@@ -56,14 +56,14 @@ void TPaymentForm::showPayment(const Payment& payment)
 {
     ui->method->setText(QString::fromUtf8(payment.method));
     ui->fixed->setText(QString::number(payment.fixed));
-    ui->ratio->setText(formatMoney(payment.ratio));
+    showRate(ui->ratio, payment.ratio);
 }
 
 void TPaymentForm::readPayment(Payment& payment)
 {
     payment.method = texts.add(ui->method->text().toUtf8().constData());
     payment.fixed = fixedFee(ui->fixed->text()).value_or(0);
-    payment.ratio = typedPercent(ui->ratio->text()).value_or(0);
+    payment.ratio = rateIn(ui->ratio, percentHighest).value_or(0);
 }
 
 void TPaymentForm::saveActionExecute()
@@ -74,7 +74,7 @@ void TPaymentForm::saveActionExecute()
     }
     // A fixed fee from 0 and a percentage from 0 to 100: no fee is negative or infinite.
     for (auto [field, valid] : { std::pair { ui->fixed, fixedFee(ui->fixed->text()).has_value() },
-             std::pair { ui->ratio, typedPercent(ui->ratio->text()).has_value() } })
+             std::pair { ui->ratio, rateIn(ui->ratio, percentHighest).has_value() } })
         if (!valid) {
             infoBox(QStringLiteral("數值錯誤."), this);
             field->selectAll();

@@ -144,10 +144,10 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
     ui->refNo->setText(QString::fromUtf8(sale.refNo));
     ui->markRate->setText(formatMoney(sale.markRate));
     ui->invoiceNo->setText(formatMoney(sale.invoiceNo));
-    ui->totalAmount->setText(formatDecimals(sale.price));
+    showAmount(ui->totalAmount, sale.price);
     ui->totalQuantity->setText(QString::number(sale.quantity));
     // Edited again, a sale stored without a method keeps none.
-    payment().showStored(sale.payment, sale.receive, sale.price);
+    payment().showStored(sale.payment, sale.receive);
 
     dbCursor<PackageBuy> package;
     if (package.at(sale.packageBuy)) {
@@ -169,6 +169,7 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
 
     dbCursor<ProductSaleItem> item;
     dbCursor<Product> product;
+    storedLines.emplace();
     for (dbReference<ProductSaleItem> line : sale.items) {
         if (!item.at(line))
             continue;
@@ -176,6 +177,7 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
         appendSaleLine(*ui->grid, item->product, sold ? QString::fromUtf8(sold->id) : QString(),
             sold ? QString::fromUtf8(sold->name) : QString(), sold ? sold->salePrice : 0, item->price,
             item->quantity);
+        storedLines->append({ item->product, item->quantity, item->price });
     }
     storedSale = true;
 }
@@ -187,9 +189,9 @@ void TProductSaleForm::readProductSale(ProductSale& sale)
     sale.member = memberRef;
     sale.transDate = toDbDateTime(ui->transDate->dateTime());
     sale.refNo = buffer.add(ui->refNo->text().toUtf8().constData());
-    sale.price = checkedAmount(ui->totalAmount->text());
+    sale.price = checkedAmountIn(ui->totalAmount);
     sale.quantity = int4(checkedInteger(ui->totalQuantity->text(), 0, int4Highest));
-    sale.receive = checkedAmount(ui->receive->text());
+    sale.receive = checkedAmountIn(ui->receive);
     sale.markRate = int1(checkedInteger(ui->markRate->text(), 0, markRateHighest));
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, sale.transDate);
@@ -215,7 +217,7 @@ void TProductSaleForm::readProductSale(ProductSale& sale)
 
 QList<ProductSaleLine> TProductSaleForm::saleLines() const
 {
-    return saleLinesOf(*ui->grid);
+    return storedLines ? *storedLines : saleLinesOf(*ui->grid);
 }
 
 double TProductSaleForm::tierPrice(const Product& product) const
@@ -230,7 +232,7 @@ void TProductSaleForm::showProduct()
         return;
     ui->id->setText(QString::fromUtf8(product->id));
     ui->name->setText(QString::fromUtf8(product->name));
-    ui->price->setText(formatDecimals(tierPrice(*product.get())));
+    ui->price->setText(amountBoxText(tierPrice(*product.get())));
     ui->quantityLeft->setText(QString::number(product->quantity));
     ui->quantity->setFocus();
 }
@@ -319,8 +321,10 @@ void TProductSaleForm::addItemButtonClick()
 
 void TProductSaleForm::sumLines()
 {
+    // Lines changed in the window are worked out from what they show.
+    storedLines.reset();
     const LineTotals totals = lineTotals(*ui->grid);
-    ui->totalAmount->setText(formatDecimals(totals.amount));
+    showWorkedOutAmount(ui->totalAmount, totals.amount);
     ui->totalQuantity->setText(QString::number(totals.quantity));
 }
 
@@ -428,8 +432,8 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::totalsRefusal() const
 {
     if (!typedInteger(ui->markRate->text(), 0, markRateHighest))
         return Refusal { QStringLiteral("所得值分倍率錯誤."), ui->markRate };
-    // The totals are stored as typed: they must be numbers before anything prints.
-    if (!typedAmount(ui->totalAmount->text()))
+    // The totals are stored as shown: they must be numbers before anything prints.
+    if (!amountIn(ui->totalAmount))
         return Refusal { QStringLiteral("數值錯誤."), ui->totalAmount };
     if (!typedInteger(ui->totalQuantity->text(), 0, int4Highest))
         return Refusal { QStringLiteral("數值錯誤."), ui->totalQuantity };
@@ -449,7 +453,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::saveRefusal()
         return Refusal { QStringLiteral("請選擇貨品."), ui->id };
     if (std::optional<Refusal> refusal = totalsRefusal())
         return refusal;
-    const double due = *typedAmount(ui->totalAmount->text());
+    const double due = *amountIn(ui->totalAmount);
     if (packagePageActive()) {
         const int row = selectedPackageRow();
         const std::optional<double> balance
@@ -495,7 +499,7 @@ ProductSaleReceipt TProductSaleForm::receiptTexts() const
         const int row = selectedPackageRow();
         const double balance
             = row >= 1 ? parseRealText(ui->packageBuyGrid->cells(packageBalanceColumn, row)) : 0;
-        texts.balance = formatNumberGrouped(balance - parseRealText(texts.totalAmount), false);
+        texts.balance = formatNumberGrouped(balance - amountIn(ui->totalAmount).value_or(0), false);
     }
     return texts;
 }

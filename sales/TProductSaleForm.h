@@ -96,4 +96,7 @@ private:
     dbReference<Product> productRef;
     dbReference<Discount> discountRef;
     bool storedSale = false;
+    // A stored sale's lines as stored, while no line has been changed in the window: its unchanged
+    // save keeps every unit price whole, a half that the decimals round up included.
+    std::optional<QList<ProductSaleLine>> storedLines;
 };

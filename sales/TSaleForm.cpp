@@ -36,14 +36,6 @@ namespace {
 constexpr int minutesHighest = std::numeric_limits<int2>::max();
 constexpr int markRateHighest = 100;
 
-// "HH:MM" of a time of day given in minutes after midnight.
-QString hoursMinutesText(int minutes)
-{
-    return QStringLiteral("%1:%2")
-        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 TSaleForm::TSaleForm(QWidget* owner)
@@ -80,6 +72,7 @@ TSaleForm::TSaleForm(QWidget* owner)
     const dbDateTime now = dbDateTime::current();
     ui->transDate->setDateTime(toDateTime(now));
     ui->transTime->setText(timeOfDayText(now));
+    start.windowDay = ui->transDate->date();
 }
 
 TSaleForm::~TSaleForm() = default;
@@ -117,7 +110,7 @@ void TSaleForm::showSale(const Sale& sale)
     showPrice(sale.price);
     ui->minute->setText(QString::number(sale.minute));
     // Edited again, a sale stored without a method keeps none.
-    payment().showStored(sale.payment, sale.receive, sale.price);
+    payment().showStored(sale.payment, sale.receive);
 }
 
 void TSaleForm::readSale(Sale& sale)
@@ -159,19 +152,14 @@ void TSaleForm::applyService(dbReference<Service> service)
 
 void TSaleForm::showStartTime(int minutes)
 {
-    const QDateTime moment = start.startOf(minutes, ui->transDate->dateTime());
+    const QDateTime moment = start.startOf(minutes, ui->transDate->date());
     ui->transDate->setDateTime(moment);
     ui->transTime->setText(timeOfDayText(toDbDateTime(moment)));
 }
 
 std::optional<dbDateTime> TSaleForm::startMoment() const
 {
-    const std::optional<int> startTime = typedTimeOfDay(ui->transTime->text());
-    if (!startTime)
-        return std::nullopt;
-    dbDateTime moment = toDbDateTime(ui->transDate->dateTime());
-    setTimeOfDay(moment, hoursMinutesText(*startTime));
-    return moment;
+    return momentAt(ui->transDate->dateTime(), ui->transTime->text());
 }
 
 void TSaleForm::selectServiceButtonClick()

@@ -56,6 +56,11 @@ void TakingsDialog::saveActionExecute()
         tell(*refused);
         return;
     }
+    // The booking stores the method's fee: one it cannot store is refused while the window is open.
+    if (const QString fee = paymentPanel->feeRefusal(); !fee.isEmpty()) {
+        tell(Refusal { fee });
+        return;
+    }
     done(mrOk);
 }
 

@@ -61,7 +61,8 @@ public:
 
 public slots:
     // The save: nothing while the save button is hidden (a view); else the window's first refusal
-    // is told, or the window closes with OK. Nothing is written.
+    // is told, then that of a fee the payment method cannot charge (PaymentPanel::feeRefusal), or
+    // the window closes with OK. Nothing is written.
     void saveActionExecute();
     // One receipt of what the window shows, unless a number on it is one the save would refuse.
     void printActionExecute();

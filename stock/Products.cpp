@@ -23,7 +23,7 @@ template <> struct KindOf<ProductUnit> {
 // A sheet shows its numbers grouped in thousands.
 std::optional<double> sheetPrice(const QString& cell)
 {
-    return typedDecimal(cell, 0, amountHighest, Grouping::Thousands);
+    return typedUnitPrice(cell, Grouping::Thousands);
 }
 
 std::optional<int64_t> sheetStock(const QString& cell)

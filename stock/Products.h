@@ -59,8 +59,8 @@ double stockValue(const Product& product);
 // name, unit name, purchase price, sale price (also the member and VIP price), stock. The category
 // and unit are found by name or added; the average cost starts at the purchase price. Returns an
 // empty text, or the message that ends the import with nothing of the row written: a number in
-// use, or a price that is not a plain amount or a stock that is not a whole number from 0 that fits
-// its field (naming `sheetRow`). A sheet shows its numbers as text, so separators of thousands in a
+// use, or a price that is not a product's price (typedUnitPrice) or a stock that is not a whole number from 0
+// that fits its field (naming `sheetRow`). A sheet shows its numbers as text, so separators of thousands in a
 // cell are read past.
 QString importProductRow(const QStringList& cells, int sheetRow);
 

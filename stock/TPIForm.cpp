@@ -9,6 +9,7 @@
 #include "stock/TProductListForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui_TPIForm.h"
 
 #include <QTimer>
@@ -68,13 +69,13 @@ void TPIForm::setProduct(dbReference<Product> product)
     ui->name->setText(QString::fromUtf8(stored->name));
     dbCursor<ProductUnit> unit;
     ui->unit->setText(unit.at(stored->unit) ? QString::fromUtf8(unit->name) : QString());
-    ui->price->setText(formatDecimals(stored->purchasePrice));
+    showUnitPrice(ui->price, stored->purchasePrice);
 }
 
 void TPIForm::showLine(const PurchaseItem& line)
 {
     setProduct(line.product);
-    ui->price->setText(formatDecimals(line.price));
+    showUnitPrice(ui->price, line.price);
     ui->ordered->setText(formatMoney(line.ordered));
     ui->quantity->setText(formatMoney(line.quantity));
     ui->selectProductButton->hide();
@@ -85,7 +86,7 @@ PurchaseEntry TPIForm::entry() const
 {
     return { productRef, int(std::trunc(typedQuantity(ui->ordered->text()).value_or(0))),
         int(std::trunc(typedQuantity(ui->quantity->text()).value_or(0))),
-        typedAmount(ui->price->text()).value_or(0) };
+        unitPriceIn(ui->price).value_or(0) };
 }
 
 void TPIForm::selectProductButtonClick()
@@ -129,7 +130,7 @@ void TPIForm::YesActionExecute()
         return refuse("未選擇貨品", nullptr);
     if (ui->id->text().isEmpty())
         return refuse("貨號錯誤", nullptr);
-    if (!typedAmount(ui->price->text()))
+    if (!unitPriceIn(ui->price))
         return refuse("單價必須是數值.", ui->price);
     // The sign and order checks look only at quantities that convert; the others are refused last.
     const double unknown = std::nan("");

@@ -29,7 +29,8 @@ public:
     TProductListForm* productPicker = nullptr;
     dbReference<Product> productRef;
 
-    // Shows the product with its purchase price.
+    // Shows the product with its purchase price. The prices are a product's (typedUnitPrice); one
+    // the dialog shows is held whole while its text is unchanged.
     void setProduct(dbReference<Product> product);
     // Shows a stored line to be changed: its product (which can no longer be chosen), price and
     // quantities.

@@ -7,6 +7,7 @@
 #include "stock/Products.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/HelpPages.h"
 #include "ui_TProductForm.h"
 
@@ -101,10 +102,10 @@ bool deleteName(QComboBox* box, QList<dbReference<Kind>>& refs, const NameTexts&
     return true;
 }
 
-// A typed price, or nothing for a text the save refuses.
+// A cost or price the save has passed: the one held, or the one typed.
 double readPrice(const TALEdit* box)
 {
-    const std::optional<double> price = typedAmount(box->text());
+    const std::optional<double> price = unitPriceIn(box);
     if (!price)
         throw ConversionError(box->text());
     return *price;
@@ -163,10 +164,10 @@ void TProductForm::showProduct(const Product& product)
     ui->unit->setCurrentIndex(int(unitRefs.indexOf(product.unit)));
     ui->id->setText(QString::fromUtf8(product.id));
     ui->name->setText(QString::fromUtf8(product.name));
-    ui->purchasePrice->setText(formatMoney(product.purchasePrice));
-    ui->salePrice->setText(formatMoney(product.salePrice));
-    ui->memberPrice->setText(formatMoney(product.memberPrice));
-    ui->packagePrice->setText(formatMoney(product.packagePrice));
+    showUnitPrice(ui->purchasePrice, product.purchasePrice);
+    showUnitPrice(ui->salePrice, product.salePrice);
+    showUnitPrice(ui->memberPrice, product.memberPrice);
+    showUnitPrice(ui->packagePrice, product.packagePrice);
     ui->quantity->setText(QString::number(product.quantity));
     ui->quantity->setReadOnly(true);
     ui->quantity->SetColor(storedStockColor);
@@ -218,7 +219,7 @@ QWidget* TProductForm::wrongField(QString& message) const
     }
     message = QStringLiteral("數值錯誤.");
     for (TALEdit* price : { ui->salePrice, ui->purchasePrice, ui->memberPrice, ui->packagePrice })
-        if (!typedAmount(price->text()))
+        if (!unitPriceIn(price))
             return price;
     if (!typedStock())
         return ui->quantity;

@@ -16,8 +16,9 @@ class TProductForm;
 }
 
 // Enters or changes one product. "儲存 F4" closes with mrOk once a category and a unit are chosen,
-// the name is not blank, every price is a plain amount and the stock a whole number that fits its
-// field; the number is the caller's to check. The category and unit buttons write at once without a commit,
+// the name is not blank, every cost and price is a product's price (typedUnitPrice; a stored one
+// shown unchanged is kept whole) and the stock a whole number that fits its field; the number is
+// the caller's to check. The category and unit buttons write at once without a commit,
 // so that the caller's commit or rollback takes them along; everything else waits for readProduct.
 class TProductForm : public QDialog {
     Q_OBJECT

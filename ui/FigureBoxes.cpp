@@ -59,6 +59,11 @@ void showRate(QLineEdit* box, double rate)
     showHeldFigure(box, rate, rateBoxText(rate));
 }
 
+void showUnitPrice(QLineEdit* box, double price)
+{
+    showHeldFigure(box, price, unitPriceBoxText(price));
+}
+
 void copyFigure(const QLineEdit* from, QLineEdit* to)
 {
     if (const std::optional<double> held = heldFigure(from))
@@ -80,6 +85,13 @@ double checkedAmountIn(const QLineEdit* box)
     if (!amount)
         throw ConversionError(box->text());
     return *amount;
+}
+
+std::optional<double> unitPriceIn(const QLineEdit* box)
+{
+    if (const std::optional<double> held = heldFigure(box))
+        return held;
+    return typedUnitPrice(box->text());
 }
 
 std::optional<double> rateIn(const QLineEdit* box, double highest)

@@ -26,6 +26,8 @@ void showWorkedOutAmount(QLineEdit* box, double amount);
 void showWorkedOutCents(QLineEdit* box, double amount);
 // A rate the window holds (rateBoxText).
 void showRate(QLineEdit* box, double rate);
+// A product's cost or price the window holds (unitPriceBoxText).
+void showUnitPrice(QLineEdit* box, double price);
 // Gives `to` the text of `from` and the figure that it holds, if any.
 void copyFigure(const QLineEdit* from, QLineEdit* to);
 
@@ -34,5 +36,7 @@ void copyFigure(const QLineEdit* from, QLineEdit* to);
 std::optional<double> amountIn(const QLineEdit* box);
 // amountIn for a box the window's checks have passed: any other text raises ConversionError.
 double checkedAmountIn(const QLineEdit* box);
+// A product's cost or price in its box: the one held, or a typed one (typedUnitPrice).
+std::optional<double> unitPriceIn(const QLineEdit* box);
 // The rate in a rate box: the one held, or a typed rate from 0 to `highest` (typedRate).
 std::optional<double> rateIn(const QLineEdit* box, double highest);

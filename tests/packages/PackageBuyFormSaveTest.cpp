@@ -2,6 +2,7 @@
 #include "controls/ModalResult.h"
 #include "packages/PackageBuyReceipt.h"
 #include "packages/PackageBuys.h"
+#include "support/DecimalPlaces.h"
 #include "support/HostileNumbers.h"
 #include "support/PoleAndDrawer.h"
 #include "support/PrivateCupsServer.h"
@@ -181,6 +182,61 @@ TEST_F(PackageBuyDevices, AHostileAmountReceivedOpensNoDrawerAndShowsNoChange)
     type(form, "price", "1e307");
     EXPECT_EQ(display.readAll(200), QByteArray()) << "no amount due shown";
     EXPECT_EQ(text(form, "totalAmount"), "1000.00");
+}
+
+// The change is the amount received less the total as its box shows it, under every decimals: in
+// its box, on the pole display and in what is stored, where the amount received is the one typed.
+TEST_F(PackageBuyDevices, TheChangeIsWorkedOutFromTheTotalShown)
+{
+    records::payment("現金");
+    const dbReference<ServiceCategory> face = records::category("面部");
+    const dbReference<ServicePeriod> hour = records::period("一小時");
+    records::service(face, hour, "F0", 60, 450.5);
+    records::service(face, hour, "F1", 60, 450.55);
+    mainDatabase.commit();
+    struct Case {
+        int decimals;
+        const char* service;
+        double price;
+        const char* total;
+        const char* received;
+        const char* receivedShown;
+        const char* change;
+    };
+    const Case cases[] = {
+        { 0, "F0", 450.5, "451", "500", "500", "49" },
+        { 0, "F0", 450.5, "451", "451", "451", "0" },
+        { 1, "F1", 450.55, "450.6", "500", "500.0", "49.4" },
+        { 2, "F1", 450.55, "450.55", "500", "500.00", "49.45" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.decimals) + " decimals, " + c.received + " received");
+        const DecimalPlaces places(c.decimals);
+        TPackageBuyForm form;
+        form.autoPrintCount = 0;
+        form.preparePackageBuy(chan);
+        ui::showWindow(&form);
+        display.readAll(200); // the window opens with 0 due
+        type(form, "serviceId", c.service);
+        type(form, "time", "1");
+        EXPECT_EQ(text(form, "totalAmount"), c.total);
+        EXPECT_EQ(display.readAll(), QByteArray("\x1Bs1\x1BQA ") + c.total + "\r") << "the amount due";
+        type(form, "receive", c.received);
+        EXPECT_EQ(text(form, "receive"), c.receivedShown);
+        EXPECT_EQ(text(form, "change"), c.change);
+        trigger(form, "saveAction");
+        ASSERT_EQ(form.result(), mrOk);
+        ASSERT_EQ(
+            bookPackageBuy(chan, form.packageNumber(), [&form](PackageBuy& p) { form.readPackageBuy(p); }),
+            "");
+        mainDatabase.commit();
+        form.bookingCommitted();
+        EXPECT_EQ(display.readAll(), QByteArray("\x1Bs4\x1BQA ") + c.change + "\r");
+        EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
+        const PackageBuy booked = allRecords<PackageBuy>().back();
+        EXPECT_EQ(booked.price, c.price);
+        EXPECT_EQ(booked.receive, parseRealText(c.received)) << "as typed";
+    }
 }
 
 TEST_F(PackageBuyDevices, APriceChangedWithoutEnterIsRefusedByNameAndNothingGoesOut)

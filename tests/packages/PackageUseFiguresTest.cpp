@@ -62,21 +62,90 @@ TEST_F(StoredUseWindow, AnEditedUseKeepsItsDayWhenItsMinutesAreEntered)
     }
 }
 
-TEST_F(PackageUseWindow, ANewUseKeepsThePickedDayUnlessItStartsBeforeMidnight)
+// A new use starts its minutes before now on the calendar, however long its window has been open:
+// one opened before midnight and finished after it is dated, and printed, by the clock.
+TEST_F(PackageUseWindow, ANewUseStartsItsMinutesBeforeNowWhenTheWindowOpenedBeforeMidnight)
 {
     buy({ .member = chan, .service = hour });
-    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 11, 0).stamp);
+    struct Case {
+        const char* name;
+        dbDateTime opened, finished;
+        const char* minutes;
+        dbDateTime start;
+    };
+    const Case cases[] = {
+        { "an hour begun before midnight", makeDbDateTime(2024, 12, 17, 23, 50),
+            makeDbDateTime(2024, 12, 18, 0, 10), "60", makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "five minutes after midnight", makeDbDateTime(2024, 12, 17, 23, 50),
+            makeDbDateTime(2024, 12, 18, 0, 10), "5", makeDbDateTime(2024, 12, 18, 0, 5) },
+        { "twenty minutes at half past", makeDbDateTime(2024, 12, 17, 23, 50),
+            makeDbDateTime(2024, 12, 18, 0, 30), "20", makeDbDateTime(2024, 12, 18, 0, 10) },
+        { "opened after midnight, an hour", makeDbDateTime(2024, 12, 18, 0, 5),
+            makeDbDateTime(2024, 12, 18, 0, 10), "60", makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "opened after midnight, five minutes", makeDbDateTime(2024, 12, 18, 0, 5),
+            makeDbDateTime(2024, 12, 18, 0, 10), "5", makeDbDateTime(2024, 12, 18, 0, 5) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCurrentTimeForTesting(c.opened.stamp);
+        TPackageUseForm form;
+        form.preparePackageUse(chan);
+        ui::showWindow(&form);
+        setCurrentTimeForTesting(c.finished.stamp);
+        type(form, "minute", c.minutes);
+        EXPECT_EQ(child<TDatePicker>(&form, "transDate")->date(), toDateTime(c.start).date());
+        EXPECT_EQ(text(form, "transTime"), timeOfDayText(c.start));
+        EXPECT_EQ(form.receiptTexts()->transDate, toDateTime(c.start)) << "the receipt's moment";
+        trigger(form, "saveAction");
+        ASSERT_EQ(form.result(), mrOk);
+        PackageUse use;
+        form.readPackageUse(use);
+        EXPECT_EQ(use.transDate, c.start);
+    }
+}
+
+// A day picked in the date box stays the use's day: only the time of day follows the minutes.
+TEST_F(PackageUseWindow, APickedDayStaysWhateverTheMinutes)
+{
+    buy({ .member = chan, .service = hour });
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 17, 23, 50).stamp);
     TPackageUseForm form;
     form.preparePackageUse(chan);
     ui::showWindow(&form);
     auto* day = child<TDatePicker>(&form, "transDate");
-    day->setDate(QDate(2024, 12, 14));
-    type(form, "minute", "30");
-    EXPECT_EQ(day->date(), QDate(2024, 12, 14));
-    EXPECT_EQ(text(form, "transTime"), "10:30");
-    type(form, "minute", "700");
-    EXPECT_EQ(day->date(), QDate(2024, 12, 13));
-    EXPECT_EQ(text(form, "transTime"), "23:20");
+    day->setDate(QDate(2024, 12, 15));
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
+    type(form, "minute", "60");
+    EXPECT_EQ(day->date(), QDate(2024, 12, 15));
+    EXPECT_EQ(text(form, "transTime"), "23:10");
+    type(form, "minute", "5");
+    EXPECT_EQ(day->date(), QDate(2024, 12, 15));
+    EXPECT_EQ(text(form, "transTime"), "00:05");
+    trigger(form, "saveAction");
+    ASSERT_EQ(form.result(), mrOk);
+    PackageUse use;
+    form.readPackageUse(use);
+    EXPECT_EQ(use.transDate, makeDbDateTime(2024, 12, 15, 0, 5));
+}
+
+// A start time typed over the one worked out is the one stored and printed.
+TEST_F(PackageUseWindow, ATypedStartTimeIsTheOneStoredAndPrinted)
+{
+    buy({ .member = chan, .service = hour });
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 12, 0).stamp);
+    TPackageUseForm form;
+    form.preparePackageUse(chan);
+    ui::showWindow(&form);
+    ASSERT_EQ(text(form, "transTime"), "11:00");
+    box(form, "transTime")->setText("09:30");
+    const QDateTime typed(QDate(2024, 12, 18), QTime(9, 30));
+    ASSERT_TRUE(form.receiptTexts());
+    EXPECT_EQ(form.receiptTexts()->transDate, typed);
+    trigger(form, "saveAction");
+    ASSERT_EQ(form.result(), mrOk);
+    PackageUse use;
+    form.readPackageUse(use);
+    EXPECT_EQ(use.transDate, toDbDateTime(typed));
 }
 
 // A stored use opens and saves unchanged whatever the decimals, its amount a fraction of a cent

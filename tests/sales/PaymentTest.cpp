@@ -64,13 +64,26 @@ TEST_F(PaymentMethods, FeeIsTheFixedPartPlusThePercentageOfTheAmount)
     for (const Case& c : cases)
         EXPECT_NEAR(paymentCost(c.payment, c.amount), c.fee, 1e-9) << c.payment.getOid() << " " << c.amount;
 
-    // A fee below 0 would count as money the method brings in: the booking asking for it stops.
-    const auto negativeFixed = addPayment("舊折扣卡", -5, 0);
-    const std::pair<dbReference<Payment>, double> negativeFees[] = { { card, -200 }, { negativeFixed, 100 } };
-    for (const auto& [payment, amount] : negativeFees) {
-        dialogs.warning(false, "數值錯誤.");
-        EXPECT_FALSE(runAction(nullptr, [&] { paymentCost(payment, amount); })) << amount;
+    // A fee below 0 would count as money the method brings in: the booking asking for it stops, and
+    // the refusal names the method.
+    const auto negativeFixed = addPayment("舊折扣卡", -5, 2);
+    struct Refused {
+        dbReference<Payment> payment;
+        double amount;
+        const char* refusal;
+    };
+    const Refused negativeFees[] = {
+        { card, -200, "付款方式 'VISA' 的手續費不能負數." },
+        { negativeFixed, 100, "付款方式 '舊折扣卡' 的手續費不能負數." },
+    };
+    for (const Refused& c : negativeFees) {
+        EXPECT_EQ(paymentCostRefusal(c.payment, c.amount), c.refusal);
+        dialogs.warning(false, c.refusal);
+        EXPECT_FALSE(runAction(nullptr, [&] { paymentCost(c.payment, c.amount); })) << c.amount;
     }
+    EXPECT_EQ(paymentCostRefusal(negativeFixed, 250), "") << "a fee of 0 is none below 0";
+    EXPECT_EQ(paymentCost(negativeFixed, 250), 0);
+    EXPECT_EQ(paymentCostRefusal({}, -200), "");
 }
 
 TEST_F(PaymentMethods, ListShowsTheMethodsInTableOrder)
@@ -111,6 +124,8 @@ TEST_F(PaymentMethods, DialogRefusesABlankNameAndFeesThatAreNoNumber)
         { "EPS", "-1", "1.25", "數值錯誤." },
         { "EPS", "3", "-0.5", "數值錯誤." },
         { "EPS", "3", "100.01", "數值錯誤." },
+        { "EPS", "0", "1.23456", "數值錯誤." },
+        { "EPS", "0", "1.375", "" },
         { "EPS", "0", "1.25", "" },
         { "EPS", " 32767 ", "100", "" },
     };
@@ -160,7 +175,7 @@ TEST_F(PaymentMethods, InsertAndUpdateStoreTheDialogsEntries)
     auto shown = onNextModal<TPaymentForm>([](TPaymentForm* dialog) {
         EXPECT_EQ(dialog->method()->text(), "  信用卡");
         EXPECT_EQ(dialog->fixed()->text(), "3");
-        EXPECT_EQ(dialog->ratio()->text(), "2.50");
+        EXPECT_EQ(dialog->ratio()->text(), "2.5");
         dialog->fixed()->setText("4");
         ui::pressShortcut(dialog, QKeySequence(Qt::Key_Escape));
     });
@@ -173,6 +188,41 @@ TEST_F(PaymentMethods, InsertAndUpdateStoreTheDialogsEntries)
     stored = allRecords<Payment>().at(0);
     EXPECT_EQ(stored.fixed, 2);
     EXPECT_EQ(ui::gridRow(*list.grid, 1).mid(1), (QStringList { "信用卡", "2", "1" }));
+}
+
+// A fee rate shows every decimal it takes, so that a method saved unchanged (to rename it) keeps
+// its rate and every later fee; a rate stored with more decimals than the box takes is kept whole.
+TEST_F(PaymentMethods, AFeeRateComesBackAsItWasStored)
+{
+    TPaymentListForm list;
+    auto added = enter("VISA", "0", "1.375");
+    list.insertAction->trigger();
+    ASSERT_TRUE(added->done);
+    const dbReference<Payment> visa = paymentMethods().front().ref;
+    struct Case {
+        double stored;
+        const char* shown;
+    };
+    for (const Case c : { Case { 1.375, "1.375" }, Case { 1.234567, "1.2346" } }) {
+        SCOPED_TRACE(c.shown);
+        dbCursor<Payment> method(dbCursorForUpdate);
+        method.at(visa);
+        method->ratio = c.stored;
+        method.update();
+        mainDatabase.commit();
+        list.refreshList();
+        list.grid->selectRow(1);
+        auto renamed = onNextModal<TPaymentForm>([&c](TPaymentForm* dialog) {
+            EXPECT_EQ(dialog->ratio()->text(), c.shown);
+            dialog->method()->setText("VISA 卡");
+            ui::pressShortcut(dialog, QKeySequence(Qt::Key_F4));
+        });
+        list.updateAction->trigger();
+        ASSERT_TRUE(renamed->done);
+        mainDatabase.rollback();
+        EXPECT_EQ(storedRecord(visa).ratio, c.stored);
+        EXPECT_EQ(paymentCost(visa, 10000), c.stored * 100);
+    }
 }
 
 TEST_F(PaymentMethods, DeleteIsRefusedWhileASaleNamesTheMethod)

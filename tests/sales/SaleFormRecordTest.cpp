@@ -59,31 +59,85 @@ TEST_F(SaleWindow, AnEditedSaleKeepsItsDayOnEveryEnterPath)
     }
 }
 
-TEST_F(SaleWindow, ANewSalesDayStepsBackOnlyWhenItsStartFallsBeforeMidnight)
+// A new sale starts its minutes before now on the calendar, however long its window has been open:
+// one opened before midnight and finished after it is dated by the clock, not by the day it opened
+// on. Its discount use carries the same moment.
+TEST_F(SaleWindow, ANewSaleStartsItsMinutesBeforeNowWhenTheWindowOpenedBeforeMidnight)
 {
-    // A day picked by hand stays while the start lies on today; one before midnight steps back
-    // from it, and a shorter service entered next steps forward again.
-    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
+    const dbReference<Discount> tenOff = addPriceDiscount("減十", 10, 0);
+    struct Case {
+        const char* name;
+        dbDateTime opened, finished;
+        int minutes;
+        dbDateTime start;
+    };
+    const Case cases[] = {
+        { "an hour begun before midnight", makeDbDateTime(2024, 12, 17, 23, 50),
+            makeDbDateTime(2024, 12, 18, 0, 10), 60, makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "five minutes after midnight", makeDbDateTime(2024, 12, 17, 23, 50),
+            makeDbDateTime(2024, 12, 18, 0, 10), 5, makeDbDateTime(2024, 12, 18, 0, 5) },
+        { "twenty minutes at half past", makeDbDateTime(2024, 12, 17, 23, 50),
+            makeDbDateTime(2024, 12, 18, 0, 30), 20, makeDbDateTime(2024, 12, 18, 0, 10) },
+        { "opened after midnight, an hour", makeDbDateTime(2024, 12, 18, 0, 5),
+            makeDbDateTime(2024, 12, 18, 0, 10), 60, makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "opened after midnight, five minutes", makeDbDateTime(2024, 12, 18, 0, 5),
+            makeDbDateTime(2024, 12, 18, 0, 10), 5, makeDbDateTime(2024, 12, 18, 0, 5) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCurrentTimeForTesting(c.opened.stamp);
+        TSaleForm sale;
+        sale.prepareSale(chan);
+        ui::showWindow(&sale);
+        setCurrentTimeForTesting(c.finished.stamp);
+        sale.applyService(facial);
+        if (c.minutes != 60) {
+            child<TALEdit>(&sale, "minute")->setText(QString::number(c.minutes));
+            ui::pressKey(child<TALEdit>(&sale, "minute"), Qt::Key_Return);
+        }
+        EXPECT_EQ(child<TDatePicker>(&sale, "transDate")->date(), toDateTime(c.start).date());
+        EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), timeOfDayText(c.start));
+        auto pick = onNextModal<TDiscountListForm>(
+            [](TDiscountListForm* list) { ui::clickCell(*list->grid, 1, 1); });
+        child<TXiButton>(&sale, "discountButton")->click();
+        ASSERT_TRUE(pick->done);
+        sale.saveActionExecute();
+        ASSERT_EQ(sale.result(), mrOk);
+        const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
+        mainDatabase.commit();
+        const Sale stored = storedRecord(booked);
+        EXPECT_EQ(stored.transDate, c.start);
+        ASSERT_FALSE(stored.discountUse.isNull());
+        EXPECT_EQ(storedRecord(stored.discountUse).discount, tenOff);
+        EXPECT_EQ(storedRecord(stored.discountUse).transDate, c.start);
+    }
+}
+
+// A day picked in the date box stays the sale's day, before or after midnight: only the time of day
+// follows the minutes.
+TEST_F(SaleWindow, APickedDayStaysWhateverTheMinutes)
+{
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 17, 23, 50).stamp);
     TSaleForm sale;
     sale.prepareSale(chan);
     ui::showWindow(&sale);
     auto* day = child<TDatePicker>(&sale, "transDate");
-    day->setDate(QDate(2024, 12, 14));
+    day->setDate(QDate(2024, 12, 15));
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
     sale.applyService(facial);
-    EXPECT_EQ(day->date(), QDate(2024, 12, 13));
+    EXPECT_EQ(day->date(), QDate(2024, 12, 15));
     EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), "23:10");
-    auto minutes = [&sale](const char* typed) {
-        child<TALEdit>(&sale, "minute")->setText(typed);
-        ui::pressKey(child<TALEdit>(&sale, "minute"), Qt::Key_Return);
-    };
-    minutes("5");
-    EXPECT_EQ(day->date(), QDate(2024, 12, 14));
+    child<TALEdit>(&sale, "minute")->setText("5");
+    ui::pressKey(child<TALEdit>(&sale, "minute"), Qt::Key_Return);
+    EXPECT_EQ(day->date(), QDate(2024, 12, 15));
     EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), "00:05");
-    minutes("5");
-    EXPECT_EQ(day->date(), QDate(2024, 12, 14));
-    day->setDate(QDate(2024, 12, 1));
-    minutes("60");
-    EXPECT_EQ(day->date(), QDate(2024, 11, 30)) << "from the day picked since";
+    child<TALEdit>(&sale, "minute")->setText("60");
+    ui::pressKey(child<TALEdit>(&sale, "minute"), Qt::Key_Return);
+    sale.saveActionExecute();
+    ASSERT_EQ(sale.result(), mrOk);
+    const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
+    mainDatabase.commit();
+    EXPECT_EQ(storedRecord(booked).transDate, makeDbDateTime(2024, 12, 15, 23, 10));
 }
 
 TEST_F(SaleWindow, ASaleAfterMidnightHoldsOneMomentForItsRecordAndItsDiscountUse)

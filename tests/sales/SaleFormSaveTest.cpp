@@ -4,6 +4,7 @@
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
 #include "sales/Sales.h"
+#include "support/DecimalPlaces.h"
 #include "support/HostileNumbers.h"
 #include "support/PoleAndDrawer.h"
 
@@ -45,6 +46,51 @@ TEST_F(SaleDevices, TheAmountDueGoesToTheDisplayTheChangeAndTheDrawerWaitForTheB
     form->bookingCommitted();
     EXPECT_EQ(display.readAll(), shown("4", "400.00"));
     EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
+}
+
+// The change is the amount received less the total as its box shows it, under every decimals: in
+// its box, on the pole display and in what is stored, where the amount received is the one typed.
+TEST_F(SaleDevices, TheChangeIsWorkedOutFromTheTotalShown)
+{
+    struct Case {
+        int decimals;
+        const char* price;
+        const char* total;
+        const char* received;
+        const char* receivedShown;
+        const char* change;
+    };
+    const Case cases[] = {
+        { 0, "450.5", "451", "500", "500", "49" },
+        { 0, "450.5", "451", "451", "451", "0" },
+        { 1, "450.55", "450.6", "500", "500.0", "49.4" },
+        { 2, "450.55", "450.55", "500", "500.00", "49.45" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.decimals) + " decimals, " + c.received + " received");
+        const DecimalPlaces places(c.decimals);
+        form = std::make_unique<TSaleForm>();
+        form->autoPrintCount = 0;
+        form->prepareSale(chan);
+        ui::showWindow(form.get());
+        form->applyService(facial);
+        display.readAll();
+        typeEnter("price", c.price);
+        EXPECT_EQ(text("totalAmount"), c.total);
+        EXPECT_EQ(display.readAll(), shown("1", c.total));
+        typeEnter("receive", c.received);
+        EXPECT_EQ(text("receive"), c.receivedShown);
+        EXPECT_EQ(text("change"), c.change);
+        form->saveActionExecute();
+        ASSERT_EQ(form->result(), mrOk);
+        const dbReference<Sale> booked = bookSale([this](Sale& record) { form->readSale(record); });
+        mainDatabase.commit();
+        form->bookingCommitted();
+        EXPECT_EQ(display.readAll(), shown("4", c.change));
+        EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
+        EXPECT_EQ(storedRecord(booked).price, parseRealText(c.price));
+        EXPECT_EQ(storedRecord(booked).receive, parseRealText(c.received)) << "as typed";
+    }
 }
 
 TEST_F(SaleDevices, WithoutAConfirmedAmountReceivedTheDrawerStaysShut)

@@ -127,12 +127,16 @@ TEST_F(SalePrinting, ABookedSalePrintsTheSetNumberOfReceiptsAndF11OneMore)
     EXPECT_EQ(server->jobs().size(), 3);
 }
 
+// The window opened before midnight and the service entered after it.
 TEST_F(SalePrinting, AfterMidnightEveryReceiptCarriesTheStoredStart)
 {
-    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
+    const dbReference<Member> chan = addMember("A001", "陳大文");
+    const dbReference<Service> facial = addService("FA01", 60, 600);
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 17, 23, 50).stamp);
     TSaleForm form;
-    form.prepareSale(addMember("A001", "陳大文"));
-    form.applyService(addService("FA01", 60, 600));
+    form.prepareSale(chan);
+    setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
+    form.applyService(facial);
     const QString started = "日期: " + dateTimeText(QDateTime(QDate(2024, 12, 17), QTime(23, 10)));
     form.printActionExecute();
     EXPECT_TRUE(nextJobText(1).contains(started)) << started.toStdString();

@@ -6,6 +6,7 @@
 #include "data/Numbers.h"
 #include "members/TMemberReportForm.h"
 #include "stock/TProductForm.h"
+#include "support/DecimalPlaces.h"
 #include "support/HostileNumbers.h"
 
 #include <QApplication>
@@ -168,7 +169,9 @@ TEST_F(ProductForm, PricesAndTheNewStockArePlainNumbersWithinTheirFields)
     EXPECT_EQ(read.quantity, -5);
 }
 
-TEST_F(ProductForm, AStoredProductShowsRoundedPricesAndItsStockCannotBeEdited)
+// A stored product's costs and prices show every decimal they have and come back whole; its stock
+// cannot be edited.
+TEST_F(ProductForm, AStoredProductShowsItsPricesWholeAndItsStockCannotBeEdited)
 {
     Product stored;
     stored.id = "p-01";
@@ -186,9 +189,9 @@ TEST_F(ProductForm, AStoredProductShowsRoundedPricesAndItsStockCannotBeEdited)
     EXPECT_EQ(child<QComboBox>(&form, "category")->currentText(), "身體");
     EXPECT_EQ(child<QComboBox>(&form, "unit")->currentText(), "盒");
     EXPECT_EQ(child<TALEdit>(&form, "id")->text(), "p-01") << "no case forced";
-    EXPECT_EQ(child<TALEdit>(&form, "purchasePrice")->text(), "10.13");
-    EXPECT_EQ(child<TALEdit>(&form, "salePrice")->text(), "100");
-    EXPECT_EQ(child<TALEdit>(&form, "memberPrice")->text(), "80");
+    EXPECT_EQ(child<TALEdit>(&form, "purchasePrice")->text(), "10.126");
+    EXPECT_EQ(child<TALEdit>(&form, "salePrice")->text(), "99.999");
+    EXPECT_EQ(child<TALEdit>(&form, "memberPrice")->text(), "80.00");
     EXPECT_EQ(child<TALEdit>(&form, "packagePrice")->text(), "0.50");
     EXPECT_EQ(child<TALEdit>(&form, "averagePrice")->text(), "9.88");
     auto* stock = child<TALEdit>(&form, "quantity");
@@ -204,10 +207,38 @@ TEST_F(ProductForm, AStoredProductShowsRoundedPricesAndItsStockCannotBeEdited)
 
     Product read = stored;
     form.readProduct(read);
-    EXPECT_DOUBLE_EQ(read.purchasePrice, 10.13) << "saved as shown";
-    EXPECT_DOUBLE_EQ(read.salePrice, 100);
+    EXPECT_EQ(read.purchasePrice, 10.126);
+    EXPECT_EQ(read.salePrice, 99.999);
+    EXPECT_EQ(read.packagePrice, 0.5);
     EXPECT_EQ(read.quantity, 12);
     EXPECT_DOUBLE_EQ(read.averagePrice, 9.876);
+}
+
+// A cost or price takes as many decimals as the product import does (a unit cost of 8.125), and an
+// unchanged save keeps a stored one whole under every decimals.
+TEST_F(ProductForm, CostsAndPricesTakeEveryDecimalAsTheImportDoes)
+{
+    TProductForm typed;
+    child<TALEdit>(&typed, "name")->setText("潔面乳");
+    child<TALEdit>(&typed, "purchasePrice")->setText("8.125");
+    child<TALEdit>(&typed, "salePrice")->setText("19.9999");
+    ASSERT_TRUE(saved(typed));
+    Product product;
+    typed.readProduct(product);
+    EXPECT_EQ(product.purchasePrice, 8.125);
+    EXPECT_EQ(product.salePrice, 19.9999);
+
+    underEveryDecimals([&](int) {
+        TProductForm stored;
+        stored.showProduct(product);
+        EXPECT_EQ(child<TALEdit>(&stored, "purchasePrice")->text(), "8.125");
+        ASSERT_TRUE(saved(stored));
+        Product read = product;
+        stored.readProduct(read);
+        EXPECT_EQ(read.purchasePrice, 8.125);
+        EXPECT_EQ(read.salePrice, 19.9999);
+        EXPECT_EQ(read.memberPrice, 0);
+    });
 }
 
 TEST_F(ProductForm, EnterFollowsTheTabOrderToTheSaveButton)

@@ -249,7 +249,7 @@ TEST_F(ProductList, UpdateRewritesTheProductButNotItsStockOrCostAndRefusesAnothe
     std::shared_ptr<ModalHandle> again;
     dialogs.info("貨品編號已存在.");
     auto first = onNextModal<TProductForm>([&again](TProductForm* dialog) {
-        EXPECT_EQ(child<TALEdit>(dialog, "purchasePrice")->text(), "10.13");
+        EXPECT_EQ(child<TALEdit>(dialog, "purchasePrice")->text(), "10.126");
         child<TALEdit>(dialog, "id")->setText("P2");
         child<TALEdit>(dialog, "salePrice")->setText("130");
         ui::pressShortcut(dialog, QKeySequence(Qt::Key_F4));
@@ -263,7 +263,7 @@ TEST_F(ProductList, UpdateRewritesTheProductButNotItsStockOrCostAndRefusesAnothe
     ASSERT_TRUE(again && again->done);
     mainDatabase.rollback();
     const Product stored = storedRecord(p1);
-    EXPECT_DOUBLE_EQ(stored.purchasePrice, 10.13) << "saved as shown";
+    EXPECT_EQ(stored.purchasePrice, 10.126) << "kept whole";
     EXPECT_DOUBLE_EQ(stored.salePrice, 130);
     EXPECT_EQ(stored.quantity, 3);
     EXPECT_DOUBLE_EQ(stored.averagePrice, 1.5);

@@ -102,6 +102,11 @@ TEST_F(Products, AnImportRowFindsOrAddsItsCategoryAndUnitAndCostsThePurchasePric
     EXPECT_EQ(namedRecords<ProductCategory>().size(), 2);
     ASSERT_EQ(namedRecords<ProductUnit>().size(), 1) << "the second row found the unit the first added";
     EXPECT_EQ(productsNumbered("P2")[0].unit, product.unit);
+
+    // A cost and a price take as many decimals as the product window's boxes do.
+    EXPECT_EQ(importProductRow({ "P3", "面部", "面膜", "片", "8.125", "1,234.5678", "12" }, 4), "");
+    EXPECT_EQ(productsNumbered("P3")[0].purchasePrice, 8.125);
+    EXPECT_EQ(productsNumbered("P3")[0].salePrice, 1234.5678);
 }
 
 TEST_F(Products, AnImportRowThatCannotBeTakenWritesNothing)

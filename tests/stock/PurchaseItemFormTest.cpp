@@ -173,4 +173,30 @@ TEST_F(PurchaseItemForm, AChangeShowsTheLinesPriceAndKeepsItsProduct)
     EXPECT_FALSE(field(&dialog, "id")->isEnabled());
 }
 
+// A unit price takes as many decimals as the product import does (a unit cost of 8.125); a stored
+// one shows every decimal it has.
+TEST_F(PurchaseItemForm, AUnitPriceTakesEveryDecimalAsTheImportDoes)
+{
+    TPIForm typed;
+    typed.setProduct(cream);
+    field(&typed, "ordered")->setText("12");
+    field(&typed, "quantity")->setText("12");
+    field(&typed, "price")->setText("8.125");
+    typed.YesActionExecute();
+    ASSERT_EQ(typed.result(), mrOk);
+    EXPECT_EQ(typed.entry().price, 8.125);
+
+    PurchaseItem line;
+    line.product = cream;
+    line.price = 8.125;
+    line.ordered = 12;
+    line.quantity = 12;
+    TPIForm stored;
+    stored.showLine(line);
+    EXPECT_EQ(field(&stored, "price")->text(), "8.125");
+    stored.YesActionExecute();
+    ASSERT_EQ(stored.result(), mrOk);
+    EXPECT_EQ(stored.entry().price, 8.125);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "PurchaseOrderFormTest.h"
 #include "data/Numbers.h"
+#include "data/TypedNumbers.h"
 #include "platform/StringGrid.h"
+#include "support/DecimalPlaces.h"
 #include "support/HostileNumbers.h"
 
 #include <QPlainTextEdit>
@@ -150,6 +152,67 @@ TEST_F(PurchaseOrderForm, TotalsAreTheSumsOfTheLinesWhateverTheDecimals)
     decimalPlaces = decimals;
     EXPECT_EQ(storedRecord(cheap).quantity, 0);
     EXPECT_EQ(storedRecord(half).quantity, 0);
+}
+
+// A line's price is stored as it was shown whatever the decimals: a stored line opened and saved
+// unchanged keeps its price and its product's costs, the money bound included, and a new line
+// takes its product's purchase price whole.
+TEST_F(PurchaseOrderForm, LinePricesAreKeptWholeUnderEveryDecimals)
+{
+    addOrderCategory("現金");
+    int number = 0;
+    underEveryDecimals([&](int) {
+        for (const double price : { 6.6, amountHighest }) {
+            SCOPED_TRACE(price);
+            const std::string id = "S" + std::to_string(++number);
+            const auto product = addProduct(
+                { .id = id.c_str(), .quantity = 10, .averagePrice = 5.8, .purchasePrice = price });
+            PurchaseOrder stored;
+            stored.id = number;
+            PurchaseItem line;
+            line.product = product;
+            line.ordered = 2;
+            line.quantity = 2;
+            line.price = price;
+            const dbReference<PurchaseItem> lineRef = insert(line);
+            stored.purchaseItems.append(lineRef);
+            insert(stored);
+            mainDatabase.commit();
+
+            TPOForm form;
+            ui::showWindow(&form);
+            form.showPurchaseOrder(stored);
+            form.itemList()->selectRow(1);
+            auto unchanged = onNextModal<TPIForm>([](TPIForm* dialog) { dialog->YesActionExecute(); });
+            click(&form, "updateItemButton");
+            ASSERT_TRUE(unchanged->done);
+            EXPECT_EQ(storedRecord(lineRef).price, price);
+            EXPECT_EQ(storedRecord(product).purchasePrice, price);
+            EXPECT_NEAR(storedRecord(product).averagePrice, 5.8, 1e-6);
+            form.cancelActionExecute();
+        }
+
+        const std::string id = "N" + std::to_string(++number);
+        const auto costly = addProduct({ .id = id.c_str(), .purchasePrice = 12.34 });
+        TPOForm form;
+        ui::showWindow(&form);
+        auto added = onNextModal<TPIForm>([costly](TPIForm* dialog) {
+            auto picked = onNextModal<TProductListForm>([costly](TProductListForm* picker) {
+                for (int row = 1; row < picker->grid->rowCount(); ++row)
+                    if (picker->objectId(row) == costly.getOid())
+                        ui::clickCell(*picker->grid, 2, row);
+            });
+            ASSERT_TRUE(picked->waitDone());
+            field(dialog, "ordered")->setText("1");
+            field(dialog, "quantity")->setText("1");
+            dialog->YesActionExecute();
+        });
+        click(&form, "insertItemButton");
+        ASSERT_TRUE(added->done);
+        EXPECT_EQ(allRecords<PurchaseItem>().back().price, 12.34);
+        EXPECT_EQ(storedRecord(costly).averagePrice, 12.34);
+        form.cancelActionExecute();
+    });
 }
 
 TEST_F(PurchaseOrderForm, DialogLinesAreAddedChangedReceivedAndRemoved)
