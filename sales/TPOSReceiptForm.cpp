@@ -9,6 +9,7 @@
 #include "sales/ReceiptBuilder.h"
 #include "sales/ReceiptSetupDefaults.h"
 #include "ui/ActionGuard.h"
+#include "ui/FigureBoxes.h"
 #include "ui/HelpPages.h"
 #include "ui/WindowPlacement.h"
 
@@ -65,7 +66,7 @@ QComboBox* TPOSReceiptForm::dec_len() const
 
 void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
 {
-    ui->pageWidth->setText(QString::number(setup.pageWidth));
+    showHeldFigure(ui->pageWidth, setup.pageWidth, QString::number(setup.pageWidth));
     ui->chineseLeft->setText(QString::number(setup.chineseLeft));
     ui->chineseTop->setText(QString::number(setup.chineseTop));
     ui->englishLeft->setText(QString::number(setup.englishLeft));

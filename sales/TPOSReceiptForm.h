@@ -37,7 +37,7 @@ private:
     // Fills the row from the fields and the choices, its texts kept in `texts`, and leaves
     // `autoPrint` alone. Returns the first number field that is no plain number within what a
     // printer takes and its column holds (the row then untouched), or null: a page from 25 mm up to
-    // 1,000 mm wide, positions up to 1,000 mm,
+    // 1,000 mm wide (a stored width is kept while its box is unchanged), positions up to 1,000 mm,
     // row heights and column widths up to that many pixels.
     QLineEdit* readSetup(POSReceiptSetup& setup, const LayoutChoices& chosen, KesraBuffer& texts) const;
     // The sample receipt from the fields as they stand, a line length below the least raised to it.

@@ -10,6 +10,7 @@
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
 #include "ui/ActionGuard.h"
+#include "ui/FigureBoxes.h"
 #include "ui/FileDialogs.h"
 #include "ui/HelpPages.h"
 
@@ -121,8 +122,9 @@ void TPOReceiptForm::setPicture(const QImage& picture)
 void TPOReceiptForm::showSetup(const POReceiptSetup& setup)
 {
     auto number = [](QLineEdit* field, double value) { field->setText(QString::number(value)); };
-    number(ui->pageHeight, setup.pageHeight);
-    number(ui->pageWidth, setup.pageWidth);
+    auto size = [](QLineEdit* field, double value) { showHeldFigure(field, value, QString::number(value)); };
+    size(ui->pageHeight, setup.pageHeight);
+    size(ui->pageWidth, setup.pageWidth);
     ui->chinese->setText(QString::fromUtf8(setup.chinese));
     number(ui->chineseTop, setup.chineseTop);
     number(ui->chineseLeft, setup.chineseLeft);

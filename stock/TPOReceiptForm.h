@@ -44,8 +44,9 @@ private:
     void showSetup(const POReceiptSetup& setup);
     // Fills the row from the fields and the choices, its texts kept in `texts`; leaves `type` and
     // `image` alone. Returns the first number field that holds no plain number within what a
-    // printer takes (the row then untouched), or null: page sides 25 to 1000 mm, positions whole millimetres
-    // from -1000 to 1000, a row height of 1 to 1000 pixels, 1 to 127 items per page.
+    // printer takes (the row then untouched), or null: page sides 25 to 1000 mm (a stored side is
+    // kept while its box is unchanged), positions whole millimetres from -1000 to 1000, a row
+    // height of 1 to 1000 pixels, 1 to 127 items per page.
     QLineEdit* readSetup(POReceiptSetup& setup, const LayoutChoices& chosen, KesraBuffer& texts) const;
     // The layout as the fields stand into `layout`; the first field that does not convert, or null.
     QLineEdit* readLayout(POLayout& layout, const LayoutChoices& chosen) const;

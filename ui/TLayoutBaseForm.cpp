@@ -6,6 +6,7 @@
 #include "platform/Printers.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/FontDialogs.h"
 #include "ui/HelpPages.h"
 
@@ -33,6 +34,8 @@ int NumberReader::whole(QLineEdit* box, int lowest, int highest)
 
 double NumberReader::decimal(QLineEdit* box, double lowest, double highest)
 {
+    if (const std::optional<double> held = heldFigure(box))
+        return *held;
     const std::optional<double> number = typedDecimal(box->text(), lowest, highest);
     if (!number && !wrong)
         wrong = box;

@@ -20,11 +20,15 @@ class QWidget;
 class TXiButton;
 
 // Reads number boxes strictly (data/TypedNumbers) and keeps the first box that holds no plain number
-// within its bounds, for the window to refuse.
+// within its bounds, for the window to refuse. A decimal box that shows a stored figure
+// (showHeldFigure of ui/FigureBoxes) gives it back whole while its text is unchanged: a stored value
+// the user has not changed never keeps a layout from closing (one saved before the bounds were
+// set), the bounds are for what is typed.
 class NumberReader {
 public:
     // The box's number; 0 when it holds none within [lowest, highest].
     int whole(QLineEdit* box, int lowest, int highest);
+    // The figure the box holds, else its number; 0 when it holds neither.
     double decimal(QLineEdit* box, double lowest, double highest);
     // The first box read that held no number; null while every one did.
     QLineEdit* wrongBox() const { return wrong; }

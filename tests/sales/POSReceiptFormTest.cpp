@@ -143,6 +143,31 @@ TEST_F(POSReceiptFormTest, NumberFieldsThatDoNotFitKeepTheWindowOpen)
     }
 }
 
+// A page stored narrower than the box takes (by an earlier version) is kept while its box is
+// unchanged: the window draws it, prints it and closes with it. The bound is for what is typed.
+TEST_F(POSReceiptFormTest, AStoredPageBelowTheNarrowestOpensAndClosesUnchanged)
+{
+    storeRow([](POSReceiptSetup&) {});
+    for (double stored : { 24.5, 10.0 }) {
+        SCOPED_TRACE(stored);
+        dbCursor<POSReceiptSetup> row(dbCursorForUpdate);
+        ASSERT_EQ(row.select(), 1);
+        row->pageWidth = stored;
+        row.update();
+        mainDatabase.commit();
+
+        open();
+        EXPECT_EQ(field("pageWidth")->text(), QString::number(stored));
+        press(Qt::Key_F5);
+        EXPECT_NEAR(PdfText::pageSizeMm(printedSamplePdf()).width(), stored, 0.5)
+            << "drawn on the stored page";
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        committedRow([stored](const POSReceiptSetup& saved) { EXPECT_EQ(saved.pageWidth, stored); });
+    }
+    expectCloseRefused({ "pageWidth", "24.5" });
+}
+
 TEST_F(POSReceiptFormTest, OfTwoWrongFieldsTheFirstReadIsRefused)
 {
     open();

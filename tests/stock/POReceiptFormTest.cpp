@@ -138,6 +138,36 @@ TEST_F(POReceiptFormTest, SizesPositionsAndRowsOutsideWhatAPrinterTakesAreRefuse
     expectHostileTextsRefused(dialogs, { "row", "數值錯誤.", true }, closing);
 }
 
+// Page sides stored below what the boxes take (by an earlier version) are kept while their boxes
+// are unchanged: the window draws them and closes with them. The bound is for what is typed.
+TEST_F(POReceiptFormTest, StoredPageSidesBelowTheNarrowestOpenAndCloseUnchanged)
+{
+    KesraBuffer texts;
+    POReceiptSetup designed = designedPOSetup(texts);
+    insert(designed);
+    mainDatabase.commit();
+    for (const auto& [width, height] : { std::pair { 24.5, 10.0 }, { 10.0, 24.5 } }) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(width).arg(height).toStdString());
+        dbCursor<POReceiptSetup> row(dbCursorForUpdate);
+        ASSERT_EQ(row.select(), 1);
+        row->pageWidth = width;
+        row->pageHeight = height;
+        row.update();
+        mainDatabase.commit();
+
+        open();
+        EXPECT_EQ(child<QLineEdit>(form.get(), "pageWidth")->text(), QString::number(width));
+        ASSERT_NE(form->shownSample(), nullptr);
+        const QSizeF page = form->shownSample()->page.pageSize().size(QPageSize::Millimeter);
+        EXPECT_NEAR(page.width(), width, 0.5) << "drawn on the stored page";
+        EXPECT_NEAR(page.height(), height, 0.5);
+        closeAndCommit();
+        EXPECT_EQ(storedLayout().pageWidth, width);
+        EXPECT_EQ(storedLayout().pageHeight, height);
+    }
+    expectCloseRefused({ "pageWidth", "24.5" });
+}
+
 TEST_F(POReceiptFormTest, SampleFollowsTheRowsPerPage)
 {
     open();
