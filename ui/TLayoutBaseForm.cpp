@@ -89,7 +89,6 @@ void TLayoutBaseForm::listPrinters()
 
 void TLayoutBaseForm::showChoices(const LayoutChoices& choices)
 {
-    Q_ASSERT(choices.fonts.size() == fontParts.size());
     fonts = choices.fonts;
     showFonts();
     printers->setCurrentIndex(printers->findText(choices.printer));

@@ -152,8 +152,8 @@ protected:
 
     // Fills the printer box with the system's printers and chooses the current one.
     void listPrinters();
-    // Shows the fonts in their parts' boxes and chooses the printer (none when the printer box does
-    // not list it).
+    // Shows the fonts, one for each font part of the setup, in their parts' boxes and chooses the
+    // printer (none when the printer box does not list it).
     void showChoices(const LayoutChoices& choices);
     // The fonts and the printer as chosen now.
     LayoutChoices choices() const;
