@@ -125,12 +125,13 @@ public:
     [[nodiscard]] bool writePdf(const QString& path, QString* error = nullptr) const;
     // The page as drawn so far (for a preview).
     const PrintDocument& document() const { return page; }
+    // The page on the paper print uses.
+    PrintDocument printedPage() const;
 
 private:
     void drawHeadText(const ReceiptHeadText& head, const QString& text);
     void drawItemTable(const std::vector<ReceiptItem>& items);
     void drawCell(const QRectF& boxMm, int col, int row, int lastRow, const QString& text);
-    PrintDocument printedPage() const;
 
     ReceiptLayout shape;
     PrintDocument page;

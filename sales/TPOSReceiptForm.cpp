@@ -8,6 +8,8 @@
 #include "data/dbCursor.h"
 #include "sales/ReceiptBuilder.h"
 #include "sales/ReceiptSetupDefaults.h"
+#include "ui/ActionGuard.h"
+#include "ui/FigureBoxes.h"
 #include "ui/HelpPages.h"
 #include "ui/WindowPlacement.h"
 
@@ -25,15 +27,16 @@ constexpr int widestPixels = int(widestPageMm * 96 / 25.4);
 constexpr int byteMin = std::numeric_limits<int1>::min();
 constexpr int byteMax = std::numeric_limits<int1>::max();
 
-} // namespace
-
-const FontColumns<TPOSReceiptForm, POSReceiptSetup> TPOSReceiptForm::fontColumns[] = {
-    { &TPOSReceiptForm::chineseFont, &POSReceiptSetup::chineseFont, &POSReceiptSetup::chineseColor },
-    { &TPOSReceiptForm::englishFont, &POSReceiptSetup::englishFont, &POSReceiptSetup::englishColor },
-    { &TPOSReceiptForm::titleFont, &POSReceiptSetup::titleFont, &POSReceiptSetup::titleColor },
-    { &TPOSReceiptForm::footFont, &POSReceiptSetup::footFont, &POSReceiptSetup::footColor },
-    { &TPOSReceiptForm::tableFont, &POSReceiptSetup::tableFont, &POSReceiptSetup::tableColor },
+// Where the row keeps the font and colour of each part, in the order of the window's font parts.
+constexpr FontColumns<POSReceiptSetup> fontColumns[] = {
+    { &POSReceiptSetup::chineseFont, &POSReceiptSetup::chineseColor },
+    { &POSReceiptSetup::englishFont, &POSReceiptSetup::englishColor },
+    { &POSReceiptSetup::titleFont, &POSReceiptSetup::titleColor },
+    { &POSReceiptSetup::footFont, &POSReceiptSetup::footColor },
+    { &POSReceiptSetup::tableFont, &POSReceiptSetup::tableColor },
 };
+
+} // namespace
 
 TPOSReceiptForm::TPOSReceiptForm(QWidget* owner)
     : TLayoutBaseForm(owner)
@@ -43,11 +46,8 @@ TPOSReceiptForm::TPOSReceiptForm(QWidget* owner)
     maximiseOnSmallScreen(this);
     setUpLayout(*ui,
         { .helpPage = HelpPage::pos,
-            .fonts = { { ui->chineseFont, ui->chinese, &chineseFont },
-                { ui->englishFont, ui->english, &englishFont }, { ui->titleFont, ui->title, &titleFont },
-                { ui->footFont, ui->foot, &footFont }, { ui->tableFont, nullptr, &tableFont } },
-            .sample = this,
-            .store = [this] { return store(); } });
+            .fontParts = { { ui->chineseFont, ui->chinese }, { ui->englishFont, ui->english },
+                { ui->titleFont, ui->title }, { ui->footFont, ui->foot }, { ui->tableFont, nullptr } } });
     listPrinters();
     ui->dec_len->setCurrentIndex(1);
 
@@ -66,7 +66,7 @@ QComboBox* TPOSReceiptForm::dec_len() const
 
 void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
 {
-    ui->pageWidth->setText(QString::number(setup.pageWidth));
+    showHeldFigure(ui->pageWidth, setup.pageWidth, QString::number(setup.pageWidth));
     ui->chineseLeft->setText(QString::number(setup.chineseLeft));
     ui->chineseTop->setText(QString::number(setup.chineseTop));
     ui->englishLeft->setText(QString::number(setup.englishLeft));
@@ -86,19 +86,20 @@ void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
     ui->quantityWidth->setText(QString::number(setup.quantityWidth));
     ui->priceWidth->setText(QString::number(setup.priceWidth));
 
+    LayoutChoices stored { .printer = QString::fromUtf8(setup.printer) };
     for (const auto& columns : fontColumns)
-        this->*columns.part
-            = { layoutFont(setup.*columns.font), QColor::fromRgb(QRgb(setup.*columns.colour)) };
-    showFonts();
+        stored.fonts.push_back(
+            { layoutFont(setup.*columns.font), QColor::fromRgb(QRgb(setup.*columns.colour)) });
+    showChoices(stored);
 
     ui->charCount->setText(QString::number(std::max(int(setup.charCount), minimumCharCount)));
-    selectPrinter(QString::fromUtf8(setup.printer));
     ui->autoPrintCount->setText(QString::number(setup.autoPrintCount));
     ui->dec_len->setCurrentIndex(std::clamp(int(setup.dec_len), 0, 2));
     ui->a4->setChecked(setup.a4);
 }
 
-QLineEdit* TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
+QLineEdit* TPOSReceiptForm::readSetup(
+    POSReceiptSetup& setup, const LayoutChoices& chosen, KesraBuffer& texts) const
 {
     // Read into a copy: the row stays as it was when a box does not convert.
     POSReceiptSetup read = setup;
@@ -124,51 +125,53 @@ QLineEdit* TPOSReceiptForm::readSetup(POSReceiptSetup& setup)
     if (number.wrongBox())
         return number.wrongBox();
 
-    read.chinese = keptText(ui->chinese->text());
-    read.english = keptText(ui->english->text());
-    read.title = keptText(ui->title->text());
-    read.foot = keptText(storedMemoText(ui->foot->toPlainText()));
-    for (const auto& columns : fontColumns) {
-        read.*columns.font = layoutFontBytes((this->*columns.part).font);
-        read.*columns.colour = int4((this->*columns.part).colour.rgb());
+    auto kept = [&texts](const QString& text) { return texts.add(text.toUtf8().constData()); };
+    read.chinese = kept(ui->chinese->text());
+    read.english = kept(ui->english->text());
+    read.title = kept(ui->title->text());
+    read.foot = kept(storedMemoText(ui->foot->toPlainText()));
+    for (size_t part = 0; part < std::size(fontColumns); ++part) {
+        read.*fontColumns[part].font = layoutFontBytes(chosen.fonts[part].font);
+        read.*fontColumns[part].colour = int4(chosen.fonts[part].colour.rgb());
     }
-    read.printer = keptText(chosenPrinter());
+    read.printer = kept(chosen.printer);
     read.dec_len = int1(ui->dec_len->currentIndex());
     read.a4 = ui->a4->isChecked();
     setup = read;
     return nullptr;
 }
 
-QLineEdit* TPOSReceiptForm::draw()
+LayoutSample TPOSReceiptForm::sampleOf(const LayoutChoices& chosen)
 {
     if (typedInteger(ui->charCount->text(), byteMin, minimumCharCount - 1))
         ui->charCount->setText(QString::number(minimumCharCount));
+    KesraBuffer texts;
     POSReceiptSetup shown;
-    if (QLineEdit* wrong = readSetup(shown))
-        return wrong;
-    sample = std::make_unique<ReceiptBuilder>(receiptLayoutOf(shown));
-    drawSampleReceipt(*sample);
-    return nullptr;
-}
-
-const PrintDocument* TPOSReceiptForm::document() const
-{
-    return sample ? &sample->document() : nullptr;
-}
-
-bool TPOSReceiptForm::print(QString* error) const
-{
-    return sample->print(error);
+    if (QLineEdit* wrong = readSetup(shown, chosen, texts))
+        return { .wrongBox = wrong };
+    ReceiptBuilder receipt(receiptLayoutOf(shown));
+    drawSampleReceipt(receipt);
+    return { .page = receipt.document(), .printed = receipt.printedPage() };
 }
 
 QLineEdit* TPOSReceiptForm::store()
 {
+    KesraBuffer texts;
     dbCursor<POSReceiptSetup> setup(dbCursorForUpdate);
     if (setup.select() > 0) {
-        if (QLineEdit* wrong = readSetup(*setup.get()))
+        if (QLineEdit* wrong = readSetup(*setup.get(), choices(), texts))
             return wrong;
         setup.update();
     }
     mainDatabase.commit();
     return nullptr;
+}
+
+void TPOSReceiptForm::done(int result)
+{
+    bool stored = !isVisible();
+    if (!stored)
+        runAction(this, [this, &stored] { stored = accepted(store()); });
+    if (stored)
+        TLayoutBaseForm::done(result);
 }

@@ -88,13 +88,14 @@ public:
     [[nodiscard]] bool writePdf(const QString& path, QString* error = nullptr) const;
     // The page on the layout's own paper, for the preview.
     const PrintDocument& document() const { return page; }
+    // The page on A4, as print prints it.
+    PrintDocument printedPage() const;
 
 private:
     void drawHeadText(const ReceiptHeadText& head);
     void drawLines(const ReceiptHeadText& block);
     void drawSign();
     void drawTable(const POItems& items);
-    PrintDocument printedPage() const;
     void setBold(bool bold);
     void textAt(int x, int y, const QString& text);
     // The text ending at x: its left edge, which it returns, at x less its width in whole millimetres.

@@ -10,6 +10,7 @@
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
 #include "ui/ActionGuard.h"
+#include "ui/FigureBoxes.h"
 #include "ui/FileDialogs.h"
 #include "ui/HelpPages.h"
 
@@ -53,17 +54,18 @@ QImage shownImage(const dbArray<int1>& stored)
         QByteArray(reinterpret_cast<const char*>(stored.base()), qsizetype(stored.length())), "JPG");
 }
 
-} // namespace
-
-const FontColumns<TPOReceiptForm, POReceiptSetup> TPOReceiptForm::fontColumns[] = {
-    { &TPOReceiptForm::chineseFont, &POReceiptSetup::chineseFont, &POReceiptSetup::chineseColor },
-    { &TPOReceiptForm::englishFont, &POReceiptSetup::englishFont, &POReceiptSetup::englishColor },
-    { &TPOReceiptForm::addressFont, &POReceiptSetup::addressFont, &POReceiptSetup::addressColor },
-    { &TPOReceiptForm::footFont, &POReceiptSetup::footFont, &POReceiptSetup::footColor },
-    { &TPOReceiptForm::titleFont, &POReceiptSetup::titleFont, &POReceiptSetup::titleColor },
-    { &TPOReceiptForm::signFont, &POReceiptSetup::signFont, &POReceiptSetup::signColor },
-    { &TPOReceiptForm::tableFont, &POReceiptSetup::tableFont, &POReceiptSetup::tableColor },
+// Where the row keeps the font and colour of each part, in the order of the window's font parts.
+constexpr FontColumns<POReceiptSetup> fontColumns[] = {
+    { &POReceiptSetup::chineseFont, &POReceiptSetup::chineseColor },
+    { &POReceiptSetup::englishFont, &POReceiptSetup::englishColor },
+    { &POReceiptSetup::addressFont, &POReceiptSetup::addressColor },
+    { &POReceiptSetup::footFont, &POReceiptSetup::footColor },
+    { &POReceiptSetup::titleFont, &POReceiptSetup::titleColor },
+    { &POReceiptSetup::signFont, &POReceiptSetup::signColor },
+    { &POReceiptSetup::tableFont, &POReceiptSetup::tableColor },
 };
+
+} // namespace
 
 TPOReceiptForm::TPOReceiptForm(QWidget* owner)
     : TLayoutBaseForm(owner)
@@ -73,13 +75,9 @@ TPOReceiptForm::TPOReceiptForm(QWidget* owner)
     setUpLayout(*ui,
         { .helpPage = HelpPage::a4,
             .zoom = 60,
-            .fonts = { { ui->chineseFont, ui->chinese, &chineseFont },
-                { ui->englishFont, ui->english, &englishFont },
-                { ui->addressFont, ui->address, &addressFont }, { ui->footFont, ui->foot, &footFont },
-                { ui->titleFont, ui->title, &titleFont }, { ui->signFont, ui->sign, &signFont },
-                { ui->tableFont, nullptr, &tableFont } },
-            .sample = this,
-            .store = [this] { return store(); } });
+            .fontParts = { { ui->chineseFont, ui->chinese }, { ui->englishFont, ui->english },
+                { ui->addressFont, ui->address }, { ui->footFont, ui->foot }, { ui->titleFont, ui->title },
+                { ui->signFont, ui->sign }, { ui->tableFont, nullptr } } });
     connect(ui->imageButton, &QAbstractButton::clicked, this, guarded(this, [this] { imageButtonClick(); }));
     connect(ui->deleteImageButton, &QAbstractButton::clicked, this,
         guarded(this, [this] { deleteImageButtonClick(); }));
@@ -124,8 +122,9 @@ void TPOReceiptForm::setPicture(const QImage& picture)
 void TPOReceiptForm::showSetup(const POReceiptSetup& setup)
 {
     auto number = [](QLineEdit* field, double value) { field->setText(QString::number(value)); };
-    number(ui->pageHeight, setup.pageHeight);
-    number(ui->pageWidth, setup.pageWidth);
+    auto size = [](QLineEdit* field, double value) { showHeldFigure(field, value, QString::number(value)); };
+    size(ui->pageHeight, setup.pageHeight);
+    size(ui->pageWidth, setup.pageWidth);
     ui->chinese->setText(QString::fromUtf8(setup.chinese));
     number(ui->chineseTop, setup.chineseTop);
     number(ui->chineseLeft, setup.chineseLeft);
@@ -151,16 +150,17 @@ void TPOReceiptForm::showSetup(const POReceiptSetup& setup)
     number(ui->imageTop, setup.imageTop);
     number(ui->imageLeft, setup.imageLeft);
 
+    LayoutChoices stored { .printer = QString::fromUtf8(setup.printer) };
     for (const auto& columns : fontColumns)
-        this->*columns.part
-            = { layoutFont(setup.*columns.font), QColor::fromRgb(QRgb(setup.*columns.colour)) };
-    showFonts();
+        stored.fonts.push_back(
+            { layoutFont(setup.*columns.font), QColor::fromRgb(QRgb(setup.*columns.colour)) });
+    showChoices(stored);
 
     setPicture(shownImage(setup.image));
-    selectPrinter(QString::fromUtf8(setup.printer));
 }
 
-QLineEdit* TPOReceiptForm::readSetup(POReceiptSetup& setup)
+QLineEdit* TPOReceiptForm::readSetup(
+    POReceiptSetup& setup, const LayoutChoices& chosen, KesraBuffer& texts) const
 {
     // Read into a copy: the row stays as it was when a box does not convert.
     POReceiptSetup read = setup;
@@ -190,25 +190,27 @@ QLineEdit* TPOReceiptForm::readSetup(POReceiptSetup& setup)
     if (number.wrongBox())
         return number.wrongBox();
 
-    read.chinese = keptText(ui->chinese->text());
-    read.english = keptText(ui->english->text());
-    read.address = keptText(storedMemoText(ui->address->toPlainText()));
-    read.foot = keptText(storedMemoText(ui->foot->toPlainText()));
-    read.title = keptText(ui->title->text());
-    read.sign = keptText(ui->sign->text());
-    for (const auto& columns : fontColumns) {
-        read.*columns.font = layoutFontBytes((this->*columns.part).font);
-        read.*columns.colour = int4((this->*columns.part).colour.rgb());
+    auto kept = [&texts](const QString& text) { return texts.add(text.toUtf8().constData()); };
+    read.chinese = kept(ui->chinese->text());
+    read.english = kept(ui->english->text());
+    read.address = kept(storedMemoText(ui->address->toPlainText()));
+    read.foot = kept(storedMemoText(ui->foot->toPlainText()));
+    read.title = kept(ui->title->text());
+    read.sign = kept(ui->sign->text());
+    for (size_t part = 0; part < std::size(fontColumns); ++part) {
+        read.*fontColumns[part].font = layoutFontBytes(chosen.fonts[part].font);
+        read.*fontColumns[part].colour = int4(chosen.fonts[part].colour.rgb());
     }
-    read.printer = keptText(chosenPrinter());
+    read.printer = kept(chosen.printer);
     setup = read;
     return nullptr;
 }
 
-QLineEdit* TPOReceiptForm::readLayout(POLayout& layout)
+QLineEdit* TPOReceiptForm::readLayout(POLayout& layout, const LayoutChoices& chosen) const
 {
+    KesraBuffer texts;
     POReceiptSetup shown;
-    if (QLineEdit* wrong = readSetup(shown))
+    if (QLineEdit* wrong = readSetup(shown, chosen, texts))
         return wrong;
     std::array<int, POLayout::columnCount> widths {};
     for (int col = 0; col < POLayout::columnCount; ++col)
@@ -221,7 +223,7 @@ bool TPOReceiptForm::printOrder(
     const StringGrid& itemList, const PurchaseOrderTexts& orderTexts, QString* error)
 {
     POLayout layout;
-    if (readLayout(layout)) {
+    if (readLayout(layout, choices())) {
         if (error)
             *error = numberError;
         return false;
@@ -230,25 +232,15 @@ bool TPOReceiptForm::printOrder(
         layout, itemList, orderTexts, [error](const PurchaseOrderPage& shown) { return shown.print(error); });
 }
 
-QLineEdit* TPOReceiptForm::draw()
+LayoutSample TPOReceiptForm::sampleOf(const LayoutChoices& chosen)
 {
     POLayout layout;
-    if (QLineEdit* wrong = readLayout(layout))
-        return wrong;
+    if (QLineEdit* wrong = readLayout(layout, chosen))
+        return { .wrongBox = wrong };
     ui->table->setRowCount(layout.rows + 1);
-    page = std::make_unique<PurchaseOrderPage>(layout);
-    drawSamplePOPage(*page, layout.rows, QString::fromUtf8(toDateText(dbDateTime::current())));
-    return nullptr;
-}
-
-const PrintDocument* TPOReceiptForm::document() const
-{
-    return page ? &page->document() : nullptr;
-}
-
-bool TPOReceiptForm::print(QString* error) const
-{
-    return page && page->print(error);
+    PurchaseOrderPage page(layout);
+    drawSamplePOPage(page, layout.rows, QString::fromUtf8(toDateText(dbDateTime::current())));
+    return { .page = page.document(), .printed = page.printedPage() };
 }
 
 void TPOReceiptForm::imageButtonClick()
@@ -276,14 +268,16 @@ void TPOReceiptForm::deleteImageButtonClick()
 
 QLineEdit* TPOReceiptForm::store()
 {
+    const LayoutChoices chosen = choices();
+    KesraBuffer texts;
     POReceiptSetup checked;
-    if (QLineEdit* wrong = readSetup(checked))
+    if (QLineEdit* wrong = readSetup(checked, chosen, texts))
         return wrong;
     dbQuery query;
     query = "type=", layoutType;
     dbCursor<POReceiptSetup> setup(dbCursorForUpdate);
     if (setup.select(query) > 0) {
-        readSetup(*setup.get());
+        readSetup(*setup.get(), chosen, texts);
         setup->image = storedImage(image);
         setup.update();
     } else {
@@ -293,4 +287,13 @@ QLineEdit* TPOReceiptForm::store()
     }
     storeColumnWidths(tableWidthType, ui->table->columnWidths());
     return nullptr;
+}
+
+void TPOReceiptForm::done(int result)
+{
+    bool stored = !isVisible();
+    if (!stored)
+        runAction(this, [this, &stored] { stored = accepted(store()); });
+    if (stored)
+        TLayoutBaseForm::done(result);
 }

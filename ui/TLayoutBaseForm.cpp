@@ -6,6 +6,7 @@
 #include "platform/Printers.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/FigureBoxes.h"
 #include "ui/FontDialogs.h"
 #include "ui/HelpPages.h"
 
@@ -33,6 +34,8 @@ int NumberReader::whole(QLineEdit* box, int lowest, int highest)
 
 double NumberReader::decimal(QLineEdit* box, double lowest, double highest)
 {
+    if (const std::optional<double> held = heldFigure(box))
+        return *held;
     const std::optional<double> number = typedDecimal(box->text(), lowest, highest);
     if (!number && !wrong)
         wrong = box;
@@ -48,8 +51,10 @@ TLayoutBaseForm::~TLayoutBaseForm() = default;
 
 void TLayoutBaseForm::setUpLayout(const LayoutControls& controls, const LayoutSetup& setup)
 {
-    layoutSetup = setup;
+    helpPage = setup.helpPage;
     zoomPercent = setup.zoom;
+    fontParts = setup.fontParts;
+    fonts.resize(fontParts.size());
     printers = controls.printer;
     samplePage = new QLabel;
     samplePage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -71,52 +76,49 @@ void TLayoutBaseForm::setUpLayout(const LayoutControls& controls, const LayoutSe
     connect(controls.exitAction, &QAction::triggered, this, &TLayoutBaseForm::exitActionExecute);
     connect(controls.zoomInAction, &QAction::triggered, this, &TLayoutBaseForm::zoomInActionExecute);
     connect(controls.zoomOutAction, &QAction::triggered, this, &TLayoutBaseForm::zoomOutActionExecute);
-
-    for (const FontPart& part : layoutSetup.fonts)
-        connect(
-            part.button, &QAbstractButton::clicked, this, [this, font = part.font] { chooseFont(*font); });
-}
-
-void TLayoutBaseForm::showFonts()
-{
-    for (const FontPart& part : layoutSetup.fonts) {
-        if (!part.field)
-            continue;
-        part.field->setFont(part.font->font);
-        QPalette palette = part.field->palette();
-        palette.setColor(QPalette::Text, part.font->colour);
-        part.field->setPalette(palette);
-    }
-}
-
-void TLayoutBaseForm::chooseFont(LayoutFont& part)
-{
-    if (const std::optional<ChosenFont> chosen = askFont({ part.font, part.colour }, this))
-        part = { chosen->font, chosen->colour.value_or(part.colour) };
-    showFonts();
-    refreshClick();
+    for (size_t part = 0; part < fontParts.size(); ++part)
+        connect(fontParts[part].button, &QAbstractButton::clicked, this, [this, part] { chooseFont(part); });
 }
 
 void TLayoutBaseForm::listPrinters()
 {
     printers->clear();
     printers->addItems(printerNames());
-    selectPrinter(currentPrinterName());
+    printers->setCurrentIndex(printers->findText(currentPrinterName()));
 }
 
-void TLayoutBaseForm::selectPrinter(const QString& name)
+void TLayoutBaseForm::showChoices(const LayoutChoices& choices)
 {
-    printers->setCurrentIndex(printers->findText(name));
+    fonts = choices.fonts;
+    showFonts();
+    printers->setCurrentIndex(printers->findText(choices.printer));
 }
 
-QString TLayoutBaseForm::chosenPrinter() const
+LayoutChoices TLayoutBaseForm::choices() const
 {
-    return printers->currentIndex() >= 0 ? printers->currentText() : QString();
+    return { fonts, printers->currentIndex() >= 0 ? printers->currentText() : QString() };
 }
 
-const char* TLayoutBaseForm::keptText(const QString& text)
+void TLayoutBaseForm::showFonts()
 {
-    return texts.add(text.toUtf8().constData());
+    for (size_t part = 0; part < fontParts.size(); ++part) {
+        QWidget* field = fontParts[part].field;
+        if (!field)
+            continue;
+        field->setFont(fonts[part].font);
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Text, fonts[part].colour);
+        field->setPalette(palette);
+    }
+}
+
+void TLayoutBaseForm::chooseFont(size_t part)
+{
+    LayoutFont& font = fonts[part];
+    if (const std::optional<ChosenFont> chosen = askFont({ font.font, font.colour }, this))
+        font = { chosen->font, chosen->colour.value_or(font.colour) };
+    showFonts();
+    refreshClick();
 }
 
 bool TLayoutBaseForm::accepted(QLineEdit* wrongBox)
@@ -128,18 +130,19 @@ bool TLayoutBaseForm::accepted(QLineEdit* wrongBox)
 
 bool TLayoutBaseForm::refreshClick()
 {
-    if (!accepted(layoutSetup.sample->draw()))
+    LayoutSample drawn = sampleOf(choices());
+    if (!accepted(drawn.wrongBox))
         return false;
+    shown = std::move(drawn);
     showSample();
     return true;
 }
 
 void TLayoutBaseForm::showSample()
 {
-    const PrintDocument* sample = layoutSetup.sample->document();
-    if (!sample)
+    if (!shown)
         return;
-    const QImage image = sample->pageImage(0, zoomPercent / 100.0);
+    const QImage image = shown->page.pageImage(0, zoomPercent / 100.0);
     samplePage->setPixmap(QPixmap::fromImage(image));
     samplePage->resize(image.size());
 }
@@ -159,7 +162,7 @@ void TLayoutBaseForm::zoomOutActionExecute()
 
 void TLayoutBaseForm::helpButtonClick()
 {
-    openHelpPage(layoutSetup.helpPage);
+    openHelpPage(helpPage);
 }
 
 void TLayoutBaseForm::printActionExecute()
@@ -167,22 +170,11 @@ void TLayoutBaseForm::printActionExecute()
     if (!refreshClick())
         return;
     QString error;
-    if (!layoutSetup.sample->print(&error))
+    if (!shown->printed.printTo(choices().printer, &error))
         warningBox(error, this);
 }
 
 void TLayoutBaseForm::exitActionExecute()
 {
     reject();
-}
-
-void TLayoutBaseForm::done(int result)
-{
-    if (isVisible()) {
-        bool mayClose = false;
-        runAction(this, [this, &mayClose] { mayClose = accepted(layoutSetup.store()); });
-        if (!mayClose)
-            return;
-    }
-    QDialog::done(result);
 }

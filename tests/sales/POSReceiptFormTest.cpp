@@ -3,7 +3,7 @@
 #include "data/KesraDatabase.h"
 #include "data/SettingRecords.h"
 #include "data/dbCursor.h"
-#include "sales/ReceiptBuilder.h"
+#include "sales/ReceiptLayout.h"
 #include "sales/ReceiptSetupDefaults.h"
 #include "support/HostileNumbers.h"
 #include "support/LayoutWindowTest.h"
@@ -49,12 +49,6 @@ protected:
         change(row);
         insert(row);
         mainDatabase.commit();
-    }
-    QString samplePdf() const
-    {
-        const QString pdf = data.file("sample.pdf");
-        EXPECT_TRUE(form->sampleReceipt() && form->sampleReceipt()->writePdf(pdf));
-        return pdf;
     }
 };
 
@@ -147,6 +141,31 @@ TEST_F(POSReceiptFormTest, NumberFieldsThatDoNotFitKeepTheWindowOpen)
         mainDatabase.rollback();
         EXPECT_EQ(countOf<POSReceiptSetup>(), 0) << "nothing committed";
     }
+}
+
+// A page stored narrower than the box takes (by an earlier version) is kept while its box is
+// unchanged: the window draws it, prints it and closes with it. The bound is for what is typed.
+TEST_F(POSReceiptFormTest, AStoredPageBelowTheNarrowestOpensAndClosesUnchanged)
+{
+    storeRow([](POSReceiptSetup&) {});
+    for (double stored : { 24.5, 10.0 }) {
+        SCOPED_TRACE(stored);
+        dbCursor<POSReceiptSetup> row(dbCursorForUpdate);
+        ASSERT_EQ(row.select(), 1);
+        row->pageWidth = stored;
+        row.update();
+        mainDatabase.commit();
+
+        open();
+        EXPECT_EQ(field("pageWidth")->text(), QString::number(stored));
+        press(Qt::Key_F5);
+        EXPECT_NEAR(PdfText::pageSizeMm(printedSamplePdf()).width(), stored, 0.5)
+            << "drawn on the stored page";
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        committedRow([stored](const POSReceiptSetup& saved) { EXPECT_EQ(saved.pageWidth, stored); });
+    }
+    expectCloseRefused({ "pageWidth", "24.5" });
 }
 
 TEST_F(POSReceiptFormTest, OfTwoWrongFieldsTheFirstReadIsRefused)
@@ -246,11 +265,11 @@ TEST_F(POSReceiptFormTest, NoNumberFieldTakesATextThatIsNoSaneNumber)
 
     // The sample is not drawn either, so nothing prints from it.
     press(Qt::Key_F5);
-    const ReceiptBuilder* sample = form->sampleReceipt();
+    const QImage sample = shownPage();
     expectHostileTextsRefused(dialogs, { "pageWidth", "數值錯誤." },
         { .window = [this] { return form.get(); },
             .save = [this] { press(Qt::Key_F11); },
-            .nothingDone = [this, sample] { EXPECT_EQ(form->sampleReceipt(), sample); } });
+            .nothingDone = [this, sample] { EXPECT_EQ(shownPage(), sample); } });
 
     type("pageWidth", "1000");
     type("idWidth", "3779");
@@ -273,7 +292,7 @@ TEST_F(POSReceiptFormTest, SampleShowsTheFieldsAsTyped)
     press(Qt::Key_F5);
     EXPECT_EQ(field("charCount")->text(), "10") << "the sample raises the line length";
 
-    const QString pdf = samplePdf();
+    const QString pdf = printedSamplePdf();
     const QString text = PdfText::pageText(pdf, 1);
     for (const char* expected : { "發票", "日期: 20/12/2002 13:59", "銷售編號: 123456", "1234567890",
              "應收:", "4000.00", "收取:", "5000.00", "找贖:", "1000.00" })
@@ -284,11 +303,12 @@ TEST_F(POSReceiptFormTest, SampleShowsTheFieldsAsTyped)
     // Not stored until the window closes.
     committedRow([](const POSReceiptSetup& row) { EXPECT_STREQ(row.title, "收據"); });
 
-    const ReceiptBuilder* before = form->sampleReceipt();
+    const QImage before = shownPage();
+    type("title", "收據存根");
     type("tableHeight", "x");
     dialogs.info("數值錯誤.");
     press(Qt::Key_F5);
-    EXPECT_EQ(form->sampleReceipt(), before) << "the sample stays as it was";
+    EXPECT_EQ(shownPage(), before) << "the sample stays as it was";
     type("tableHeight", "15");
 }
 
@@ -296,20 +316,23 @@ TEST_F(POSReceiptFormTest, FontButtonsChangeTheSampleAndTheStoredFont)
 {
     open();
     press(Qt::Key_F5);
-    const ReceiptBuilder* first = form->sampleReceipt();
+    const QImage first = shownPage();
 
     fontAnswer = ChosenFont { italicSerif(30), QColor(Qt::red) };
-    form->titleFontClick();
+    click("titleFont");
     ASSERT_EQ(fontsAsked.size(), 1);
     EXPECT_EQ(fontsAsked[0].font.pixelSize(), 24) << "starts from the title's font";
     ASSERT_TRUE(fontsAsked[0].colour.has_value());
-    EXPECT_NE(form->sampleReceipt(), first) << "redrawn after the choice";
+    EXPECT_NE(shownPage(), first) << "redrawn after the choice";
     EXPECT_TRUE(field("title")->font().italic()) << "the field shows its font";
 
-    const ReceiptBuilder* second = form->sampleReceipt();
+    // The foot moves on the sample only when it is drawn again.
+    type("footLeft", "20");
+    const QImage second = shownPage();
     fontAnswer = std::nullopt;
-    form->footFontClick();
-    EXPECT_NE(form->sampleReceipt(), second) << "redrawn after a cancel too";
+    click("footFont");
+    ASSERT_EQ(fontsAsked.size(), 2);
+    EXPECT_NE(shownPage(), second) << "redrawn after a cancel too";
 
     press(Qt::Key_Escape);
     committedRow([](const POSReceiptSetup& row) {

@@ -250,7 +250,7 @@ TEST_F(SettingForm, ReceiptLayoutDecimalsApplyAtOnce)
     decimalPlaces = 2;
     auto hub = showHub(permissionBits[17]);
     auto layout = onNextModal<TPOSReceiptForm>([](TPOSReceiptForm* window) {
-        EXPECT_NE(window->sampleReceipt(), nullptr) << "the sample is drawn before it shows";
+        EXPECT_NE(window->shownSample(), nullptr) << "the sample is drawn before it shows";
         window->dec_len()->setCurrentIndex(1);
         window->exitActionExecute();
     });

@@ -263,7 +263,7 @@ TEST_F(POListForm, PrintExportCloseAndLayout)
     }
 
     auto layout = onNextModal<TPOReceiptForm>([](TPOReceiptForm* form) {
-        EXPECT_NE(form->shownPage(), nullptr) << "the sample is drawn";
+        EXPECT_NE(form->shownSample(), nullptr) << "the sample is drawn";
         form->reject();
     });
     child<QAbstractButton>(&list, "receiptButton")->click();

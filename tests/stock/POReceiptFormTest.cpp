@@ -37,12 +37,6 @@ protected:
         form.reset();
         mainDatabase.commit();
     }
-    QString pagePdf() const
-    {
-        const QString pdf = data.file("page.pdf");
-        EXPECT_TRUE(form->shownPage() && form->shownPage()->writePdf(pdf));
-        return pdf;
-    }
     static POReceiptSetup storedLayout()
     {
         const std::vector<POReceiptSetup> rows = allRecords<POReceiptSetup>();
@@ -144,14 +138,44 @@ TEST_F(POReceiptFormTest, SizesPositionsAndRowsOutsideWhatAPrinterTakesAreRefuse
     expectHostileTextsRefused(dialogs, { "row", "數值錯誤.", true }, closing);
 }
 
+// Page sides stored below what the boxes take (by an earlier version) are kept while their boxes
+// are unchanged: the window draws them and closes with them. The bound is for what is typed.
+TEST_F(POReceiptFormTest, StoredPageSidesBelowTheNarrowestOpenAndCloseUnchanged)
+{
+    KesraBuffer texts;
+    POReceiptSetup designed = designedPOSetup(texts);
+    insert(designed);
+    mainDatabase.commit();
+    for (const auto& [width, height] : { std::pair { 24.5, 10.0 }, { 10.0, 24.5 } }) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(width).arg(height).toStdString());
+        dbCursor<POReceiptSetup> row(dbCursorForUpdate);
+        ASSERT_EQ(row.select(), 1);
+        row->pageWidth = width;
+        row->pageHeight = height;
+        row.update();
+        mainDatabase.commit();
+
+        open();
+        EXPECT_EQ(child<QLineEdit>(form.get(), "pageWidth")->text(), QString::number(width));
+        ASSERT_NE(form->shownSample(), nullptr);
+        const QSizeF page = form->shownSample()->page.pageSize().size(QPageSize::Millimeter);
+        EXPECT_NEAR(page.width(), width, 0.5) << "drawn on the stored page";
+        EXPECT_NEAR(page.height(), height, 0.5);
+        closeAndCommit();
+        EXPECT_EQ(storedLayout().pageWidth, width);
+        EXPECT_EQ(storedLayout().pageHeight, height);
+    }
+    expectCloseRefused({ "pageWidth", "24.5" });
+}
+
 TEST_F(POReceiptFormTest, SampleFollowsTheRowsPerPage)
 {
     open();
-    EXPECT_TRUE(PdfText::pageText(pagePdf(), 1).contains("2000")) << "two sample items with 5 rows";
+    EXPECT_TRUE(PdfText::pageText(printedSamplePdf(), 1).contains("2000")) << "two sample items with 5 rows";
     EXPECT_EQ(form->table()->rowCount(), 6);
     type("row", "2");
     press(Qt::Key_F5);
-    EXPECT_FALSE(PdfText::pageText(pagePdf(), 1).contains("2000")) << "none with 2 rows";
+    EXPECT_FALSE(PdfText::pageText(printedSamplePdf(), 1).contains("2000")) << "none with 2 rows";
     EXPECT_EQ(form->table()->rowCount(), 3);
 }
 
@@ -164,14 +188,14 @@ TEST_F(POReceiptFormTest, PictureIsStoredAsJpegAndShownAgain)
     ScriptedFileDialogs files;
     open();
     files.pick(data.file("logo.jpeg"));
-    form->imageButtonClick();
+    click("imageButton");
     EXPECT_TRUE(form->picture().isNull()) << "only .jpg and .bmp are loaded";
 
     files.pick(data.file("logo.bmp"));
-    form->imageButtonClick();
+    click("imageButton");
     ASSERT_FALSE(form->picture().isNull());
     // The picture at (10, 5) mm, one pixel to a page pixel: 96 x 48 pixels are 25.4 x 12.7 mm.
-    const QImage page = PdfText::pageImage(pagePdf(), 1, 254);
+    const QImage page = PdfText::pageImage(printedSamplePdf(), 1, 254);
     EXPECT_LT(qGray(page.pixel(100 + 120, 50 + 60)), 64);
     EXPECT_GT(qGray(page.pixel(100 + 260, 50 + 60)), 200);
     closeAndCommit();
@@ -182,7 +206,7 @@ TEST_F(POReceiptFormTest, PictureIsStoredAsJpegAndShownAgain)
     EXPECT_EQ(uint8_t(row.image[1]), 0xD8);
     open();
     EXPECT_EQ(form->picture().size(), QSize(96, 48));
-    form->deleteImageButtonClick();
+    click("deleteImageButton");
     closeAndCommit();
     EXPECT_EQ(storedLayout().image.length(), 0u);
 }
@@ -191,11 +215,11 @@ TEST_F(POReceiptFormTest, FontButtonsAndPrinterAreStored)
 {
     fontAnswer = ChosenFont { italicSerif(18), QColor(Qt::blue) };
     open();
-    const PurchaseOrderPage* before = form->shownPage();
-    form->signFootClick();
+    const QImage before = shownPage();
+    click("signFont");
     ASSERT_EQ(fontsAsked.size(), 1);
     EXPECT_EQ(fontsAsked[0].font.pixelSize(), 16) << "starts from the sign-off's font";
-    EXPECT_NE(form->shownPage(), before) << "the sample is drawn again";
+    EXPECT_NE(shownPage(), before) << "the sample is drawn again";
     EXPECT_TRUE(child<QLineEdit>(form.get(), "sign")->font().italic());
     child<QComboBox>(form.get(), "printer")->setCurrentIndex(-1);
     closeAndCommit();

@@ -5,6 +5,7 @@
 #include "support/WindowTest.h"
 #include "ui/FontDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -59,6 +60,22 @@ protected:
     }
 
     void press(Qt::Key key) const { ui::pressShortcut(form.get(), QKeySequence(key)); }
+    void click(const char* button) const { child<QAbstractButton>(form.get(), button)->click(); }
+
+    // The sample page last drawn, on its own paper; null before the first.
+    QImage shownPage() const
+    {
+        const LayoutSample* sample = form->shownSample();
+        return sample ? sample->page.pageImage(0, 1) : QImage();
+    }
+    // The sample last drawn as it prints, written to a PDF file in the data folder.
+    QString printedSamplePdf() const
+    {
+        const QString pdf = data.file("sample.pdf");
+        const LayoutSample* sample = form->shownSample();
+        EXPECT_TRUE(sample && sample->printed.writePdf(pdf, 1, 1));
+        return pdf;
+    }
 
     // A fresh window with the text typed refuses to close with "數值錯誤." and keeps the text.
     void expectCloseRefused(const TypedText& text)
