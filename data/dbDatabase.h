@@ -136,8 +136,7 @@ public:
     int64_t readRecords(const dbTableDescriptor& table, const dbQuery& condition,
         const dbReferredPaths& referred, void* record, dbTextStore& texts,
         const std::function<void(oid_t, const dbReferredTexts&)>& visit);
-    // How many records of `table` `condition` selects; -1 when the engine would test the condition
-    // on every record to count them, which costs as much as reading them.
+    // How many records of `table` `condition` selects, counted without reading them or their order.
     int64_t countRecords(const dbTableDescriptor& table, const dbQuery& condition);
 
     // Selections of cursors: the kept statements of a condition (null: the whole table in stored
@@ -219,8 +218,7 @@ int64_t forEachRecord(const dbQuery& query, const dbReferredPaths& referred, Vis
         });
 }
 
-// How many records of type T in the current database `query` selects; -1 when counting them would
-// test the condition on every record (dbDatabase::countRecords).
+// How many records of type T in the current database `query` selects (dbDatabase::countRecords).
 template <class T> int64_t recordCount(const dbQuery& query)
 {
     return dbCurrentDatabase().countRecords(dbDescriptorOf<T>(), query);

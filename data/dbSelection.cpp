@@ -271,8 +271,7 @@ int64_t dbDatabase::readRecords(const dbTableDescriptor& table, const dbQuery& c
 
 int64_t dbDatabase::countRecords(const dbTableDescriptor& table, const dbQuery& condition)
 {
-    const dbSelection& selected = selection(table, &condition);
-    return selected.scans ? -1 : countSelected(selected, condition.values());
+    return countSelected(selection(table, &condition), condition.values());
 }
 
 bool dbDatabase::exists(const dbTableDescriptor& table, const dbQuery& condition)
