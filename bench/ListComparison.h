@@ -144,3 +144,46 @@ void compareDatedList(KesraDatabase& db, int runs, const std::string& name, cons
     }
     setDialogResponder({});
 }
+
+// Member number parts that select more records than a list shows unasked: those of a quarter of
+// the members ("A0") and of nearly every member ("0").
+inline std::vector<std::string> manyMembersNumbers()
+{
+    return { "A0", "0" };
+}
+
+// Times the refresh of a new dated list of type List under each member number part, with the
+// question whether to list many records answered No, beside plain SQLite counting the records of
+// `table` that the number selects, which is what the answer needs; prints both with the count, and
+// how often the list asked.
+template <class List>
+void compareDeclinedList(KesraDatabase& db, int runs, const std::string& name, const std::string& table,
+    const std::vector<std::string>& numbers)
+{
+    int asked = 0;
+    setDialogResponder([&asked](const DialogRequest&) {
+        ++asked;
+        return DialogAnswer { .yes = false, .text = {} };
+    });
+    Plain count(db.handle(),
+        "SELECT count(*) FROM " + table + " WHERE member IN (SELECT _oid FROM Member WHERE instr(id, ?)>0)");
+    for (const std::string& number : numbers) {
+        List list;
+        list.member()->setText(QString::fromStdString(number));
+        asked = 0;
+        int64_t counted = 0;
+        const auto [programMs, plainMs] = Comparison::medianMsInTurn(
+            runs, [&](int) { list.refreshList(); },
+            [&](int) {
+                sqlite3_bind_text(*count, 1, number.c_str(), -1, SQLITE_STATIC);
+                counted = count.row() ? sqlite3_column_int64(*count, 0) : 0;
+                count.done();
+            });
+        std::printf("  \"%s\": %lld records, asked %d times in %d runs, %d rows listed\n", number.c_str(),
+            static_cast<long long>(counted), asked, runs, list.grid->rowCount() - 1);
+        Comparison::print(name + ": No under member number contains \"" + number + "\" (plain: the count)",
+            programMs, plainMs);
+        db.commit();
+    }
+    setDialogResponder({});
+}

@@ -1,6 +1,7 @@
 // Product sales on ten busy years: a booking of five lines from the sale window's read to its
 // durable commit, an edit of that sale booked again, and the product-sale list for a day, a month
-// and a member number; each beside plain SQLite doing the same work on the same connection.
+// and a member number (and the question before many sales answered No); each beside plain SQLite
+// doing the same work on the same connection.
 #include "BusyYears.h"
 #include "Comparison.h"
 #include "ListComparison.h"
@@ -275,6 +276,7 @@ void saleList(KesraDatabase& db, int runs)
         { listRows, "s", " ORDER BY s._oid", 7,
             [](StringGrid& grid, Plain& rows) { return fillFromPlain(grid, rows, saleCells); } },
         dayMonthAndYear(), busyMemberNumbers());
+    compareDeclinedList<TProductSaleListForm>(db, runs, "list", "ProductSale", manyMembersNumbers());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Single sales on ten busy years (300,000 sales, a copy in a temporary data folder): a booking
 // through the sale window's record and the booking to a durable commit, the single-sale list of
-// the data's last day and of a member number, and the sale window prepared for a member (its
-// invoice number);
+// the data's last day and of a member number (and the question before many sales answered No), and
+// the sale window prepared for a member (its invoice number);
 // each beside plain SQLite (C API, prepared statements, the same connection) doing the same work.
 #include "BusyYears.h"
 #include "Comparison.h"
@@ -105,6 +105,7 @@ void lists(KesraDatabase& db, dbDateTime lastDay)
         print(std::string("single-sale list by member number: ") + filter.what, program, plain);
         Comparison::printAlone("  goal for the member list", program, 50);
     }
+    compareDeclinedList<TSaleListForm>(db, 21, "single-sale list", "Sale", manyMembersNumbers());
 }
 
 // The F5 booking after OK: the window fills the record, the sale is inserted, its member earns the

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct sqlite3;
@@ -34,10 +35,29 @@ struct dbTableStatements;
 // The texts that a listing reads beside each record, as joins would, each named by a path of
 // reference fields from the listed record to a column of the record they lead to: "member.id" is
 // the number of the record's member, "service.category.name" the name of its service's category.
+// Every name of a path must be a field of the table described at that point (dbException
+// otherwise): a misspelt path fails when the listing is first read.
 using dbReferredPaths = std::vector<std::string>;
-// The referred texts of one listed record, in the order of their paths: none where a reference on
-// the way designates no record.
-using dbReferredTexts = std::vector<std::optional<QString>>;
+
+// The referred texts of one listed record, each read by its path, so that the order in which a
+// listing names its paths matters to nobody.
+class dbReferredTexts {
+public:
+    explicit dbReferredTexts(dbReferredPaths paths);
+
+    // The text `path` leads to; none where a reference on the way designates no record. A path
+    // the listing does not read raises dbException.
+    const std::optional<QString>& found(std::string_view path) const;
+    // The same text, empty where there is none.
+    QString text(std::string_view path) const { return found(path).value_or(QString()); }
+
+private:
+    friend class dbDatabase;
+
+    dbReferredPaths paths;
+    // texts[i] is what paths[i] leads to.
+    std::vector<std::optional<QString>> texts;
+};
 
 // A selection statement kept for a table and a condition text: the identifiers of the records that
 // satisfy the condition, in its order, read by window, and their count.
@@ -136,8 +156,7 @@ public:
     int64_t readRecords(const dbTableDescriptor& table, const dbQuery& condition,
         const dbReferredPaths& referred, void* record, dbTextStore& texts,
         const std::function<void(oid_t, const dbReferredTexts&)>& visit);
-    // How many records of `table` `condition` selects; -1 when the engine would test the condition
-    // on every record to count them, which costs as much as reading them.
+    // How many records of `table` `condition` selects, counted without reading them or their order.
     int64_t countRecords(const dbTableDescriptor& table, const dbQuery& condition);
 
     // Selections of cursors: the kept statements of a condition (null: the whole table in stored
@@ -219,8 +238,7 @@ int64_t forEachRecord(const dbQuery& query, const dbReferredPaths& referred, Vis
         });
 }
 
-// How many records of type T in the current database `query` selects; -1 when counting them would
-// test the condition on every record (dbDatabase::countRecords).
+// How many records of type T in the current database `query` selects (dbDatabase::countRecords).
 template <class T> int64_t recordCount(const dbQuery& query)
 {
     return dbCurrentDatabase().countRecords(dbDescriptorOf<T>(), query);

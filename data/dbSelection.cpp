@@ -130,10 +130,25 @@ SelectionClauses selectionClauses(const std::string& quotedName, const std::stri
         !test.empty() };
 }
 
+// The field `name` of `table` that a referred path names at one of its steps: a reference on the
+// way (`last` false) or a stored column at its end. Raises dbException for any other name, so that
+// no name of a path reaches a statement unchecked.
+const dbFieldDescriptor& referredField(
+    const dbTableDescriptor& table, const std::string& name, bool last, const std::string& path)
+{
+    const dbFieldDescriptor* field = table.find(name);
+    if (!field || field->isArrayTable() || (!last && field->kind != dbFieldDescriptor::Reference))
+        throw dbException(0,
+            "the referred path " + path + " names " + name + ", which is no "
+                + (last ? "column" : "reference") + " of " + table.name);
+    return *field;
+}
+
 // The statement of a listing (dbDatabase::readRecords): the table's stored columns, then the
 // texts of the referred paths. Each record that a path prefix leads to is joined once, as a
-// subquery that shows only columns named "_referred...", so that the column names of the condition
-// still name the listed table's own.
+// subquery that shows only columns named "_referred<join>_<column>", so that the column names of
+// the condition still name the listed table's own. Every name of a path is checked against the
+// tables' descriptions and quoted; the aliases are numbers.
 std::string listingStatement(
     const dbTableStatements& table, const std::string& condition, const dbReferredPaths& referred)
 {
@@ -152,23 +167,24 @@ std::string listingStatement(
             names.push_back(path.substr(start, dot == std::string::npos ? dot : dot - start));
         }
         const dbTableDescriptor* from = &table.table;
+        if (names.size() == 1)
+            referredField(*from, names.front(), true, path);
         std::string value = table.quotedName + "." + dbQuoted(names.front()), prefix;
         for (size_t i = 0; i + 1 < names.size(); ++i) {
-            const dbFieldDescriptor* reference = from->find(names[i]);
-            from = reference && reference->kind == dbFieldDescriptor::Reference
-                ? dbTableDescriptor::lookup(reference->refTable)
-                : nullptr;
+            from = dbTableDescriptor::lookup(referredField(*from, names[i], false, path).refTable);
             if (!from)
                 throw dbException(0, "no record on the way of " + path);
+            const std::string& column = referredField(*from, names[i + 1], i + 2 == names.size(), path).name;
             prefix += names[i] + ".";
             auto join
                 = std::find_if(joins.begin(), joins.end(), [&](const Join& j) { return j.prefix == prefix; });
             if (join == joins.end())
                 join = joins.insert(joins.end(), { prefix, from->name, value, {} });
-            if (std::find(join->shown.begin(), join->shown.end(), names[i + 1]) == join->shown.end())
-                join->shown.push_back(names[i + 1]);
+            auto shown = std::find(join->shown.begin(), join->shown.end(), column);
+            if (shown == join->shown.end())
+                shown = join->shown.insert(join->shown.end(), column);
             const std::string alias = "_referred" + std::to_string(join - joins.begin());
-            value = alias + "." + alias + "_" + names[i + 1];
+            value = alias + "." + alias + "_" + std::to_string(shown - join->shown.begin());
         }
         columns += "," + value;
     }
@@ -176,8 +192,8 @@ std::string listingStatement(
     for (size_t j = 0; j < joins.size(); ++j) {
         const std::string alias = "_referred" + std::to_string(j);
         joined += " LEFT JOIN (SELECT _oid AS " + alias;
-        for (const std::string& column : joins[j].shown)
-            joined += "," + dbQuoted(column) + " AS " + alias + "_" + column;
+        for (size_t c = 0; c < joins[j].shown.size(); ++c)
+            joined += "," + dbQuoted(joins[j].shown[c]) + " AS " + alias + "_" + std::to_string(c);
         joined += " FROM " + dbQuoted(joins[j].table) + ") AS " + alias + " ON " + alias + "." + alias + "="
             + joins[j].on;
     }
@@ -237,6 +253,20 @@ void dbDatabase::readSelected(const dbSelection& selection, const std::vector<db
         ids.push_back(sqlite3_column_int64(stmt, 0));
 }
 
+dbReferredTexts::dbReferredTexts(dbReferredPaths paths)
+    : paths(std::move(paths))
+    , texts(this->paths.size())
+{
+}
+
+const std::optional<QString>& dbReferredTexts::found(std::string_view path) const
+{
+    const auto named = std::find(paths.cbegin(), paths.cend(), path);
+    if (named == paths.cend())
+        throw dbException(0, "the listing reads no referred path " + std::string(path));
+    return texts[named - paths.cbegin()];
+}
+
 int64_t dbDatabase::readRecords(const dbTableDescriptor& table, const dbQuery& condition,
     const dbReferredPaths& referred, void* record, dbTextStore& texts,
     const std::function<void(oid_t, const dbReferredTexts&)>& visit)
@@ -251,17 +281,18 @@ int64_t dbDatabase::readRecords(const dbTableDescriptor& table, const dbQuery& c
     dbStatementUse use(stmt);
     bindValues(stmt, condition.values());
     const int firstReferred = 1 + int(statements.columns.size());
-    dbReferredTexts found(referred.size());
+    dbReferredTexts found(referred);
     int64_t read = 0;
     while (step(stmt)) {
         readColumns(statements, stmt, 1, record, texts);
-        for (int i = 0; i < int(found.size()); ++i) {
+        for (int i = 0; i < int(found.texts.size()); ++i) {
             const int column = firstReferred + i;
             if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
-                found[i].reset();
+                found.texts[i].reset();
             else
-                found[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                    sqlite3_column_bytes(stmt, column));
+                found.texts[i]
+                    = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                        sqlite3_column_bytes(stmt, column));
         }
         ++read;
         visit(oid_t(sqlite3_column_int64(stmt, 0)), found);
@@ -271,8 +302,7 @@ int64_t dbDatabase::readRecords(const dbTableDescriptor& table, const dbQuery& c
 
 int64_t dbDatabase::countRecords(const dbTableDescriptor& table, const dbQuery& condition)
 {
-    const dbSelection& selected = selection(table, &condition);
-    return selected.scans ? -1 : countSelected(selected, condition.values());
+    return countSelected(selection(table, &condition), condition.values());
 }
 
 bool dbDatabase::exists(const dbTableDescriptor& table, const dbQuery& condition)

@@ -14,10 +14,11 @@ namespace {
 // Columns 4 to 12 of a purchase's row.
 QStringList purchaseTexts(const PackageBuy& purchase, const dbReferredTexts& referred)
 {
-    return { QString::fromUtf8(purchase.id), serviceCategoryText(purchase.service, referred[0]),
-        QString::fromUtf8(purchase.description), referredText(referred, 1), QString::number(purchase.minute),
-        formatMoney(purchase.invoiceNo), formatMoney(purchase.price), QString::number(purchase.minuteLeft),
-        formatMoney(purchase.priceLeft) };
+    return { QString::fromUtf8(purchase.id),
+        serviceCategoryText(purchase.service, referred.found("service.category.name")),
+        QString::fromUtf8(purchase.description), referred.text("discountUse.discount.name"),
+        QString::number(purchase.minute), formatMoney(purchase.invoiceNo), formatMoney(purchase.price),
+        QString::number(purchase.minuteLeft), formatMoney(purchase.priceLeft) };
 }
 
 } // namespace

@@ -190,7 +190,8 @@ void TPackageUseForm::preparePackageUse(dbReference<Member> member)
     StringGrid* grid = ui->packageBuyGrid;
     forEachRecord<PackageBuy>(own, { "service.category.name" },
         [grid](const PackageBuy& purchase, dbReference<PackageBuy> ref, const dbReferredTexts& category) {
-            appendPurchaseRow(*grid, ref, purchase, serviceCategoryText(purchase.service, category[0]),
+            appendPurchaseRow(*grid, ref, purchase,
+                serviceCategoryText(purchase.service, category.found("service.category.name")),
                 purchase.minuteLeft, purchase.priceLeft);
         });
     if (grid->rowCount() > 1)
@@ -205,7 +206,7 @@ void TPackageUseForm::preparePackageUse(dbReference<Member> member)
             const PackageBuy& purchase, dbReference<PackageBuy>, const dbReferredTexts& owner) {
             const int row = grid->rowCount();
             grid->setRowCount(row + 1);
-            grid->setCell(0, row, owner[0].value_or(QString()));
+            grid->setCell(0, row, owner.text("member.id"));
             grid->setCell(1, row, QString::fromUtf8(purchase.id));
         });
 }

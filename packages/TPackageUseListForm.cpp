@@ -14,8 +14,9 @@ namespace {
 // Columns 4 to 9 of a use's row.
 QStringList useTexts(const PackageUse& use, const dbReferredTexts& referred)
 {
-    return { QString::fromUtf8(use.id), serviceCategoryText(use.service, referred[0]),
-        QString::fromUtf8(use.user), referredText(referred, 1), QString::number(use.minute),
+    return { QString::fromUtf8(use.id),
+        serviceCategoryText(use.service, referred.found("service.category.name")),
+        QString::fromUtf8(use.user), referred.text("employee.name"), QString::number(use.minute),
         formatMoney(use.price) };
 }
 

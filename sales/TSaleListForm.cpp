@@ -13,9 +13,9 @@ namespace {
 // Columns 4 to 10 of a sale's row.
 QStringList saleTexts(const Sale& sale, const dbReferredTexts& referred)
 {
-    return { QString::fromUtf8(sale.description), referredText(referred, 0), QString::number(sale.minute),
-        QString::number(sale.invoiceNo), referredText(referred, 1), referredText(referred, 2),
-        formatDecimals(sale.price) };
+    return { QString::fromUtf8(sale.description), referred.text("discountUse.discount.name"),
+        QString::number(sale.minute), QString::number(sale.invoiceNo), referred.text("payment.method"),
+        referred.text("employee.name"), formatDecimals(sale.price) };
 }
 
 } // namespace

@@ -1,26 +1,74 @@
 #include "ui/SpreadsheetTransfer.h"
 
 #include "data/KesraDatabase.h"
+#include "platform/GridRows.h"
 #include "platform/ShellOpen.h"
 #include "platform/StringGrid.h"
 #include "platform/WaitCursor.h"
+#include "ui/ConvertedFile.h"
 #include "ui/Dialogs.h"
 #include "ui/FileDialogs.h"
 #include "ui/TKesExcel.h"
 
 #include <QFileInfo>
 
+const SheetExportTexts chineseExportTexts { QStringLiteral("沒有資料."),
+    QStringLiteral("檔案存在, 取代它嗎?"), QStringLiteral("%1資料已成功輸出到%2, 開啟嗎?"),
+    QStringLiteral("不支援的檔案類型, 請用 .xls, .xlsx 或 .csv.") };
+const SheetExportTexts englishExportTexts { QStringLiteral("No record."),
+    QStringLiteral("Filename exists, replace it?"),
+    QStringLiteral("%1 records have been exported to %2, open it?"),
+    QStringLiteral("Unsupported file type, please use .xls, .xlsx or .csv.") };
+
 namespace {
 
 const QString excelFilter = QStringLiteral("Excel File (*.xls)");
 
-} // namespace
+enum class SheetFileType { Workbook, Csv, Unsupported };
 
-const SheetExportTexts chineseExportTexts { QStringLiteral("沒有資料."),
-    QStringLiteral("檔案存在, 取代它嗎?"), QStringLiteral("%1資料已成功輸出到%2, 開啟嗎?") };
-const SheetExportTexts englishExportTexts { QStringLiteral("No record."),
-    QStringLiteral("Filename exists, replace it?"),
-    QStringLiteral("%1 records have been exported to %2, open it?") };
+SheetFileType sheetFileTypeOf(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx"))
+        return SheetFileType::Workbook;
+    return suffix == QLatin1String("csv") ? SheetFileType::Csv : SheetFileType::Unsupported;
+}
+
+// The export's columns as comma-separated text: the grid's rows through the grids' own writer, which
+// leaves out each row's first text (column 0); a report's column 0 is written, so its rows go in
+// behind an empty text.
+bool writeCsvFile(const StringGrid& grid, SheetColumns columns, const QString& fileName, QString* error)
+{
+    QList<QStringList> rows;
+    rows.reserve(grid.rowCount());
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList& cells = rows.emplaceBack();
+        if (columns == SheetColumns::All)
+            cells << QString();
+        for (int col = 0; col < grid.colCount(); ++col)
+            cells << grid.cells(col, row);
+    }
+    return writeUtf8File(fileName, gridRowsCsv(rows, StringGrid::FormulaCells::MarkedAsText))
+        || failWith(error, QStringLiteral("無法寫入檔案 ") + fileName);
+}
+
+// The export's columns in a new workbook, cell by cell as typed text.
+bool writeWorkbook(const StringGrid& grid, SheetColumns columns, const QString& fileName, QString* error)
+{
+    try {
+        // A new workbook: the existing file is replaced only when the new one is complete.
+        TKesExcel excel { QString() };
+        const int firstColumn = columns == SheetColumns::All ? 0 : 1;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            for (int col = firstColumn; col < grid.colCount(); ++col)
+                excel.setCell(col - firstColumn + 1, row + 1, grid.cells(col, row));
+        return excel.save(fileName, error);
+    } catch (const TKesExcelError& e) {
+        return failWith(error, e.message());
+    }
+}
+
+} // namespace
 
 void exportGridToSheet(
     const StringGrid& grid, SheetColumns columns, QWidget* owner, const SheetExportTexts& texts)
@@ -37,6 +85,11 @@ void exportGridToSheet(
     if (!chosen)
         return;
     const QString fileName = *chosen;
+    const SheetFileType type = sheetFileTypeOf(fileName);
+    if (type == SheetFileType::Unsupported) {
+        warningBox(texts.unsupportedType, owner);
+        return;
+    }
     if (QFileInfo::exists(fileName) && !confirmBox(texts.replaceFile, owner))
         return;
 
@@ -44,17 +97,8 @@ void exportGridToSheet(
     bool saved = false;
     {
         WaitCursor wait;
-        try {
-            // A new workbook: the existing file is replaced only when the new one is complete.
-            TKesExcel excel { QString() };
-            const int firstColumn = columns == SheetColumns::All ? 0 : 1;
-            for (int row = 0; row < grid.rowCount(); ++row)
-                for (int col = firstColumn; col < grid.colCount(); ++col)
-                    excel.setCell(col - firstColumn + 1, row + 1, grid.cells(col, row));
-            saved = excel.save(fileName, &error);
-        } catch (const TKesExcelError& e) {
-            error = e.message();
-        }
+        saved = type == SheetFileType::Csv ? writeCsvFile(grid, columns, fileName, &error)
+                                           : writeWorkbook(grid, columns, fileName, &error);
     }
     if (!saved) {
         warningBox(error, owner);

@@ -19,13 +19,17 @@ struct SheetExportTexts {
     QString replaceFile;
     // Offers to open the written file: %1 the number of data rows, %2 the file.
     QString exported;
+    // The chosen name is of none of the types the export writes.
+    QString unsupportedType;
 };
 extern const SheetExportTexts chineseExportTexts;
 extern const SheetExportTexts englishExportTexts;
 
 // The export of every list and report window: asks for an ".xls" file (and whether to replace an
 // existing one), writes the grid cell by cell as typed text into a new workbook, and offers to open
-// the file. A failed write is reported and the old file, if any, is kept.
+// the file. The file is what its name says: a name typed with ".csv" gets the cells as shown in
+// comma-separated text, as the print preview writes it; ".xlsx" the XML workbook; any other type is
+// refused before anything is written. A failed write is reported and the old file, if any, is kept.
 void exportGridToSheet(const StringGrid& grid, SheetColumns columns, QWidget* owner,
     const SheetExportTexts& texts = chineseExportTexts);
 

@@ -54,9 +54,9 @@ QStringList TDatedListForm::datedTexts(dbDateTime date, const dbReferredTexts& f
     QStringList texts;
     texts.reserve(dated.columns.size());
     texts << QString::fromUtf8(toDateText(date));
-    const std::optional<QString>& number = found[found.size() - 2];
+    const std::optional<QString>& number = found.found("member.id");
     if (number) {
-        texts << *number << found.back().value_or(QString());
+        texts << *number << found.text("member.chinese");
     } else {
         const QString nonMember = QStringLiteral("非會員");
         texts << (dated.nonMember == NonMemberText::InNumber ? nonMember : QString())

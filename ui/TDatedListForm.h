@@ -10,12 +10,6 @@ class TALEdit;
 class TDatePicker;
 class TXiButton;
 
-// A referred text of a listed record (DatedListSetup::referred), empty when its record is missing.
-inline QString referredText(const dbReferredTexts& found, size_t index)
-{
-    return found[index].value_or(QString());
-}
-
 // Where a row of a record without a member shows "非會員": in the number column, in the name
 // column, or in neither.
 enum class NonMemberText { InNumber, InName, None };
@@ -40,7 +34,7 @@ struct DatedListSetup {
     // Above this many records the user is asked before they are listed; 0: never.
     int askAbove = 0;
     // The texts of other records that its own columns show, as paths from its records
-    // (dbReferredPaths), read with the records.
+    // (dbReferredPaths), read with the records and then by their paths (dbReferredTexts).
     dbReferredPaths referred = {};
     bool maximized = true;
 };
@@ -69,7 +63,7 @@ struct DatedListSetup {
 //   {
 //       // with .referred = { "employee.name" } in the setup
 //       listDated<Sale>([](const Sale& sale, const dbReferredTexts& referred) {
-//           return QStringList { referred[0].value_or(QString()), formatDecimals(sale.price) };
+//           return QStringList { referred.text("employee.name"), formatDecimals(sale.price) };
 //       });
 //   }
 class TDatedListForm : public TListBaseForm {
@@ -153,11 +147,11 @@ private:
         row += texts(record, found);
         return row;
     }
-    // Columns 1 to 3, with room for the rest: the member's number and name are the last two of the
-    // referred texts `found`.
+    // Columns 1 to 3, with room for the rest: the member's number and name are among the referred
+    // texts `found`.
     QStringList datedTexts(dbDateTime date, const dbReferredTexts& found) const;
 
-    // The list's referred paths, then the member's number and Chinese name.
+    // The list's referred paths, and the member's number and Chinese name.
     dbReferredPaths referredPaths;
     DatedListSetup dated;
     DatedListFilter filter;

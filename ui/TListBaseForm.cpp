@@ -306,7 +306,7 @@ bool TListBaseForm::runRecordDialog(QDialog& dialog, const std::function<bool()>
     return stored;
 }
 
-bool TListBaseForm::mayList(int count, int askAbove)
+bool TListBaseForm::mayList(int64_t count, int askAbove)
 {
     if (askAbove <= 0 || count <= askAbove)
         return true;

@@ -270,11 +270,9 @@ protected:
     int listReferring(
         const dbQuery& query, const dbReferredPaths& referred, RowTexts rowTexts, int askAbove = 0)
     {
-        // The question comes before the records are read when the engine counts them without
-        // looking at each; else after they are read, which reads them once. The grid is emptied
-        // before the question, and else filled in one step.
-        const int64_t counted = askAbove > 0 ? recordCount<T>(query) : 0;
-        if (!mayList(int(counted), askAbove))
+        // The question comes before anything is read, so that No costs the count alone. The grid
+        // is emptied before the question, and else filled in one step.
+        if (askAbove > 0 && !mayList(recordCount<T>(query), askAbove))
             return 0;
         QList<QStringList> rows;
         forEachRecord<T>(
@@ -282,8 +280,6 @@ protected:
                 QStringList& row = rows.emplaceBack(rowTexts(record, ref, found));
                 row.prepend(QString::number(ref.getOid()));
             });
-        if (counted < 0 && !mayList(int(rows.size()), askAbove))
-            return 0;
         grid->setDataRows(rows);
         return int(rows.size());
     }
@@ -329,7 +325,7 @@ private:
 
     // Whether `count` records may be listed: up to askAbove, or else after the grid is emptied the
     // user's answer.
-    bool mayList(int count, int askAbove);
+    bool mayList(int64_t count, int askAbove);
     void setRow(int row, oid_t id, const QStringList& texts);
     // Sets the pager for `matches` and pageOffset within them; returns the rows of the page.
     int showPage(int matches);

@@ -124,22 +124,45 @@ TEST_F(DatabaseTest, AListingReadsEachRecordWithTheTextsItRefersTo)
     struct Row {
         dbReference<TestLine> ref;
         int quantity;
-        dbReferredTexts referred;
+        std::optional<QString> name, total, age;
         bool operator==(const Row&) const = default;
     };
-    std::vector<Row> rows;
-    const int64_t read
-        = forEachRecord<TestLine>(query, { "order.person.name", "order.total", "order.person.age" },
-            [&](const TestLine& line, dbReference<TestLine> ref, const dbReferredTexts& referred) {
-                rows.push_back({ ref, line.quantity, referred });
-            });
-    EXPECT_EQ(read, 4);
     const std::optional<QString> none;
-    EXPECT_EQ(rows,
-        (std::vector<Row> { { l5, 5, { none, none, none } },
-            { l4, 4, { none, QStringLiteral("40.0"), none } },
-            { l3, 3, { QStringLiteral("Bob"), QStringLiteral("30.0"), QStringLiteral("40") } },
-            { l2, 2, { none, QStringLiteral("20.0"), none } } }));
+    const std::vector<Row> expected { { l5, 5, none, none, none },
+        { l4, 4, none, QStringLiteral("40.0"), none },
+        { l3, 3, QStringLiteral("Bob"), QStringLiteral("30.0"), QStringLiteral("40") },
+        { l2, 2, none, QStringLiteral("20.0"), none } };
+    // The texts are read by their paths, in whatever order the listing names them.
+    const dbReferredPaths paths { "order.person.name", "order.total", "order.person.age" };
+    for (const dbReferredPaths& order : { paths, dbReferredPaths(paths.rbegin(), paths.rend()) }) {
+        std::vector<Row> rows;
+        const int64_t read = forEachRecord<TestLine>(query, order,
+            [&](const TestLine& line, dbReference<TestLine> ref, const dbReferredTexts& referred) {
+                rows.push_back({ ref, line.quantity, referred.found("order.person.name"),
+                    referred.found("order.total"), referred.found("order.person.age") });
+                EXPECT_THROW(referred.found("order.person.score"), dbException) << "not read";
+            });
+        EXPECT_EQ(read, 4);
+        EXPECT_EQ(rows, expected);
+    }
+}
+
+// Every name of a referred path is a field of its table, a reference on the way and a stored column
+// at the end: a wrong path fails before anything is read, whatever text it holds.
+TEST_F(DatabaseTest, AWrongReferredPathIsRefused)
+{
+    TestLine line;
+    insert(line);
+    for (const char* path : { "order.person.nmae", "order.person,total", "order.total AS x, quantity",
+             "order.person.tags", "order.lines.product", "quantity.name", "nosuch", "", "order..total" }) {
+        bool visited = false;
+        EXPECT_THROW(
+            forEachRecord<TestLine>(dbQuery(), { "order.total", path },
+                [&](const TestLine&, dbReference<TestLine>, const dbReferredTexts&) { visited = true; }),
+            dbException)
+            << path;
+        EXPECT_FALSE(visited) << path;
+    }
 }
 
 TEST_F(DatabaseTest, TextsOrderByBig5)

@@ -13,6 +13,7 @@
 #include "ui/TPrintPreviewForm.h"
 
 #include <QComboBox>
+#include <sqlite3.h>
 
 namespace {
 
@@ -128,6 +129,30 @@ TEST_F(SaleList, MoreThanFiveThousandSalesAreListedOnlyWhenTheUserSaysSo)
     dialogs.confirm(true, "超過5000個資料, 列出嗎?");
     list.searchButton()->click();
     EXPECT_EQ(list.grid->rowCount(), 5002);
+}
+
+// Under a member filter the question comes before any sale is read: answering No reads no more
+// than the count (rows yielded by any statement of the connection are counted).
+TEST_F(SaleList, NoUnderAMemberFilterCostsTheCountAlone)
+{
+    addTodaysSales(5001);
+    dialogs.confirm(false, "超過5000個資料, 列出嗎?");
+    TSaleListForm list;
+    ui::showWindow(&list);
+    list.member()->setText("C0");
+    int rowsYielded = 0;
+    sqlite3_trace_v2(
+        mainDatabase.handle(), SQLITE_TRACE_ROW,
+        [](unsigned, void* counter, void*, void*) {
+            ++*static_cast<int*>(counter);
+            return 0;
+        },
+        &rowsYielded);
+    dialogs.confirm(false, "超過5000個資料, 列出嗎?");
+    ui::pressKey(list.member(), Qt::Key_Return);
+    sqlite3_trace_v2(mainDatabase.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(list.grid->rowCount(), 1);
+    EXPECT_LT(rowsYielded, 20) << "the count and a query plan, none of the 5001 sales";
 }
 
 TEST_F(SaleList, AChangeRebooksThePointsAndRewritesColumnsFourToTen)

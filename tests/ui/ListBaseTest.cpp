@@ -307,8 +307,8 @@ TEST_F(ListBase, AnUnpagedListAsksBeforeListingMoreThanItsLimit)
     TSampleListForm unasked(nullptr, { .askAbove = 3 });
     EXPECT_EQ(unasked.grid->rowCount(), 4);
 
-    // A name filter is tested on every good, so the goods are counted as they are read: the
-    // question comes all the same, and No leaves the caption row alone.
+    // A name filter is tested on every good: the goods are counted first all the same, and No
+    // leaves the caption row alone.
     dialogs.confirm(false, "超過2個資料, 列出嗎?");
     listed.name()->setText(QStringLiteral("A"));
     listed.searchButton()->click();

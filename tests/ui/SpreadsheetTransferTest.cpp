@@ -3,6 +3,7 @@
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
+#include "platform/CsvText.h"
 #include "platform/StringGrid.h"
 #include "support/DatabaseWindowTest.h"
 #include "support/FileContents.h"
@@ -93,6 +94,51 @@ TEST_F(SheetExport, CaptionOnlyGridAndRefusals)
         "檔案.");
     exportTo(grid, SheetColumns::WithoutIdentifier, folder.file("long.xls"));
     EXPECT_FALSE(QFile::exists(folder.file("long.xls")));
+}
+
+// A name typed with ".csv" gets comma-separated UTF-8 text with the cells as shown (as the print
+// preview writes it), which the spreadsheet reads back by that name; ".xlsx" gets the XML workbook;
+// a name of any other type is refused and nothing is written.
+TEST_F(SheetExport, TheFileIsWhatItsNameSays)
+{
+    StringGrid grid;
+    fillGrid(grid, 2);
+    grid.setCell(2, 1, QStringLiteral("陳, \"大文\""));
+    grid.setCell(2, 2, QStringLiteral("=1+1"));
+    const QList<QStringList> shown { { "編號", "姓名", "金額" }, { "A001", "陳, \"大文\"", "100.50" },
+        { "A002", "'=1+1", "200.50" } };
+
+    const QString list = folder.file("list.csv");
+    dialogs.confirm(false, "2資料已成功輸出到" + list + ", 開啟嗎?");
+    exportTo(grid, SheetColumns::WithoutIdentifier, list);
+    const QByteArray bytes = readFileBytes(list);
+    EXPECT_EQ(parseCsv(QString::fromUtf8(bytes)), shown);
+    EXPECT_TRUE(bytes.startsWith("編號,姓名,金額\r\n")) << "text, not a workbook";
+    {
+        TKesExcel sheet(list);
+        EXPECT_EQ(sheet.getCellText(2, 2), QString("陳, \"大文\""));
+        EXPECT_EQ(sheet.getCellText(3, 3), QString("200.50"));
+    }
+
+    const QString report = folder.file("report.CSV");
+    dialogs.confirm(false, "2資料已成功輸出到" + report + ", 開啟嗎?");
+    exportTo(grid, SheetColumns::All, report);
+    const QList<QStringList> written = parseCsv(QString::fromUtf8(readFileBytes(report)));
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written[0], (QStringList { "ID", "編號", "姓名", "金額" }));
+    EXPECT_EQ(written[2], (QStringList { "72", "A002", "'=1+1", "200.50" }));
+
+    const QString workbook = folder.file("list.xlsx");
+    dialogs.confirm(false, "2資料已成功輸出到" + workbook + ", 開啟嗎?");
+    exportTo(grid, SheetColumns::WithoutIdentifier, workbook);
+    EXPECT_TRUE(readFileBytes(workbook).startsWith("PK"));
+    EXPECT_EQ(TKesExcel(workbook).getCellText(1, 3), QString("A002"));
+
+    for (const char* name : { "list.txt", "list.htm", "list.xls.bak" }) {
+        dialogs.warning(false, "不支援的檔案類型, 請用 .xls, .xlsx 或 .csv.");
+        exportTo(grid, SheetColumns::WithoutIdentifier, folder.file(name));
+        EXPECT_FALSE(QFile::exists(folder.file(name))) << name;
+    }
 }
 
 // Imports rows whose column A is a code and column B a number into the paper table, which serves
