@@ -248,7 +248,7 @@ void TPackageBuyForm::showPackageBuy(const PackageBuy& purchase)
     ui->minutePanel->setVisible(!purchase.service.isNull());
     showAmount(ui->totalAmount, purchase.price);
     // Changed again, a purchase stored without a method keeps none.
-    showStored({ .method = purchase.payment,
+    showTakings({ .method = purchase.payment,
         .received = purchase.receive,
         .employee = purchase.employee,
         .secondEmployee = purchase.employee2 });
@@ -286,7 +286,7 @@ void TPackageBuyForm::readPackageBuy(PackageBuy& purchase)
         purchase.priceLeft = valueOf(BuyNumber::priceLeft);
         purchase.minuteLeft = int2(wholeValueOf(BuyNumber::minuteLeft));
     }
-    const TakenTakings paid = taken(purchase.price);
+    const TakingsRead paid = readTakings(purchase.price);
     purchase.payment = paid.method;
     purchase.paymentCost = paid.paymentCost;
     purchase.employee = paid.employee;

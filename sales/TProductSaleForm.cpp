@@ -145,7 +145,7 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
     showAmount(ui->totalAmount, sale.price);
     ui->totalQuantity->setText(QString::number(sale.quantity));
     // Edited again, a sale stored without a method keeps none.
-    showStored({ .method = sale.payment,
+    showTakings({ .method = sale.payment,
         .received = sale.receive,
         .employee = sale.employee,
         .secondEmployee = sale.employee2 });
@@ -194,7 +194,7 @@ void TProductSaleForm::readProductSale(ProductSale& sale)
     sale.markRate = int1(checkedInteger(ui->markRate->text(), 0, markRateHighest));
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, sale.transDate);
-    const TakenTakings paid = taken(sale.price);
+    const TakingsRead paid = readTakings(sale.price);
     sale.payment = paid.method;
     sale.paymentCost = paid.paymentCost;
     sale.employee = paid.employee;

@@ -109,7 +109,7 @@ void TSaleForm::showSale(const Sale& sale)
     showPrice(sale.price);
     ui->minute->setText(QString::number(sale.minute));
     // Edited again, a sale stored without a method keeps none.
-    showStored({ .method = sale.payment, .received = sale.receive, .employee = sale.employee });
+    showTakings({ .method = sale.payment, .received = sale.receive, .employee = sale.employee });
 }
 
 void TSaleForm::readSale(Sale& sale)
@@ -128,7 +128,7 @@ void TSaleForm::readSale(Sale& sale)
     sale.receive = checkedAmountIn(ui->receive);
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, *started);
-    const TakenTakings paid = taken(sale.price);
+    const TakingsRead paid = readTakings(sale.price);
     sale.payment = paid.method;
     sale.paymentCost = paid.paymentCost;
     sale.employee = paid.employee;

@@ -55,9 +55,12 @@ void TTakingsBaseForm::setUpWidgets(const Commands& commands, const PaymentBoxes
 
 void TTakingsBaseForm::bookingCommitted()
 {
+    // The saved record passed the save's checks, which cover those of a receipt.
+    const std::function<void(ReceiptBuilder&)> receipt
+        = automaticReceipts > 0 ? takings(TakingsStep::print).receipt : nullptr;
     paymentPanel->bookingCommitted();
-    if (automaticReceipts > 0)
-        printReceiptsTold(automaticReceipts, takings(TakingsStep::print).receipt, this);
+    if (receipt)
+        printReceiptsTold(automaticReceipts, receipt, this);
 }
 
 void TTakingsBaseForm::saveActionExecute()
@@ -109,7 +112,7 @@ bool TTakingsBaseForm::changeAgrees() const
     return paymentPanel->changeAgrees();
 }
 
-void TTakingsBaseForm::showStored(const StoredTakings& stored)
+void TTakingsBaseForm::showTakings(const StoredTakings& stored)
 {
     firstChoice->show(stored.employee);
     if (secondChoice)
@@ -117,7 +120,7 @@ void TTakingsBaseForm::showStored(const StoredTakings& stored)
     paymentPanel->showStored(stored.method, stored.received);
 }
 
-TTakingsBaseForm::TakenTakings TTakingsBaseForm::taken(double charged) const
+TTakingsBaseForm::TakingsRead TTakingsBaseForm::readTakings(double charged) const
 {
     const dbReference<Payment> method
         = paymentPanel->paidByMethod() ? paymentPanel->chosenMethod() : dbReference<Payment>();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/MemberRecords.h"
 #include "data/SalesRecords.h"
 #include "data/StaffRecords.h"
 
@@ -64,8 +63,9 @@ enum class TakingsMode {
 //           receiptOf(receiptTexts(), drawSaleReceipt) };
 //   }
 //
-// The window states the rest as values when they change: refreshPayment() once the total due is
-// shown anew, showStored(...) for a stored record, taken(...) for the record read back.
+// The window states the rest as values: refreshPayment() once it shows a new total due, and in its
+// show/read pair showTakings(...) for a stored record and readTakings(...) for the record it fills.
+// It writes no state of the base, and the base calls nothing of it but takings().
 class TTakingsBaseForm : public QDialog {
     Q_OBJECT
 
@@ -169,10 +169,10 @@ protected:
     };
     // Shows them: a record stored without a method (or with one no longer listed) shows none. Call
     // once the total due is shown.
-    void showStored(const StoredTakings& stored);
+    void showTakings(const StoredTakings& stored);
 
     // The payment and the credited employees of the record, as the window holds them.
-    struct TakenTakings {
+    struct TakingsRead {
         // The method chosen; null when none is, or while the payment boxes are hidden.
         dbReference<Payment> method;
         // The method's fee on the amount charged.
@@ -182,7 +182,7 @@ protected:
     };
     // For a record charged `charged`. The save has checked the fee: one below 0 still raises
     // dbException (paymentCost), and the caller rolls back.
-    TakenTakings taken(double charged) const;
+    TakingsRead readTakings(double charged) const;
 
     // A price changed without Enter would be stored while the total, the amount received and the
     // change were worked out from the one before: its refusal, when the amount in `price` is not the
