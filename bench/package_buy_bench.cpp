@@ -43,7 +43,7 @@ void booking(KesraDatabase& db, int runs)
 {
     std::mt19937 random(7);
     dbReference<Member> member = someMember(random);
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     TALEdit* id = form.findChild<TALEdit*>("id");
     TALEdit* price = form.findChild<TALEdit*>("price");
     auto prepare = [&](int run) {

@@ -194,7 +194,7 @@ void bookingAndEdit(KesraDatabase& db, int runs)
         const dbReference<Member> member = someMember(random);
         std::vector<int64_t> productOids;
         // The window, opened for the member with five lines, outside the timing of the booking.
-        TProductSaleForm form;
+        TProductSaleForm form(TakingsMode::newRecord);
         prepareTimes.push_back(Comparison::medianMs(1, [&](int) {
             form.isMember = true;
             form.prepareProductSale(member);

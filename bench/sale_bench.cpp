@@ -114,7 +114,7 @@ void booking(KesraDatabase& db)
 {
     const dbReference<Member> member(BusyYears::newestOid(BusyYears::members, 4321));
     const dbReference<Service> service(1);
-    TSaleForm form;
+    TSaleForm form(TakingsMode::newRecord);
     form.prepareSale(member);
     form.applyService(service);
     sqlite3* h = db.handle();
@@ -176,7 +176,7 @@ void booking(KesraDatabase& db)
 void preparing(KesraDatabase& db)
 {
     const dbReference<Member> member(BusyYears::newestOid(BusyYears::members, 4321));
-    TSaleForm form, plainForm;
+    TSaleForm form(TakingsMode::newRecord), plainForm(TakingsMode::newRecord);
     auto* number = plainForm.findChild<TALEdit*>("member");
     auto* name = plainForm.findChild<TALEdit*>("memberName");
     auto* vip = plainForm.findChild<QWidget*>("vip");

@@ -23,7 +23,7 @@
 #include "sales/Sales.h"
 #include "sales/TProductSaleForm.h"
 #include "sales/TSaleForm.h"
-#include "sales/TakingsDialog.h"
+#include "sales/TTakingsBaseForm.h"
 #include "staff/EmployeeRights.h"
 #include "staff/TEmployeeLoginForm.h"
 #include "ui/ActionGuard.h"
@@ -45,24 +45,30 @@ void showDate(TDatePicker* picker, dbDateTime date)
     picker->setDateTime(date.isValid() ? toDateTime(date) : picker->minimumDateTime());
 }
 
-// Shows a stored record read-only in its own window: nothing is saved. A takings window (a purchase
-// or a sale), which prints receipts by itself, prints nothing and loses its print button; the use
-// window keeps it, so that a use receipt can be printed from the view.
+// The window that shows a record read-only: a takings window (a purchase or a sale) opened for a
+// view, which prints nothing by itself and has no print button; the use window without its save
+// button, keeping its print button so that a use receipt can be printed from the view.
+template <class Form> Form viewWindow(QWidget* owner)
+{
+    if constexpr (std::is_base_of_v<TTakingsBaseForm, Form>)
+        return Form(TakingsMode::view, owner);
+    else
+        return Form(owner);
+}
+
+// Shows a stored record read-only in its own window: nothing is saved.
 template <class Form, class T, class Show> void viewRecord(QWidget* owner, dbReference<T> ref, Show show)
 {
-    Form form(owner);
+    Form form = viewWindow<Form>(owner);
     {
         dbCursor<T> cursor;
         const T* record = cursor.at(ref);
         if (!record)
             return;
-        if constexpr (std::is_base_of_v<TakingsDialog, Form>) {
-            form.printButton()->hide();
-            form.autoPrintCount = 0;
-        }
         show(form, *record);
     }
-    form.saveButton()->hide();
+    if constexpr (!std::is_base_of_v<TTakingsBaseForm, Form>)
+        form.saveButton()->hide();
     form.exec();
 }
 

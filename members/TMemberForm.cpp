@@ -1,6 +1,7 @@
 #include "members/TMemberForm.h"
 
 #include "controls/DatePicker.h"
+#include "controls/EnterKey.h"
 #include "controls/ModalResult.h"
 #include "data/Dates.h"
 #include "data/Numbers.h"
@@ -13,7 +14,6 @@
 #include "ui/WindowPlacement.h"
 #include "ui_TMemberForm.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -91,10 +91,9 @@ TMemberForm::TMemberForm(QWidget* owner)
     ui->id->setOnKeyPress([this](QChar& key) { idKeyPress(key); });
     ui->birthYear->setOnKeyPress([this](QChar& key) { birthDayKeyPress(key); });
     // Enter moves on from the choices as it does from the text fields.
-    ui->sex->installEventFilter(this);
-    ui->applyDate->installEventFilter(this);
+    enterMovesOn({ ui->sex, ui->applyDate });
     if (QLineEdit* dateText = ui->applyDate->findChild<QLineEdit*>())
-        dateText->installEventFilter(this);
+        enterMovesOn({ dateText });
 
     const dbDateTime now = dbDateTime::current();
     for (TDatePicker* picker : { ui->applyDate, ui->upgradeDate, ui->renewDate, ui->visitDate })
@@ -292,16 +291,4 @@ void TMemberForm::showAge(int year, int month, int day)
     }
     infoBox(QStringLiteral("錯誤出生日期."), this);
     ui->age->setText(QStringLiteral("錯誤"));
-}
-
-bool TMemberForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

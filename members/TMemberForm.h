@@ -60,9 +60,6 @@ public slots:
     void mailButtonClick();
     void vipClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void idKeyPress(QChar& key);
     void birthDayKeyPress(QChar& key);

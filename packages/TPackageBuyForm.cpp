@@ -18,11 +18,8 @@
 #include "packages/TPackageListForm.h"
 #include "packages/TServiceListForm.h"
 #include "sales/PaymentMethods.h"
-#include "sales/PaymentPanel.h"
 #include "sales/ReceiptBuilder.h"
-#include "staff/EmployeeChoice.h"
 #include "staff/Employees.h"
-#include "staff/TEmployeeListForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/FigureBoxes.h"
@@ -52,8 +49,8 @@ struct WrongNumber : std::runtime_error {
 
 } // namespace
 
-TPackageBuyForm::TPackageBuyForm(QWidget* owner)
-    : TakingsDialog(owner)
+TPackageBuyForm::TPackageBuyForm(TakingsMode mode, QWidget* owner)
+    : TTakingsBaseForm(mode, owner)
     , ui(std::make_unique<Ui::TPackageBuyForm>())
 {
     ui->setupUi(this);
@@ -62,13 +59,10 @@ TPackageBuyForm::TPackageBuyForm(QWidget* owner)
         { .cancelButton = ui->uCancel,
             .receivedLabel = ui->Label27,
             .secondEmployee = Setup::Employee { ui->employeeId2, ui->employee2, ui->selectEmployee2Button },
-            .employeePicker = [this] { return pickEmployee(this, RoleFilter::buyPackage); },
+            .employeeRole = RoleFilter::buyPackage,
             .helpPage = HelpPage::buyPackage,
-            .payment = { .dueRefusal = buyNumberMessage(BuyNumber::totalAmount),
-                .receivedRefusal = buyNumberMessage(BuyNumber::receive) },
-            .saveRefusal = [this] { return saveRefusal(); },
-            .printRefusal = [this] { return numbersRefusal(); },
-            .receipt = [this](ReceiptBuilder& receipt) { drawPackageBuyReceipt(receipt, receiptTexts()); } });
+            .dueRefusal = buyNumberMessage(BuyNumber::totalAmount),
+            .receivedRefusal = buyNumberMessage(BuyNumber::receive) });
     auto step = [this](void (TPackageBuyForm::*handler)()) {
         return [this, handler] { runStep([this, handler] { (this->*handler)(); }); };
     };
@@ -95,6 +89,7 @@ TPackageBuyForm::TPackageBuyForm(QWidget* owner)
         box->SetCharCase(ecUpperCase);
 
     ui->vip->hide();
+    ui->usedPanel->setHidden(newMode());
     ui->timePanel->hide();
     ui->minutePanel->hide();
     ui->sharePanel->hide();
@@ -105,10 +100,16 @@ TPackageBuyForm::TPackageBuyForm(QWidget* owner)
         ui->transDate->setDateTime(toDateTime(now));
     }
     ui->expireDate->setDateTime(toDateTime(newPackageExpiry(now)));
-    payment().showAmountDue();
+    showAmountDue();
 }
 
 TPackageBuyForm::~TPackageBuyForm() = default;
+
+TTakingsBaseForm::Takings TPackageBuyForm::takings(TakingsStep step)
+{
+    return { step == TakingsStep::save ? saveRefusal() : numbersRefusal(),
+        receiptOf(receiptTexts(), drawPackageBuyReceipt) };
+}
 
 QString TPackageBuyForm::packageNumber() const
 {
@@ -117,7 +118,7 @@ QString TPackageBuyForm::packageNumber() const
 
 bool TPackageBuyForm::newMode() const
 {
-    return ui->usedPanel->isHidden();
+    return mode() == TakingsMode::newRecord;
 }
 
 void TPackageBuyForm::runStep(const std::function<void()>& step)
@@ -181,12 +182,12 @@ int TPackageBuyForm::wholeValueOf(BuyNumber number) const
     return int(valueOf(number));
 }
 
-TakingsDialog::Refusal TPackageBuyForm::wrongNumber(BuyNumber number) const
+TTakingsBaseForm::Refusal TPackageBuyForm::wrongNumber(BuyNumber number) const
 {
     return Refusal { buyNumberMessage(number), numberBox(number) };
 }
 
-std::optional<TakingsDialog::Refusal> TPackageBuyForm::numbersRefusal() const
+std::optional<TTakingsBaseForm::Refusal> TPackageBuyForm::numbersRefusal() const
 {
     for (BuyNumber number : checkedBuyNumbers(ui->timePanel->isVisible(), newMode()))
         if (!numberIn(number))
@@ -196,7 +197,6 @@ std::optional<TakingsDialog::Refusal> TPackageBuyForm::numbersRefusal() const
 
 void TPackageBuyForm::preparePackageBuy(dbReference<Member> member)
 {
-    ui->usedPanel->hide();
     memberRef = member;
     showBuyer(member, ui->member, ui->chinese, ui->vip);
     ui->id->setText(proposedPackageNumber(member));
@@ -206,8 +206,6 @@ void TPackageBuyForm::preparePackageBuy(dbReference<Member> member)
 
 void TPackageBuyForm::showPackageBuy(const PackageBuy& purchase)
 {
-    employee().show(purchase.employee);
-    secondEmployee().show(purchase.employee2);
     memberRef = purchase.member;
     showBuyer(purchase.member, ui->member, ui->chinese, ui->vip);
 
@@ -250,15 +248,16 @@ void TPackageBuyForm::showPackageBuy(const PackageBuy& purchase)
     ui->minutePanel->setVisible(!purchase.service.isNull());
     showAmount(ui->totalAmount, purchase.price);
     // Changed again, a purchase stored without a method keeps none.
-    payment().showStored(purchase.payment, purchase.receive);
+    showTakings({ .method = purchase.payment,
+        .received = purchase.receive,
+        .employee = purchase.employee,
+        .secondEmployee = purchase.employee2 });
 }
 
 void TPackageBuyForm::readPackageBuy(PackageBuy& purchase)
 {
     auto text = [this](const QString& value) { return buffer.add(value.toUtf8().constData()); };
     purchase.member = memberRef;
-    purchase.employee = employee().ref();
-    purchase.employee2 = secondEmployee().ref();
     purchase.service = serviceRef;
     purchase.transDate = toDbDateTime(ui->transDate->dateTime());
     purchase.expireDate = toDbDateTime(ui->expireDate->dateTime());
@@ -287,8 +286,11 @@ void TPackageBuyForm::readPackageBuy(PackageBuy& purchase)
         purchase.priceLeft = valueOf(BuyNumber::priceLeft);
         purchase.minuteLeft = int2(wholeValueOf(BuyNumber::minuteLeft));
     }
-    purchase.payment = payment().chosenMethod();
-    purchase.paymentCost = paymentCost(purchase.payment, purchase.price);
+    const TakingsRead paid = readTakings(purchase.price);
+    purchase.payment = paid.method;
+    purchase.paymentCost = paid.paymentCost;
+    purchase.employee = paid.employee;
+    purchase.employee2 = paid.secondEmployee;
 }
 
 PackageBuyReceipt TPackageBuyForm::receiptTexts() const
@@ -390,7 +392,7 @@ void TPackageBuyForm::addItemButtonClick()
     } else {
         dropOffer();
     }
-    payment().refresh();
+    refreshPayment();
 }
 
 void TPackageBuyForm::selectPackageButtonClick()
@@ -434,8 +436,8 @@ void TPackageBuyForm::cashPackageStep()
     }
     ui->payment->setFocus();
     showAmount(ui->totalAmount, price);
-    payment().showAmountDue();
-    payment().refresh();
+    showAmountDue();
+    refreshPayment();
 }
 
 void TPackageBuyForm::cancelButtonClick()
@@ -479,7 +481,7 @@ void TPackageBuyForm::discountButtonClick()
             showHeldFigure(ui->priceLeft, undiscounted->priceLeft.figure, undiscounted->priceLeft.text);
             showAmount(ui->totalAmount, undiscounted->price.figure);
             undiscounted.reset();
-            payment().refresh();
+            refreshPayment();
         }
         return;
     }
@@ -500,7 +502,7 @@ void TPackageBuyForm::discountButtonClick()
         showWorkedOutAmount(ui->priceLeft, valueOf(BuyNumber::priceFree) + valueOf(BuyNumber::price));
     else
         showHeldFigure(ui->priceLeft, undiscounted->priceLeft.figure, undiscounted->priceLeft.text);
-    payment().refresh();
+    refreshPayment();
 }
 
 void TPackageBuyForm::pickShareUser(TALEdit* box)
@@ -526,7 +528,7 @@ void TPackageBuyForm::Label4Click()
         cashPackageStep();
 }
 
-std::optional<TakingsDialog::Refusal> TPackageBuyForm::saveRefusal() const
+std::optional<TTakingsBaseForm::Refusal> TPackageBuyForm::saveRefusal() const
 {
     if (newMode() && packageNumberTaken(memberRef, ui->id->text()))
         return Refusal { QStringLiteral("套票編號已存在.") };
@@ -545,7 +547,7 @@ std::optional<TakingsDialog::Refusal> TPackageBuyForm::saveRefusal() const
             if (const QString unknown = unknownMemberRefusal(share->text()); !unknown.isEmpty())
                 return Refusal { unknown };
     }
-    if (!payment().changeAgrees())
+    if (!changeAgrees())
         return Refusal { QStringLiteral("收取或找贖金額錯誤.") };
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 
 #include "data/KesraBuffer.h"
 #include "data/MemberRecords.h"
-#include "sales/TakingsDialog.h"
+#include "sales/TTakingsBaseForm.h"
 
 #include <QList>
 #include <QString>
@@ -26,28 +26,25 @@ class TPackageBuyForm;
 // due; receipts, the change and the cash drawer wait for bookingCommitted, which the caller runs
 // once the booking is committed.
 //
-//   New purchase:   TPackageBuyForm form(this); form.printButton()->setVisible(form.autoPrintCount == 0);
-//                   form.preparePackageBuy(member);
+//   New purchase:   TPackageBuyForm form(TakingsMode::newRecord, this); form.preparePackageBuy(member);
 //                   if (form.exec() == mrOk) bookPackageBuy(form.memberRef, form.packageNumber(),
 //                       [&](PackageBuy& p) { form.readPackageBuy(p); }); then commit and
 //                   form.bookingCommitted().
-//   Change:         form.autoPrintCount = 0; form.showPackageBuy(stored); commit; exec; on mrOk
+//   Change:         TakingsMode::change; form.showPackageBuy(stored); commit; exec; on mrOk
 //                   changePackageBuy(ref, form.packageNumber(), reader); then commit and
 //                   bookingCommitted.
-//   Read-only view: form.printButton()->hide(); form.autoPrintCount = 0; form.showPackageBuy(stored);
-//                   form.saveButton()->hide(); form.exec(); nothing is written.
-class TPackageBuyForm : public TakingsDialog {
+//   Read-only view: TakingsMode::view; form.showPackageBuy(stored); form.exec(); nothing is written.
+class TPackageBuyForm : public TTakingsBaseForm {
     Q_OBJECT
 
 public:
-    explicit TPackageBuyForm(QWidget* owner = nullptr);
+    explicit TPackageBuyForm(TakingsMode mode, QWidget* owner = nullptr);
     ~TPackageBuyForm() override;
 
     // The buyer.
     dbReference<Member> memberRef;
 
-    // A new purchase of the member: proposes the package and invoice numbers; the balances are
-    // not shown (they start from the price and minutes).
+    // A new purchase of the member: proposes the package and invoice numbers.
     void preparePackageBuy(dbReference<Member> member);
     // A stored purchase, for a change (balances shown and editable) or a read-only view.
     void showPackageBuy(const PackageBuy& purchase);
@@ -59,7 +56,9 @@ public:
     // The purchase as the receipt prints it: the texts shown now.
     PackageBuyReceipt receiptTexts() const;
 
-public slots:
+private:
+    Takings takings(TakingsStep step) override;
+
     void serviceIdKeyPress();
     void selectServiceButtonClick();
     void addItemButtonClick();
@@ -74,7 +73,6 @@ public slots:
     void share2ButtonClick();
     void Label4Click();
 
-private:
     // A box's text with the figure it stood for.
     struct ShownFigure {
         QString text;
@@ -87,6 +85,7 @@ private:
         QString discountedPrice;
     };
 
+    // A new purchase: its balances start from its price and minutes and are not shown.
     bool newMode() const;
     // Runs a step inside the action guard; a box holding a wrong number is named to the user, its
     // text selected, and the step stops.

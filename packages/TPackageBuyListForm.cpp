@@ -52,8 +52,7 @@ void TPackageBuyListForm::refreshList()
 void TPackageBuyListForm::updateRecord(int row, oid_t id)
 {
     const dbReference<PackageBuy> ref(id);
-    TPackageBuyForm form(this);
-    form.autoPrintCount = 0;
+    TPackageBuyForm form(TakingsMode::change, this);
     if (!showForChange(ref, [&form](const PackageBuy& purchase) { form.showPackageBuy(purchase); })
         || form.exec() != mrOk)
         return;

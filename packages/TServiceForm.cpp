@@ -1,6 +1,7 @@
 #include "packages/TServiceForm.h"
 
 #include "controls/ALEdit.h"
+#include "controls/EnterKey.h"
 #include "controls/ModalResult.h"
 #include "data/TypedNumbers.h"
 #include "members/TMemberReportForm.h"
@@ -12,7 +13,6 @@
 #include "ui_TServiceForm.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <limits>
 
 namespace {
@@ -145,8 +145,8 @@ TServiceForm::TServiceForm(QWidget* owner)
     // Only a choice of the user's proposes an id, not a selection made by the program.
     connect(ui->category, &QComboBox::activated, this,
         [this](int index) { runAction(this, [this, index] { categoryChange(index); }); });
-    ui->category->installEventFilter(this);
-    ui->period->installEventFilter(this);
+    // Enter in a list moves on to the next field, as it does in the edits.
+    enterMovesOn({ ui->category, ui->period });
 
     fillCategories({});
     fillPeriods({});
@@ -358,17 +358,4 @@ void TServiceForm::deletePeriodClick()
     ui->period->removeItem(ui->period->currentIndex());
     ui->period->setCurrentIndex(ui->period->count() > 0 ? 0 : -1);
     periodsChanged = true;
-}
-
-bool TServiceForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // Enter in a list moves on to the next field, as it does in the edits.
-    if ((watched == ui->category || watched == ui->period) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

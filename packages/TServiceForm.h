@@ -60,9 +60,6 @@ public slots:
     void categoryChange(int index);
     void searchButtonClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Refills the lists from their tables, selecting `chosen` (none when null).
     void fillCategories(dbReference<ServiceCategory> chosen);

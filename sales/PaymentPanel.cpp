@@ -1,6 +1,7 @@
 #include "sales/PaymentPanel.h"
 
 #include "controls/ALEdit.h"
+#include "controls/EnterKey.h"
 #include "controls/Label3d.h"
 #include "data/TypedNumbers.h"
 #include "devices/PosDevices.h"
@@ -10,7 +11,6 @@
 #include "ui/NumberPad.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <algorithm>
 
 namespace {
@@ -36,25 +36,13 @@ PaymentPanel::PaymentPanel(QWidget* window, const Boxes& boxes, const Rules& rul
     for (const PaymentChoice& choice : methods)
         boxes.method->addItem(choice.method);
     boxes.method->setCurrentIndex(methods.isEmpty() ? -1 : 0);
-    boxes.method->installEventFilter(this);
-    connect(boxes.method, &QComboBox::activated, window, guarded(window, [this] { refresh(); }));
+    QObject::connect(boxes.method, &QComboBox::activated, window, guarded(window, [this] { refresh(); }));
+    onEnterKey(boxes.method, [this] { runAction(this->window, [this] { refresh(); }); });
     guardedOnEnter(window, boxes.received, [this] { receiveEnter(); });
-    connect(boxes.receivedLabel, &TLabel3D::clicked, window, guarded(window, [this] {
+    QObject::connect(boxes.receivedLabel, &TLabel3D::clicked, window, guarded(window, [this] {
         if (typeOnNumberPad(this->boxes.received, this->window))
             receiveEnter();
     }));
-}
-
-bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == boxes.method && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            runAction(window, [this] { refresh(); });
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 std::optional<double> PaymentPanel::amountIn(TALEdit* box, const QString& refusal) const
@@ -69,7 +57,7 @@ std::optional<double> PaymentPanel::amountIn(TALEdit* box, const QString& refusa
 
 bool PaymentPanel::paidByMethod() const
 {
-    return !rules.paidByMethod || rules.paidByMethod();
+    return boxes.received->isVisibleTo(window);
 }
 
 void PaymentPanel::refresh()

@@ -4,9 +4,7 @@
 #include "sales/PaymentMethods.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
-#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -16,15 +14,14 @@ class TLabel3D;
 
 // The payment of a takings window (package purchase, single sale, product sale), on the window's
 // own boxes: the payment method (its list in table order; choosing one, or Enter in it, refreshes
-// the payment), the total due, the amount received with its number pad, and the change. While the
-// payment is taken the customer pole display shows the amount due (mode 1). Enter in the amount
+// the payment), the total due, the amount received with its number pad, and the change. The sale is
+// paid by a method while these boxes show (a product sale paid from a cash package hides them).
+// While the payment is taken the customer pole display shows the amount due (mode 1). Enter in the amount
 // received works out the change; the change (mode 4) and the cash drawer wait for the booking:
 // bookingCommitted, which the window runs once its caller has committed. The change is the amount
 // received less the total as their boxes show them, whatever figure a box holds behind its text:
 // the customer pays what is shown and gets back what is shown.
-class PaymentPanel : public QObject {
-    Q_OBJECT
-
+class PaymentPanel {
 public:
     struct Boxes {
         QComboBox* method;
@@ -36,19 +33,18 @@ public:
         // Takes the focus once the change is worked out.
         QWidget* saveButton;
     };
-    // What the window says of its payment.
+    // What the window says of its payment: its messages for a total due and an amount received
+    // that are no amounts.
     struct Rules {
-        // Its messages for a total due and an amount received that are no amounts.
         QString dueRefusal;
         QString receivedRefusal;
-        // Whether the sale is paid by a method now (a product sale paid from a cash package is not):
-        // only then do the amount received take the focus, the display show and the drawer open.
-        // None: always.
-        std::function<bool()> paidByMethod = {};
     };
 
     PaymentPanel(QWidget* window, const Boxes& boxes, const Rules& rules);
 
+    // Whether the sale is paid by a method now: while the amount received shows. Only then do the
+    // amount received take the focus, the display show and the drawer open.
+    bool paidByMethod() const;
     // The payment refresh: the amount due as shown as the amount received, change "0"; paid by a
     // method, the amount received takes the focus and the display shows the amount due.
     void refresh();
@@ -76,10 +72,6 @@ public:
     // that Enter keeps them owed: they are what the Enter does, put off until the booking is stored.
     void bookingCommitted();
 
-protected:
-    // Enter in the method box.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The amount in the box, or nothing after the refusal has been told and the box selected.
     std::optional<double> amountIn(TALEdit* box, const QString& refusal) const;
@@ -88,7 +80,6 @@ private:
     // The amount received less the total due, both as shown; nothing when that is below 0 or a box
     // shows no amount.
     std::optional<double> changeOwed() const;
-    bool paidByMethod() const;
 
     QWidget* window;
     const Boxes boxes;

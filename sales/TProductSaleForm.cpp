@@ -15,13 +15,10 @@
 #include "packages/Services.h"
 #include "packages/TDiscountListForm.h"
 #include "platform/StringGrid.h"
-#include "sales/PaymentPanel.h"
 #include "sales/ProductSaleLines.h"
 #include "sales/ProductSaleReceipt.h"
 #include "sales/TProductSaleDiscountForm.h"
-#include "staff/EmployeeChoice.h"
 #include "staff/Employees.h"
-#include "staff/TEmployeeListForm.h"
 #include "stock/TProductListForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
@@ -38,25 +35,22 @@ constexpr int markRateHighest = 100;
 
 } // namespace
 
-TProductSaleForm::TProductSaleForm(QWidget* owner)
-    : TakingsDialog(owner)
+TProductSaleForm::TProductSaleForm(TakingsMode mode, QWidget* owner)
+    : TTakingsBaseForm(mode, owner)
     , ui(std::make_unique<Ui::TProductSaleForm>())
 {
     ui->setupUi(this);
     maximiseOnSmallScreen(this);
+    // Paid from a cash package, the package page hides the payment's boxes: the sale is then not
+    // paid by a method (no focus on the amount received, no display, no drawer, no fee).
     setUpTakings(*ui,
         { .cancelButton = ui->cancelButton,
             .receivedLabel = ui->receiveLabel,
             .secondEmployee = Setup::Employee { ui->employeeId2, ui->employee2, ui->selectEmployee2Button },
-            .employeePicker = [this] { return pickEmployee(this, RoleFilter::saleProduct); },
+            .employeeRole = RoleFilter::saleProduct,
             .helpPage = HelpPage::productSale,
-            .payment = { .dueRefusal = QStringLiteral("數值錯誤."),
-                .receivedRefusal = QStringLiteral("數值錯誤."),
-                .paidByMethod = [this] { return !packagePageActive(); } },
-            .saveRefusal = [this] { return saveRefusal(); },
-            .printRefusal = [this] { return printRefusal(); },
-            .receipt
-            = [this](ReceiptBuilder& receipt) { drawProductSaleReceipt(receipt, receiptTexts()); } });
+            .dueRefusal = QStringLiteral("數值錯誤."),
+            .receivedRefusal = QStringLiteral("數值錯誤.") });
     connect(
         ui->addItemButton, &QAbstractButton::clicked, this, guarded(this, [this] { addItemButtonClick(); }));
     connect(ui->selectProductButton, &QAbstractButton::clicked, this,
@@ -90,6 +84,12 @@ TProductSaleForm::TProductSaleForm(QWidget* owner)
 }
 
 TProductSaleForm::~TProductSaleForm() = default;
+
+TTakingsBaseForm::Takings TProductSaleForm::takings(TakingsStep step)
+{
+    return { step == TakingsStep::save ? saveRefusal() : printRefusal(),
+        receiptOf(receiptTexts(), drawProductSaleReceipt) };
+}
 
 void TProductSaleForm::prepareProductSale(dbReference<Member> member)
 {
@@ -133,8 +133,6 @@ void TProductSaleForm::showSharers(const PackageBuy& package)
 
 void TProductSaleForm::showProductSale(const ProductSale& sale)
 {
-    employee().show(sale.employee);
-    secondEmployee().show(sale.employee2);
     memberRef = sale.member;
     showBuyer(sale.member, ui->member, ui->memberName, ui->vip);
     discountRef = discountOfUse(sale.discountUse);
@@ -147,7 +145,10 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
     showAmount(ui->totalAmount, sale.price);
     ui->totalQuantity->setText(QString::number(sale.quantity));
     // Edited again, a sale stored without a method keeps none.
-    payment().showStored(sale.payment, sale.receive);
+    showTakings({ .method = sale.payment,
+        .received = sale.receive,
+        .employee = sale.employee,
+        .secondEmployee = sale.employee2 });
 
     dbCursor<PackageBuy> package;
     if (package.at(sale.packageBuy)) {
@@ -184,8 +185,6 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
 
 void TProductSaleForm::readProductSale(ProductSale& sale)
 {
-    sale.employee = employee().ref();
-    sale.employee2 = secondEmployee().ref();
     sale.member = memberRef;
     sale.transDate = toDbDateTime(ui->transDate->dateTime());
     sale.refNo = buffer.add(ui->refNo->text().toUtf8().constData());
@@ -195,8 +194,11 @@ void TProductSaleForm::readProductSale(ProductSale& sale)
     sale.markRate = int1(checkedInteger(ui->markRate->text(), 0, markRateHighest));
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, sale.transDate);
-    sale.payment = packagePageActive() ? dbReference<Payment>() : payment().chosenMethod();
-    sale.paymentCost = paymentCost(sale.payment, sale.price);
+    const TakingsRead paid = readTakings(sale.price);
+    sale.payment = paid.method;
+    sale.paymentCost = paid.paymentCost;
+    sale.employee = paid.employee;
+    sale.employee2 = paid.secondEmployee;
 
     sale.packageBuy = {};
     sale.user = {};
@@ -257,7 +259,7 @@ void TProductSaleForm::idEnter()
         if (packagePageActive())
             ui->packageBuyGrid->setFocus();
         else
-            payment().refresh();
+            refreshPayment();
         return;
     }
     dbQuery query;
@@ -315,7 +317,6 @@ void TProductSaleForm::addItemButtonClick()
     ui->quantity->setText(QStringLiteral("1"));
     ui->id->clear();
     productRef = {};
-    payment().refresh();
     ui->id->setFocus();
 }
 
@@ -326,6 +327,7 @@ void TProductSaleForm::sumLines()
     const LineTotals totals = lineTotals(*ui->grid);
     showWorkedOutAmount(ui->totalAmount, totals.amount);
     ui->totalQuantity->setText(QString::number(totals.quantity));
+    refreshPayment();
 }
 
 void TProductSaleForm::deleteItemClick()
@@ -339,7 +341,6 @@ void TProductSaleForm::deleteItemClick()
         return;
     grid->removeRow(row);
     sumLines();
-    payment().refresh();
 }
 
 void TProductSaleForm::gridDblClick()
@@ -358,7 +359,6 @@ void TProductSaleForm::gridDblClick()
     grid->setCell(saleLineQuantityColumn, row, QString::number(dialog.quantity()));
     grid->setCell(saleLineAmountColumn, row, formatDecimals(dialog.amount()));
     sumLines();
-    payment().refresh();
 }
 
 void TProductSaleForm::discountButtonClick()
@@ -372,7 +372,6 @@ void TProductSaleForm::discountButtonClick()
         discountRef = {};
         priceLines(*ui->grid, priceOf);
         sumLines();
-        payment().refresh();
         return;
     }
     dbCursor<Discount> discount;
@@ -381,7 +380,6 @@ void TProductSaleForm::discountButtonClick()
     sumLines();
     ui->discount->setText(QString::fromUtf8(discount->name));
     discountRef = pick.discount;
-    payment().refresh();
 }
 
 bool TProductSaleForm::packagePageActive() const
@@ -460,7 +458,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::saveRefusal()
             = row >= 1 ? typedAmount(ui->packageBuyGrid->cells(packageBalanceColumn, row)) : std::nullopt;
         if (!balance || due > *balance)
             return Refusal { QStringLiteral("現金套票金額不足."), ui->totalAmount };
-    } else if (!payment().changeAgrees()) {
+    } else if (!changeAgrees()) {
         return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
     }
     const QString user = ui->user->currentText().toUpper();

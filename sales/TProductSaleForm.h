@@ -3,7 +3,7 @@
 #include "data/KesraBuffer.h"
 #include "data/dbTypes.h"
 #include "sales/ProductSales.h"
-#include "sales/TakingsDialog.h"
+#include "sales/TTakingsBaseForm.h"
 
 #include <QList>
 #include <memory>
@@ -27,20 +27,19 @@ class TProductSaleForm;
 // taken the customer display shows the amount due; receipts, the change and the cash drawer wait
 // for bookingCommitted, which the caller runs once the booking is committed.
 //
-//   New sale:  TProductSaleForm form(this); form.printButton()->setVisible(form.autoPrintCount == 0);
+//   New sale:  TProductSaleForm form(TakingsMode::newRecord, this);
 //              form.isMember = sellsAtMemberPrices(number); form.prepareProductSale(member);
 //              if (form.exec() == mrOk) bookProductSale(reader, form.saleLines()); commit;
 //              form.bookingCommitted().
-//   Edit:      form.autoPrintCount = 0; form.isMember = ...; form.showProductSale(stored); commit;
+//   Edit:      TakingsMode::change; form.isMember = ...; form.showProductSale(stored); commit;
 //              exec; on mrOk changeProductSale(ref, reader, form.saleLines()); commit and
 //              bookingCommitted, or roll back.
-//   View:      form.printButton()->hide(); form.autoPrintCount = 0; form.showProductSale(stored);
-//              form.saveButton()->hide(); exec; nothing is written.
-class TProductSaleForm : public TakingsDialog {
+//   View:      TakingsMode::view; form.showProductSale(stored); exec; nothing is written.
+class TProductSaleForm : public TTakingsBaseForm {
     Q_OBJECT
 
 public:
-    explicit TProductSaleForm(QWidget* owner = nullptr);
+    explicit TProductSaleForm(TakingsMode mode, QWidget* owner = nullptr);
     ~TProductSaleForm() override;
 
     // Whether the customer buys at member prices (a VIP price goes before them).
@@ -57,7 +56,9 @@ public:
     // The lines of the grid, top down.
     QList<ProductSaleLine> saleLines() const;
 
-public slots:
+private:
+    Takings takings(TakingsStep step) override;
+
     void addItemButtonClick();
     void selectProductButtonClick();
     void deleteItemClick();
@@ -66,14 +67,12 @@ public slots:
     void packageBuyGridSelectCell(int row);
     void selectUserButtonClick();
     void userChange();
-
-private:
     void idEnter();
     // The chosen product's number, name, tier price and stock; the focus goes to the quantity.
     void showProduct();
     // The price of the product for this customer: VIP, member or shop price.
     double tierPrice(const Product& product) const;
-    // totalQuantity and totalAmount := the sums of the lines.
+    // totalQuantity and totalAmount := the sums of the lines; the payment refreshed for them.
     void sumLines();
     // The member's cash packages that can pay now, newest first.
     void listCashPackages(dbReference<Member> member);

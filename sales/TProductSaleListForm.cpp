@@ -46,8 +46,7 @@ void TProductSaleListForm::refreshList()
 void TProductSaleListForm::updateRecord(int row, oid_t id)
 {
     const dbReference<ProductSale> ref(id);
-    TProductSaleForm form(this);
-    form.autoPrintCount = 0;
+    TProductSaleForm form(TakingsMode::change, this);
     // The edit starts from the stored sale: its refusal rolls back to there.
     const bool shown = showForChange(ref, [&form](const ProductSale& sale) {
         dbCursor<Member> member;

@@ -13,13 +13,10 @@
 #include "packages/Services.h"
 #include "packages/TDiscountListForm.h"
 #include "packages/TServiceListForm.h"
-#include "sales/PaymentPanel.h"
 #include "sales/ReceiptBuilder.h"
 #include "sales/SaleReceipt.h"
 #include "sales/Sales.h"
-#include "staff/EmployeeChoice.h"
 #include "staff/Employees.h"
-#include "staff/TEmployeeListForm.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/FigureBoxes.h"
@@ -38,8 +35,8 @@ constexpr int markRateHighest = 100;
 
 } // namespace
 
-TSaleForm::TSaleForm(QWidget* owner)
-    : TakingsDialog(owner)
+TSaleForm::TSaleForm(TakingsMode mode, QWidget* owner)
+    : TTakingsBaseForm(mode, owner)
     , ui(std::make_unique<Ui::TSaleForm>())
 {
     ui->setupUi(this);
@@ -47,13 +44,10 @@ TSaleForm::TSaleForm(QWidget* owner)
     setUpTakings(*ui,
         { .cancelButton = ui->cancelButton,
             .receivedLabel = ui->receiveLabel,
-            .employeePicker = [this] { return pickEmployee(this, RoleFilter::sale); },
+            .employeeRole = RoleFilter::sale,
             .helpPage = HelpPage::sale,
-            .payment
-            = { .dueRefusal = QStringLiteral("金額錯誤."), .receivedRefusal = QStringLiteral("金額錯誤.") },
-            .saveRefusal = [this] { return saveRefusal(); },
-            .printRefusal = [this] { return numbersRefusal(); },
-            .receipt = [this](ReceiptBuilder& receipt) { drawSaleReceipt(receipt, receiptTexts()); } });
+            .dueRefusal = QStringLiteral("金額錯誤."),
+            .receivedRefusal = QStringLiteral("金額錯誤.") });
     connect(ui->selectServiceButton, &QAbstractButton::clicked, this,
         guarded(this, [this] { selectServiceButtonClick(); }));
     connect(ui->halfButton, &QAbstractButton::clicked, this, guarded(this, [this] { halfButtonClick(); }));
@@ -77,6 +71,12 @@ TSaleForm::TSaleForm(QWidget* owner)
 
 TSaleForm::~TSaleForm() = default;
 
+TTakingsBaseForm::Takings TSaleForm::takings(TakingsStep step)
+{
+    return { step == TakingsStep::save ? saveRefusal() : numbersRefusal(),
+        receiptOf(receiptTexts(), drawSaleReceipt) };
+}
+
 void TSaleForm::prepareSale(dbReference<Member> member)
 {
     memberRef = member;
@@ -94,7 +94,6 @@ void TSaleForm::showSale(const Sale& sale)
     memberRef = sale.member;
     // No member line on the receipt of a sale without a member.
     showBuyer(sale.member, ui->member, ui->memberName, ui->vip);
-    employee().show(sale.employee);
     discountRef = discountOfUse(sale.discountUse);
     ui->discount->setText(nameOf(discountRef));
     undiscountedPrice.reset();
@@ -110,14 +109,13 @@ void TSaleForm::showSale(const Sale& sale)
     showPrice(sale.price);
     ui->minute->setText(QString::number(sale.minute));
     // Edited again, a sale stored without a method keeps none.
-    payment().showStored(sale.payment, sale.receive);
+    showTakings({ .method = sale.payment, .received = sale.receive, .employee = sale.employee });
 }
 
 void TSaleForm::readSale(Sale& sale)
 {
     sale.member = memberRef;
     sale.service = serviceRef;
-    sale.employee = employee().ref();
     const std::optional<dbDateTime> started = startMoment();
     if (!started)
         throw ConversionError(ui->transTime->text());
@@ -130,8 +128,10 @@ void TSaleForm::readSale(Sale& sale)
     sale.receive = checkedAmountIn(ui->receive);
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, *started);
-    sale.payment = payment().chosenMethod();
-    sale.paymentCost = paymentCost(sale.payment, sale.price);
+    const TakingsRead paid = readTakings(sale.price);
+    sale.payment = paid.method;
+    sale.paymentCost = paid.paymentCost;
+    sale.employee = paid.employee;
 }
 
 void TSaleForm::applyService(dbReference<Service> service)
@@ -224,8 +224,7 @@ void TSaleForm::priceEnter()
     }
     // A typed price is the amount charged; a discount chosen later starts from it.
     undiscountedPrice.reset();
-    showAmount(ui->totalAmount, *price);
-    payment().refresh();
+    showTotal(*price);
     ui->employeeId->setFocus();
 }
 
@@ -244,8 +243,8 @@ void TSaleForm::discountButtonClick()
         if (undiscountedPrice) {
             const double price = *undiscountedPrice;
             undiscountedPrice.reset();
-            showPrice(price);
-            payment().refresh();
+            showAmount(ui->price, price);
+            showTotal(price);
         }
         return;
     }
@@ -273,14 +272,19 @@ void TSaleForm::setServicePrice(double undiscounted)
         undiscountedPrice.reset();
         showWorkedOutAmount(ui->price, undiscounted);
     }
-    showAmount(ui->totalAmount, *heldFigure(ui->price));
-    payment().refresh();
+    showTotal(*heldFigure(ui->price));
 }
 
 void TSaleForm::showPrice(double price)
 {
     showAmount(ui->price, price);
     showAmount(ui->totalAmount, price);
+}
+
+void TSaleForm::showTotal(double total)
+{
+    showAmount(ui->totalAmount, total);
+    refreshPayment();
 }
 
 std::optional<int> TSaleForm::typedMinutes() const
@@ -297,7 +301,7 @@ std::optional<TSaleForm::Refusal> TSaleForm::saveRefusal() const
         return refusal;
     // The change must have been confirmed by Enter in the amount received after the last change
     // of the amounts; the payment refresh's "0" for the amount due received is 0 shown.
-    if (!payment().changeAgrees())
+    if (!changeAgrees())
         return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
     return std::nullopt;
 }

@@ -3,7 +3,7 @@
 #include "data/Dates.h"
 #include "data/KesraBuffer.h"
 #include "data/dbTypes.h"
-#include "sales/TakingsDialog.h"
+#include "sales/TTakingsBaseForm.h"
 
 #include <memory>
 #include <optional>
@@ -25,21 +25,19 @@ class TSaleForm;
 // wait for bookingCommitted, which the caller runs once the booking is committed.
 //
 // A new sale (the main window's F5):
-//   TSaleForm form(this);
-//   form.printButton()->setVisible(form.autoPrintCount == 0);
+//   TSaleForm form(TakingsMode::newRecord, this);
 //   form.prepareSale(member);
 //   if (form.exec() == mrOk) {
 //       bookSale([&](Sale& s) { form.readSale(s); }); mainDatabase.commit(); form.bookingCommitted();
 //   }
-// An edit: autoPrintCount = 0, showSale(stored), commit, exec; on mrOk changeSale with readSale,
+// An edit: TakingsMode::change, showSale(stored), commit, exec; on mrOk changeSale with readSale,
 // commit, bookingCommitted.
-// A read-only view: printButton()->hide(), autoPrintCount = 0, showSale(stored),
-// saveButton()->hide(), exec; only "取消 Esc" closes it and nothing is written.
-class TSaleForm : public TakingsDialog {
+// A read-only view: TakingsMode::view, showSale(stored), exec; nothing is written.
+class TSaleForm : public TTakingsBaseForm {
     Q_OBJECT
 
 public:
-    explicit TSaleForm(QWidget* owner = nullptr);
+    explicit TSaleForm(TakingsMode mode, QWidget* owner = nullptr);
     ~TSaleForm() override;
 
     // A new sale for the member, with the next invoice number proposed.
@@ -54,13 +52,13 @@ public:
     // discount applied) and minutes; the start time goes back by its minutes.
     void applyService(dbReference<Service> service);
 
-public slots:
+private:
+    Takings takings(TakingsStep step) override;
+
     void selectServiceButtonClick();
     void halfButtonClick();
     void discountButtonClick();
     void priceLabelClick();
-
-private:
     void serviceIdEnter();
     void minuteEnter();
     void priceEnter();
@@ -71,6 +69,8 @@ private:
     // A price the window holds (a stored one, or the one before a dropped discount), as the price
     // and the total.
     void showPrice(double price);
+    // The total due anew, and the payment refreshed for it.
+    void showTotal(double total);
     // The checks of the save, in order; the first failure, or nothing.
     std::optional<Refusal> saveRefusal() const;
     // The save's checks of the numbers, which the receipt prints too.

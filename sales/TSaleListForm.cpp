@@ -48,8 +48,7 @@ void TSaleListForm::refreshList()
 void TSaleListForm::updateRecord(int row, oid_t id)
 {
     const dbReference<Sale> ref(id);
-    TSaleForm form(this);
-    form.autoPrintCount = 0;
+    TSaleForm form(TakingsMode::change, this);
     if (!showForChange(ref, [&form](const Sale& sale) { form.showSale(sale); }))
         return;
     const bool changed = runRecordDialog(form, [&] {

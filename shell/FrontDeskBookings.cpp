@@ -1,7 +1,6 @@
 #include "shell/FrontDeskBookings.h"
 
 #include "controls/ModalResult.h"
-#include "controls/XiButton.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
 #include "packages/PackageBuys.h"
@@ -44,11 +43,8 @@ namespace FrontDesk {
 
 void packageBuy(QWidget* desk, dbReference<Member> member)
 {
-    TPackageBuyForm form(desk);
-    if (!runAction(desk, [&] {
-            form.printButton()->setVisible(form.autoPrintCount == 0);
-            form.preparePackageBuy(member);
-        }))
+    TPackageBuyForm form(TakingsMode::newRecord, desk);
+    if (!runAction(desk, [&] { form.preparePackageBuy(member); }))
         return;
     desk->hide();
     if (form.exec() == mrOk) {
@@ -67,8 +63,7 @@ void packageBuy(QWidget* desk, dbReference<Member> member)
 
 void sale(QWidget* desk, dbReference<Member> member)
 {
-    TSaleForm form(desk);
-    form.printButton()->setVisible(form.autoPrintCount == 0);
+    TSaleForm form(TakingsMode::newRecord, desk);
     form.prepareSale(member);
     if (execInPlaceOf(form, desk) != mrOk)
         return;
@@ -78,9 +73,8 @@ void sale(QWidget* desk, dbReference<Member> member)
 
 void productSale(QWidget* desk, dbReference<Member> member, bool atMemberPrices)
 {
-    TProductSaleForm form(desk);
+    TProductSaleForm form(TakingsMode::newRecord, desk);
     if (!runAction(desk, [&] {
-            form.printButton()->setVisible(form.autoPrintCount == 0);
             form.isMember = atMemberPrices;
             form.prepareProductSale(member);
         }))

@@ -2,6 +2,7 @@
 
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
+#include "controls/EnterKey.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/Dates.h"
@@ -18,7 +19,6 @@
 #include "ui_TAppointmentForm.h"
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QScreen>
 
 namespace {
@@ -51,8 +51,7 @@ TAppointmentForm::TAppointmentForm(QWidget* owner)
         ui->insertButton, &QAbstractButton::clicked, this, guarded(this, [this] { insertButtonClick(); }));
     ui->member_id->SetCharCase(ecUpperCase);
     ui->member_id->setOnKeyPress([this](QChar& key) { memberIdKeyPress(key); });
-    for (QWidget* field : std::initializer_list<QWidget*> { ui->employee, ui->transDate, ui->transTime })
-        field->installEventFilter(this);
+    enterMovesOn({ ui->employee, ui->transDate, ui->transTime });
 
     ui->transDate->setDateTime(toDateTime(dbDateTime::current()));
     runAction(this, [this] { employees = bookEmployees(); });
@@ -200,18 +199,6 @@ void TAppointmentForm::memberIdKeyPress(QChar& key)
         }
         setMember(found.currentId());
     });
-}
-
-bool TAppointmentForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TAppointmentForm::saveActionExecute()

@@ -93,9 +93,6 @@ public slots:
     // each, from the top row down.
     void serviceActionExecute();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Chooses `employee` in the list; none when it is not there.
     void chooseEmployee(dbReference<Employee> employee);

@@ -2,6 +2,7 @@
 
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
+#include "controls/EnterKey.h"
 #include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "data/ColumnWidths.h"
@@ -69,7 +70,8 @@ TPOForm::TPOForm(QWidget* owner)
     connect(ui->category, &QComboBox::activated, this, [this] { run([this] { categoryChange(); }); });
     connect(ui->itemList, &StringGrid::cellDoubleClicked, this,
         [this] { run([this] { updateItemButtonClick(); }); });
-    ui->category->installEventFilter(this);
+    // Enter in the category goes on to the save button.
+    onEnterKey(ui->category, [this] { ui->saveButton->setFocus(); });
 
     auto onEnter = [this](TALEdit* field, std::function<void()> action) {
         field->setOnKeyDown([this, action = std::move(action)](int& key, Qt::KeyboardModifiers) {
@@ -141,18 +143,6 @@ void TPOForm::done(int result)
     if (!saved)
         mainDatabase.rollback();
     QDialog::done(result);
-}
-
-bool TPOForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ui->category && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ui->saveButton->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TPOForm::setOrderNumber(const QString& number)

@@ -82,7 +82,6 @@ public slots:
 protected:
     // Closing without a successful save rolls the database back.
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Runs a user action; a database error rolls back (and is shown) and closes the window.

@@ -1,5 +1,6 @@
 #include "stock/TProductForm.h"
 
+#include "controls/EnterKey.h"
 #include "controls/ModalResult.h"
 #include "data/Numbers.h"
 #include "data/TypedNumbers.h"
@@ -12,7 +13,6 @@
 #include "ui_TProductForm.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 
 namespace {
 
@@ -136,8 +136,7 @@ TProductForm::TProductForm(QWidget* owner)
     connect(
         ui->deletePeriod, &QAbstractButton::clicked, this, guarded(this, [this] { deletePeriodClick(); }));
     // Enter moves on from the lists as it does from the fields.
-    ui->category->installEventFilter(this);
-    ui->unit->installEventFilter(this);
+    enterMovesOn({ ui->category, ui->unit });
 
     fillNames(ui->category, categoryRefs);
     fillNames(ui->unit, unitRefs);
@@ -145,18 +144,6 @@ TProductForm::TProductForm(QWidget* owner)
 }
 
 TProductForm::~TProductForm() = default;
-
-bool TProductForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void TProductForm::showProduct(const Product& product)
 {

@@ -57,9 +57,6 @@ public slots:
     void editPeriodClick();
     void deletePeriodClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The first field the save check refuses, with its message; null when all are right.
     QWidget* wrongField(QString& message) const;

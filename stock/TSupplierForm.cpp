@@ -1,5 +1,6 @@
 #include "stock/TSupplierForm.h"
 
+#include "controls/EnterKey.h"
 #include "controls/ModalResult.h"
 #include "data/Records.h"
 #include "data/dbCursor.h"
@@ -12,7 +13,6 @@
 #include "ui_TSupplierForm.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 
 TSupplierForm::TSupplierForm(QWidget* owner)
     : QDialog(owner)
@@ -43,27 +43,13 @@ TSupplierForm::TSupplierForm(QWidget* owner)
     connect(ui->mailButton, &QAbstractButton::clicked, this, &TSupplierForm::mailButtonClick);
     connect(ui->websiteButton, &QAbstractButton::clicked, this, &TSupplierForm::websiteButtonClick);
     // Enter moves on from the lists and the check box as it does from the fields.
-    for (QWidget* widget : { static_cast<QWidget*>(ui->category), static_cast<QWidget*>(ui->poCategory),
-             static_cast<QWidget*>(ui->removed) })
-        widget->installEventFilter(this);
+    enterMovesOn({ ui->category, ui->poCategory, ui->removed });
 
     fillCategoryBox(ui->category, categoryRefs);
     fillCategoryBox(ui->poCategory, poCategoryRefs);
 }
 
 TSupplierForm::~TSupplierForm() = default;
-
-bool TSupplierForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void TSupplierForm::runCategoryButton(const std::function<void()>& button)
 {

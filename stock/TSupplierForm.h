@@ -66,9 +66,6 @@ public slots:
     void cancelActionExecute();
     void helpActionExecute();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Runs a category button; a failure rolls back (and is shown), and the dialog closes cancelled.
     void runCategoryButton(const std::function<void()>& button);

@@ -161,9 +161,8 @@ TEST_F(MemberActivity, DoubleClickOpensTheRecordReadOnly)
     open();
 
     auto expectView = [](auto* window) {
-        EXPECT_FALSE(window->saveButton()->isVisibleTo(window));
-        EXPECT_FALSE(window->printButton()->isVisibleTo(window));
-        EXPECT_EQ(window->autoPrintCount, 0);
+        EXPECT_FALSE(child<TXiButton>(window, "saveButton")->isVisibleTo(window));
+        EXPECT_FALSE(child<TXiButton>(window, "printButton")->isVisibleTo(window));
         window->reject();
     };
     auto purchase = onNextModal<TPackageBuyForm>(expectView);

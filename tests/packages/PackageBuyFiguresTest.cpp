@@ -38,8 +38,7 @@ TEST_F(PackageBuyWindow, AStoredPurchaseOpensAndSavesUnchangedUnderEveryDecimals
                 .payment = cash });
             mainDatabase.commit();
 
-            TPackageBuyForm form;
-            form.autoPrintCount = 0;
+            TPackageBuyForm form(TakingsMode::change);
             form.showPackageBuy(*dbCursor<PackageBuy>().at(ref));
             ui::showWindow(&form);
             for (const char* name : { "price", "priceFree", "priceLeft", "totalAmount", "receive", "change" })
@@ -64,7 +63,7 @@ TEST_F(PackageBuyWindow, AStoredPurchaseOpensAndSavesUnchangedUnderEveryDecimals
 TEST_F(PackageBuyWindow, WorkedOutFiguresArePlainAmountsWithinTheBound)
 {
     records::service(records::category("面部"), records::period("一小時"), "F1", 60, 0.00001);
-    TPackageBuyForm minutes;
+    TPackageBuyForm minutes(TakingsMode::newRecord);
     minutes.preparePackageBuy(chan);
     ui::showWindow(&minutes);
     type(minutes, "serviceId", "F1");
@@ -75,7 +74,7 @@ TEST_F(PackageBuyWindow, WorkedOutFiguresArePlainAmountsWithinTheBound)
 
     // An offer whose free amount would take the balance past the bound is not taken.
     addOffer(99'999'999, 1000, 30, "送一千");
-    TPackageBuyForm cash;
+    TPackageBuyForm cash(TakingsMode::newRecord);
     cash.preparePackageBuy(chan);
     ui::showWindow(&cash);
     dialogs.info("金額錯誤.");

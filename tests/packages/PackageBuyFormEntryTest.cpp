@@ -34,7 +34,7 @@ TEST_F(PackageBuyWindow, ProposesTheNextFreePackageNumberAndInvoice)
         SCOPED_TRACE(c.name);
         for (const NewPurchase& p : c.purchases)
             addPurchase(p);
-        TPackageBuyForm form;
+        TPackageBuyForm form(TakingsMode::newRecord);
         form.preparePackageBuy(chan);
         EXPECT_EQ(text(form, "id"), c.id);
         EXPECT_EQ(text(form, "invoiceNo"), c.invoice);
@@ -52,7 +52,7 @@ TEST_F(PackageBuyWindow, ACashPackageTakesTheFirstOfferOfItsPrice)
     addOffer(500, 50, 10, "送五十");
     addOffer(1000, 200, 30, "送二百");
     addOffer(1000, 300, 60, "送三百");
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     form.preparePackageBuy(chan);
     ui::showWindow(&form);
     const dbDateTime designedExpiry = expiry(form);
@@ -105,7 +105,7 @@ TEST_F(PackageBuyWindow, ServiceTimesMakeAMinutesPackageWithItsOffer)
     }
     mainDatabase.commit();
 
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     form.preparePackageBuy(chan);
     ui::showWindow(&form);
     dialogs.info("找不到服務編號.");
@@ -180,7 +180,7 @@ TEST_F(PackageBuyWindow, ServiceTimesMakeAMinutesPackageWithItsOffer)
 TEST_F(PackageBuyWindow, OfferAndSharingPickers)
 {
     addOffer(1000, 200, 30, "送二百");
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     form.preparePackageBuy(chan);
     ui::showWindow(&form);
     {
@@ -219,7 +219,7 @@ TEST_F(PackageBuyWindow, OfferAndSharingPickers)
 TEST_F(PackageBuyWindow, ExpiryRunsAYearFromThePurchaseDate)
 {
     setCurrentTimeForTesting(makeDbDateTime(2024, 3, 1, 10).stamp);
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     EXPECT_EQ(expiry(form), makeDbDateTime(2025, 3, 1, 23, 59, 59));
     child<TDatePicker>(&form, "transDate")->setDate(QDate(2024, 3, 2));
     child<TDatePicker>(&form, "transDate")->setDate(QDate(2024, 3, 1));
@@ -234,7 +234,7 @@ TEST_F(PackageBuyWindow, DiscountsApplyToThePriceBeforeAnyDiscount)
     addDiscount({ .name = "大減價", .fixed = 2000 });
     const dbReference<Discount> once = addDiscount({ .name = "一次", .oneOnly = true, .fixedPrice = 900 });
     addUse(chan, once, makeDbDateTime(2024, 1, 5));
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     form.preparePackageBuy(chan);
     ui::showWindow(&form);
     type(form, "price", "1000");

@@ -55,7 +55,7 @@ TEST_F(PackageBuyWindow, SaveChecksRunInOrderAndTheFirstFailureIsShown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TPackageBuyForm form;
+        TPackageBuyForm form(TakingsMode::newRecord);
         form.preparePackageBuy(chan);
         ui::showWindow(&form);
         type(form, "price", "1000");
@@ -67,7 +67,7 @@ TEST_F(PackageBuyWindow, SaveChecksRunInOrderAndTheFirstFailureIsShown)
     }
 
     // Everything right: closes with OK; sharing with empty boxes is accepted.
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     form.preparePackageBuy(chan);
     ui::showWindow(&form);
     type(form, "price", "1000");
@@ -102,7 +102,7 @@ TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
     const PackageBuy before = storedRecord(storedRef);
 
     auto newPurchase = [this] {
-        auto form = std::make_unique<TPackageBuyForm>();
+        auto form = std::make_unique<TPackageBuyForm>(TakingsMode::newRecord);
         form->preparePackageBuy(chan);
         ui::showWindow(form.get());
         type(*form, "serviceId", "F60");
@@ -111,7 +111,7 @@ TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
         return form;
     };
     auto change = [storedRef] {
-        auto form = std::make_unique<TPackageBuyForm>();
+        auto form = std::make_unique<TPackageBuyForm>(TakingsMode::change);
         dbCursor<PackageBuy> purchase; // keeps the shown record's texts alive
         form->showPackageBuy(*purchase.at(storedRef));
         ui::showWindow(form.get());
@@ -134,7 +134,6 @@ TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
         {
             // The window as it is opened saves: the refusals below are the hostile texts'.
             const std::unique_ptr<TPackageBuyForm> form = window.open();
-            form->autoPrintCount = 0;
             trigger(*form, "saveAction");
             ASSERT_EQ(form->result(), mrOk);
         }
@@ -143,7 +142,6 @@ TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
             expectHostileTextsRefused(dialogs, box, { .window = [&] {
                 form.reset();
                 form = window.open();
-                form->autoPrintCount = 1;
                 return form.get();
             } });
     }
@@ -165,7 +163,7 @@ using PackageBuyDevices = WithPoleAndDrawer<PackageBuyWindow>;
 
 TEST_F(PackageBuyDevices, AHostileAmountReceivedOpensNoDrawerAndShowsNoChange)
 {
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     form.preparePackageBuy(chan);
     ui::showWindow(&form);
     type(form, "price", "1000");
@@ -212,8 +210,7 @@ TEST_F(PackageBuyDevices, TheChangeIsWorkedOutFromTheTotalShown)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.decimals) + " decimals, " + c.received + " received");
         const DecimalPlaces places(c.decimals);
-        TPackageBuyForm form;
-        form.autoPrintCount = 0;
+        TPackageBuyForm form(TakingsMode::newRecord);
         form.preparePackageBuy(chan);
         ui::showWindow(&form);
         display.readAll(200); // the window opens with 0 due
@@ -241,7 +238,7 @@ TEST_F(PackageBuyDevices, TheChangeIsWorkedOutFromTheTotalShown)
 
 TEST_F(PackageBuyDevices, APriceChangedWithoutEnterIsRefusedByNameAndNothingGoesOut)
 {
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     form.preparePackageBuy(chan);
     ui::showWindow(&form);
     type(form, "price", "1000");
@@ -273,7 +270,7 @@ TEST_F(PackageBuyDevices, APriceChangedWithoutEnterIsRefusedByNameAndNothingGoes
 
 TEST_F(PackageBuyWindow, ReceivingLessThanTheTotalIsRefused)
 {
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     form.preparePackageBuy(chan);
     ui::showWindow(&form);
     type(form, "price", "1000");
@@ -300,7 +297,7 @@ TEST_F(PackageBuyWindow, SharingSetsTheRateAndReadFillsTheRecord)
     mainDatabase.commit();
     const dbReference<Discount> discount = addDiscount({ .name = "八百", .fixedPrice = 800 });
 
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     form.preparePackageBuy(chan);
     ui::showWindow(&form);
     type(form, "price", "1000");
@@ -368,8 +365,7 @@ TEST_F(PackageBuyWindow, AStoredPurchaseShowsForAChangeAndReadsBack)
     const dbReference<PackageBuy> ref = insert(stored);
     mainDatabase.commit();
 
-    TPackageBuyForm form;
-    form.autoPrintCount = 0;
+    TPackageBuyForm form(TakingsMode::change);
     form.showPackageBuy(*dbCursor<PackageBuy>().at(ref));
     ui::showWindow(&form);
     EXPECT_EQ(text(form, "member"), "A001");
@@ -408,11 +404,8 @@ TEST_F(PackageBuyWindow, AReadOnlyViewDoesNotSave)
     stored.description = "現金套票";
     const dbReference<PackageBuy> ref = insert(stored);
     mainDatabase.commit();
-    TPackageBuyForm form;
-    form.printButton()->hide();
-    form.autoPrintCount = 0;
+    TPackageBuyForm form(TakingsMode::view);
     form.showPackageBuy(*dbCursor<PackageBuy>().at(ref));
-    form.saveButton()->hide();
     ui::showWindow(&form);
     trigger(form, "saveAction");
     EXPECT_TRUE(form.isVisible());
@@ -421,7 +414,7 @@ TEST_F(PackageBuyWindow, AReadOnlyViewDoesNotSave)
 
 TEST_F(PackageBuyWindow, TheReceiptPrintsWhatTheWindowShows)
 {
-    TPackageBuyForm form;
+    TPackageBuyForm form(TakingsMode::newRecord);
     form.preparePackageBuy(chan);
     ui::showWindow(&form);
     addOffer(1000, 200, 30, "送二百");

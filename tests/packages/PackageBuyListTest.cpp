@@ -3,6 +3,7 @@
 #include "controls/ALEdit.h"
 #include "controls/DatePicker.h"
 #include "controls/ModalResult.h"
+#include "controls/XiButton.h"
 #include "packages/TPackageBuyForm.h"
 #include "packages/TPackageBuyListForm.h"
 
@@ -90,7 +91,7 @@ TEST_F(PackageBuyList, AChangeRewritesItsRowButKeepsTheDateAndMember)
     ui::showWindow(&list);
     list.grid->selectRow(1);
     auto change = onNextModal<TPackageBuyForm>([](TPackageBuyForm* form) {
-        EXPECT_EQ(form->autoPrintCount, 0);
+        EXPECT_TRUE(child<TXiButton>(form, "printButton")->isVisibleTo(form)) << "no automatic copies";
         child<TALEdit>(form, "id")->setText("5");
         child<TALEdit>(form, "priceLeft")->setText("300");
         child<TDatePicker>(form, "transDate")->setDate(QDate(2024, 1, 2));

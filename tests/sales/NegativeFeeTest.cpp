@@ -38,19 +38,19 @@ TEST_F(NegativeFee, ASmallSaleByTheMethodIsRefusedWhileItsWindowIsOpen)
 {
     struct Case {
         const char* name;
-        std::function<std::unique_ptr<TakingsDialog>()> open;
+        std::function<std::unique_ptr<TTakingsBaseForm>()> open;
     };
     const Case cases[] = {
         { "a new sale",
             [this] {
-                auto sale = std::make_unique<TSaleForm>();
+                auto sale = std::make_unique<TSaleForm>(TakingsMode::newRecord);
                 sale->prepareSale(chan);
                 sale->applyService(facial);
                 return sale;
             } },
         { "a stored sale",
             [this] {
-                auto sale = std::make_unique<TSaleForm>();
+                auto sale = std::make_unique<TSaleForm>(TakingsMode::change);
                 const dbReference<Sale> stored = addSale(
                     { .member = chan, .transDate = now, .price = 50, .payment = oldCard, .receive = 50 });
                 sale->showSale(*dbCursor<Sale>().at(stored));
@@ -58,7 +58,7 @@ TEST_F(NegativeFee, ASmallSaleByTheMethodIsRefusedWhileItsWindowIsOpen)
             } },
         { "a new package purchase",
             [this] {
-                auto purchase = std::make_unique<TPackageBuyForm>();
+                auto purchase = std::make_unique<TPackageBuyForm>(TakingsMode::newRecord);
                 purchase->preparePackageBuy(chan);
                 child<TALEdit>(purchase.get(), "price")->setText("50");
                 ui::pressKey(child<TALEdit>(purchase.get(), "price"), Qt::Key_Return);
@@ -66,7 +66,7 @@ TEST_F(NegativeFee, ASmallSaleByTheMethodIsRefusedWhileItsWindowIsOpen)
             } },
         { "a stored package purchase",
             [this] {
-                auto purchase = std::make_unique<TPackageBuyForm>();
+                auto purchase = std::make_unique<TPackageBuyForm>(TakingsMode::change);
                 const dbReference<PackageBuy> stored = records::packageBuy({ .member = chan,
                     .id = "9",
                     .description = "現金套票",
@@ -81,7 +81,7 @@ TEST_F(NegativeFee, ASmallSaleByTheMethodIsRefusedWhileItsWindowIsOpen)
             } },
         { "a new product sale",
             [this] {
-                auto sale = std::make_unique<TProductSaleForm>();
+                auto sale = std::make_unique<TProductSaleForm>(TakingsMode::newRecord);
                 sale->prepareProductSale(chan);
                 child<TALEdit>(sale.get(), "id")->setText("C1");
                 ui::pressKey(child<TALEdit>(sale.get(), "id"), Qt::Key_Return);
@@ -89,7 +89,7 @@ TEST_F(NegativeFee, ASmallSaleByTheMethodIsRefusedWhileItsWindowIsOpen)
             } },
         { "a stored product sale",
             [this] {
-                auto sale = std::make_unique<TProductSaleForm>();
+                auto sale = std::make_unique<TProductSaleForm>(TakingsMode::change);
                 const dbReference<ProductSale> stored = records::productSale({ .member = chan,
                     .transDate = now,
                     .price = 50,
@@ -103,15 +103,14 @@ TEST_F(NegativeFee, ASmallSaleByTheMethodIsRefusedWhileItsWindowIsOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::unique_ptr<TakingsDialog> window = c.open();
-        window->autoPrintCount = 0;
+        const std::unique_ptr<TTakingsBaseForm> window = c.open();
         ui::showWindow(window.get());
         // The method chosen again: the amount due is received.
         auto* method = child<QComboBox>(window.get(), "payment");
         ASSERT_EQ(method->currentText(), "舊卡");
         ui::pressKey(method, Qt::Key_Return);
         dialogs.info("付款方式 '舊卡' 的手續費不能負數.");
-        window->saveActionExecute();
+        child<QAction>(window.get(), "saveAction")->trigger();
         EXPECT_EQ(window->result(), 0) << "closed";
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(dialogs.empty());

@@ -13,8 +13,7 @@ protected:
     // Opens the stored sale, saves it and books the edit as its list does.
     void saveUnchanged(dbReference<ProductSale> stored)
     {
-        form = std::make_unique<TProductSaleForm>();
-        form->autoPrintCount = 0;
+        form = std::make_unique<TProductSaleForm>(TakingsMode::change);
         form->isMember = true;
         dbCursor<ProductSale> shown; // keeps the shown record's texts alive
         form->showProductSale(*shown.at(stored));

@@ -344,8 +344,7 @@ TEST_F(ProductSaleForm, AStoredSaleWithoutAMethodOrPackageKeepsNone)
         { { cream, 1, 100 } });
     mainDatabase.commit();
 
-    form = std::make_unique<TProductSaleForm>();
-    form->autoPrintCount = 0;
+    form = std::make_unique<TProductSaleForm>(TakingsMode::change);
     dbCursor<ProductSale> sale; // keeps the shown record's texts alive
     form->showProductSale(*sale.at(stored));
     EXPECT_EQ(child<QComboBox>(form.get(), "payment")->currentIndex(), -1);

@@ -28,7 +28,7 @@ protected:
 
     void open(dbReference<Member> member, bool isMember = true)
     {
-        form = std::make_unique<TProductSaleForm>();
+        form = std::make_unique<TProductSaleForm>(TakingsMode::newRecord);
         form->isMember = isMember;
         form->prepareProductSale(member);
         ui::showWindow(form.get());

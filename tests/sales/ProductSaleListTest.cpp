@@ -2,6 +2,7 @@
 
 #include "controls/ALEdit.h"
 #include "controls/ModalResult.h"
+#include "controls/XiButton.h"
 #include "platform/StringGrid.h"
 #include "sales/ProductSales.h"
 #include "sales/TProductSaleForm.h"
@@ -121,7 +122,7 @@ TEST_F(ProductSaleList, AChangeIsBookedAgainAndRewritesItsRow)
     TProductSaleListForm list;
     ui::showWindow(&list);
     changeRow1(list, [](TProductSaleForm* form) {
-        EXPECT_EQ(form->autoPrintCount, 0);
+        EXPECT_TRUE(child<TXiButton>(form, "printButton")->isVisibleTo(form)) << "no automatic copies";
         EXPECT_EQ(child<TALEdit>(form, "totalAmount")->text(), "100.00");
         addCreams(form, "3");
         child<TALEdit>(form, "invoiceNo")->setText("9");

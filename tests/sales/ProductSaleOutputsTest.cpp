@@ -42,7 +42,7 @@ TEST_F(ProductSaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
     addProduct({ .id = "C1", .name = "面霜", .quantity = 5, .salePrice = 100 });
     addPackage({ .member = buyer, .priceLeft = 500 });
     open(buyer);
-    ASSERT_EQ(form->autoPrintCount, 1);
+    ASSERT_TRUE(child<TXiButton>(form.get(), "printButton")->isHidden()) << "one automatic copy";
     addLine("C1", "2");
     confirmReceived();
     outputs->displayed();

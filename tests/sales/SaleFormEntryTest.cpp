@@ -20,7 +20,8 @@ TEST_F(SaleWindow, ANewSaleStartsForTheMemberWithTheNextInvoiceNumber)
     EXPECT_EQ(child<TDatePicker>(form.get(), "transDate")->dateTime(), toDateTime(now));
     EXPECT_EQ(payment()->count(), 2);
     EXPECT_EQ(payment()->currentText(), "現金");
-    EXPECT_EQ(form->autoPrintCount, 0) << "no receipt layout yet";
+    EXPECT_TRUE(child<TXiButton>(form.get(), "printButton")->isVisibleTo(form.get()))
+        << "no receipt layout yet: no automatic copies";
 
     const dbReference<Member> vip = addMember("V001", "何貴賓");
     dbCursor<Member> member(dbCursorForUpdate);
@@ -28,7 +29,7 @@ TEST_F(SaleWindow, ANewSaleStartsForTheMemberWithTheNextInvoiceNumber)
     member->vip = true;
     member.update();
     addSale({ .member = chan, .transDate = now, .invoiceNo = 41 });
-    TSaleForm other;
+    TSaleForm other(TakingsMode::newRecord);
     other.prepareSale(vip);
     EXPECT_FALSE(child<QLabel>(&other, "vip")->isHidden());
     EXPECT_EQ(child<TALEdit>(&other, "invoiceNo")->text(), "42");

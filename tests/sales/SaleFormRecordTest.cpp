@@ -40,8 +40,7 @@ TEST_F(SaleWindow, AnEditedSaleKeepsItsDayOnEveryEnterPath)
     };
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
-        TSaleForm edit;
-        edit.autoPrintCount = 0;
+        TSaleForm edit(TakingsMode::change);
         dbCursor<Sale> shown; // keeps the shown record's texts alive
         edit.showSale(*shown.at(stored));
         ui::showWindow(&edit);
@@ -49,7 +48,7 @@ TEST_F(SaleWindow, AnEditedSaleKeepsItsDayOnEveryEnterPath)
         EXPECT_EQ(child<TDatePicker>(&edit, "transDate")->date(), QDate(2024, 12, 10));
         EXPECT_EQ(child<TALEdit>(&edit, "transTime")->text(), timeOfDayText(path.stored));
         ui::pressKey(child<TALEdit>(&edit, "receive"), Qt::Key_Return);
-        edit.saveActionExecute();
+        child<QAction>(&edit, "saveAction")->trigger();
         ASSERT_EQ(edit.result(), mrOk);
         Sale record = storedRecord(stored);
         edit.readSale(record);
@@ -86,7 +85,7 @@ TEST_F(SaleWindow, ANewSaleStartsItsMinutesBeforeNowWhenTheWindowOpenedBeforeMid
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setCurrentTimeForTesting(c.opened.stamp);
-        TSaleForm sale;
+        TSaleForm sale(TakingsMode::newRecord);
         sale.prepareSale(chan);
         ui::showWindow(&sale);
         setCurrentTimeForTesting(c.finished.stamp);
@@ -101,7 +100,7 @@ TEST_F(SaleWindow, ANewSaleStartsItsMinutesBeforeNowWhenTheWindowOpenedBeforeMid
             [](TDiscountListForm* list) { ui::clickCell(*list->grid, 1, 1); });
         child<TXiButton>(&sale, "discountButton")->click();
         ASSERT_TRUE(pick->done);
-        sale.saveActionExecute();
+        child<QAction>(&sale, "saveAction")->trigger();
         ASSERT_EQ(sale.result(), mrOk);
         const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
         mainDatabase.commit();
@@ -118,7 +117,7 @@ TEST_F(SaleWindow, ANewSaleStartsItsMinutesBeforeNowWhenTheWindowOpenedBeforeMid
 TEST_F(SaleWindow, APickedDayStaysWhateverTheMinutes)
 {
     setCurrentTimeForTesting(makeDbDateTime(2024, 12, 17, 23, 50).stamp);
-    TSaleForm sale;
+    TSaleForm sale(TakingsMode::newRecord);
     sale.prepareSale(chan);
     ui::showWindow(&sale);
     auto* day = child<TDatePicker>(&sale, "transDate");
@@ -133,7 +132,7 @@ TEST_F(SaleWindow, APickedDayStaysWhateverTheMinutes)
     EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), "00:05");
     child<TALEdit>(&sale, "minute")->setText("60");
     ui::pressKey(child<TALEdit>(&sale, "minute"), Qt::Key_Return);
-    sale.saveActionExecute();
+    child<QAction>(&sale, "saveAction")->trigger();
     ASSERT_EQ(sale.result(), mrOk);
     const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
     mainDatabase.commit();
@@ -144,7 +143,7 @@ TEST_F(SaleWindow, ASaleAfterMidnightHoldsOneMomentForItsRecordAndItsDiscountUse
 {
     addPriceDiscount("減十", 10, 0);
     setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
-    TSaleForm sale;
+    TSaleForm sale(TakingsMode::newRecord);
     sale.prepareSale(chan);
     ui::showWindow(&sale);
     sale.applyService(facial);
@@ -152,7 +151,7 @@ TEST_F(SaleWindow, ASaleAfterMidnightHoldsOneMomentForItsRecordAndItsDiscountUse
         = onNextModal<TDiscountListForm>([](TDiscountListForm* list) { ui::clickCell(*list->grid, 1, 1); });
     child<TXiButton>(&sale, "discountButton")->click();
     ASSERT_TRUE(pick->done);
-    sale.saveActionExecute();
+    child<QAction>(&sale, "saveAction")->trigger();
     ASSERT_EQ(sale.result(), mrOk);
     const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
     mainDatabase.commit();
@@ -178,13 +177,12 @@ TEST_F(SaleWindow, AStoredSaleOpensAndSavesUnchangedUnderEveryDecimals)
                 .price = c.price,
                 .payment = cash,
                 .receive = c.receive });
-            TSaleForm edit;
-            edit.autoPrintCount = 0;
+            TSaleForm edit(TakingsMode::change);
             dbCursor<Sale> shown; // keeps the shown record's texts alive
             edit.showSale(*shown.at(stored));
             for (const char* name : { "price", "totalAmount", "receive", "change" })
                 EXPECT_TRUE(typedAmount(child<TALEdit>(&edit, name)->text())) << name;
-            edit.saveActionExecute();
+            child<QAction>(&edit, "saveAction")->trigger();
             ASSERT_EQ(edit.result(), mrOk);
             Sale record = storedRecord(stored);
             edit.readSale(record);

@@ -38,7 +38,7 @@ TEST_F(SaleDevices, TheAmountDueGoesToTheDisplayTheChangeAndTheDrawerWaitForTheB
     EXPECT_EQ(text("receive"), "1000.00");
     EXPECT_EQ(text("change"), "400.00");
     EXPECT_TRUE(hasFocus("saveButton"));
-    form->saveActionExecute();
+    save();
     EXPECT_EQ(form->result(), mrOk);
     EXPECT_EQ(display.readAll(200), QByteArray()) << "no change before the sale is stored";
     EXPECT_EQ(drawer.readAll(200), QByteArray()) << "no drawer before the sale is stored";
@@ -69,8 +69,7 @@ TEST_F(SaleDevices, TheChangeIsWorkedOutFromTheTotalShown)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.decimals) + " decimals, " + c.received + " received");
         const DecimalPlaces places(c.decimals);
-        form = std::make_unique<TSaleForm>();
-        form->autoPrintCount = 0;
+        form = std::make_unique<TSaleForm>(TakingsMode::newRecord);
         form->prepareSale(chan);
         ui::showWindow(form.get());
         form->applyService(facial);
@@ -81,7 +80,7 @@ TEST_F(SaleDevices, TheChangeIsWorkedOutFromTheTotalShown)
         typeEnter("receive", c.received);
         EXPECT_EQ(text("receive"), c.receivedShown);
         EXPECT_EQ(text("change"), c.change);
-        form->saveActionExecute();
+        save();
         ASSERT_EQ(form->result(), mrOk);
         const dbReference<Sale> booked = bookSale([this](Sale& record) { form->readSale(record); });
         mainDatabase.commit();
@@ -97,7 +96,7 @@ TEST_F(SaleDevices, WithoutAConfirmedAmountReceivedTheDrawerStaysShut)
 {
     form->applyService(facial);
     display.readAll();
-    form->saveActionExecute();
+    save();
     ASSERT_EQ(form->result(), mrOk);
     form->bookingCommitted();
     EXPECT_EQ(display.readAll(200), QByteArray());
@@ -111,7 +110,7 @@ TEST_F(SaleDevices, AnAmountConfirmedBeforeARefreshStillOpensTheDrawerOnceStored
     typeEnter("employeeId", "E1");
     EXPECT_EQ(text("receive"), "600.00") << "the employee refreshes the payment";
     EXPECT_EQ(text("change"), "0");
-    form->saveActionExecute();
+    save();
     ASSERT_EQ(form->result(), mrOk) << "the refreshed amounts pass without another Enter";
     EXPECT_EQ(drawer.readAll(200), QByteArray());
     form->bookingCommitted();
@@ -143,7 +142,7 @@ TEST_F(SaleWindow, SaveChecksRunInOrderAndTheFirstFailureIsShown)
             field(breaks[i].field)->setText(breaks[i].text);
         }
         dialogs.info(breaks[first].message);
-        form->saveActionExecute();
+        save();
         EXPECT_EQ(form->result(), 0) << breaks[first].field;
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
             field(it.key().toUtf8().constData())->setText(it.value());
@@ -165,20 +164,20 @@ TEST_F(SaleWindow, SaveChecksRunInOrderAndTheFirstFailureIsShown)
         const QString before = text(extra.field);
         field(extra.field)->setText(extra.text);
         dialogs.info(extra.message);
-        form->saveActionExecute();
+        save();
         EXPECT_EQ(form->result(), 0) << extra.field << " " << extra.text.toStdString();
         field(extra.field)->setText(before);
     }
 
     field("price")->setText("600");
-    form->saveActionExecute();
+    save();
     EXPECT_EQ(form->result(), mrOk) << "a confirmed change passes, with the price of the total retyped";
 }
 
 TEST_F(SaleWindow, SavingRightAfterThePaymentRefreshPassesTheChangeCheck)
 {
     form->applyService(facial);
-    form->saveActionExecute();
+    save();
     EXPECT_EQ(form->result(), mrOk);
 }
 
@@ -244,12 +243,9 @@ TEST_F(SaleWindow, AStoredSaleIsShownAsSavedAndAViewCannotBeSaved)
         .employee = may,
         .discount = tenOff,
         .receive = 500 });
-    TSaleForm view;
-    view.printButton()->hide();
-    view.autoPrintCount = 0;
+    TSaleForm view(TakingsMode::view);
     dbCursor<Sale> storedSales; // keeps the shown record's texts alive
     view.showSale(*storedSales.at(stored));
-    view.saveButton()->hide();
     auto shown = [&view](const char* name) { return child<TALEdit>(&view, name)->text(); };
     EXPECT_EQ(shown("member"), "A001");
     EXPECT_EQ(shown("memberName"), "陳大文");
@@ -273,7 +269,7 @@ TEST_F(SaleWindow, AStoredSaleIsShownAsSavedAndAViewCannotBeSaved)
     EXPECT_TRUE(view.isVisible());
 
     const dbReference<Sale> walkIn = addSale({ .member = {}, .transDate = now, .price = 80 });
-    TSaleForm other;
+    TSaleForm other(TakingsMode::change);
     other.showSale(*storedSales.at(walkIn));
     EXPECT_EQ(child<TALEdit>(&other, "member")->text(), "非會員");
     EXPECT_EQ(child<TALEdit>(&other, "memberName")->text(), "");
@@ -299,12 +295,12 @@ TEST_F(SaleWindow, AStartSetBackPastMidnightTakesThePreviousDay)
     };
     for (const Case& c : cases) {
         setCurrentTimeForTesting(c.clock.stamp);
-        TSaleForm sale;
+        TSaleForm sale(TakingsMode::newRecord);
         sale.prepareSale(chan);
         sale.applyService(facial);
         EXPECT_EQ(child<TDatePicker>(&sale, "transDate")->date(), toDateTime(c.stored).date());
         EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), timeOfDayText(c.stored));
-        sale.saveActionExecute();
+        child<QAction>(&sale, "saveAction")->trigger();
         ASSERT_EQ(sale.result(), mrOk);
         const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
         mainDatabase.commit();
@@ -312,7 +308,7 @@ TEST_F(SaleWindow, AStartSetBackPastMidnightTakesThePreviousDay)
     }
     // Minutes typed again move the start, and its day, back to today.
     setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
-    TSaleForm late;
+    TSaleForm late(TakingsMode::newRecord);
     late.prepareSale(chan);
     late.applyService(facial);
     child<TALEdit>(&late, "minute")->setText("5");
@@ -327,14 +323,14 @@ TEST_F(SaleWindow, AStartTimeThatIsNoTimeOfDayIsRefused)
     for (const QString typed : { "25:61", "24:00", "12:60" }) {
         field("transTime")->setText(typed);
         dialogs.info("時間錯誤.");
-        form->saveActionExecute();
+        save();
         EXPECT_EQ(form->result(), 0) << typed.toStdString();
         EXPECT_TRUE(hasFocus("transTime"));
         Sale sale;
         EXPECT_THROW(form->readSale(sale), ConversionError) << "never the time the window opened";
     }
     field("transTime")->setText("09:05");
-    form->saveActionExecute();
+    save();
     EXPECT_EQ(form->result(), mrOk);
 }
 
@@ -346,7 +342,10 @@ protected:
         SaleWindow::SetUp();
         outputs = std::make_unique<FrontDeskOutputs>(1);
         ASSERT_TRUE(outputs->running()) << outputs->failure().toStdString();
-        form->autoPrintCount = 1;
+        // Opened again once the layout prints one copy of each new sale by itself.
+        form = std::make_unique<TSaleForm>(TakingsMode::newRecord);
+        form->prepareSale(chan);
+        ui::showWindow(form.get());
     }
     void TearDown() override
     {
@@ -365,7 +364,7 @@ TEST_F(SaleOutputs, F11PrintsNothingTheSaveWouldRefuse)
         { { "price", "1E2", "金額錯誤." }, { "price", "700", "金額已更改, 請按 Enter 確認." },
             { "minute", "-5", "分鐘/次錯誤." }, { "invoiceNo", "x", "發票編號錯誤." },
             { "transTime", "25:00", "時間錯誤." }, { "receive", "-5", "收取或找贖金額錯誤." } });
-    form->printActionExecute();
+    child<QAction>(form.get(), "printAction")->trigger();
     EXPECT_EQ(outputs->receipts(), 1);
 }
 
@@ -387,7 +386,7 @@ TEST_F(SaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
     for (const NumberBox& box : saved)
         expectHostileTextsRefused(dialogs, box,
             { .window = [this] { return form.get(); },
-                .save = [this] { form->saveActionExecute(); },
+                .save = [this] { save(); },
                 .nothingDone = nothingSaved });
 
     // Enter refuses them as well, before anything reaches the display or the drawer.
@@ -405,7 +404,7 @@ TEST_F(SaleOutputs, NoBoxTakesATextThatIsNoSaneNumber)
     EXPECT_EQ(text("totalAmount"), "600.00");
 
     // What the window shows is sane: it is saved, and its receipt printed once it is stored.
-    form->saveActionExecute();
+    save();
     EXPECT_EQ(form->result(), mrOk);
     EXPECT_EQ(outputs->receipts(), 0);
     form->bookingCommitted();

@@ -6,6 +6,7 @@
 #include "packages/TDiscountListForm.h"
 #include "sales/TSaleForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,7 @@ protected:
         visa = addPayment("VISA", 3, 2.5);
         may = addEmployee("E1", "陳美");
         addEmployee("E2", "李雪", false);
-        form = std::make_unique<TSaleForm>();
+        form = std::make_unique<TSaleForm>(TakingsMode::newRecord);
         form->prepareSale(chan);
         ui::showWindow(form.get());
     }
@@ -46,6 +47,7 @@ protected:
         ui::pressKey(field(name), Qt::Key_Return);
     }
     void click(const char* button) { child<TXiButton>(form.get(), button)->click(); }
+    void save() { child<QAction>(form.get(), "saveAction")->trigger(); }
 
     // "選擇優惠" and the discount named `name` in the picker; an empty name cancels the picker.
     void chooseDiscount(const QString& name)

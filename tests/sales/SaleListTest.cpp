@@ -179,8 +179,7 @@ TEST_F(SaleList, AChangeRebooksThePointsAndRewritesColumnsFourToTen)
     const QStringList before = ui::gridRow(*list.grid, 1);
     list.grid->selectRow(1);
     auto edit = onNextModal<TSaleForm>([](TSaleForm* form) {
-        EXPECT_EQ(form->autoPrintCount, 0);
-        EXPECT_FALSE(form->printButton()->isHidden());
+        EXPECT_FALSE(child<TXiButton>(form, "printButton")->isHidden()) << "no automatic copies";
         auto field = [form](const char* name) { return child<TALEdit>(form, name); };
         EXPECT_EQ(field("price")->text(), "300.00");
         field("serviceId")->setText("FA01");
@@ -189,7 +188,7 @@ TEST_F(SaleList, AChangeRebooksThePointsAndRewritesColumnsFourToTen)
         ui::pressKey(field("minute"), Qt::Key_Return);
         field("markRate")->setText("1");
         child<TDatePicker>(form, "transDate")->setDate(QDate(2024, 4, 1));
-        form->saveActionExecute();
+        child<QAction>(form, "saveAction")->trigger();
     });
     list.updateAction->trigger();
     EXPECT_TRUE(edit->done);
@@ -213,7 +212,7 @@ TEST_F(SaleList, AChangeRebooksThePointsAndRewritesColumnsFourToTen)
     list.grid->selectRow(1);
     edit = onNextModal<TSaleForm>([](TSaleForm* form) {
         child<TALEdit>(form, "markRate")->setText("3");
-        form->cancelActionExecute();
+        child<QAction>(form, "cancelAction")->trigger();
     });
     list.updateAction->trigger();
     EXPECT_DOUBLE_EQ(storedRecord(chan).mark, 1152) << "a cancelled change writes nothing";
@@ -239,7 +238,7 @@ TEST_F(SaleList, AChangeThatFailsRollsBackWholeAndLeavesTheRow)
         dbCursor<Sale> stored(dbCursorForUpdate);
         stored.at(sale);
         stored.remove();
-        form->saveActionExecute();
+        child<QAction>(form, "saveAction")->trigger();
     });
     list.updateAction->trigger();
     EXPECT_EQ(ui::gridRow(*list.grid, 1), before);

@@ -107,15 +107,15 @@ TEST_F(SalePrinting, ABookedSalePrintsTheSetNumberOfReceiptsAndF11OneMore)
 {
     const dbReference<Member> chan = addMember("A001", "陳大文");
     const dbReference<Service> facial = addService("FA01", 60, 600);
-    TSaleForm form;
-    EXPECT_EQ(form.autoPrintCount, 2);
+    TSaleForm form(TakingsMode::newRecord);
+    EXPECT_TRUE(child<TXiButton>(&form, "printButton")->isHidden()) << "two automatic copies";
     form.prepareSale(chan);
     form.applyService(facial);
     child<TALEdit>(&form, "invoiceNo")->setText("77");
 
-    form.printActionExecute();
+    child<QAction>(&form, "printAction")->trigger();
     EXPECT_TRUE(nextJobText(1).contains("單次消費編號: 77"));
-    form.saveActionExecute();
+    child<QAction>(&form, "saveAction")->trigger();
     EXPECT_EQ(form.result(), mrOk);
     EXPECT_EQ(server->jobs().size(), 1) << "the save prints nothing before the booking";
     form.bookingCommitted();
@@ -133,14 +133,14 @@ TEST_F(SalePrinting, AfterMidnightEveryReceiptCarriesTheStoredStart)
     const dbReference<Member> chan = addMember("A001", "陳大文");
     const dbReference<Service> facial = addService("FA01", 60, 600);
     setCurrentTimeForTesting(makeDbDateTime(2024, 12, 17, 23, 50).stamp);
-    TSaleForm form;
+    TSaleForm form(TakingsMode::newRecord);
     form.prepareSale(chan);
     setCurrentTimeForTesting(makeDbDateTime(2024, 12, 18, 0, 10).stamp);
     form.applyService(facial);
     const QString started = "日期: " + dateTimeText(QDateTime(QDate(2024, 12, 17), QTime(23, 10)));
-    form.printActionExecute();
+    child<QAction>(&form, "printAction")->trigger();
     EXPECT_TRUE(nextJobText(1).contains(started)) << started.toStdString();
-    form.saveActionExecute();
+    child<QAction>(&form, "saveAction")->trigger();
     ASSERT_EQ(form.result(), mrOk);
     const dbReference<Sale> booked = bookSale([&form](Sale& record) { form.readSale(record); });
     mainDatabase.commit();
@@ -152,12 +152,12 @@ TEST_F(SalePrinting, AfterMidnightEveryReceiptCarriesTheStoredStart)
 
 TEST_F(SalePrinting, NoReceiptPrintsForASaleTheChecksRefuse)
 {
-    TSaleForm form;
+    TSaleForm form(TakingsMode::newRecord);
     form.prepareSale(addMember("A001", "陳大文"));
     form.applyService(addService("FA01", 60, 600));
     child<TALEdit>(&form, "minute")->setText("99999");
     dialogs.info("分鐘/次錯誤.");
-    form.saveActionExecute();
+    child<QAction>(&form, "saveAction")->trigger();
     EXPECT_EQ(form.result(), 0);
     EXPECT_TRUE(server->jobs().isEmpty());
 }

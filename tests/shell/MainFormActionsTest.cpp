@@ -31,7 +31,8 @@ TEST_F(MainForm, F3BooksAPackagePurchaseForTheSelectedMember)
     bool mainWindowHidden = false;
     auto purchase = onNextModal<TPackageBuyForm>([this, &mainWindowHidden](TPackageBuyForm* window) {
         mainWindowHidden = !form->isVisible();
-        EXPECT_TRUE(window->printButton()->isVisibleTo(window)) << "no receipts printed by the save";
+        EXPECT_TRUE(child<TXiButton>(window, "printButton")->isVisibleTo(window))
+            << "no receipts printed by the save";
         auto* price = window->findChild<TALEdit*>("price");
         price->setText("1000");
         ui::pressKey(price, Qt::Key_Return);
@@ -133,11 +134,11 @@ TEST_F(MainForm, F5BooksASingleSaleForTheSelectedMemberOnlyWhenSaved)
     auto sale = onNextModal<TSaleForm>([this, facial](TSaleForm* window) {
         EXPECT_FALSE(form->isVisible()) << "the main window hides";
         EXPECT_EQ(window->findChild<TALEdit*>("member")->text(), "A001");
-        EXPECT_FALSE(window->printButton()->isHidden()) << "no automatic copies";
+        EXPECT_FALSE(child<TXiButton>(window, "printButton")->isHidden()) << "no automatic copies";
         window->applyService(facial);
         auto pick = onNextModal<TDiscountListForm>(
             [](TDiscountListForm* list) { ui::clickCell(*list->grid, 1, 1); });
-        window->discountButtonClick();
+        child<TXiButton>(window, "discountButton")->click();
         EXPECT_TRUE(pick->done);
         EXPECT_EQ(window->findChild<TALEdit*>("price")->text(), formatDecimals(540));
         ui::pressShortcut(window, QKeySequence(Qt::Key_Escape));
@@ -173,9 +174,9 @@ TEST_F(MainForm, F5BooksASingleSaleForTheSelectedMemberOnlyWhenSaved)
     mainDatabase.commit();
     ui::showWindow(form.get());
     sale = onNextModal<TSaleForm>([](TSaleForm* window) {
-        EXPECT_TRUE(window->printButton()->isHidden());
+        EXPECT_TRUE(child<TXiButton>(window, "printButton")->isHidden());
         EXPECT_EQ(window->findChild<TALEdit*>("invoiceNo")->text(), "2");
-        window->cancelActionExecute();
+        ui::pressShortcut(window, QKeySequence(Qt::Key_Escape));
     });
     ui::pressShortcut(form.get(), QKeySequence(Qt::Key_F5));
     ASSERT_TRUE(sale->done);

@@ -56,6 +56,16 @@ TEST_F(PurchaseOrderForm, ProductNumbersAreOrderedAndReceivedAtTheLastPurchasePr
     EXPECT_EQ(stockOf(cream), (Stock { 14, (50 + 32) / 14.0, 8 }));
 }
 
+TEST_F(PurchaseOrderForm, EnterInTheCategoryGoesOnToTheSaveButton)
+{
+    addOrderCategory("現金");
+    TPOForm form;
+    ui::showWindow(&form);
+    category(form)->setFocus();
+    ui::pressKey(category(form), Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), child<QWidget>(&form, "saveButton"));
+}
+
 TEST_F(PurchaseOrderForm, TheOrderNumberAndTheEntryQuantityAreWholeNumbersThatFit)
 {
     addOrderCategory("現金");

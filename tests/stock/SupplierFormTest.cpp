@@ -8,6 +8,7 @@
 #include "stock/TSupplierForm.h"
 #include "support/HostileNumbers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 
@@ -303,6 +304,20 @@ TEST_F(SupplierForm, ADatabaseErrorInACategoryButtonRollsBackAndCancelsTheDialog
     EXPECT_EQ(form.result(), mrCancel);
     EXPECT_EQ(countOf<PurchaseOrderCategory>(), 0) << "rolled back";
     EXPECT_EQ(countOf<SupplierCategory>(), 1);
+}
+
+TEST_F(SupplierForm, EnterMovesOnFromTheListsAndTheCheckBox)
+{
+    TSupplierForm form;
+    ui::showWindow(&form);
+    const std::pair<const char*, const char*> steps[]
+        = { { "category", "id" }, { "removed", "poCategory" }, { "poCategory", "saveButton" } };
+    for (const auto& [from, to] : steps) {
+        child<QWidget>(&form, from)->setFocus();
+        ui::pressKey(child<QWidget>(&form, from), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(&form, to)) << from;
+    }
+    EXPECT_FALSE(child<QCheckBox>(&form, "removed")->isChecked()) << "Enter ticks nothing";
 }
 
 TEST_F(SupplierForm, MailAndWebButtonsOpenOnlyAnAddressAndAWebPage)
