@@ -134,8 +134,8 @@ protected:
     }
 
     // Starts the main window, whose start-up left a long log and due a check behind it, and makes
-    // a booking once the check has opened the log: no message comes, and the check finds the
-    // database sound.
+    // bookings, each committed, from the moment the check has opened the log until it has ended:
+    // no message comes, and the check finds the database sound.
     void bookDuringTheCheck()
     {
         watchMessages();
@@ -143,11 +143,15 @@ protected:
         ASSERT_TRUE(mainDatabase.isOpen());
         const QString log = folder.file("Orvalis.kes-wal");
         ASSERT_TRUE(QTest::qWaitFor([&] { return openHandles(log) >= 2; }, 5000)) << "no check runs";
-        Sale sale;
-        sale.price = 100;
-        insert(sale);
-        mainDatabase.commit();
-        EXPECT_FALSE(mainDatabase.checkedSinceOpen()) << "booked while the check ran";
+        for (int bookings = 0; bookings < 300; ++bookings) {
+            Sale sale;
+            sale.price = 100;
+            insert(sale);
+            mainDatabase.commit();
+            QTest::qWait(2);
+            if (mainDatabase.checkedSinceOpen())
+                break;
+        }
         EXPECT_TRUE(QTest::qWaitFor([] { return mainDatabase.checkedSinceOpen(); }, 30000));
         QTest::qWait(50);
         EXPECT_FALSE(mainDatabase.foundDamaged());
@@ -155,7 +159,8 @@ protected:
         dialogs.install();
     }
 
-    // Members with long remarks, enough for the check to take a while.
+    // Members with long remarks, enough for the check to take a while, who joined on a day of
+    // their own (and so have a last visit for the upgrade from data version 34 to write).
     static void addLongMembers(int count, int first)
     {
         const std::string remark(1500, 'r');
@@ -164,6 +169,7 @@ protected:
             Member member;
             member.id = id.c_str();
             member.remark = remark.c_str();
+            member.applyDate = makeDbDateTime(2010 + i % 10, 1 + i % 12, 1 + i % 28);
             insert(member);
         }
     }

@@ -232,10 +232,13 @@ TEST_F(Startup, AFileThatMayNotBeReadIsToldByItsRights)
     storeDatabase(35, "");
     const QByteArray bytes = folder.file("Orvalis.kes").toUtf8();
     ASSERT_EQ(chmod(bytes.constData(), 0), 0);
-    // The system lets root read any file: the start runs as another account then.
+    // The system lets root read any file: the start runs as another account then, which owns the
+    // data folder and its files.
     const uid_t nobody = 65534;
     if (geteuid() == 0) {
-        ASSERT_EQ(chown(folder.str().c_str(), nobody, nobody) | chown(bytes.constData(), nobody, nobody), 0);
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_EQ(chown(folder.file(name).toUtf8().constData(), nobody, nobody), 0);
+        ASSERT_EQ(chown(folder.str().c_str(), nobody, nobody), 0);
     }
     const int start = runInChildProcess([nobody] {
         if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
