@@ -199,6 +199,7 @@ bool readsIndexAlone(sqlite3* db, const std::string& select)
 // the table's rows.
 struct TableIndexes {
     std::string table;
+    bool withoutRowid = false;
     std::vector<IndexDefinition> indexes;
     std::vector<std::string> columns;
     // For each index, the places of its columns in `columns`.
@@ -220,7 +221,7 @@ int tablesToCompare(sqlite3* db, std::vector<TableIndexes>& tables)
             found.push_back({ textOf(stmt, 0), sqlite3_column_int(stmt, 1) != 0 });
         });
     for (size_t i = 0; i < found.size() && rc == SQLITE_OK; ++i) {
-        TableIndexes table { found[i].name, {}, {}, {} };
+        TableIndexes table { found[i].name, found[i].withoutRowid, {}, {}, {} };
         rc = comparableIndexes(db, table.table, found[i].withoutRowid, table.indexes);
         if (table.indexes.empty())
             continue;
@@ -239,25 +240,60 @@ int tablesToCompare(sqlite3* db, std::vector<TableIndexes>& tables)
     return rc;
 }
 
-// One pass over the table's rows: the entries each of its indexes must hold; none unless the pass
-// ran to its end.
-int entriesFromTable(sqlite3* db, const TableIndexes& table, std::optional<std::vector<Entries>>& entries)
+// The rows of a table whose rowids lie from `first` to `last`.
+struct RowRange {
+    int64_t first;
+    int64_t last;
+};
+
+// One pass over the table's rows (those of `rows` only, when given): the entries each of its
+// indexes must hold for them; none unless the pass ran to its end.
+int entriesFromTable(sqlite3* db, const TableIndexes& table, std::optional<RowRange> rows,
+    std::optional<std::vector<Entries>>& entries)
 {
     std::vector<Entries> found(table.indexes.size());
     std::vector<uint64_t> hashes(table.columns.size());
-    const int rc = forEachRow(db,
-        "SELECT " + columnList(table.columns) + " FROM " + dbQuoted(table.table) + " NOT INDEXED",
-        [&](sqlite3_stmt* stmt) {
-            for (size_t c = 0; c < hashes.size(); ++c)
-                hashes[c] = valueHash(stmt, int(c));
-            for (size_t i = 0; i < found.size(); ++i) {
-                ++found[i].count;
-                found[i].digestSum += entryDigest(hashes, table.positions[i]);
-            }
-        });
+    std::string select
+        = "SELECT " + columnList(table.columns) + " FROM " + dbQuoted(table.table) + " NOT INDEXED";
+    if (rows)
+        select
+            += " WHERE rowid BETWEEN " + std::to_string(rows->first) + " AND " + std::to_string(rows->last);
+    const int rc = forEachRow(db, select, [&](sqlite3_stmt* stmt) {
+        for (size_t c = 0; c < hashes.size(); ++c)
+            hashes[c] = valueHash(stmt, int(c));
+        for (size_t i = 0; i < found.size(); ++i) {
+            ++found[i].count;
+            found[i].digestSum += entryDigest(hashes, table.positions[i]);
+        }
+    });
     if (rc == SQLITE_OK)
         entries = std::move(found);
     return rc;
+}
+
+// The rowid ranges that split a table's rows into parts of `rowsEach` rowids, from the lowest rowid
+// to the highest; one part, all rows, for a table without rowids or with few.
+std::vector<std::optional<RowRange>> tableParts(sqlite3* db, const TableIndexes& table, uint64_t rowsEach)
+{
+    int64_t lowest = 0, highest = 0;
+    bool rowids = false;
+    if (!table.withoutRowid)
+        forEachRow(
+            db, "SELECT min(rowid), max(rowid) FROM " + dbQuoted(table.table), [&](sqlite3_stmt* stmt) {
+                rowids = sqlite3_column_type(stmt, 0) != SQLITE_NULL;
+                lowest = sqlite3_column_int64(stmt, 0);
+                highest = sqlite3_column_int64(stmt, 1);
+            });
+    if (!rowids || uint64_t(highest) - uint64_t(lowest) < rowsEach)
+        return { std::nullopt };
+    std::vector<std::optional<RowRange>> parts;
+    for (int64_t first = lowest;; first = parts.back()->last + 1) {
+        const int64_t last
+            = uint64_t(highest) - uint64_t(first) < rowsEach ? highest : int64_t(first + rowsEach - 1);
+        parts.push_back(RowRange { first, last });
+        if (last == highest)
+            return parts;
+    }
 }
 
 // One pass over index `i` of the table alone: the entries it holds; none unless the pass ran to its
@@ -354,7 +390,7 @@ DatabaseHealth checkDatabase(sqlite3* db)
         rc = quickCheck(db, found.quickSound);
     for (size_t t = 0; t < tables.size() && rc == SQLITE_OK && found.quickSound && found.indexesAgree();
          ++t) {
-        rc = entriesFromTable(db, tables[t], found.fromTables[t]);
+        rc = entriesFromTable(db, tables[t], std::nullopt, found.fromTables[t]);
         for (size_t i = 0; i < tables[t].indexes.size() && rc == SQLITE_OK; ++i)
             rc = entriesFromIndex(db, tables[t], i, found.fromIndexes[t][i]);
     }
@@ -386,14 +422,29 @@ DatabaseHealth checkDatabaseFile(const std::string& path, int readers)
         found.quickSound = sound;
         return rc;
     });
-    for (size_t t = 0; t < tables.size(); ++t)
-        parts.push_back([&, t](sqlite3* db) {
-            std::optional<std::vector<Entries>> entries;
-            const int rc = entriesFromTable(db, tables[t], entries);
-            std::lock_guard lock(findingsLock);
-            found.fromTables[t] = std::move(entries);
-            return rc;
-        });
+    // A large table's rows are read in parts of their own, whose entries add up.
+    std::vector<std::vector<Entries>> sums(tables.size());
+    std::vector<size_t> partsLeft(tables.size());
+    for (size_t t = 0; t < tables.size(); ++t) {
+        sums[t].resize(tables[t].indexes.size());
+        const std::vector<std::optional<RowRange>> ranges = tableParts(first, tables[t], 65536);
+        partsLeft[t] = ranges.size();
+        for (const std::optional<RowRange>& rows : ranges)
+            parts.push_back([&, t, rows](sqlite3* db) {
+                std::optional<std::vector<Entries>> entries;
+                const int rc = entriesFromTable(db, tables[t], rows, entries);
+                std::lock_guard lock(findingsLock);
+                if (entries) {
+                    for (size_t i = 0; i < entries->size(); ++i) {
+                        sums[t][i].count += (*entries)[i].count;
+                        sums[t][i].digestSum += (*entries)[i].digestSum;
+                    }
+                    if (--partsLeft[t] == 0)
+                        found.fromTables[t] = sums[t];
+                }
+                return rc;
+            });
+    }
     for (size_t t = 0; t < tables.size(); ++t)
         for (size_t i = 0; i < tables[t].indexes.size(); ++i)
             parts.push_back([&, t, i](sqlite3* db) {

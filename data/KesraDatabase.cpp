@@ -183,10 +183,9 @@ void KesraDatabase::startCheck(std::function<void()> ended)
     // first. Once all of a log is in the file, the next write starts the log again from its
     // beginning, over frames that a reader of the log would still take for the pages they held;
     // an empty log only grows until the next checkpoint, and none runs until the check has ended.
-    int logFrames = 0, moved = 0;
     const int checkpoint = inTransaction()
         ? SQLITE_LOCKED
-        : sqlite3_wal_checkpoint_v2(handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
+        : sqlite3_wal_checkpoint_v2(handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_stmt* setting = nullptr;
     if (sqlite3_prepare_v2(handle(), "PRAGMA wal_autocheckpoint", -1, &setting, nullptr) == SQLITE_OK
         && sqlite3_step(setting) == SQLITE_ROW)
