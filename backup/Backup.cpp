@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -137,24 +137,6 @@ bool hasSqliteHeader(const std::string& path)
     bool complete = std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
     std::fclose(file);
     return complete && std::memcmp(bytes, header, sizeof bytes) == 0;
-}
-
-// The first row of a one-value statement as text; empty when it yields none or fails.
-std::string firstValue(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    std::string value;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        if (const unsigned char* text = sqlite3_column_text(stmt, 0))
-            value = reinterpret_cast<const char*>(text);
-    sqlite3_finalize(stmt);
-    return value;
-}
-
-// The data version of a database's AboutConfig row; 0 when it has none.
-int storedDataVersion(sqlite3* db)
-{
-    return std::atoi(firstValue(db, "SELECT version FROM AboutConfig ORDER BY _oid LIMIT 1").c_str());
 }
 
 // The cause that the system's error number of a failed file operation in `folder` names; a
@@ -385,7 +367,13 @@ BackupOutcome archiveDatabase(
     // The file alone then holds the database. Only a checkpoint writes to it, and none runs while
     // the exclusive transaction is open: no commit ends it before the caller's after the backup.
     if (!checkpointFully(db.handle())) {
-        if ((sqlite3_errcode(db.handle()) & 0xFF) == SQLITE_FULL)
+        const int error = sqlite3_errcode(db.handle()) & 0xFF;
+        // A log whose pages do not fit the file: the database is damaged, as a check would find.
+        if (error == SQLITE_CORRUPT || error == SQLITE_NOTADB) {
+            db.recordCheck(false);
+            return BackupOutcome::DatabaseDamaged;
+        }
+        if (error == SQLITE_FULL)
             tell(why, { ArchiveFailure::DiskFull, db.rootPath });
         return BackupOutcome::Failed;
     }
@@ -416,22 +404,19 @@ bool isUsableDatabaseFile(const std::string& path)
 {
     if (!hasSqliteHeader(path))
         return false;
-    sqlite3* db = nullptr;
-    // The file comes from outside: its schema may not run code of its own or be written through.
-    bool usable = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-        && sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK
-        && sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK
-        && registerBig5Collation(db) == SQLITE_OK
-        && sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
-        && hasProgramSchema(db, SchemaExtent::Earlier);
+    // Read as it stands, without locks, and without running code of its schema's own.
+    sqlite3* db = openFileAlone(path);
+    bool usable = db && hasProgramSchema(db, SchemaExtent::Earlier);
     // A database of an earlier data version is brought up to date by the next start; one of a
     // later version holds what this program cannot tell.
     const int version = usable ? storedDataVersion(db) : 0;
     usable = usable && version >= 1 && version <= currentDataVersion
-        && (version < currentDataVersion || hasProgramSchema(db, SchemaExtent::Complete))
-        && checkDatabase(db) == DatabaseHealth::Sound;
-    sqlite3_close_v2(db);
-    return usable;
+        && (version < currentDataVersion || hasProgramSchema(db, SchemaExtent::Complete));
+    sqlite3_close(db);
+    // Every core may take a part of the check: nothing else runs meanwhile.
+    return usable
+        && checkDatabaseFile(path, int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u)))
+        == DatabaseHealth::Sound;
 }
 
 bool restoreDatabaseFrom(
@@ -464,14 +449,12 @@ bool restoreDatabaseFrom(
 
     // Only the database entry is written, and only into the temporary file.
     bool found = false;
-    int32_t archivedDate = 0;
     TBackupFile::TRestoreFileEvent callerRestoreFile = archive.OnRestoreFile;
     TBackupFile::TNeedDiskEvent callerNeedDisk = archive.OnNeedDisk;
-    archive.OnRestoreFile = [&](TBackupFile&, std::string& name, int32_t date, bool& doRestore) {
+    archive.OnRestoreFile = [&](TBackupFile&, std::string& name, int32_t, bool& doRestore) {
         doRestore = !found && fs::path(name).filename() == entryName;
         if (doRestore) {
             found = true;
-            archivedDate = date;
             name = unpacked;
         }
     };
@@ -491,20 +474,31 @@ bool restoreDatabaseFrom(
             tell(why, { ArchiveFailure::ArchiveUnusable, {} });
         return dropUnpacked();
     }
-    if (!found || !isUsableDatabaseFile(unpacked)) {
+    if (!found) {
         tell(why, { ArchiveFailure::ArchiveUnusable, {} });
         return dropUnpacked();
     }
-    // It takes the live file's mode, so that every account that could open the database still can.
+    // It takes the live file's mode, so that every account that could open the database still can,
+    // and goes to the disk while it is checked.
     errno = 0;
-    if (fchmod(fd, liveFacts.st_mode & 07777) != 0 || !syncFile(fd)) {
+    if (fchmod(fd, liveFacts.st_mode & 07777) != 0) {
         tell(why, failureOf(errno, folder, true));
         return dropUnpacked();
     }
-    // Opening it for the check may have touched the file: it keeps the archived date.
-    if (int64_t seconds = TBackupFile::FromDosDateTime(archivedDate); seconds >= 0) {
-        timespec times[2] = { { 0, UTIME_OMIT }, { time_t(seconds), 0 } };
-        utimensat(AT_FDCWD, unpacked.c_str(), times, 0);
+    int syncError = 0;
+    std::thread sync([fd, &syncError] {
+        errno = 0;
+        syncError = syncFile(fd) ? 0 : (errno != 0 ? errno : EIO);
+    });
+    const bool usable = isUsableDatabaseFile(unpacked);
+    sync.join();
+    if (!usable) {
+        tell(why, { ArchiveFailure::ArchiveUnusable, {} });
+        return dropUnpacked();
+    }
+    if (syncError != 0) {
+        tell(why, failureOf(syncError, folder, true));
+        return dropUnpacked();
     }
 
     // A log of the old database must not be replayed into the new one.

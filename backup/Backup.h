@@ -76,7 +76,7 @@ bool isDatabaseFile(const KesraDatabase& db, const std::string& path);
 enum class BackupOutcome {
     Written,
     Failed, // nothing written, or a part that failed and was removed again
-    DatabaseDamaged, // checkDatabase found it damaged: nothing touched
+    DatabaseDamaged, // checkDatabase found it damaged, or its log does not fit it: nothing archived
 };
 
 // Why a backup or a restore failed, as far as it can be told.

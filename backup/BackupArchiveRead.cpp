@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -285,7 +286,12 @@ bool TBackupFile::DeCompress(QIODevice& from, QIODevice* to, bool write)
         return failed(3, 1);
     if (std::strncmp(magic, SegmentMagic, 4) != 0)
         return failed(5, 1);
-    const bool toFile = qobject_cast<QFile*>(to) != nullptr;
+    QFile* file = qobject_cast<QFile*>(to);
+    const bool toFile = file != nullptr;
+    // The unpacked bytes set out for the disk every few megabytes while the rest is unpacked, so
+    // that a flush of the whole file at the end (a restore's) has little left to wait for.
+    constexpr qint64 writebackStep = 8 << 20;
+    qint64 setOut = toFile ? file->pos() : 0;
     int64_t decoded = 0;
     int32_t length = 1;
     while (length != 0 && continueFlag) {
@@ -320,6 +326,10 @@ bool TBackupFile::DeCompress(QIODevice& from, QIODevice* to, bool write)
         processPendingEvents();
         if (toFile) {
             bytesProcessed += produced;
+            if (const qint64 at = file->pos(); at - setOut >= writebackStep) {
+                sync_file_range(file->handle(), setOut, at - setOut, SYNC_FILE_RANGE_WRITE);
+                setOut = at;
+            }
             fireProgress(currentFile, int(percentOf(bytesProcessed, totalBytes)));
         }
     }

@@ -350,6 +350,21 @@ bool sameTable(sqlite3* db, const SchemaObject& table, sqlite3* program, const S
     return true;
 }
 
+// SQLite's statistics tables as ANALYZE makes them (sqlite_stat2 and sqlite_stat3 by versions and
+// builds of the past): SQLite's own, not foreign. Opening the database drops them.
+bool isStatisticsTable(const SchemaObject& object)
+{
+    static const std::map<std::string, std::string> definitions = {
+        { "SQLITE_STAT1", "CREATE TABLE sqlite_stat1(tbl,idx,stat)" },
+        { "SQLITE_STAT2", "CREATE TABLE sqlite_stat2(tbl,idx,sampleno,sample)" },
+        { "SQLITE_STAT3", "CREATE TABLE sqlite_stat3(tbl,idx,neq,nlt,ndlt,sample)" },
+        { "SQLITE_STAT4", "CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)" },
+    };
+    const auto found = definitions.find(upper(object.name));
+    return object.type == "table" && found != definitions.end() && object.sql
+        && tokenize(*object.sql) == tokenize(found->second);
+}
+
 bool sameIndex(const SchemaObject& index, const SchemaObject& programIndex)
 {
     if (!index.sql || !programIndex.sql)
@@ -370,6 +385,8 @@ bool hasProgramSchema(sqlite3* db, SchemaExtent extent)
     if (!wanted || !objects)
         return false;
     for (const auto& [name, object] : *objects) {
+        if (isStatisticsTable(object))
+            continue;
         auto found = wanted->find(name);
         if (found == wanted->end() || found->second.type != object.type
             || upper(found->second.table) != upper(object.table))
@@ -383,7 +400,20 @@ bool hasProgramSchema(sqlite3* db, SchemaExtent extent)
     // Every start makes the indexes a database lacks, so an archive made before an index was
     // added still restores; its tables must all be there.
     const auto tables = [](const std::map<std::string, SchemaObject>& all) {
-        return std::count_if(all.begin(), all.end(), [](const auto& each) { return each.second.type == "table"; });
+        return std::count_if(all.begin(), all.end(),
+            [](const auto& each) { return each.second.type == "table" && !isStatisticsTable(each.second); });
     };
     return extent == SchemaExtent::Earlier || tables(*objects) == tables(*wanted);
+}
+
+int storedDataVersion(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "SELECT version FROM AboutConfig ORDER BY _oid LIMIT 1", -1, &stmt, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
 }

@@ -16,6 +16,10 @@ enum class SchemaExtent {
 // True when every table and index of `db` is one that the program makes, defined exactly as the
 // program defines it (names, column types, NOT NULL and conflict clauses, defaults, collations,
 // keys, CHECK and generated columns), and the database holds nothing else: no other table,
-// column, index, trigger or view. Definitions are compared token by token, so spacing, comments
+// column, index, trigger or view, only SQLite's own statistics tables (made by ANALYZE, which
+// opening the database drops). Definitions are compared token by token, so spacing, comments
 // and the case of keywords do not matter, and SQLite's own reading of every column must agree.
 bool hasProgramSchema(sqlite3* db, SchemaExtent extent);
+
+// The data version of a database's AboutConfig row; 0 when it has none or it cannot be read.
+int storedDataVersion(sqlite3* db);

@@ -241,8 +241,9 @@ BackupOutcome TBackupForm::backupDatabaseTo(const QString& path)
         outcome = ::backupDatabaseTo(mainDatabase, BackupFile1, writingArchive, &why);
     }
     writingArchive.clear();
-    if (outcome != BackupOutcome::Written)
+    if (outcome != BackupOutcome::Written && !(outcome == BackupOutcome::DatabaseDamaged && damageTold))
         infoBox(outcomeMessage(outcome, why), this);
+    damageTold = damageTold || outcome == BackupOutcome::DatabaseDamaged;
     ui->ProgressBar1->hide();
     mainDatabase.commit();
     return outcome;
@@ -278,10 +279,10 @@ void TBackupForm::runAutomaticBackup(TakeBackup take, bool countOnlyWhenWritten)
     KesraCursor<BackupRecord> cursor(dbCursorForUpdate);
     BackupRecord* row = selectBackupRecord(cursor);
     BackupRecord taken = *row;
-    // A database found damaged was refused with its message once; no copy of it can be made.
-    std::optional<std::string> fileName;
-    if (!mainDatabase.foundDamaged())
-        fileName = take(taken, mainDatabase.dbName);
+    // A database found damaged was told so once. The copy checks it again all the same: a check
+    // that found damage must never keep a sound database from its copies.
+    damageTold = mainDatabase.foundDamaged();
+    const std::optional<std::string> fileName = take(taken, mainDatabase.dbName);
     if (fileName) {
         showAutoBackup();
         // The settings move on only once the copies are on disk, so that after a crash meanwhile

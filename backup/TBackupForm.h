@@ -34,7 +34,7 @@ public:
     void runExitBackup();
     // Archives the database into one file at `path`, which takes the place of a file of that name
     // once complete; "備份失敗." when that fails, and the damaged-database message when the
-    // database is damaged.
+    // database is damaged, unless its damage was told already.
     BackupOutcome backupDatabaseTo(const QString& path);
 
     TBackupFile BackupFile1;
@@ -82,4 +82,6 @@ private:
     std::string writingArchive;
     // The text of the archive component's last error.
     QString componentError;
+    // The damage of the database was told already: an automatic backup that finds it says no more.
+    bool damageTold = false;
 };

@@ -1,9 +1,11 @@
 // Backup and restore of ten busy years (a copy in a temporary data folder), beside plain SQLite's
-// own checks of the same file and plain zlib doing the archive's work in one thread. Both check
-// every page and every index against its table, which plain SQLite does with its integrity check:
-// a backup beside the integrity check and deflating the file at level 1, a restore beside
-// inflating the archive's blocks and the integrity check of the result. Also the first start of a
-// day, which makes the daily backup. Run by hand: build/bench/backup_bench.
+// own checks of the same file and plain zlib doing the archive's work in one thread. A backup
+// checks every page and every index against its table, which plain SQLite does with its integrity
+// check: it is timed beside the integrity check and deflating the file at level 1. A restore is
+// timed beside inflating the archive's blocks and SQLite's quick check of the result, which
+// compares no index with its table: the restore's comparison of the indexes runs on other cores
+// meanwhile. Also the first start of a day, which makes the daily backup. Run by hand:
+// build/bench/backup_bench.
 #include "BusyYears.h"
 #include "Comparison.h"
 #include "backup/Backup.h"
@@ -194,7 +196,7 @@ int main(int argc, char** argv)
     std::printf("archive: %.1f MB\n", double(QFileInfo(QString::fromStdString(archived)).size()) / 1e6);
 
     // Restore: the archive unpacked, checked (schema, version, pages and indexes), flushed to disk
-    // and renamed over the database, beside inflating the archive and the integrity check of the
+    // and renamed over the database, beside inflating the archive and the quick check of the
     // result.
     std::vector<double> restores, plainRestores;
     const std::string inflated = folder.filePath("inflated.kes").toStdString();
@@ -206,12 +208,12 @@ int main(int argc, char** argv)
         mainDatabase.open(programDatabaseName);
         plainRestores.push_back(elapsedMs([&] {
             plainInflateArchive(archived, inflated);
-            plainCheck(inflated, "PRAGMA integrity_check", wholeFileKiB);
+            plainCheck(inflated, "PRAGMA quick_check", 0);
         }));
     }
     const double restore = Comparison::median(restores);
     Comparison::print(
-        "restore (unpack, check, sync, rename)", restore, Comparison::median(plainRestores), 1.5);
+        "restore (unpack, check, sync, rename)", restore, Comparison::median(plainRestores), 1.3);
     Comparison::printAlone("restore", restore, 10000);
 
     // The first start of a day: the database opened, upgraded and read, and the daily backup made

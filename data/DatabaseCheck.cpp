@@ -3,10 +3,16 @@
 #include "data/Big5.h"
 #include "data/dbTableStatements.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <sqlite3.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -189,54 +195,172 @@ bool readsIndexAlone(sqlite3* db, const std::string& select)
     return covering;
 }
 
-// Compares every comparable index of `table` with its rows: one pass over the table for all its
-// indexes, then one over each index.
-int compareIndexes(sqlite3* db, const std::string& table, bool withoutRowid, bool& agree)
-{
+// The comparable indexes of a table, and every column they hold once, in the order of a pass over
+// the table's rows.
+struct TableIndexes {
+    std::string table;
+    bool withoutRowid = false;
     std::vector<IndexDefinition> indexes;
-    int rc = comparableIndexes(db, table, withoutRowid, indexes);
-    if (rc != SQLITE_OK || indexes.empty())
-        return rc;
-
     std::vector<std::string> columns;
-    std::vector<std::vector<int>> positions(indexes.size());
-    std::map<std::string, int> positionOf;
-    for (size_t i = 0; i < indexes.size(); ++i)
-        for (const std::string& column : indexes[i].columns) {
-            auto [at, added] = positionOf.emplace(column, int(columns.size()));
-            if (added)
-                columns.push_back(column);
-            positions[i].push_back(at->second);
-        }
-    std::vector<Entries> fromTable(indexes.size());
-    std::vector<uint64_t> hashes(columns.size());
-    rc = forEachRow(db, "SELECT " + columnList(columns) + " FROM " + dbQuoted(table) + " NOT INDEXED",
+    // For each index, the places of its columns in `columns`.
+    std::vector<std::vector<int>> positions;
+};
+
+// The tables of the database whose indexes can be compared with their rows.
+int tablesToCompare(sqlite3* db, std::vector<TableIndexes>& tables)
+{
+    struct Table {
+        std::string name;
+        bool withoutRowid;
+    };
+    std::vector<Table> found;
+    int rc = forEachRow(db,
+        "SELECT name, wr FROM pragma_table_list WHERE schema='main' AND type='table'"
+        " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
         [&](sqlite3_stmt* stmt) {
-            for (size_t c = 0; c < columns.size(); ++c)
-                hashes[c] = valueHash(stmt, int(c));
-            for (size_t i = 0; i < indexes.size(); ++i) {
-                ++fromTable[i].count;
-                fromTable[i].digestSum += entryDigest(hashes, positions[i]);
-            }
+            found.push_back({ textOf(stmt, 0), sqlite3_column_int(stmt, 1) != 0 });
         });
-    for (size_t i = 0; i < indexes.size() && rc == SQLITE_OK && agree; ++i) {
-        std::vector<int> all(indexes[i].columns.size());
-        for (size_t c = 0; c < all.size(); ++c)
-            all[c] = int(c);
-        const std::string select = "SELECT " + columnList(indexes[i].columns) + " FROM " + dbQuoted(table)
-            + " INDEXED BY " + dbQuoted(indexes[i].name);
-        if (!readsIndexAlone(db, select))
+    for (size_t i = 0; i < found.size() && rc == SQLITE_OK; ++i) {
+        TableIndexes table { found[i].name, found[i].withoutRowid, {}, {}, {} };
+        rc = comparableIndexes(db, table.table, found[i].withoutRowid, table.indexes);
+        if (table.indexes.empty())
             continue;
-        Entries fromIndex;
-        rc = forEachRow(db, select, [&](sqlite3_stmt* stmt) {
-            for (size_t c = 0; c < all.size(); ++c)
-                hashes[c] = valueHash(stmt, int(c));
-            ++fromIndex.count;
-            fromIndex.digestSum += entryDigest(hashes, all);
-        });
-        agree = fromIndex == fromTable[i];
+        std::map<std::string, int> positionOf;
+        for (const IndexDefinition& index : table.indexes) {
+            table.positions.emplace_back();
+            for (const std::string& column : index.columns) {
+                auto [at, added] = positionOf.emplace(column, int(table.columns.size()));
+                if (added)
+                    table.columns.push_back(column);
+                table.positions.back().push_back(at->second);
+            }
+        }
+        tables.push_back(std::move(table));
     }
     return rc;
+}
+
+// The rows of a table whose rowids lie from `first` to `last`.
+struct RowRange {
+    int64_t first;
+    int64_t last;
+};
+
+// One pass over the table's rows (those of `rows` only, when given): the entries each of its
+// indexes must hold for them; none unless the pass ran to its end.
+int entriesFromTable(sqlite3* db, const TableIndexes& table, std::optional<RowRange> rows,
+    std::optional<std::vector<Entries>>& entries)
+{
+    std::vector<Entries> found(table.indexes.size());
+    std::vector<uint64_t> hashes(table.columns.size());
+    std::string select
+        = "SELECT " + columnList(table.columns) + " FROM " + dbQuoted(table.table) + " NOT INDEXED";
+    if (rows)
+        select
+            += " WHERE rowid BETWEEN " + std::to_string(rows->first) + " AND " + std::to_string(rows->last);
+    const int rc = forEachRow(db, select, [&](sqlite3_stmt* stmt) {
+        for (size_t c = 0; c < hashes.size(); ++c)
+            hashes[c] = valueHash(stmt, int(c));
+        for (size_t i = 0; i < found.size(); ++i) {
+            ++found[i].count;
+            found[i].digestSum += entryDigest(hashes, table.positions[i]);
+        }
+    });
+    if (rc == SQLITE_OK)
+        entries = std::move(found);
+    return rc;
+}
+
+// The rowid ranges that split a table's rows into parts of `rowsEach` rowids, from the lowest rowid
+// to the highest; one part, all rows, for a table without rowids or with few.
+std::vector<std::optional<RowRange>> tableParts(sqlite3* db, const TableIndexes& table, uint64_t rowsEach)
+{
+    int64_t lowest = 0, highest = 0;
+    bool rowids = false;
+    if (!table.withoutRowid)
+        forEachRow(
+            db, "SELECT min(rowid), max(rowid) FROM " + dbQuoted(table.table), [&](sqlite3_stmt* stmt) {
+                rowids = sqlite3_column_type(stmt, 0) != SQLITE_NULL;
+                lowest = sqlite3_column_int64(stmt, 0);
+                highest = sqlite3_column_int64(stmt, 1);
+            });
+    if (!rowids || uint64_t(highest) - uint64_t(lowest) < rowsEach)
+        return { std::nullopt };
+    std::vector<std::optional<RowRange>> parts;
+    for (int64_t first = lowest;; first = parts.back()->last + 1) {
+        const int64_t last
+            = uint64_t(highest) - uint64_t(first) < rowsEach ? highest : int64_t(first + rowsEach - 1);
+        parts.push_back(RowRange { first, last });
+        if (last == highest)
+            return parts;
+    }
+}
+
+// One pass over index `i` of the table alone: the entries it holds; none unless the pass ran to its
+// end, and none when SQLite would not read the index alone (an index the quick check alone covers).
+int entriesFromIndex(sqlite3* db, const TableIndexes& table, size_t i, std::optional<Entries>& entries)
+{
+    const IndexDefinition& index = table.indexes[i];
+    const std::string select = "SELECT " + columnList(index.columns) + " FROM " + dbQuoted(table.table)
+        + " INDEXED BY " + dbQuoted(index.name);
+    entries.reset();
+    if (!readsIndexAlone(db, select))
+        return SQLITE_OK;
+    std::vector<int> all(index.columns.size());
+    for (size_t c = 0; c < all.size(); ++c)
+        all[c] = int(c);
+    std::vector<uint64_t> hashes(all.size());
+    Entries found;
+    const int rc = forEachRow(db, select, [&](sqlite3_stmt* stmt) {
+        for (size_t c = 0; c < hashes.size(); ++c)
+            hashes[c] = valueHash(stmt, int(c));
+        ++found.count;
+        found.digestSum += entryDigest(hashes, all);
+    });
+    if (rc == SQLITE_OK)
+        entries = found;
+    return rc;
+}
+
+// SQLite's quick check; `sound` tells what it found when it ran to its end.
+int quickCheck(sqlite3* db, bool& sound)
+{
+    std::string verdict;
+    const int rc
+        = forEachRow(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* stmt) { verdict = textOf(stmt, 0); });
+    sound = verdict == "ok";
+    return rc;
+}
+
+// What the parts of a check found: the quick check's verdict, the entries each table's rows call
+// for, and those each index holds (each only once its pass ran to its end).
+struct Findings {
+    bool quickSound = false;
+    std::vector<std::optional<std::vector<Entries>>> fromTables;
+    std::vector<std::vector<std::optional<Entries>>> fromIndexes;
+
+    explicit Findings(const std::vector<TableIndexes>& tables)
+        : fromTables(tables.size())
+        , fromIndexes(tables.size())
+    {
+        for (size_t t = 0; t < tables.size(); ++t)
+            fromIndexes[t].resize(tables[t].indexes.size());
+    }
+    // Every index read alone holds exactly the entries of its table's rows, as far as both passes
+    // ran.
+    bool indexesAgree() const
+    {
+        for (size_t t = 0; t < fromTables.size(); ++t)
+            for (size_t i = 0; i < fromIndexes[t].size(); ++i)
+                if (fromTables[t] && fromIndexes[t][i] && *fromIndexes[t][i] != (*fromTables[t])[i])
+                    return false;
+        return true;
+    }
+};
+
+int stopWhenAsked(void* stop)
+{
+    return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0;
 }
 
 } // namespace
@@ -259,28 +383,112 @@ DatabaseHealth checkDatabase(sqlite3* db)
 {
     if (!db)
         return DatabaseHealth::NotChecked;
-    std::string verdict;
-    int rc = forEachRow(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* stmt) { verdict = textOf(stmt, 0); });
+    std::vector<TableIndexes> tables;
+    int rc = tablesToCompare(db, tables);
+    Findings found(tables);
+    if (rc == SQLITE_OK)
+        rc = quickCheck(db, found.quickSound);
+    for (size_t t = 0; t < tables.size() && rc == SQLITE_OK && found.quickSound && found.indexesAgree();
+         ++t) {
+        rc = entriesFromTable(db, tables[t], std::nullopt, found.fromTables[t]);
+        for (size_t i = 0; i < tables[t].indexes.size() && rc == SQLITE_OK; ++i)
+            rc = entriesFromIndex(db, tables[t], i, found.fromIndexes[t][i]);
+    }
     if (rc != SQLITE_OK)
         return healthOf(rc);
-    if (verdict != "ok")
-        return DatabaseHealth::Damaged;
+    return found.quickSound && found.indexesAgree() ? DatabaseHealth::Sound : DatabaseHealth::Damaged;
+}
 
-    struct Table {
-        std::string name;
-        bool withoutRowid;
+DatabaseHealth checkDatabaseFile(const std::string& path, int readers)
+{
+    sqlite3* first = openFileAlone(path);
+    if (!first)
+        return DatabaseHealth::NotChecked;
+    std::vector<TableIndexes> tables;
+    const int listed = tablesToCompare(first, tables);
+    if (listed != SQLITE_OK) {
+        sqlite3_close(first);
+        return healthOf(listed);
+    }
+    // The quick check, the longest part, first; then each table's rows, then each index. What the
+    // parts find is kept under a lock, so that each reader can tell whether the indexes agree so far.
+    Findings found(tables);
+    std::mutex findingsLock;
+    std::vector<std::function<int(sqlite3*)>> parts;
+    parts.push_back([&](sqlite3* db) {
+        bool sound = false;
+        const int rc = quickCheck(db, sound);
+        std::lock_guard lock(findingsLock);
+        found.quickSound = sound;
+        return rc;
+    });
+    // A large table's rows are read in parts of their own, whose entries add up.
+    std::vector<std::vector<Entries>> sums(tables.size());
+    std::vector<size_t> partsLeft(tables.size());
+    for (size_t t = 0; t < tables.size(); ++t) {
+        sums[t].resize(tables[t].indexes.size());
+        const std::vector<std::optional<RowRange>> ranges = tableParts(first, tables[t], 65536);
+        partsLeft[t] = ranges.size();
+        for (const std::optional<RowRange>& rows : ranges)
+            parts.push_back([&, t, rows](sqlite3* db) {
+                std::optional<std::vector<Entries>> entries;
+                const int rc = entriesFromTable(db, tables[t], rows, entries);
+                std::lock_guard lock(findingsLock);
+                if (entries) {
+                    for (size_t i = 0; i < entries->size(); ++i) {
+                        sums[t][i].count += (*entries)[i].count;
+                        sums[t][i].digestSum += (*entries)[i].digestSum;
+                    }
+                    if (--partsLeft[t] == 0)
+                        found.fromTables[t] = sums[t];
+                }
+                return rc;
+            });
+    }
+    for (size_t t = 0; t < tables.size(); ++t)
+        for (size_t i = 0; i < tables[t].indexes.size(); ++i)
+            parts.push_back([&, t, i](sqlite3* db) {
+                std::optional<Entries> entries;
+                const int rc = entriesFromIndex(db, tables[t], i, entries);
+                std::lock_guard lock(findingsLock);
+                found.fromIndexes[t][i] = entries;
+                return rc;
+            });
+
+    // Each reader takes the next part that none has taken; the first failure or damage stops all.
+    // A part not run keeps the error it was given.
+    std::atomic<size_t> next { 0 };
+    std::atomic<bool> stop { false };
+    std::vector<int> results(parts.size(), SQLITE_INTERRUPT);
+    auto read = [&](sqlite3* db) {
+        if (!db) {
+            stop = true;
+            return;
+        }
+        sqlite3_progress_handler(db, 1000, stopWhenAsked, &stop);
+        for (size_t part = next++; part < parts.size() && !stop; part = next++) {
+            const int rc = parts[part](db);
+            std::lock_guard lock(findingsLock);
+            results[part] = rc;
+            if (rc != SQLITE_OK || (part == 0 && !found.quickSound) || !found.indexesAgree())
+                stop = true;
+        }
+        sqlite3_close(db);
     };
-    std::vector<Table> tables;
-    rc = forEachRow(db,
-        "SELECT name, wr FROM pragma_table_list WHERE schema='main' AND type='table'"
-        " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-        [&](sqlite3_stmt* stmt) {
-            tables.push_back({ textOf(stmt, 0), sqlite3_column_int(stmt, 1) != 0 });
-        });
-    bool agree = true;
-    for (size_t i = 0; i < tables.size() && rc == SQLITE_OK && agree; ++i)
-        rc = compareIndexes(db, tables[i].name, tables[i].withoutRowid, agree);
-    if (rc != SQLITE_OK)
-        return healthOf(rc);
-    return agree ? DatabaseHealth::Sound : DatabaseHealth::Damaged;
+    std::vector<std::thread> others;
+    for (int reader = 1; reader < std::min(readers, int(parts.size())); ++reader)
+        others.emplace_back([&] { read(openFileAlone(path)); });
+    read(first);
+    for (std::thread& other : others)
+        other.join();
+
+    // Damage found is damage, whatever the parts that it stopped say.
+    const bool quickRan = results.front() == SQLITE_OK;
+    if ((quickRan && !found.quickSound) || !found.indexesAgree()
+        || std::any_of(results.begin(), results.end(),
+            [](int result) { return healthOf(result) == DatabaseHealth::Damaged; }))
+        return DatabaseHealth::Damaged;
+    return std::all_of(results.begin(), results.end(), [](int result) { return result == SQLITE_OK; })
+        ? DatabaseHealth::Sound
+        : DatabaseHealth::NotChecked;
 }

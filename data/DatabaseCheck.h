@@ -28,3 +28,9 @@ enum class DatabaseHealth {
 // entry, with the same values, for each row of its table: the quick check does not compare an index
 // with its table, and an index with a wrong key finds no record where one exists.
 DatabaseHealth checkDatabase(sqlite3* db);
+
+// The same check of a database file that nothing writes meanwhile, read by up to `readers`
+// connections at once, each its own (openFileAlone): the quick check on one while the others
+// compare each table's rows and each of its indexes, a pass each. The first damage or failure
+// stops the others.
+DatabaseHealth checkDatabaseFile(const std::string& path, int readers);

@@ -179,18 +179,27 @@ void KesraDatabase::startCheck(std::function<void()> ended)
     // One check for each opening: its connection stays open until the database closes.
     if (!handle() || checker.joinable() || checkConnection)
         return;
-    // The check reads the log as it was: it must not be emptied into the file and started again
-    // meanwhile, which only a checkpoint does.
+    // The check reads the file alone: every committed page is moved into it and the log emptied
+    // first. Once all of a log is in the file, the next write starts the log again from its
+    // beginning, over frames that a reader of the log would still take for the pages they held;
+    // an empty log only grows until the next checkpoint, and none runs until the check has ended.
+    const int checkpoint = inTransaction()
+        ? SQLITE_LOCKED
+        : sqlite3_wal_checkpoint_v2(handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_stmt* setting = nullptr;
     if (sqlite3_prepare_v2(handle(), "PRAGMA wal_autocheckpoint", -1, &setting, nullptr) == SQLITE_OK
         && sqlite3_step(setting) == SQLITE_ROW)
         pausedCheckpoints = sqlite3_column_int(setting, 0);
     sqlite3_finalize(setting);
     sqlite3_wal_autocheckpoint(handle(), 0);
-    checkHealth = int(DatabaseHealth::NotChecked);
+    // A log that cannot be moved into the file is damaged (its pages do not fit the file) or the
+    // file cannot take it now: the check tells the one and leaves the other for another day.
+    const int primary = checkpoint & 0xFF;
+    checkHealth = int(primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? DatabaseHealth::Damaged
+                                                                            : DatabaseHealth::NotChecked);
     stopChecking = false;
-    checker = std::thread([this, file = databaseFile(), ended = std::move(ended)] {
-        sqlite3* db = openFileWithLog(file);
+    checker = std::thread([this, file = databaseFile(), ended = std::move(ended), checkpoint] {
+        sqlite3* db = checkpoint == SQLITE_OK ? openFileWithLog(file) : nullptr;
         checkConnection = db;
         if (db && !stopChecking) {
             // finishCheck interrupts the statement that runs; the handler stops the ones after it.

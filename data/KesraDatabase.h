@@ -53,10 +53,13 @@ public:
     std::string lockFile() const { return rootPath + "/" + dbName + ".lock"; }
 
     // A check of the open database (checkDatabase) on a thread of its own, so that nothing waits
-    // for it. It reads the file and its log as they stand when it begins, through a connection of
-    // its own that takes no lock; until it has ended, nothing moves the log into the file (which
-    // would change what it reads). `ended` is called on the checking thread; the program then calls
-    // finishCheck on its own thread. One check runs at most for each opening of the database.
+    // for it. It moves the log into the file first (called with no transaction open; a log that
+    // cannot be moved for damage counts as a damaged database) and reads the database as it stands
+    // then, through a connection of its own that takes no lock; until it has ended, nothing moves
+    // the log into the file again (which would change what it reads), so whatever is committed
+    // meanwhile does not touch what it reads. `ended` is called on the checking thread; the
+    // program then calls finishCheck on its own thread. One check runs at most for each opening
+    // of the database.
     void startCheck(std::function<void()> ended);
     // Ends the check, at once when `interrupt`, else when it is done, and lets the log be moved
     // into the file again. Whether the database was found sound; nothing when no check ran to its

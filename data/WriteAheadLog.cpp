@@ -1,7 +1,11 @@
 #include "data/WriteAheadLog.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,14 +51,70 @@ bool isPageSize(uint32_t size)
     return size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
 }
 
+// A regular file opened for reading without waiting for a writer (a FIFO) or a device; closed
+// with the object.
+class RegularFile {
+public:
+    explicit RegularFile(const std::string& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+    {
+        struct stat facts { };
+        if (fd >= 0 && (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~RegularFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // Reads exactly `size` bytes at the current position; false at the end or on an error.
+    bool read(void* into, size_t size)
+    {
+        auto* bytes = static_cast<char*>(into);
+        while (size > 0) {
+            const ssize_t got = fd >= 0 ? ::read(fd, bytes, size) : -1;
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            bytes += got;
+            size -= size_t(got);
+        }
+        return true;
+    }
+
+private:
+    int fd;
+};
+
 } // namespace
+
+FileAtPath lookAtFile(const std::string& path)
+{
+    struct stat facts { };
+    if (stat(path.c_str(), &facts) != 0)
+        return errno == ENOENT ? FileAtPath::Missing : FileAtPath::NotReadable;
+    if (!S_ISREG(facts.st_mode))
+        return FileAtPath::NotAFile;
+    // The rights as the system applies them to this process (access() asks for the real user's).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? FileAtPath::Missing : FileAtPath::NotReadable;
+    ::close(fd);
+    return FileAtPath::Readable;
+}
 
 WriteAheadLog readWriteAheadLog(const std::string& path)
 {
     WriteAheadLog log;
-    std::ifstream file(path, std::ios::binary);
+    RegularFile file(path);
     unsigned char header[logHeaderSize];
-    if (!file.read(reinterpret_cast<char*>(header), logHeaderSize))
+    if (!file.read(header, logHeaderSize))
         return log;
     const uint32_t magic = bigEndian(header);
     const uint32_t pageSize = bigEndian(header + 8);
@@ -68,9 +128,10 @@ WriteAheadLog readWriteAheadLog(const std::string& path)
     // Frames count once a later frame ends their transaction; those after the last such one are
     // the part of a transaction that never committed.
     WriteAheadLog pending;
+    bool firstPageSeen = false;
+    uint32_t highestPageOfTransaction = 0;
     std::vector<unsigned char> frame(frameHeaderSize + pageSize);
-    for (int frames = 1; file.read(reinterpret_cast<char*>(frame.data()), std::streamsize(frame.size()));
-         ++frames) {
+    for (int frames = 1; file.read(frame.data(), frame.size()); ++frames) {
         const uint32_t page = bigEndian(frame.data());
         if (page == 0 || std::memcmp(frame.data() + 8, header + 16, 8) != 0)
             break;
@@ -78,7 +139,9 @@ WriteAheadLog readWriteAheadLog(const std::string& path)
         checksum.add(frame.data() + frameHeaderSize, pageSize);
         if (!checksum.matches(frame.data() + 16))
             break;
+        highestPageOfTransaction = std::max(highestPageOfTransaction, page);
         if (page == 1) {
+            firstPageSeen = true;
             const uint32_t counter = bigEndian(frame.data() + frameHeaderSize + 24);
             if (!pending.lowestCounter || counter < *pending.lowestCounter)
                 pending.lowestCounter = counter;
@@ -88,6 +151,15 @@ WriteAheadLog readWriteAheadLog(const std::string& path)
         if (const uint32_t pagesAfterCommit = bigEndian(frame.data() + 4); pagesAfterCommit != 0) {
             pending.committedFrames = frames;
             pending.pagesAfterReplay = pagesAfterCommit;
+            pending.pageBeyondSize = pending.pageBeyondSize || highestPageOfTransaction > pagesAfterCommit;
+            highestPageOfTransaction = 0;
+            if (!firstPageSeen) {
+                if (pending.lowestSizeBeforeFirstPage == 0
+                    || pagesAfterCommit < pending.lowestSizeBeforeFirstPage)
+                    pending.lowestSizeBeforeFirstPage = pagesAfterCommit;
+                pending.highestSizeBeforeFirstPage
+                    = std::max(pending.highestSizeBeforeFirstPage, pagesAfterCommit);
+            }
             log = pending;
         }
     }
@@ -99,8 +171,8 @@ std::optional<DatabaseHeader> readDatabaseHeader(const std::string& path)
 {
     static const char magic[16] = "SQLite format 3";
     unsigned char header[100];
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header, magic, 16) != 0)
+    RegularFile file(path);
+    if (!file.read(header, sizeof header) || std::memcmp(header, magic, 16) != 0)
         return std::nullopt;
     // Two bytes, where 1 stands for 65536.
     const uint32_t pageSize = uint32_t(header[16]) << 8 | header[17];

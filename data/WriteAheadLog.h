@@ -19,14 +19,33 @@ struct WriteAheadLog {
     // read with the first page plus one, so the counters of one database only grow.
     std::optional<uint32_t> lowestCounter;
     std::optional<uint32_t> highestCounter;
+    // The sizes, in pages, that the replayed transactions which end before the first frame of page
+    // 1 leave the database in, lowest and highest; 0 when the first transaction holds page 1. The
+    // size is kept in the first page, so a transaction that does not write it keeps the size.
+    uint32_t lowestSizeBeforeFirstPage = 0;
+    uint32_t highestSizeBeforeFirstPage = 0;
+    // A replayed frame holds a page beyond the size its transaction leaves the database in, which
+    // only a transaction that shrinks the database writes.
+    bool pageBeyondSize = false;
 };
 
+// Reads the log at `path`; an empty one for anything but a regular file that can be read.
 WriteAheadLog readWriteAheadLog(const std::string& path);
 
 // The page size and change counter from the header of a database file; none when the file does not
-// begin with an SQLite header.
+// begin with an SQLite header or is no regular file that can be read.
 struct DatabaseHeader {
     uint32_t pageSize = 0;
     uint32_t changeCounter = 0;
 };
 std::optional<DatabaseHeader> readDatabaseHeader(const std::string& path);
+
+// What stands at a path, found without waiting: opening a FIFO or a device for reading can wait for
+// a writer forever, as SQLite's opening of a database, its log or its journal would.
+enum class FileAtPath {
+    Missing,
+    Readable, // a regular file that this process may read
+    NotReadable, // a regular file, or a folder on the way, that this process may not read
+    NotAFile, // a FIFO, a device, a socket or a folder
+};
+FileAtPath lookAtFile(const std::string& path);

@@ -62,7 +62,22 @@ bool dbDatabase::openFile(const std::string& filePath)
         begin();
         for (const dbTableDescriptor* table : dbTableDescriptor::registry())
             ensureTable(*table);
+        // SQLite's statistics (left by a hand-run ANALYZE or a tool's PRAGMA optimize) would change
+        // the plans of the program's statements, which are chosen for the data without them.
+        std::vector<std::string> statistics;
+        forEachRowOnce("SELECT name FROM sqlite_schema WHERE type='table' AND name LIKE 'sqlite\\_stat%' "
+                       "ESCAPE '\\'",
+            "statistics", [&](sqlite3_stmt* stmt) {
+                statistics.push_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            });
+        for (const std::string& table : statistics)
+            run("DROP TABLE " + dbQuoted(table));
         commit();
+        // A connection keeps the statistics it loaded with the schema: a new one plans without them.
+        if (!statistics.empty()) {
+            close();
+            return openFile(filePath);
+        }
     } catch (const dbException&) {
         close();
         return false;

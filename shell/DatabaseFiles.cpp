@@ -2,6 +2,7 @@
 
 #include "backup/ProgramSchema.h"
 #include "data/DatabaseCheck.h"
+#include "data/SettingRecords.h"
 #include "data/WriteAheadLog.h"
 
 #include <filesystem>
@@ -10,9 +11,10 @@
 
 namespace {
 
-enum class Schema { Program, Foreign, Unreadable };
+enum class Schema { Program, Newer, Foreign, Unreadable };
 
-// Whether the tables that a connection reads are the program's, of this or an earlier version.
+// Whether the tables that a connection reads are the program's, of this or an earlier version, or
+// of a later one; closes the connection.
 Schema schemaOf(sqlite3* db)
 {
     sqlite3_stmt* stmt = nullptr;
@@ -20,16 +22,22 @@ Schema schemaOf(sqlite3* db)
         && sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr) == SQLITE_OK
         && sqlite3_step(stmt) == SQLITE_ROW;
     sqlite3_finalize(stmt);
-    Schema schema = !readable                         ? Schema::Unreadable
-        : hasProgramSchema(db, SchemaExtent::Earlier) ? Schema::Program
-                                                      : Schema::Foreign;
+    Schema schema = !readable                          ? Schema::Unreadable
+        : !hasProgramSchema(db, SchemaExtent::Earlier) ? Schema::Foreign
+        : storedDataVersion(db) > currentDataVersion   ? Schema::Newer
+                                                       : Schema::Program;
     sqlite3_close(db);
     return schema;
 }
 
 bool fitsFile(const WriteAheadLog& log, const DatabaseHeader& header, int64_t fileSize)
 {
-    if (log.pageSize != header.pageSize || int64_t(log.pagesAfterReplay) * log.pageSize < fileSize)
+    const int64_t pageSize = log.pageSize;
+    if (log.pageSize != header.pageSize || log.pageBeyondSize || log.pagesAfterReplay * pageSize < fileSize)
+        return false;
+    if (log.highestSizeBeforeFirstPage != 0
+        && (log.lowestSizeBeforeFirstPage != log.highestSizeBeforeFirstPage
+            || log.highestSizeBeforeFirstPage * pageSize > fileSize))
         return false;
     const uint64_t counter = header.changeCounter;
     return !log.lowestCounter || (*log.lowestCounter <= counter + 1 && *log.highestCounter >= counter);
@@ -40,10 +48,25 @@ bool fitsFile(const WriteAheadLog& log, const DatabaseHeader& header, int64_t fi
 DatabaseFiles inspectDatabaseFiles(const std::string& file)
 {
     DatabaseFiles found;
-    // SQLite keeps the log beside the file that a symbolic link names.
+    // SQLite keeps the log and the journal beside the file that a symbolic link names.
     std::error_code ec;
     const std::filesystem::path named = std::filesystem::canonical(file, ec);
-    const WriteAheadLog log = readWriteAheadLog((ec ? file : named.string()) + "-wal");
+    const std::string base = ec ? file : named.string();
+    const FileAtPath files[] = { lookAtFile(file), lookAtFile(base + "-wal"), lookAtFile(base + "-journal") };
+    for (DatabaseFiles::Which which :
+        { DatabaseFiles::DatabaseFile, DatabaseFiles::LogFile, DatabaseFiles::JournalFile })
+        if (files[which] == FileAtPath::NotAFile) {
+            found.verdict = DatabaseFiles::NotAFile;
+            found.notAFile = which;
+            return found;
+        }
+    for (FileAtPath each : files)
+        if (each == FileAtPath::NotReadable) {
+            found.verdict = DatabaseFiles::NoRights;
+            return found;
+        }
+
+    const WriteAheadLog log = readWriteAheadLog(base + "-wal");
     found.logLeftBehind = log.committedFrames > 0;
     struct stat facts { };
     if (stat(file.c_str(), &facts) != 0 || facts.st_size == 0) {
@@ -54,12 +77,22 @@ DatabaseFiles inspectDatabaseFiles(const std::string& file)
     }
     const std::optional<DatabaseHeader> header = readDatabaseHeader(file);
     const Schema alone = header ? schemaOf(openFileAlone(file)) : Schema::Unreadable;
-    if (alone != Schema::Program) {
+    if (alone == Schema::Foreign || alone == Schema::Unreadable) {
         found.verdict = alone == Schema::Foreign ? DatabaseFiles::ForeignFile : DatabaseFiles::Unreadable;
         return found;
     }
-    if (found.logLeftBehind
-        && (!fitsFile(log, *header, facts.st_size) || schemaOf(openFileWithLog(file)) != Schema::Program))
+    if (!found.logLeftBehind) {
+        if (alone == Schema::Newer)
+            found.verdict = DatabaseFiles::NewerVersion;
+        return found;
+    }
+    // The version is read with the log, which may have changed it: before anything could move the
+    // log into the file.
+    const Schema withLog
+        = fitsFile(log, *header, facts.st_size) ? schemaOf(openFileWithLog(file)) : Schema::Foreign;
+    if (withLog == Schema::Newer)
+        found.verdict = DatabaseFiles::NewerVersion;
+    else if (withLog != Schema::Program)
         found.verdict = DatabaseFiles::ForeignLog;
     return found;
 }

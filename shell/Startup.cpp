@@ -63,15 +63,23 @@ DatabaseStart lockFailure(int error)
     }
 }
 
-DatabaseStart refusalOf(DatabaseFiles::Verdict verdict)
+DatabaseStart refusalOf(const DatabaseFiles& files)
 {
-    switch (verdict) {
+    switch (files.verdict) {
     case DatabaseFiles::ForeignFile:
         return DatabaseStart::ForeignDatabase;
     case DatabaseFiles::ForeignLog:
         return DatabaseStart::ForeignLog;
     case DatabaseFiles::Unreadable:
         return DatabaseStart::Damaged;
+    case DatabaseFiles::NoRights:
+        return DatabaseStart::NotWritable;
+    case DatabaseFiles::NewerVersion:
+        return DatabaseStart::NewerVersion;
+    case DatabaseFiles::NotAFile:
+        return files.notAFile == DatabaseFiles::DatabaseFile ? DatabaseStart::DatabaseNotAFile
+            : files.notAFile == DatabaseFiles::LogFile       ? DatabaseStart::LogNotAFile
+                                                             : DatabaseStart::JournalNotAFile;
     case DatabaseFiles::Usable:
         break;
     }
@@ -104,6 +112,15 @@ QString startFailedMessage(DatabaseStart start)
     case DatabaseStart::ForeignLog:
         cause = QString(foreignLogCause).arg(databaseFile);
         break;
+    case DatabaseStart::DatabaseNotAFile:
+        cause = QString(notAFileCause).arg(databaseFile);
+        break;
+    case DatabaseStart::LogNotAFile:
+        cause = QString(notAFileCause).arg(databaseFile + "-wal");
+        break;
+    case DatabaseStart::JournalNotAFile:
+        cause = QString(notAFileCause).arg(databaseFile + "-journal");
+        break;
     case DatabaseStart::LockNotMade:
         cause = QString(lockNotMadeCause).arg(QString(programDatabaseName) + ".lock");
         break;
@@ -135,7 +152,7 @@ DatabaseStart startDatabase(KesraDatabase& db, bool* checkDue)
         // could only take the connection's locks away.
         if (!db.handle()) {
             files = inspectDatabaseFiles(db.databaseFile());
-            refusal = refusalOf(files.verdict);
+            refusal = refusalOf(files);
         }
         if (refusal == DatabaseStart::Ready && !db.openHeldFile())
             refusal = openFailure(db);

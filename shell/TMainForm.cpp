@@ -227,11 +227,12 @@ void TMainForm::startUp()
     ui->company->setText(companyName);
     ui->grid->setColumnWidths(restoreColumnWidths(gridType, ui->grid->columnWidths()));
     runStartupDailyBackup(this);
-    searchButtonClick();
-    showBackgroundPicture();
-    // A daily backup checks the database before it archives it.
+    // A daily backup checks the database before it archives it. The check begins while no
+    // transaction is open, right after the backup's commit.
     if (checkDue && !mainDatabase.checkedSinceOpen())
         checkDatabaseBehind(this);
+    searchButtonClick();
+    showBackgroundPicture();
 }
 
 void TMainForm::failStartUp(const QString& message)

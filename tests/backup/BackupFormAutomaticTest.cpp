@@ -120,3 +120,20 @@ TEST_F(BackupFormTest, AutomaticCopiesFallBackToTheDataFolderAndReportFailedCopi
     EXPECT_EQ(filesIn(two), QStringList { "Orvalis1T.ovb" });
     EXPECT_EQ(stored().row.lastBackup, 2);
 }
+
+// A check that found damage never keeps a sound database from its automatic copies: each copy
+// checks the database again, and a sound one is archived.
+TEST_F(BackupFormTest, AFoundDamageKeepsASoundDatabaseFromNoCopy)
+{
+    storeSettings([](BackupRecord& row) {
+        row.everytime = true;
+        row.lastBackupDate = makeDbDateTime(2024, 5, 31);
+    });
+    addMembers(50);
+    mainDatabase.recordCheck(false);
+    TBackupForm().runDailyBackup();
+    TBackupForm().runExitBackup();
+    EXPECT_EQ(filesIn(data), (QStringList { "Orvalis0.ovb", "Orvalis1T.ovb" }));
+    EXPECT_FALSE(mainDatabase.foundDamaged());
+    EXPECT_EQ(stored().row.lastBackupDate, makeDbDateTime(2024, 6, 1));
+}

@@ -100,6 +100,32 @@ TEST_F(BackupFormTest, AnIndexKeyThatDisagreesWithItsRowIsNeitherRestoredNorArch
     EXPECT_FALSE(QFileInfo::exists(archives.file("shop.ovb")));
 }
 
+// A restore checks a large table's rows in parts, by their record numbers, on several cores at
+// once: every part counts, whatever the part that holds a key its row does not.
+TEST_F(BackupFormTest, TheRestoreCheckComparesEveryPartOfALargeTable)
+{
+    addMembers(300);
+    form.reset();
+    mainDatabase.close();
+    // Record numbers a thousand apart: the members span several parts.
+    sqlite3* db = nullptr;
+    sqlite3_open(data.file("Orvalis.kes").toUtf8().constData(), &db);
+    registerBig5Collation(db);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE Member SET _oid = _oid * 1000", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const QByteArray sound = readFileBytes(data.file("Orvalis.kes"));
+    const QString checked = archives.file("Orvalis.kes");
+    writeFileBytes(checked, sound);
+    EXPECT_TRUE(isUsableDatabaseFile(checked.toStdString()));
+    for (const char* member : { "A0001", "A0150", "A0300" }) {
+        SCOPED_TRACE(member);
+        writeFileBytes(checked, sound);
+        rewriteIndexKey(checked, "idx_Member_id", member, "A9999");
+        EXPECT_EQ(quickCheck(checked), "ok");
+        EXPECT_FALSE(isUsableDatabaseFile(checked.toStdString()));
+    }
+}
+
 // Every failure of a backup or restore names its cause in one message, the archive component's
 // error below it: a full disk, a folder that cannot be written, a damaged archive.
 TEST_F(BackupFormTest, FailuresNameTheirCause)

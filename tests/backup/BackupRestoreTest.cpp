@@ -242,7 +242,8 @@ TEST_F(BackupTest, RestoreTakesOnlyTheProgramsOwnDefinitions)
         { "view", "CREATE VIEW probes AS SELECT name FROM BackupProbe", false },
         { "unknown table", "CREATE TABLE Extra(x)", false },
         { "virtual table", "CREATE VIRTUAL TABLE boxes USING rtree(id, x0, x1)", false },
-        { "statistics", "ANALYZE", false },
+        // SQLite's own statistics beside exactly the program's tables: opening the database drops them.
+        { "statistics", "ANALYZE", true },
         { "newer data version", "UPDATE AboutConfig SET version = 36", false },
         { "no data version", "DELETE FROM AboutConfig", false },
         { "earlier version without a later column and table",

@@ -1,4 +1,5 @@
 #include "RecordDatabase.h"
+#include "support/SqliteStatistics.h"
 
 #include "data/Dates.h"
 #include "data/Records.h"
@@ -500,14 +501,24 @@ TEST_F(RecordSchema, SearchesAndSumsUseTheirIndexes)
             plan += explain.text(3) + "\n";
         return plan;
     };
-    for (const Case& c : cases) {
-        const std::string plan = planOf(c.sql);
-        EXPECT_NE(plan.find(c.plan), std::string::npos) << c.sql << "\n" << plan;
-        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << c.sql << "\n" << plan;
-    }
+    auto checkPlans = [&] {
+        for (const Case& c : cases) {
+            const std::string plan = planOf(c.sql);
+            EXPECT_NE(plan.find(c.plan), std::string::npos) << c.sql << "\n" << plan;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << c.sql << "\n" << plan;
+        }
+    };
+    checkPlans();
 
     EXPECT_FALSE(Sql(handle(), "DROP INDEX idx_Sale_transDate").row());
     db.commit();
     ASSERT_TRUE(reopen());
     EXPECT_NE(planOf(cases.front().sql).find(cases.front().plan), std::string::npos);
+
+    // The same plans on a file that holds SQLite's statistics of the ten busy years.
+    db.close();
+    putBusyYearsStatistics(db.databaseFile());
+    ASSERT_TRUE(reopen());
+    SCOPED_TRACE("with SQLite's statistics");
+    checkPlans();
 }

@@ -1,14 +1,18 @@
 #include "ReportsTest.h"
 
+#include "data/ReferredNames.h"
+#include "members/MemberActivity.h"
 #include "members/PointsRule.h"
 #include "members/TMemberActivityForm.h"
 #include "members/TRenewForm.h"
 #include "packages/DiscountUses.h"
+#include "packages/TPackageUseForm.h"
 #include "reports/DailyTakings.h"
 #include "reports/MemberReports.h"
 #include "reports/PackageReports.h"
 #include "reports/TakingsReports.h"
 #include "reports/TimeUsage.h"
+#include "support/SqliteStatistics.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -19,7 +23,20 @@
 
 namespace {
 
-using ReportIndexes = ReportsTest;
+// The plans of the statements, on a database file as the program makes it and on one that holds
+// SQLite's statistics of the ten busy years (a hand-run ANALYZE): the same either way.
+class ReportIndexes : public ReportsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        if (!GetParam())
+            return;
+        mainDatabase.close();
+        putBusyYearsStatistics(mainDatabase.databaseFile());
+        ASSERT_TRUE(mainDatabase.open("Orvalis"));
+    }
+};
 
 std::string planOf(const std::string& sql)
 {
@@ -100,7 +117,7 @@ void checkPlans(const std::vector<PlanCase>& cases)
 // The reports read large tables through their indexes: the plan of each statement a report runs on
 // the table searches its range (or its keys) through the index named, or reads the table in the
 // index's order, and never scans a large table in stored order.
-TEST_F(ReportIndexes, ReportsReadThroughTheirIndexes)
+TEST_P(ReportIndexes, ReportsReadThroughTheirIndexes)
 {
     const dbReference<ServiceCategory> category = records::named<ServiceCategory>("面部");
     std::vector<PlanCase> cases {
@@ -152,11 +169,14 @@ TEST_F(ReportIndexes, ReportsReadThroughTheirIndexes)
 }
 
 // The points of the member activity and renewal windows and the one-only discount check read the
-// member's records, not every sale that no package paid for, nor every use of the discount.
-TEST_F(ReportIndexes, MemberWindowsReadTheMembersRecords)
+// member's records, not every sale that no package paid for, nor every use of the discount. The
+// sales paid from a purchase and the packages shared with a member are searched by their own
+// indexes, though most sales and purchases hold the same "none" there.
+TEST_P(ReportIndexes, MemberWindowsReadTheMembersRecords)
 {
     const dbReference<Member> chan = records::member({ .id = "A001", .chinese = "陳大文" });
     const dbReference<Discount> once = records::named<Discount>("一次優惠");
+    const dbReference<PackageBuy> purchase = records::packageBuy({ .member = chan });
     const std::vector<std::string> byMember
         = { "SEARCH ProductSale USING INDEX idx_ProductSale_member (member=?)" };
     checkPlans({
@@ -173,7 +193,28 @@ TEST_F(ReportIndexes, MemberWindowsReadTheMembersRecords)
         { "one-only discount", [chan, once] { memberHasUsedDiscount(chan, once); }, "FROM \"DiscountUse\"",
             { "SEARCH DiscountUse USING INDEX idx_DiscountUse_member (member=?)" },
             { "idx_DiscountUse_discount" } },
+        { "sales paid from a purchase",
+            [purchase] {
+                ReferredNames names;
+                purchaseUseRows(purchase, names);
+            },
+            "FROM \"ProductSale\" WHERE packageBuy",
+            { "SEARCH ProductSale USING INDEX idx_ProductSale_packageBuy (packageBuy=?)" },
+            { "SCAN ProductSale" } },
+        { "packages shared with the member",
+            [chan] {
+                TPackageUseForm form;
+                form.preparePackageUse(chan);
+            },
+            "(shareUser1=",
+            { "idx_PackageBuy_shareUser1 (shareUser1=?)", "idx_PackageBuy_shareUser2 (shareUser2=?)" },
+            { "SCAN PackageBuy" } },
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReportIndexes, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& file) {
+        return file.param ? "WithSqlitesStatistics" : "AsMade";
+    });
 
 } // namespace

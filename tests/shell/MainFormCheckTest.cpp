@@ -7,6 +7,9 @@
 #include "support/FileContents.h"
 
 #include <QDir>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
@@ -30,6 +33,63 @@ void damageTable(const QString& file, const char* table)
     QByteArray bytes = readFileBytes(file);
     bytes.replace((page - 1) * 4096, 4096, noise(4096, uint32_t(page)));
     writeFileBytes(file, bytes);
+}
+
+// How many open handles of this process name `path`: the program's connection holds one of the
+// log, and a check reading the log another.
+int openHandles(const QString& path)
+{
+    const std::filesystem::path wanted = std::filesystem::weakly_canonical(path.toStdString());
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec))
+        count += std::filesystem::read_symlink(entry.path(), ec) == wanted ? 1 : 0;
+    return count;
+}
+
+uint32_t bigEndian(const char* bytes)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(bytes);
+    return uint32_t(u[0]) << 24 | uint32_t(u[1]) << 16 | uint32_t(u[2]) << 8 | uint32_t(u[3]);
+}
+
+void putBigEndian(char* bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char(value >> (24 - 8 * i));
+}
+
+// A log whose last frame, which ends its last transaction, says the database then has `pages`
+// pages, its checksum made again: a log that reads as sound, whose pages the file cannot take.
+QByteArray withLastSize(QByteArray log, uint32_t pages)
+{
+    const int pageSize = int(bigEndian(log.constData() + 8));
+    const int frameSize = 24 + pageSize;
+    const int last = 32 + ((int(log.size()) - 32) / frameSize - 1) * frameSize;
+    char* frame = log.data() + last;
+    putBigEndian(frame + 4, pages);
+    // The running checksum over the frame's first 8 bytes and its page, from the one before it.
+    const bool bigEndianWords = (bigEndian(log.constData()) & 1) != 0;
+    const char* before = last == 32 ? log.constData() + 24 : frame - frameSize + 16;
+    uint32_t first = bigEndian(before), second = bigEndian(before + 4);
+    auto add = [&](const char* bytes, int size) {
+        for (int at = 0; at < size; at += 8) {
+            uint32_t x0 = 0, x1 = 0;
+            std::memcpy(&x0, bytes + at, 4);
+            std::memcpy(&x1, bytes + at + 4, 4);
+            if (bigEndianWords) {
+                x0 = bigEndian(bytes + at);
+                x1 = bigEndian(bytes + at + 4);
+            }
+            first += x0 + second;
+            second += x1 + first;
+        }
+    };
+    add(frame, 8);
+    add(frame + 24, pageSize);
+    putBigEndian(frame + 16, first);
+    putBigEndian(frame + 20, second);
+    return log;
 }
 
 } // namespace
@@ -62,6 +122,64 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, 5000));
         QTest::qWait(50);
         dialogs.install();
+    }
+
+    // Records the messages that come, with the member rows the window shows at that moment.
+    void watchMessages()
+    {
+        setDialogResponder([this](const DialogRequest& request) {
+            warnings.append({ request.text, form && form->isVisible() ? form->grid()->rowCount() - 1 : -1 });
+            return DialogAnswer {};
+        });
+    }
+
+    // Starts the main window, whose start-up left a long log and due a check behind it, and makes
+    // bookings, each committed, from the moment the check has opened the log until it has ended:
+    // no message comes, and the check finds the database sound.
+    void bookDuringTheCheck()
+    {
+        watchMessages();
+        start();
+        ASSERT_TRUE(mainDatabase.isOpen());
+        const QString log = folder.file("Orvalis.kes-wal");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openHandles(log) >= 2; }, 5000)) << "no check runs";
+        for (int bookings = 0; bookings < 300; ++bookings) {
+            Sale sale;
+            sale.price = 100;
+            insert(sale);
+            mainDatabase.commit();
+            QTest::qWait(2);
+            if (mainDatabase.checkedSinceOpen())
+                break;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([] { return mainDatabase.checkedSinceOpen(); }, 30000));
+        QTest::qWait(50);
+        EXPECT_FALSE(mainDatabase.foundDamaged());
+        EXPECT_EQ(warnings, (QList<std::pair<QString, int>> {}));
+        dialogs.install();
+    }
+
+    // Members with long remarks, enough for the check to take a while, who joined on a day of
+    // their own (and so have a last visit for the upgrade from data version 34 to write).
+    static void addLongMembers(int count, int first)
+    {
+        const std::string remark(1500, 'r');
+        for (int i = first; i < first + count; ++i) {
+            const std::string id = "L" + std::to_string(i);
+            Member member;
+            member.id = id.c_str();
+            member.remark = remark.c_str();
+            member.applyDate = makeDbDateTime(2010 + i % 10, 1 + i % 12, 1 + i % 28);
+            insert(member);
+        }
+    }
+
+    static void storeSettings(bool daily)
+    {
+        BackupRecord settings = newBackupSettings(mainDatabase.rootPath);
+        settings.everyday = daily;
+        settings.lastBackupDate = makeDbDateTime(2024, 5, 31);
+        insert(settings);
     }
 
     QList<std::pair<QString, int>> warnings;
@@ -110,4 +228,69 @@ TEST_F(MainFormCheck, DamageIsToldAtTheDaysFirstStartAndAfterACrash)
     startAndWatch();
     using Warning = std::pair<QString, int>;
     EXPECT_EQ(warnings, (QList<Warning> { { damagedWarning, 21 }, { damagedWarning, 21 } }));
+}
+
+// The first start after the upgrade from data version 34, which rewrites every member, leaves a log
+// of thousands of pages; a booking while the check runs is no damage.
+TEST_F(MainFormCheck, ABookingDuringTheCheckAfterAnUpgradeIsNoDamage)
+{
+    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+    AboutConfig about;
+    about.version = 34;
+    insert(about);
+    storeSettings(false);
+    addMembers(20);
+    addLongMembers(8000, 1);
+    mainDatabase.commit();
+    mainDatabase.close();
+    bookDuringTheCheck();
+}
+
+// A killed run's log of more than a thousand frames; a booking while the check runs is no damage.
+TEST_F(MainFormCheck, ABookingDuringTheCheckAfterAKilledRunIsNoDamage)
+{
+    stored([] {
+        storeSettings(false);
+        addMembers(20);
+        addLongMembers(6000, 1);
+    });
+    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+    addLongMembers(3000, 6001);
+    mainDatabase.commit();
+    std::map<QString, QByteArray> killed;
+    for (const QString name : { "Orvalis.kes", "Orvalis.kes-wal" })
+        killed[name] = readFileBytes(folder.file(name));
+    mainDatabase.close();
+    ASSERT_GT(killed.at("Orvalis.kes-wal").size(), 1000 * (24 + 4096));
+    for (const auto& [name, bytes] : killed)
+        writeFileBytes(folder.file(name), bytes);
+    bookDuringTheCheck();
+}
+
+// A log that reads as sound but says the database has more pages than the file and the log can
+// give cannot be moved into the file: the start's daily backup says the database is damaged, once,
+// and no check behind the window says it again.
+TEST_F(MainFormCheck, ALogThatCannotBeMovedIntoTheFileIsToldOnce)
+{
+    stored([] {
+        storeSettings(true);
+        addMembers(20);
+    });
+    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+    addLongMembers(300, 1);
+    mainDatabase.commit();
+    const QByteArray file = readFileBytes(folder.file("Orvalis.kes"));
+    const QByteArray log = readFileBytes(folder.file("Orvalis.kes-wal"));
+    mainDatabase.close();
+    writeFileBytes(folder.file("Orvalis.kes"), file);
+    writeFileBytes(folder.file("Orvalis.kes-wal"), withLastSize(log, uint32_t(file.size() / 4096 + 100000)));
+
+    watchMessages();
+    start();
+    ASSERT_TRUE(mainDatabase.isOpen());
+    QTest::qWait(300);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.front().first, databaseDamagedMessage());
+    EXPECT_TRUE(mainDatabase.foundDamaged());
+    dialogs.install();
 }

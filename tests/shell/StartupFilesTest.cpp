@@ -3,6 +3,8 @@
 #include "ShellDatabase.h"
 
 #include "data/Big5.h"
+#include "data/DatabaseCheck.h"
+#include "data/WriteAheadLog.h"
 #include "shell/Startup.h"
 #include "support/FileContents.h"
 
@@ -52,23 +54,62 @@ protected:
             about.version = currentDataVersion;
             insert(about);
         }
+        const std::string remark(200, 'r');
         for (int i = first; i < first + count; ++i) {
             const std::string id = "M" + std::to_string(i);
             const std::string name(300, char('a' + i % 26));
             Member member;
             member.id = id.c_str();
             member.english = name.c_str();
+            member.remark = remark.c_str();
             insert(member);
             if (i % 50 == 0)
                 db.commit();
         }
         db.commit();
+        return crashedFiles(where, db);
+    }
+
+    // Bookings that grow nothing: the remarks of the first `count` members rewritten in place with
+    // as many letters `letter`, ten members a transaction, in a run of its own on the database in
+    // `where`. The files as a crash would have left them: a log without page 1.
+    static Files rebook(const TempFolder& where, int count, char letter)
+    {
+        KesraDatabase db;
+        db.rootPath = where.str();
+        EXPECT_TRUE(db.open(programDatabaseName));
+        const std::string remark(200, letter);
+        KesraCursor<Member> members(dbCursorForUpdate);
+        int rewritten = 0;
+        for (bool more = members.select() > 0; more && rewritten < count; more = members.gotoNext()) {
+            members->remark = remark.c_str();
+            members.update();
+            if (++rewritten % 10 == 0)
+                db.commit();
+        }
+        db.commit();
+        return crashedFiles(where, db);
+    }
+
+    // The files of `db` as they stand before it closes, its log beside the file; then closes it.
+    static Files crashedFiles(const TempFolder& where, KesraDatabase& db)
+    {
         Files crashed;
         for (const char* suffix : { "", "-wal" })
             crashed[QString("Orvalis.kes") + suffix]
                 = readFileBytes(where.file(QString("Orvalis.kes") + suffix));
         db.close();
         return crashed;
+    }
+
+    // Whether the log of `files` holds page 1 in a transaction that SQLite would replay.
+    static bool logHoldsPageOne(const Files& files)
+    {
+        TempFolder scratch;
+        writeFileBytes(scratch.file("log"), files.at("Orvalis.kes-wal"));
+        const WriteAheadLog log = readWriteAheadLog(scratch.file("log").toStdString());
+        EXPECT_GT(log.committedFrames, 0);
+        return log.lowestCounter.has_value();
     }
 };
 
@@ -105,6 +146,14 @@ TEST_F(StartupFiles, FilesNotOfTheProgramAreRefusedUntouched)
     const QByteArray newShopsLog = run(other, 0).at("Orvalis.kes-wal");
     QFile::remove(other.file("Orvalis.kes"));
     const QByteArray otherLog = otherProgramsLog(other.file("notes.db"), 3000);
+    // Running shops' logs of bookings that grow nothing, which carry no page 1: of a larger shop
+    // and of a smaller one.
+    TempFolder larger, smaller;
+    run(larger, 1500);
+    const QByteArray largerShopsLog = rebook(larger, 40, 's').at("Orvalis.kes-wal");
+    run(smaller, 100);
+    const QByteArray smallerShopsLog = rebook(smaller, 40, 's').at("Orvalis.kes-wal");
+    ASSERT_FALSE(logHoldsPageOne(rebook(larger, 40, 't')));
 
     sqlite3* foreign = nullptr;
     sqlite3_open(other.file("foreign.db").toUtf8().constData(), &foreign);
@@ -147,6 +196,12 @@ TEST_F(StartupFiles, FilesNotOfTheProgramAreRefusedUntouched)
             { { "Orvalis.kes", older.at("Orvalis.kes") },
                 { "Orvalis.kes-wal", later.at("Orvalis.kes-wal") } },
             DatabaseStart::ForeignLog, notItsLog },
+        { "a larger shop's log of bookings that grow nothing",
+            { { "Orvalis.kes", older.at("Orvalis.kes") }, { "Orvalis.kes-wal", largerShopsLog } },
+            DatabaseStart::ForeignLog, notItsLog },
+        { "a smaller shop's log of bookings that grow nothing",
+            { { "Orvalis.kes", older.at("Orvalis.kes") }, { "Orvalis.kes-wal", smallerShopsLog } },
+            DatabaseStart::ForeignLog, notItsLog },
         { "a log beside an empty file",
             { { "Orvalis.kes", {} }, { "Orvalis.kes-wal", later.at("Orvalis.kes-wal") } },
             DatabaseStart::ForeignLog, notItsLog },
@@ -172,16 +227,58 @@ TEST_F(StartupFiles, FilesNotOfTheProgramAreRefusedUntouched)
 // Through a symbolic link, the log is the one beside the file the link names.
 TEST_F(StartupFiles, TheLogOfALinkedFileIsBesideItsTarget)
 {
-    TempFolder shop, other, linked;
+    TempFolder shop, other, larger, linked;
     run(shop, 300);
     const Files older = run(shop, 0);
     const QByteArray newShopsLog = run(other, 0).at("Orvalis.kes-wal");
-    writeFileBytes(linked.file("Orvalis.kes"), older.at("Orvalis.kes"));
-    writeFileBytes(linked.file("Orvalis.kes-wal"), newShopsLog);
+    run(larger, 1500);
+    const QByteArray largerShopsLog = rebook(larger, 40, 's').at("Orvalis.kes-wal");
     ASSERT_TRUE(QFile::link(linked.file("Orvalis.kes"), folder.file("Orvalis.kes")));
-    EXPECT_EQ(int(startDatabase(mainDatabase)), int(DatabaseStart::ForeignLog));
-    EXPECT_EQ(readFileBytes(linked.file("Orvalis.kes")), older.at("Orvalis.kes"));
-    EXPECT_EQ(readFileBytes(linked.file("Orvalis.kes-wal")), newShopsLog);
+    for (const QByteArray& log : { newShopsLog, largerShopsLog }) {
+        writeFileBytes(linked.file("Orvalis.kes"), older.at("Orvalis.kes"));
+        writeFileBytes(linked.file("Orvalis.kes-wal"), log);
+        EXPECT_EQ(int(startDatabase(mainDatabase)), int(DatabaseStart::ForeignLog));
+        EXPECT_EQ(readFileBytes(linked.file("Orvalis.kes")), older.at("Orvalis.kes"));
+        EXPECT_EQ(readFileBytes(linked.file("Orvalis.kes-wal")), log);
+    }
+}
+
+// The shop's own log of bookings that grow nothing holds no page 1: whole, or cut in the middle of
+// a frame by a crash, it is taken with every transaction it holds whole.
+TEST_F(StartupFiles, TheShopsOwnLogWithoutPageOneIsTaken)
+{
+    TempFolder shop;
+    run(shop, 400);
+    const Files crashed = rebook(shop, 300, 's');
+    ASSERT_FALSE(logHoldsPageOne(crashed));
+    const QByteArray log = crashed.at("Orvalis.kes-wal");
+    const int frameSize = 24 + 4096;
+    const int frames = (log.size() - 32) / frameSize;
+    ASSERT_GT(frames, 30);
+    struct Case {
+        const char* what;
+        int logBytes;
+        int rebooked; // the fewest members whose remark the start finds rewritten
+    } cases[] = {
+        { "whole", int(log.size()), 300 },
+        { "cut in a frame", 32 + (frames - 20) * frameSize + frameSize / 2, 10 },
+    };
+    const std::string rebookedRemark(200, 's');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put({ { "Orvalis.kes", crashed.at("Orvalis.kes") }, { "Orvalis.kes-wal", log.left(c.logBytes) } });
+        bool checkDue = false;
+        ASSERT_EQ(startDatabase(mainDatabase, &checkDue), DatabaseStart::Ready);
+        EXPECT_TRUE(checkDue);
+        int rebooked = 0;
+        forEachRecord<Member>(
+            [&](const Member& member) { rebooked += member.remark == rebookedRemark ? 1 : 0; });
+        EXPECT_GE(rebooked, c.rebooked);
+        EXPECT_LE(rebooked, 300);
+        EXPECT_EQ(checkDatabase(mainDatabase.handle()), DatabaseHealth::Sound);
+        mainDatabase.rollback();
+        mainDatabase.close();
+    }
 }
 
 // Killed at any moment, also while or after its log was moved into the file, a run leaves a log

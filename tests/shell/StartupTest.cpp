@@ -13,9 +13,15 @@
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +47,17 @@ protected:
         insert(about);
         mainDatabase.commit();
         mainDatabase.close();
+    }
+
+    // Members M1, M2, ... from number `first` on.
+    static void addMembers(int count, int first = 1)
+    {
+        for (int i = first; i < first + count; ++i) {
+            const std::string id = "M" + std::to_string(i);
+            Member member;
+            member.id = id.c_str();
+            insert(member);
+        }
     }
 
     // Which of the program's 36 tables the database file holds (tests may register more).
@@ -123,23 +140,167 @@ TEST_F(Startup, WithoutSettingRowsTheDefaultsStay)
     EXPECT_EQ(displayPort, 0);
 }
 
+// A database of a later data version is left as it is, also the log beside it, which is not moved
+// into the file: with the log as the later program left it, and with a log that raised the version.
 TEST_F(Startup, DatabaseOfANewerProgramIsRefusedUntouched)
 {
-    storeDatabase(36, "Later");
-    EXPECT_EQ(startDatabase(mainDatabase), DatabaseStart::NewerVersion);
-    EXPECT_FALSE(mainDatabase.isOpen());
-    EXPECT_TRUE(companyName.isEmpty());
+    // The files of a database stored at `stored`, and of a run on it that sets the version to
+    // `logged` as the run left them before it closed the database.
+    auto filesOf = [this](int stored, std::optional<int> logged) {
+        for (const QString name : { "Orvalis.kes", "Orvalis.kes-wal" })
+            QFile::remove(folder.file(name));
+        storeDatabase(stored, "Later");
+        std::map<QString, QByteArray> files;
+        if (logged) {
+            EXPECT_TRUE(mainDatabase.open(programDatabaseName));
+            KesraCursor<AboutConfig> about(dbCursorForUpdate);
+            EXPECT_EQ(about.select(), 1);
+            about->version = int2(*logged);
+            about.update();
+            addMembers(200);
+            mainDatabase.commit();
+            files["Orvalis.kes-wal"] = readFileBytes(folder.file("Orvalis.kes-wal"));
+        }
+        files["Orvalis.kes"] = readFileBytes(folder.file("Orvalis.kes"));
+        mainDatabase.close();
+        return files;
+    };
+    const std::map<QString, QByteArray> cases[]
+        = { filesOf(36, std::nullopt), filesOf(36, 36), filesOf(35, 36) };
+    for (const auto& files : cases) {
+        QFile::remove(folder.file("Orvalis.kes-wal"));
+        for (const auto& [name, bytes] : files)
+            writeFileBytes(folder.file(name), bytes);
+        EXPECT_EQ(startDatabase(mainDatabase), DatabaseStart::NewerVersion);
+        EXPECT_FALSE(mainDatabase.isOpen());
+        EXPECT_TRUE(companyName.isEmpty());
+        for (const auto& [name, bytes] : files)
+            EXPECT_EQ(readFileBytes(folder.file(name)), bytes) << name.toStdString();
+    }
 
     ASSERT_TRUE(mainDatabase.open(programDatabaseName));
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 36);
     EXPECT_EQ(countOf<SystemConfig>(), 0);
 }
 
+// Something that is no file in the place of the database file, its log or its journal (a FIFO
+// would keep the start waiting for a writer for ever) is refused at once by its name, untouched.
+TEST_F(Startup, WhatIsNoFileIsRefusedByItsName)
+{
+    storeDatabase(35, "");
+    const QByteArray sound = readFileBytes(folder.file("Orvalis.kes"));
+    const QString told
+        = "資料庫開啟錯誤.\n%1 不是一般的檔案 (例如是具名管道、裝置或資料夾), 所有檔案都未作任何更改. "
+          "請把它移到別處後再執行程式.";
+    struct Case {
+        const char* name;
+        bool folder; // a folder in its place, else a FIFO
+        DatabaseStart start;
+    } cases[] = {
+        { "Orvalis.kes", false, DatabaseStart::DatabaseNotAFile },
+        { "Orvalis.kes-wal", false, DatabaseStart::LogNotAFile },
+        { "Orvalis.kes-journal", false, DatabaseStart::JournalNotAFile },
+        { "Orvalis.kes-wal", true, DatabaseStart::LogNotAFile },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.folder ? " as a folder" : " as a FIFO"));
+        const QString path = folder.file(c.name);
+        QFile::remove(folder.file("Orvalis.kes"));
+        if (QString(c.name) != "Orvalis.kes")
+            writeFileBytes(folder.file("Orvalis.kes"), sound);
+        ASSERT_TRUE(c.folder ? QDir().mkdir(path) : mkfifo(path.toUtf8().constData(), 0600) == 0);
+        EXPECT_EQ(runInChildProcess([] {
+            alarm(30);
+            return int(startDatabase(mainDatabase));
+        }),
+            int(c.start));
+        EXPECT_EQ(startFailedMessage(c.start), told.arg(c.name));
+        struct stat facts { };
+        EXPECT_TRUE(stat(path.toUtf8().constData(), &facts) == 0
+            && (c.folder ? S_ISDIR(facts.st_mode) : S_ISFIFO(facts.st_mode)));
+        if (QString(c.name) != "Orvalis.kes") {
+            EXPECT_EQ(readFileBytes(folder.file("Orvalis.kes")), sound);
+        }
+        c.folder ? QDir(path).removeRecursively() : QFile::remove(path);
+    }
+}
+
+// A database file that the account running the program may not read is told by its rights, never
+// as damage.
+TEST_F(Startup, AFileThatMayNotBeReadIsToldByItsRights)
+{
+    storeDatabase(35, "");
+    const QByteArray bytes = folder.file("Orvalis.kes").toUtf8();
+    ASSERT_EQ(chmod(bytes.constData(), 0), 0);
+    // The system lets root read any file: the start runs as another account then, which owns the
+    // data folder and its files.
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_EQ(chown(folder.file(name).toUtf8().constData(), nobody, nobody), 0);
+        ASSERT_EQ(chown(folder.str().c_str(), nobody, nobody), 0);
+    }
+    const int start = runInChildProcess([nobody] {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            return 100;
+        return int(startDatabase(mainDatabase));
+    });
+    EXPECT_EQ(start, int(DatabaseStart::NotWritable));
+    EXPECT_EQ(startFailedMessage(DatabaseStart::NotWritable),
+        "資料庫開啟錯誤.\n資料夾或資料庫檔案不能讀取或寫入 (請檢查權限及磁碟空間).");
+}
+
+// A database on which someone ran SQLite's ANALYZE holds SQLite's statistics besides exactly the
+// program's tables: it opens with its data, and an archive of it restores. Opening it drops the
+// statistics, which would change how the program's statements read the tables.
+TEST_F(Startup, ADatabaseWithSqlitesStatisticsOpensAndRestores)
+{
+    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+    AboutConfig about;
+    about.version = 35;
+    about.regName = "統計店";
+    insert(about);
+    addMembers(50);
+    mainDatabase.commit();
+    mainDatabase.close();
+    auto analyze = [](const QString& file) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &db);
+        registerBig5Collation(db);
+        EXPECT_EQ(sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    auto statistics = [] {
+        return mainDatabase
+            .selectRow(dbQuery("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'sqlite_stat%'"))
+            .integer(0);
+    };
+    analyze(folder.file("Orvalis.kes"));
+    TempFolder other;
+    const std::string archived = other.str() + "/Orvalis0.ovb";
+    TBackupFile archive;
+    ASSERT_TRUE(archive.BackupEntries(
+        { { mainDatabase.databaseFile(), folder.file("Orvalis.kes").toStdString() } }, archived));
+
+    ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    EXPECT_EQ(companyName, "統計店");
+    EXPECT_EQ(countOf<Member>(), 50);
+    EXPECT_EQ(statistics(), 0);
+    addMembers(1, 51);
+    mainDatabase.commit();
+    EXPECT_EQ(countOf<Member>(), 51);
+
+    ASSERT_TRUE(restoreDatabaseFrom(mainDatabase, archive, archived));
+    ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    EXPECT_EQ(countOf<Member>(), 50);
+    EXPECT_EQ(statistics(), 0);
+}
+
 // A start that fails says why below "資料庫開啟錯誤.", so that the shop knows what to do.
 TEST_F(Startup, FailedOpensTellTheirCause)
 {
     SmallDisk disk(1 << 20);
-    const QString unwritable = "資料庫開啟錯誤.\n資料夾或資料庫檔案不能寫入 (請檢查權限及磁碟空間).";
+    const QString unwritable = "資料庫開啟錯誤.\n資料夾或資料庫檔案不能讀取或寫入 (請檢查權限及磁碟空間).";
     const QString damaged = "資料庫開啟錯誤.\n資料庫檔案已損壞, 或不是本程式的資料庫.";
     storeDatabase(35, "");
     const QByteArray sound = readFileBytes(folder.file("Orvalis.kes"));
