@@ -3,16 +3,12 @@
 #include "data/KesraDatabase.h"
 #include "data/SettingRecords.h"
 #include "sales/ReceiptSetupDefaults.h"
-#include "support/FileContents.h"
 #include "support/LayoutSession.h"
-#include "support/LayoutWindowTest.h"
 #include "support/PrivateCupsServer.h"
 #include "support/StoredRecords.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +16,7 @@ namespace {
 // The receipt layout driven as a shop designs its receipt: every step as the user takes it (typing,
 // keys, buttons, the font dialog, the printer box), with what is shown, printed and stored written
 // down after it.
-class POSReceiptSession : public LayoutWindowTest<TPOSReceiptForm> {
+class POSReceiptSession : public LayoutSessionTest<TPOSReceiptForm> {
 protected:
     // As the settings window opens it: the sample drawn before the window shows.
     TPOSReceiptForm* open() override
@@ -30,15 +26,7 @@ protected:
         ui::showWindow(form.get());
         return form.get();
     }
-    void click(const char* button) const { child<QAbstractButton>(form.get(), button)->click(); }
     QString boxText(const char* box) const { return child<QLineEdit>(form.get(), box)->text(); }
-    void noteWindow()
-    {
-        session.noteBoxes(form.get());
-        session.noteSample(form.get());
-    }
-
-    LayoutSession session { dialogs };
 };
 
 } // namespace
@@ -75,17 +63,7 @@ TEST_F(POSReceiptSession, AShopDesignsItsReceipt)
     noteWindow();
     EXPECT_EQ(boxText("charCount"), "10") << "the sample raises the line length";
 
-    session.step("two wrong boxes: F5, then F11");
-    type("tableTop", "x");
-    type("idWidth", "y");
-    dialogs.info("數值錯誤.");
-    press(Qt::Key_F5);
-    noteWindow();
-    dialogs.info("數值錯誤.");
-    press(Qt::Key_F11);
-    session.noteFocus();
-    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(form.get(), "tableTop")) << "the first box read";
-    EXPECT_TRUE(server.jobs().isEmpty()) << "nothing printed";
+    wrongBoxesStep({ "tableTop", "x" }, { "idWidth", "y" }, "tableTop", server);
 
     session.step("boxes mended, F11 on the roll");
     type("tableTop", "36");
@@ -106,16 +84,14 @@ TEST_F(POSReceiptSession, AShopDesignsItsReceipt)
     fontAnswer = ChosenFont { italicSerif(30), QColor(Qt::red) };
     click("titleFont");
     ASSERT_EQ(fontsAsked.size(), 1);
-    session.note(
-        QStringLiteral("  asked from %1 in %2")
-            .arg(fontsAsked.last().font.toString(), fontsAsked.last().colour.value_or(QColor()).name()));
+    noteFontAsked(true);
     noteWindow();
 
     session.step("the foot's left typed, its font dialog cancelled");
     type("footLeft", "20");
     fontAnswer = std::nullopt;
     click("footFont");
-    session.note(QStringLiteral("  asked from %1").arg(fontsAsked.last().font.toString()));
+    noteFontAsked(false);
     noteWindow();
 
     session.step("the table's font chosen");
@@ -135,19 +111,9 @@ TEST_F(POSReceiptSession, AShopDesignsItsReceipt)
     session.noteSample(form.get());
     EXPECT_EQ(form->zoom(), 90);
 
-    session.step("help");
-    QDir(data.path()).mkpath("help");
-    ASSERT_TRUE(writeFileBytes(data.file("help/pos.htm"), {}));
-    click("helpButton");
-    ASSERT_EQ(openedUrls.size(), 1);
-    session.note(QStringLiteral("  opened %1").arg(QFileInfo(openedUrls[0].toLocalFile()).fileName()));
+    helpStep("pos.htm");
 
-    session.step("Esc with a page too narrow");
-    type("pageWidth", "24.5");
-    dialogs.info("數值錯誤.");
-    press(Qt::Key_Escape);
-    EXPECT_TRUE(form->isVisible());
-    session.noteFocus();
+    narrowPageStep();
 
     session.step("page mended, decimals chosen, Esc");
     type("pageWidth", "58");

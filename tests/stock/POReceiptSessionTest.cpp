@@ -6,17 +6,13 @@
 #include "data/SettingRecords.h"
 #include "platform/StringGrid.h"
 #include "stock/TPOForm.h"
-#include "support/FileContents.h"
 #include "support/LayoutSession.h"
-#include "support/LayoutWindowTest.h"
 #include "support/PrivateCupsServer.h"
 #include "support/RecordBuilders.h"
 #include "support/ScriptedFileDialogs.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -25,7 +21,7 @@ namespace {
 // The purchase-order layout driven as a shop designs its order form, then an order printed with
 // it: every step as the user takes it, with what is shown, printed and stored written down after
 // it.
-class POReceiptSession : public LayoutWindowTest<TPOReceiptForm> {
+class POReceiptSession : public LayoutSessionTest<TPOReceiptForm> {
 protected:
     // As the purchase-order list opens it.
     TPOReceiptForm* open() override
@@ -36,11 +32,9 @@ protected:
         ui::showWindow(form.get());
         return form.get();
     }
-    void click(const char* button) const { child<QAbstractButton>(form.get(), button)->click(); }
-    void noteWindow()
+    void noteWindow() override
     {
-        session.noteBoxes(form.get());
-        session.noteSample(form.get());
+        LayoutSessionTest::noteWindow();
         QStringList widths;
         for (int width : form->table()->columnWidths())
             widths << QString::number(width);
@@ -52,10 +46,8 @@ protected:
     void TearDown() override
     {
         setCurrentTimeForTesting(-1);
-        LayoutWindowTest::TearDown();
+        LayoutSessionTest::TearDown();
     }
-
-    LayoutSession session { dialogs };
 };
 
 } // namespace
@@ -91,18 +83,7 @@ TEST_F(POReceiptSession, AShopDesignsItsOrderFormAndPrintsAnOrder)
     noteWindow();
     EXPECT_EQ(form->table()->rowCount(), 3) << "as many rows as a page prints";
 
-    session.step("two wrong boxes: F5, then F11");
-    type("chineseTop", "abc");
-    type("pageHeight", "x");
-    dialogs.info("數值錯誤.");
-    press(Qt::Key_F5);
-    noteWindow();
-    dialogs.info("數值錯誤.");
-    press(Qt::Key_F11);
-    session.noteFocus();
-    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(form.get(), "pageHeight"))
-        << "the first box read";
-    EXPECT_TRUE(server.jobs().isEmpty()) << "nothing printed";
+    wrongBoxesStep({ "chineseTop", "abc" }, { "pageHeight", "x" }, "pageHeight", server);
 
     session.step("boxes mended, F11");
     type("chineseTop", "12");
@@ -125,13 +106,11 @@ TEST_F(POReceiptSession, AShopDesignsItsOrderFormAndPrintsAnOrder)
     session.step("the sign-off's font chosen, the table's dialog cancelled after a row height typed");
     fontAnswer = ChosenFont { italicSerif(18), QColor(Qt::blue) };
     click("signFont");
-    session.note(
-        QStringLiteral("  asked from %1 in %2")
-            .arg(fontsAsked.last().font.toString(), fontsAsked.last().colour.value_or(QColor()).name()));
+    noteFontAsked(true);
     type("tableHeight", "24");
     fontAnswer = std::nullopt;
     click("tableFont");
-    session.note(QStringLiteral("  asked from %1").arg(fontsAsked.last().font.toString()));
+    noteFontAsked(false);
     noteWindow();
 
     session.step("a column widened, the office printer chosen");
@@ -150,19 +129,9 @@ TEST_F(POReceiptSession, AShopDesignsItsOrderFormAndPrintsAnOrder)
     session.noteSample(form.get());
     EXPECT_EQ(form->zoom(), 50);
 
-    session.step("help");
-    QDir(data.path()).mkpath("help");
-    ASSERT_TRUE(writeFileBytes(data.file("help/a4.htm"), {}));
-    click("helpButton");
-    ASSERT_EQ(openedUrls.size(), 1);
-    session.note(QStringLiteral("  opened %1").arg(QFileInfo(openedUrls[0].toLocalFile()).fileName()));
+    helpStep("a4.htm");
 
-    session.step("Esc with a page too narrow");
-    type("pageWidth", "24.5");
-    dialogs.info("數值錯誤.");
-    press(Qt::Key_Escape);
-    EXPECT_TRUE(form->isVisible());
-    session.noteFocus();
+    narrowPageStep();
 
     session.step("page mended, Esc, the list commits");
     type("pageWidth", "200");

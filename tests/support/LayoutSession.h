@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/KesraDatabase.h"
+#include "support/FileContents.h"
+#include "support/LayoutWindowTest.h"
 #include "support/PdfText.h"
 #include "support/PrivateCupsServer.h"
 #include "support/WindowTest.h"
@@ -12,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -189,4 +192,70 @@ private:
 
     const ScriptedDialogs& dialogs;
     qsizetype messagesNoted = 0;
+};
+
+// A scripted session of one layout window: the test's open() makes `form`; the steps both layout
+// windows take alike are written here once.
+template <class Layout> class LayoutSessionTest : public LayoutWindowTest<Layout> {
+protected:
+    // The boxes and the sample as shown; a window with more to show adds it.
+    virtual void noteWindow()
+    {
+        session.noteBoxes(this->form.get());
+        session.noteSample(this->form.get());
+    }
+
+    // The help button opens the window's own page in the data folder's help.
+    void helpStep(const char* page)
+    {
+        session.step("help");
+        QDir(this->data.path()).mkpath("help");
+        ASSERT_TRUE(writeFileBytes(this->data.file(QStringLiteral("help/") + page), {}));
+        this->click("helpButton");
+        ASSERT_EQ(this->openedUrls.size(), 1);
+        session.note(
+            QStringLiteral("  opened %1").arg(QFileInfo(this->openedUrls[0].toLocalFile()).fileName()));
+    }
+
+    // Two wrong boxes typed: F5 and F11 refuse them once each, nothing is printed and the focus is
+    // in the box the window reads first.
+    void wrongBoxesStep(const typename LayoutWindowTest<Layout>::TypedText& first,
+        const typename LayoutWindowTest<Layout>::TypedText& second, const char* readFirst,
+        const PrivateCupsServer& server)
+    {
+        session.step("two wrong boxes: F5, then F11");
+        this->type(first.box, first.typed);
+        this->type(second.box, second.typed);
+        this->dialogs.info("數值錯誤.");
+        this->press(Qt::Key_F5);
+        noteWindow();
+        this->dialogs.info("數值錯誤.");
+        this->press(Qt::Key_F11);
+        session.noteFocus();
+        EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(this->form.get(), readFirst))
+            << "the first box read";
+        EXPECT_TRUE(server.jobs().isEmpty()) << "nothing printed";
+    }
+
+    // The font the last font dialog started from, and its colour when the choice has one.
+    void noteFontAsked(bool withColour)
+    {
+        const ChosenFont& asked = this->fontsAsked.last();
+        session.note(withColour ? QStringLiteral("  asked from %1 in %2")
+                                      .arg(asked.font.toString(), asked.colour.value_or(QColor()).name())
+                                : QStringLiteral("  asked from %1").arg(asked.font.toString()));
+    }
+
+    // Esc with a typed page narrower than any paper is refused and the window stays open.
+    void narrowPageStep()
+    {
+        session.step("Esc with a page too narrow");
+        this->type("pageWidth", "24.5");
+        this->dialogs.info("數值錯誤.");
+        this->press(Qt::Key_Escape);
+        EXPECT_TRUE(this->form->isVisible());
+        session.noteFocus();
+    }
+
+    LayoutSession session { this->dialogs };
 };
