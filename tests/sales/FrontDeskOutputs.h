@@ -51,11 +51,14 @@ public:
 
     bool running() const { return server->isRunning(); }
     QString failure() const { return server->failure(); }
-    // What reached the pole display and the drawer so far (and is read away).
-    QByteArray displayed() { return display.readAll(100); }
-    QByteArray drawerKicks() { return drawer.readAll(100); }
+    // What reached the pole display and the drawer so far (and is read away), waiting up to
+    // `waitMs` for bytes still on their way.
+    QByteArray displayed(int waitMs = 100) { return display.readAll(waitMs); }
+    QByteArray drawerKicks(int waitMs = 100) { return drawer.readAll(waitMs); }
     // The receipt jobs sent so far.
     int receipts() const { return int(server->jobs().size()); }
+    // The next receipt job as the printer received it (a PDF).
+    QByteArray nextReceipt() { return printer.receiveJob(); }
     // No receipt job, no display text and no drawer kick since the last reading.
     void expectNothingOut()
     {

@@ -96,14 +96,9 @@ TEST_F(SaleWindow, ANewSaleStartsItsMinutesBeforeNowWhenTheWindowOpenedBeforeMid
         }
         EXPECT_EQ(child<TDatePicker>(&sale, "transDate")->date(), toDateTime(c.start).date());
         EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), timeOfDayText(c.start));
-        auto pick = onNextModal<TDiscountListForm>(
-            [](TDiscountListForm* list) { ui::clickCell(*list->grid, 1, 1); });
-        child<TXiButton>(&sale, "discountButton")->click();
-        ASSERT_TRUE(pick->done);
-        child<QAction>(&sale, "saveAction")->trigger();
-        ASSERT_EQ(sale.result(), mrOk);
-        const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
-        mainDatabase.commit();
+        chooseDiscount(sale, "減十");
+        const dbReference<Sale> booked = saveAndBook(sale);
+        ASSERT_FALSE(booked.isNull());
         const Sale stored = storedRecord(booked);
         EXPECT_EQ(stored.transDate, c.start);
         ASSERT_FALSE(stored.discountUse.isNull());
@@ -132,10 +127,8 @@ TEST_F(SaleWindow, APickedDayStaysWhateverTheMinutes)
     EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), "00:05");
     child<TALEdit>(&sale, "minute")->setText("60");
     ui::pressKey(child<TALEdit>(&sale, "minute"), Qt::Key_Return);
-    child<QAction>(&sale, "saveAction")->trigger();
-    ASSERT_EQ(sale.result(), mrOk);
-    const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
-    mainDatabase.commit();
+    const dbReference<Sale> booked = saveAndBook(sale);
+    ASSERT_FALSE(booked.isNull());
     EXPECT_EQ(storedRecord(booked).transDate, makeDbDateTime(2024, 12, 15, 23, 10));
 }
 
@@ -147,14 +140,9 @@ TEST_F(SaleWindow, ASaleAfterMidnightHoldsOneMomentForItsRecordAndItsDiscountUse
     sale.prepareSale(chan);
     ui::showWindow(&sale);
     sale.applyService(facial);
-    auto pick
-        = onNextModal<TDiscountListForm>([](TDiscountListForm* list) { ui::clickCell(*list->grid, 1, 1); });
-    child<TXiButton>(&sale, "discountButton")->click();
-    ASSERT_TRUE(pick->done);
-    child<QAction>(&sale, "saveAction")->trigger();
-    ASSERT_EQ(sale.result(), mrOk);
-    const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
-    mainDatabase.commit();
+    chooseDiscount(sale, "減十");
+    const dbReference<Sale> booked = saveAndBook(sale);
+    ASSERT_FALSE(booked.isNull());
     const Sale stored = storedRecord(booked);
     EXPECT_EQ(stored.transDate, makeDbDateTime(2024, 12, 17, 23, 10));
     EXPECT_EQ(storedRecord(stored.discountUse).transDate, stored.transDate);

@@ -300,10 +300,8 @@ TEST_F(SaleWindow, AStartSetBackPastMidnightTakesThePreviousDay)
         sale.applyService(facial);
         EXPECT_EQ(child<TDatePicker>(&sale, "transDate")->date(), toDateTime(c.stored).date());
         EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), timeOfDayText(c.stored));
-        child<QAction>(&sale, "saveAction")->trigger();
-        ASSERT_EQ(sale.result(), mrOk);
-        const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
-        mainDatabase.commit();
+        const dbReference<Sale> booked = saveAndBook(sale);
+        ASSERT_FALSE(booked.isNull());
         EXPECT_EQ(storedRecord(booked).transDate, c.stored) << ymdText(c.clock).toStdString();
     }
     // Minutes typed again move the start, and its day, back to today.

@@ -2,8 +2,10 @@
 
 #include "SaleTest.h"
 #include "controls/ALEdit.h"
+#include "controls/ModalResult.h"
 #include "controls/XiButton.h"
 #include "packages/TDiscountListForm.h"
+#include "sales/Sales.h"
 #include "sales/TSaleForm.h"
 
 #include <QAction>
@@ -50,7 +52,8 @@ protected:
     void save() { child<QAction>(form.get(), "saveAction")->trigger(); }
 
     // "選擇優惠" and the discount named `name` in the picker; an empty name cancels the picker.
-    void chooseDiscount(const QString& name)
+    void chooseDiscount(const QString& name) { chooseDiscount(*form, name); }
+    static void chooseDiscount(TSaleForm& sale, const QString& name)
     {
         auto pick = onNextModal<TDiscountListForm>([name](TDiscountListForm* list) {
             EXPECT_FALSE(list->showAll()->isChecked()) << "only the discounts valid now";
@@ -61,8 +64,21 @@ protected:
                 }
             list->reject();
         });
-        click("discountButton");
+        child<TXiButton>(&sale, "discountButton")->click();
         EXPECT_TRUE(pick->done);
+    }
+
+    // Saves `sale`, which closes it, and books what it holds as the front desk does; a null
+    // reference when the save is refused.
+    static dbReference<Sale> saveAndBook(TSaleForm& sale)
+    {
+        child<QAction>(&sale, "saveAction")->trigger();
+        EXPECT_EQ(sale.result(), mrOk) << "the save was refused";
+        if (sale.result() != mrOk)
+            return {};
+        const dbReference<Sale> booked = bookSale([&sale](Sale& record) { sale.readSale(record); });
+        mainDatabase.commit();
+        return booked;
     }
 
     dbReference<Member> chan;

@@ -3,15 +3,11 @@
 #include "data/Dates.h"
 #include "data/KesraDatabase.h"
 #include "data/Records.h"
-#include "data/SettingRecords.h"
-#include "data/dbCursor.h"
 #include "devices/PosDevices.h"
-#include "platform/DevicePorts.h"
 #include "platform/StringGrid.h"
-#include "sales/ReceiptSetupDefaults.h"
+#include "sales/FrontDeskOutputs.h"
 #include "support/PdfText.h"
-#include "support/PrivateCupsServer.h"
-#include "support/PseudoTerminal.h"
+#include "support/RecordBuilders.h"
 #include "support/TempFolder.h"
 #include "support/WindowTest.h"
 
@@ -45,20 +41,8 @@ protected:
         setCurrentTimeForTesting(makeDbDateTime(2024, 5, 15, 10, 30).stamp);
         mainDatabase.rootPath = folder.str();
         ASSERT_TRUE(mainDatabase.open("Orvalis"));
-        cups = std::make_unique<PrivateCupsServer>(
-            QList<PrivateCupsServer::Queue> { { "Receipt", printer.deviceUri() } }, "Receipt");
-        ASSERT_TRUE(cups->isRunning()) << cups->failure().toStdString();
-        insertDefaultReceiptSetup();
-        dbCursor<POSReceiptSetup> setup(dbCursorForUpdate);
-        setup.select();
-        setup->printer = "Receipt";
-        setup->autoPrintCount = 1;
-        setup.update();
-        mainDatabase.commit();
-        setDevicePath("COM1", display.devicePath());
-        setDevicePath("COM2", drawer.devicePath());
-        displayPort = 1;
-        drawerPort = 2;
+        frontDesk = std::make_unique<FrontDeskOutputs>(1);
+        ASSERT_TRUE(frontDesk->running()) << frontDesk->failure().toStdString();
         setDeviceMessageReporter([this](const QString& message) { log("device message: " + message); });
         setDialogResponder([this](const DialogRequest& request) { return answer(request); });
         addShop();
@@ -68,11 +52,7 @@ protected:
     void TearDown() override
     {
         setDeviceMessageReporter({});
-        displayPort = 0;
-        drawerPort = 0;
-        setDevicePath("COM1", "");
-        setDevicePath("COM2", "");
-        cups.reset();
+        frontDesk.reset();
         mainDatabase.close();
         mainDatabase.rootPath.clear();
         setCurrentTimeForTesting(-1);
@@ -131,16 +111,16 @@ protected:
     // What went out since the last step: display and drawer bytes, receipts.
     void outputs()
     {
-        if (const QByteArray bytes = display.readAll(30); !bytes.isEmpty())
+        if (const QByteArray bytes = frontDesk->displayed(30); !bytes.isEmpty())
             log("   display: " + escaped(bytes));
-        if (const QByteArray bytes = drawer.readAll(30); !bytes.isEmpty())
+        if (const QByteArray bytes = frontDesk->drawerKicks(30); !bytes.isEmpty())
             log("   drawer: " + escaped(bytes));
-        while (receiptsRead < cups->jobs().size()) {
+        while (receiptsRead < frontDesk->receipts()) {
             ++receiptsRead;
             const QString path = folder.file(QStringLiteral("receipt%1.pdf").arg(receiptsRead));
             QFile file(path);
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(printer.receiveJob());
+            file.write(frontDesk->nextReceipt());
             file.close();
             log(QStringLiteral("   receipt %1:").arg(receiptsRead));
             for (const QString& line : PdfText::pageText(path, 1).split('\n', Qt::SkipEmptyParts))
@@ -230,17 +210,8 @@ protected:
             employee.buyPackage = employee.sale = employee.saleProduct = true;
             insert(employee);
         }
-        ServiceCategory face;
-        face.name = "面部";
-        ServicePeriod day;
-        day.name = "日間";
-        Service facial;
-        facial.category = insert(face);
-        facial.period = insert(day);
-        facial.id = "FA01";
-        facial.minute = 60;
-        facial.price = 600;
-        insert(facial);
+        const dbReference<ServiceCategory> face = records::category("面部");
+        records::service(face, records::period("日間"), "FA01", 60, 600);
         Discount tenth;
         tenth.name = "九折";
         tenth.ratio = 10;
@@ -279,7 +250,7 @@ protected:
         minutesOffer.count = 3;
         minutesOffer.countFree = 1;
         minutesOffer.description = "三送一";
-        minutesOffer.services = { facial.category };
+        minutesOffer.services = { face };
         minutesOffer.day = 90;
         insert(minutesOffer);
         mainDatabase.commit();
@@ -393,10 +364,7 @@ private:
     std::vector<std::shared_ptr<ModalHandle>> pickers;
     QPointer<QWidget> watched;
     QMap<QString, QString> shown;
-    SocketPrinter printer;
-    std::unique_ptr<PrivateCupsServer> cups;
-    PseudoTerminal display;
-    PseudoTerminal drawer;
-    qsizetype receiptsRead = 0;
+    std::unique_ptr<FrontDeskOutputs> frontDesk;
+    int receiptsRead = 0;
     bool nextNo = false;
 };
