@@ -25,27 +25,6 @@ uint32_t littleEndian(const unsigned char* bytes)
     return uint32_t(bytes[3]) << 24 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[1]) << 8 | uint32_t(bytes[0]);
 }
 
-// SQLite's running checksum of a log: over 32-bit words taken two at a time.
-struct Checksum {
-    bool bigEndianWords = false;
-    uint32_t first = 0;
-    uint32_t second = 0;
-
-    void add(const unsigned char* bytes, size_t size)
-    {
-        for (size_t at = 0; at + 8 <= size; at += 8) {
-            const uint32_t x0 = bigEndianWords ? bigEndian(bytes + at) : littleEndian(bytes + at);
-            const uint32_t x1 = bigEndianWords ? bigEndian(bytes + at + 4) : littleEndian(bytes + at + 4);
-            first += x0 + second;
-            second += x1 + first;
-        }
-    }
-    bool matches(const unsigned char* stored) const
-    {
-        return first == bigEndian(stored) && second == bigEndian(stored + 4);
-    }
-};
-
 bool isPageSize(uint32_t size)
 {
     return size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
@@ -94,6 +73,21 @@ private:
 
 } // namespace
 
+void LogChecksum::add(const unsigned char* bytes, size_t size)
+{
+    for (size_t at = 0; at + 8 <= size; at += 8) {
+        const uint32_t x0 = bigEndianWords ? bigEndian(bytes + at) : littleEndian(bytes + at);
+        const uint32_t x1 = bigEndianWords ? bigEndian(bytes + at + 4) : littleEndian(bytes + at + 4);
+        first += x0 + second;
+        second += x1 + first;
+    }
+}
+
+bool LogChecksum::matches(const unsigned char* stored) const
+{
+    return first == bigEndian(stored) && second == bigEndian(stored + 4);
+}
+
 FileAtPath lookAtFile(const std::string& path)
 {
     struct stat facts { };
@@ -120,7 +114,7 @@ WriteAheadLog readWriteAheadLog(const std::string& path)
     const uint32_t pageSize = bigEndian(header + 8);
     if ((magic & ~1u) != logMagic || bigEndian(header + 4) != logVersion || !isPageSize(pageSize))
         return log;
-    Checksum checksum { (magic & 1) != 0 };
+    LogChecksum checksum { (magic & 1) != 0 };
     checksum.add(header, logHeaderSize - 8);
     if (!checksum.matches(header + 24))
         return log;
@@ -130,6 +124,8 @@ WriteAheadLog readWriteAheadLog(const std::string& path)
     WriteAheadLog pending;
     bool firstPageSeen = false;
     uint32_t highestPageOfTransaction = 0;
+    std::vector<uint32_t> pagesOfTransaction;
+    std::vector<bool> pagesHeld;
     std::vector<unsigned char> frame(frameHeaderSize + pageSize);
     for (int frames = 1; file.read(frame.data(), frame.size()); ++frames) {
         const uint32_t page = bigEndian(frame.data());
@@ -140,6 +136,7 @@ WriteAheadLog readWriteAheadLog(const std::string& path)
         if (!checksum.matches(frame.data() + 16))
             break;
         highestPageOfTransaction = std::max(highestPageOfTransaction, page);
+        pagesOfTransaction.push_back(page);
         if (page == 1) {
             firstPageSeen = true;
             const uint32_t counter = bigEndian(frame.data() + frameHeaderSize + 24);
@@ -153,6 +150,12 @@ WriteAheadLog readWriteAheadLog(const std::string& path)
             pending.pagesAfterReplay = pagesAfterCommit;
             pending.pageBeyondSize = pending.pageBeyondSize || highestPageOfTransaction > pagesAfterCommit;
             highestPageOfTransaction = 0;
+            for (uint32_t held : pagesOfTransaction) {
+                if (held >= pagesHeld.size())
+                    pagesHeld.resize(held + 1);
+                pagesHeld[held] = true;
+            }
+            pagesOfTransaction.clear();
             if (!firstPageSeen) {
                 if (pending.lowestSizeBeforeFirstPage == 0
                     || pagesAfterCommit < pending.lowestSizeBeforeFirstPage)
@@ -164,6 +167,7 @@ WriteAheadLog readWriteAheadLog(const std::string& path)
         }
     }
     log.pageSize = log.committedFrames > 0 ? pageSize : 0;
+    log.pagesHeld = std::move(pagesHeld);
     return log;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the write-ahead log beside a database (its "-wal" file) would give the database when SQLite
 // opens it, read from the log's bytes as SQLite's recovery reads them: a header with the page size,
@@ -27,6 +29,23 @@ struct WriteAheadLog {
     // A replayed frame holds a page beyond the size its transaction leaves the database in, which
     // only a transaction that shrinks the database writes.
     bool pageBeyondSize = false;
+    // Whether a replayed frame holds the page numbered `page`.
+    bool holds(uint32_t page) const { return page < pagesHeld.size() && pagesHeld[page]; }
+
+    std::vector<bool> pagesHeld;
+};
+
+// The running checksum of a log, over 32-bit words taken two at a time, in the byte order that the
+// low bit of the log's magic number chooses: the log's header, then each frame's first 8 bytes and
+// its page.
+struct LogChecksum {
+    bool bigEndianWords = false;
+    uint32_t first = 0;
+    uint32_t second = 0;
+
+    void add(const unsigned char* bytes, size_t size);
+    // Whether the 8 bytes at `stored` (two big-endian words) are the checksum so far.
+    bool matches(const unsigned char* stored) const;
 };
 
 // Reads the log at `path`; an empty one for anything but a regular file that can be read.

@@ -43,6 +43,19 @@ bool fitsFile(const WriteAheadLog& log, const DatabaseHeader& header, int64_t fi
     return !log.lowestCounter || (*log.lowestCounter <= counter + 1 && *log.highestCounter >= counter);
 }
 
+// Whether the log holds every page that the file lacks of the size the log leaves. A checkpoint
+// copies the log's pages into the file in the order of their numbers; one cut short after it wrote
+// page 1, which holds the new size, leaves a file that claims more pages than it has until the log
+// completes it. SQLite never writes the page that holds the lock bytes at 1 GiB.
+bool completesFile(const WriteAheadLog& log, int64_t fileSize)
+{
+    const uint32_t lockBytePage = uint32_t(0x40000000 / log.pageSize) + 1;
+    for (auto page = uint32_t(fileSize / log.pageSize) + 1; page <= log.pagesAfterReplay; ++page)
+        if (page != lockBytePage && !log.holds(page))
+            return false;
+    return true;
+}
+
 } // namespace
 
 DatabaseFiles inspectDatabaseFiles(const std::string& file)
@@ -77,7 +90,11 @@ DatabaseFiles inspectDatabaseFiles(const std::string& file)
     }
     const std::optional<DatabaseHeader> header = readDatabaseHeader(file);
     const Schema alone = header ? schemaOf(openFileAlone(file)) : Schema::Unreadable;
-    if (alone == Schema::Foreign || alone == Schema::Unreadable) {
+    // A file that does not read alone is judged with its log only when the log completes it: it
+    // was cut short while its log was moved into it.
+    const bool cutShort = alone == Schema::Unreadable && header && found.logLeftBehind
+        && log.pageSize == header->pageSize && completesFile(log, facts.st_size);
+    if (alone == Schema::Foreign || (alone == Schema::Unreadable && !cutShort)) {
         found.verdict = alone == Schema::Foreign ? DatabaseFiles::ForeignFile : DatabaseFiles::Unreadable;
         return found;
     }
@@ -93,6 +110,6 @@ DatabaseFiles inspectDatabaseFiles(const std::string& file)
     if (withLog == Schema::Newer)
         found.verdict = DatabaseFiles::NewerVersion;
     else if (withLog != Schema::Program)
-        found.verdict = DatabaseFiles::ForeignLog;
+        found.verdict = cutShort ? DatabaseFiles::Unreadable : DatabaseFiles::ForeignLog;
     return found;
 }

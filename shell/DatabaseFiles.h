@@ -36,4 +36,8 @@ struct DatabaseFiles {
 // pages at numbers this file does not have; the shop's own later log over an older copy put back by
 // hand begins above the copy's counter or beyond its size. A log without page 1 of a database of
 // exactly this file's size cannot be told by its frames.
+//
+// A file that claims more pages than it has (a checkpoint cut short after it wrote page 1) is judged
+// with its log when the log holds every page it lacks, as SQLite reads the two; without such a log
+// it is Unreadable.
 DatabaseFiles inspectDatabaseFiles(const std::string& file);

@@ -20,11 +20,11 @@
 
 namespace {
 
-// Whether SQLite reads the file as it stands (without its log, taking no lock and writing nothing)
-// as a database whose every page is sound.
-bool readsAsSoundDatabase(const std::string& path)
+// Whether SQLite reads the file as it stands, with the log a run left behind (taking no lock and
+// writing nothing), as a database whose every page is sound.
+bool readsAsSoundDatabase(const std::string& path, bool logLeftBehind)
 {
-    sqlite3* db = openFileAlone(path);
+    sqlite3* db = logLeftBehind ? openFileWithLog(path) : openFileAlone(path);
     const bool sound = checkDatabase(db) == DatabaseHealth::Sound;
     sqlite3_close(db);
     return sound;
@@ -33,7 +33,7 @@ bool readsAsSoundDatabase(const std::string& path)
 // Why the database of the data folder could not be opened: a folder or file that cannot be
 // written (no right, or no room: a sound file that would not open), or a file that SQLite does
 // not read as a sound database.
-DatabaseStart openFailure(const KesraDatabase& db)
+DatabaseStart openFailure(const KesraDatabase& db, const DatabaseFiles& files)
 {
     if (db.rootPath.empty())
         return DatabaseStart::OpenFailed; // a data folder refused before it was taken
@@ -42,7 +42,8 @@ DatabaseStart openFailure(const KesraDatabase& db)
     if (access(db.rootPath.c_str(), W_OK | X_OK) != 0 || stat(file.c_str(), &facts) != 0
         || access(file.c_str(), R_OK | W_OK) != 0)
         return DatabaseStart::NotWritable;
-    return readsAsSoundDatabase(file) ? DatabaseStart::NotWritable : DatabaseStart::Damaged;
+    return readsAsSoundDatabase(file, files.logLeftBehind) ? DatabaseStart::NotWritable
+                                                           : DatabaseStart::Damaged;
 }
 
 // The refusal for a data folder whose lock file cannot be made: a folder that cannot be written,
@@ -155,7 +156,7 @@ DatabaseStart startDatabase(KesraDatabase& db, bool* checkDue)
             refusal = refusalOf(files);
         }
         if (refusal == DatabaseStart::Ready && !db.openHeldFile())
-            refusal = openFailure(db);
+            refusal = openFailure(db, files);
         break;
     }
     if (refusal != DatabaseStart::Ready) {

@@ -5,9 +5,9 @@
 #include "backup/ArchiveTestSupport.h"
 #include "backup/Backup.h"
 #include "support/FileContents.h"
+#include "support/LogBytes.h"
 
 #include <QDir>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sqlite3.h>
@@ -47,49 +47,13 @@ int openHandles(const QString& path)
     return count;
 }
 
-uint32_t bigEndian(const char* bytes)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(bytes);
-    return uint32_t(u[0]) << 24 | uint32_t(u[1]) << 16 | uint32_t(u[2]) << 8 | uint32_t(u[3]);
-}
-
-void putBigEndian(char* bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char(value >> (24 - 8 * i));
-}
-
 // A log whose last frame, which ends its last transaction, says the database then has `pages`
-// pages, its checksum made again: a log that reads as sound, whose pages the file cannot take.
-QByteArray withLastSize(QByteArray log, uint32_t pages)
+// pages, sealed again: a log that reads as sound, whose pages the file cannot take.
+QByteArray withLastSize(const QByteArray& bytes, uint32_t pages)
 {
-    const int pageSize = int(bigEndian(log.constData() + 8));
-    const int frameSize = 24 + pageSize;
-    const int last = 32 + ((int(log.size()) - 32) / frameSize - 1) * frameSize;
-    char* frame = log.data() + last;
-    putBigEndian(frame + 4, pages);
-    // The running checksum over the frame's first 8 bytes and its page, from the one before it.
-    const bool bigEndianWords = (bigEndian(log.constData()) & 1) != 0;
-    const char* before = last == 32 ? log.constData() + 24 : frame - frameSize + 16;
-    uint32_t first = bigEndian(before), second = bigEndian(before + 4);
-    auto add = [&](const char* bytes, int size) {
-        for (int at = 0; at < size; at += 8) {
-            uint32_t x0 = 0, x1 = 0;
-            std::memcpy(&x0, bytes + at, 4);
-            std::memcpy(&x1, bytes + at + 4, 4);
-            if (bigEndianWords) {
-                x0 = bigEndian(bytes + at);
-                x1 = bigEndian(bytes + at + 4);
-            }
-            first += x0 + second;
-            second += x1 + first;
-        }
-    };
-    add(frame, 8);
-    add(frame + 24, pageSize);
-    putBigEndian(frame + 16, first);
-    putBigEndian(frame + 20, second);
-    return log;
+    LogBytes log(bytes);
+    log.setSizeAfter(log.frames() - 1, pages);
+    return log.sealed();
 }
 
 } // namespace

@@ -6,14 +6,18 @@
 #include "data/DatabaseCheck.h"
 #include "data/WriteAheadLog.h"
 #include "shell/Startup.h"
+#include "support/ChildProcess.h"
 #include "support/FileContents.h"
+#include "support/LogBytes.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <csignal>
 #include <map>
 #include <random>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,12 +106,18 @@ protected:
         return crashed;
     }
 
-    // Whether the log of `files` holds page 1 in a transaction that SQLite would replay.
-    static bool logHoldsPageOne(const Files& files)
+    // The log of `files` as the start reads it.
+    static WriteAheadLog logOf(const Files& files)
     {
         TempFolder scratch;
         writeFileBytes(scratch.file("log"), files.at("Orvalis.kes-wal"));
-        const WriteAheadLog log = readWriteAheadLog(scratch.file("log").toStdString());
+        return readWriteAheadLog(scratch.file("log").toStdString());
+    }
+
+    // Whether the log of `files` holds page 1 in a transaction that SQLite would replay.
+    static bool logHoldsPageOne(const Files& files)
+    {
+        const WriteAheadLog log = logOf(files);
         EXPECT_GT(log.committedFrames, 0);
         return log.lowestCounter.has_value();
     }
@@ -141,7 +151,7 @@ TEST_F(StartupFiles, FilesNotOfTheProgramAreRefusedUntouched)
     TempFolder shop, other;
     run(shop, 600);
     const Files older = run(shop, 0); // a copy by hand, without a log
-    run(shop, 100, 601);
+    const Files next = run(shop, 100, 601); // a run ended by a crash
     const Files later = run(shop, 100, 701); // a later day's run, ended by a crash
     const QByteArray newShopsLog = run(other, 0).at("Orvalis.kes-wal");
     QFile::remove(other.file("Orvalis.kes"));
@@ -171,6 +181,14 @@ TEST_F(StartupFiles, FilesNotOfTheProgramAreRefusedUntouched)
         sqlite3_close(db);
         withExtraTable = databaseFiles();
     }
+
+    // The crash's own log with a page beyond the size its last transaction leaves, which only a
+    // transaction that shrinks the database writes: every other page and size is the run's own.
+    LogBytes beyondSize(next.at("Orvalis.kes-wal"));
+    const int lastFrame = beyondSize.frames() - 1;
+    beyondSize.insertFrame(lastFrame, beyondSize.sizeAfter(lastFrame) + 1, beyondSize.page(lastFrame));
+    const Files withPageBeyondSize
+        = { { "Orvalis.kes", next.at("Orvalis.kes") }, { "Orvalis.kes-wal", beyondSize.sealed() } };
 
     const QString notOurs
         = "資料庫開啟錯誤.\nOrvalis.kes 不是本程式的資料庫, 檔案未作任何更改. 請把它移到別處後再執行程式.";
@@ -202,6 +220,8 @@ TEST_F(StartupFiles, FilesNotOfTheProgramAreRefusedUntouched)
         { "a smaller shop's log of bookings that grow nothing",
             { { "Orvalis.kes", older.at("Orvalis.kes") }, { "Orvalis.kes-wal", smallerShopsLog } },
             DatabaseStart::ForeignLog, notItsLog },
+        { "a log that holds a page beyond the size it leaves", withPageBeyondSize, DatabaseStart::ForeignLog,
+            notItsLog },
         { "a log beside an empty file",
             { { "Orvalis.kes", {} }, { "Orvalis.kes-wal", later.at("Orvalis.kes-wal") } },
             DatabaseStart::ForeignLog, notItsLog },
@@ -279,6 +299,127 @@ TEST_F(StartupFiles, TheShopsOwnLogWithoutPageOneIsTaken)
         mainDatabase.rollback();
         mainDatabase.close();
     }
+}
+
+// What plain SQLite finds in a database file that nothing else holds: its integrity check, its
+// members and whether its size is that of its pages.
+struct PlainLook {
+    std::string integrity;
+    int members = 0;
+    bool sizeAsClaimed = false;
+};
+
+PlainLook plainLook(const QString& path)
+{
+    PlainLook look;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    registerBig5Collation(db);
+    auto read = [db](const char* sql, auto take) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            take(stmt);
+        sqlite3_finalize(stmt);
+    };
+    read("PRAGMA integrity_check", [&](sqlite3_stmt* stmt) {
+        look.integrity = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    });
+    read("SELECT count(*) FROM Member",
+        [&](sqlite3_stmt* stmt) { look.members = sqlite3_column_int(stmt, 0); });
+    read("PRAGMA page_count", [&](sqlite3_stmt* stmt) {
+        look.sizeAsClaimed = sqlite3_column_int64(stmt, 0) * 4096 == QFileInfo(path).size();
+    });
+    sqlite3_close(db);
+    return look;
+}
+
+// The size in pages that a database file's first page gives.
+qint64 claimedPages(const QByteArray& file)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(file.constData() + 28);
+    return qint64(u[0]) << 24 | qint64(u[1]) << 16 | qint64(u[2]) << 8 | qint64(u[3]);
+}
+
+// A checkpoint copies the log's pages into the file in the order of their numbers, page 1 (which
+// holds the new size) first. Cut short before the pages past the file's old end (by hand, by a kill,
+// by a write that fails as on a full disk), it leaves a file that claims more pages than it has. With
+// its log, which holds those pages, it opens with every booking, checks sound, and closes complete;
+// alone, or beside a log that lacks one of its missing pages, it is refused as damaged, untouched.
+TEST_F(StartupFiles, AFileCutShortInACheckpointOpensWithItsLog)
+{
+    TempFolder shop;
+    run(shop, 400);
+    const Files crashed = run(shop, 300, 401);
+    const QByteArray file = crashed.at("Orvalis.kes");
+    const WriteAheadLog log = logOf(crashed);
+    ASSERT_GT(qint64(log.pagesAfterReplay) * 4096, file.size()) << "the log grows the file";
+
+    LogBytes frames(crashed.at("Orvalis.kes-wal"));
+    int lastPageOne = frames.frames() - 1;
+    while (lastPageOne > 0 && frames.pageOf(lastPageOne) != 1)
+        --lastPageOne;
+    Files byHand = crashed;
+    byHand["Orvalis.kes"].replace(0, 4096, frames.page(lastPageOne));
+
+    // The start's check moves the log into the file, and stops at its first write past the file's
+    // end: killed there, or the write refused.
+    auto cutByCheckpoint = [&](bool killed) {
+        put(crashed);
+        const int exit = runInChildProcess([&] {
+            if (startDatabase(mainDatabase) != DatabaseStart::Ready)
+                return 3;
+            mainDatabase.commit();
+            rlimit limit {};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(file.size());
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, killed ? +[](int) { raise(SIGKILL); } : SIG_IGN);
+            mainDatabase.startCheck(nullptr);
+            // A check that cannot move the log finds nothing, and tells nothing.
+            return mainDatabase.finishCheck(false).has_value() ? 4 : 0;
+        });
+        EXPECT_EQ(exit, killed ? -1 : 0);
+        return databaseFiles();
+    };
+    const Files killed = cutByCheckpoint(true);
+    const Files refused = cutByCheckpoint(false);
+
+    for (const auto& [what, cut] :
+        { std::pair { "by hand", byHand }, { "killed", killed }, { "a write refused", refused } }) {
+        SCOPED_TRACE(what);
+        ASSERT_GT(claimedPages(cut.at("Orvalis.kes")), cut.at("Orvalis.kes").size() / 4096);
+        ASSERT_EQ(cut.at("Orvalis.kes-wal"), crashed.at("Orvalis.kes-wal"));
+
+        const Files alone = { { "Orvalis.kes", cut.at("Orvalis.kes") } };
+        put(alone);
+        EXPECT_EQ(int(startDatabase(mainDatabase)), int(DatabaseStart::Damaged));
+        EXPECT_EQ(databaseFiles(), alone);
+
+        put(cut);
+        bool checkDue = false;
+        ASSERT_EQ(startDatabase(mainDatabase, &checkDue), DatabaseStart::Ready);
+        EXPECT_TRUE(checkDue);
+        EXPECT_EQ(countOf<Member>(), 700);
+        mainDatabase.commit();
+        mainDatabase.startCheck(nullptr);
+        EXPECT_EQ(mainDatabase.finishCheck(false), std::optional<bool>(true));
+        mainDatabase.close();
+        const PlainLook look = plainLook(folder.file("Orvalis.kes"));
+        EXPECT_EQ(look.integrity, "ok");
+        EXPECT_EQ(look.members, 700);
+        EXPECT_TRUE(look.sizeAsClaimed);
+    }
+
+    // Cut before a page that its log does not hold.
+    auto notInLog = uint32_t(file.size() / 4096);
+    while (log.holds(notInLog))
+        --notInLog;
+    ASSERT_GT(notInLog, 1u);
+    Files trulyShort = byHand;
+    trulyShort["Orvalis.kes"].truncate(int(notInLog - 1) * 4096);
+    put(trulyShort);
+    EXPECT_EQ(int(startDatabase(mainDatabase)), int(DatabaseStart::Damaged));
+    EXPECT_EQ(databaseFiles(), trulyShort);
 }
 
 // Killed at any moment, also while or after its log was moved into the file, a run leaves a log
