@@ -135,11 +135,6 @@ QString timeOfDayText(dbDateTime date)
     return QString::asprintf("%02d:%02d", parts.tm_hour, parts.tm_min);
 }
 
-dbDateTime minutesBeforeNow(int minutes)
-{
-    return dbDateTime(dbDateTime::current().stamp - int64_t(minutes) * 60);
-}
-
 std::optional<dbDateTime> momentAt(const QDateTime& day, const QString& startTime)
 {
     const std::optional<int> minutes = typedTimeOfDay(startTime);
@@ -151,11 +146,30 @@ std::optional<dbDateTime> momentAt(const QDateTime& day, const QString& startTim
     return moment;
 }
 
+void ServiceStart::opened(QDate day)
+{
+    windowDay = day;
+    keptDay.reset();
+}
+
+void ServiceStart::showStored(QDate day)
+{
+    windowDay = day;
+    keptDay = day;
+}
+
 QDateTime ServiceStart::startOf(int minutes, QDate shownDay)
 {
-    const QDateTime begun = toDateTime(minutesBeforeNow(minutes));
-    if (storedRecord || shownDay != windowDay)
-        return QDateTime(shownDay, begun.time());
-    windowDay = begun.date();
-    return begun;
+    const dbDateTime now = dbDateTime::current();
+    const QDateTime begun = toDateTime(dbDateTime(now.stamp - int64_t(minutes) * 60));
+    if (shownDay != windowDay)
+        keptDay = shownDay;
+    QDateTime start = begun;
+    if (keptDay) {
+        const QDateTime onKeptDay(*keptDay, begun.time());
+        if (toDbDateTime(onKeptDay).stamp <= now.stamp)
+            start = onKeptDay;
+    }
+    windowDay = start.date();
+    return start;
 }

@@ -29,9 +29,6 @@ dbDateTime makeDbDateTime(int year, int month, int day, int hour = 0, int minute
 bool setTimeOfDay(dbDateTime& date, const QString& text);
 // "HH:MM" of the stamp's local time; "00:00" for no date.
 QString timeOfDayText(dbDateTime date);
-// The moment `minutes` before now: a service that ends now started then, on the previous day when
-// it began before midnight.
-dbDateTime minutesBeforeNow(int minutes);
 
 // The moment a window's date box and start time box show: the day of `day` at the time typed in
 // `startTime` ("H:MM" or "HH:MM", seconds as setTimeOfDay gives them); nothing when the text is no
@@ -39,19 +36,27 @@ dbDateTime minutesBeforeNow(int minutes);
 std::optional<dbDateTime> momentAt(const QDateTime& day, const QString& startTime);
 
 // The start of a service that ends now and lasted a number of minutes, as a window shows it in its
-// date picker and start time: now minus the minutes on the calendar, the day before for a service
-// begun before midnight. A stored record keeps its day, and so does a day the user picked in the
-// date box: only the time of day follows the minutes.
+// date picker and start time. A start never lies after now: a new record starts the minutes before
+// now on the calendar, the day before for a service begun before midnight. A stored record keeps its
+// day, and so does a day the user picked in the date box: only the time of day follows the minutes,
+// unless that time on the kept day is still to come (today picked, or a record of the same night
+// edited, just after midnight), when the start too is now less the minutes on the calendar.
 class ServiceStart {
 public:
-    // Whether the window shows a stored record.
-    bool storedRecord = false;
-    // The day the window itself put in its date box (the day it opened on, then the day of the
-    // start it showed last): any other day there was picked by the user.
-    QDate windowDay;
+    // The window opened with `day` in its date box.
+    void opened(QDate day);
+    // The window shows a stored record begun on `day`.
+    void showStored(QDate day);
     // The start moment of a service of `minutes` ending now; `shownDay` is the day the window's date
     // box shows.
     QDateTime startOf(int minutes, QDate shownDay);
+
+private:
+    // The day the window itself last put in its date box: any other day there was picked by the user.
+    QDate windowDay;
+    // The stored record's day or the day the user picked last; none for a new record while no day
+    // was picked.
+    std::optional<QDate> keptDay;
 };
 
 // The program's clock for dbDateTime::current(): a fixed stamp in tests, -1 for the real clock.

@@ -158,14 +158,20 @@ QString rateBoxText(double rate)
     return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
+QString exactDecimalText(double figure)
+{
+    char text[400];
+    const std::to_chars_result end
+        = std::to_chars(text, text + sizeof text, figure, std::chars_format::fixed);
+    return QString::fromLatin1(text, end.ptr - text);
+}
+
 QString unitPriceBoxText(double price)
 {
     const QString withDecimals = formatDecimals(price);
     if (parseRealText(withDecimals) == price)
         return withDecimals;
-    char text[400];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, price, std::chars_format::fixed);
-    return QString::fromLatin1(text, end.ptr - text);
+    return exactDecimalText(price);
 }
 
 std::optional<int> typedTimeOfDay(const QString& text)

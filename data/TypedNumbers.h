@@ -61,8 +61,11 @@ std::optional<double> typedPercent(const QString& text);
 QString amountBoxText(double amount);
 QString centsBoxText(double amount);
 QString rateBoxText(double rate);
+// The text for a figure with every decimal it has and no more: the shortest plain decimal that
+// reads back as the same number (1e-05 as "0.00001", 1234567 as "1234567"), never an exponent.
+QString exactDecimalText(double figure);
 // The text for a product's cost or price: with the program-wide decimals when they show it
-// exactly, else with every decimal it has (the shortest text that reads back as the same number).
+// exactly, else exactDecimalText.
 QString unitPriceBoxText(double price);
 
 // A time of day "H:MM" or "HH:MM" (00:00 to 23:59) as minutes after midnight.

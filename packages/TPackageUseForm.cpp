@@ -85,7 +85,7 @@ TPackageUseForm::TPackageUseForm(QWidget* owner)
     const dbDateTime now = dbDateTime::current();
     ui->transDate->setDateTime(toDateTime(now));
     ui->transTime->setText(timeOfDayText(now));
-    start.windowDay = ui->transDate->date();
+    start.opened(ui->transDate->date());
     ui->sharePanel->hide();
 }
 
@@ -501,7 +501,7 @@ void TPackageUseForm::readPackageUse(PackageUse& use)
 void TPackageUseForm::showPackageUse(const PackageUse& use)
 {
     storedUse = true;
-    start.storedRecord = true;
+    start.showStored(toDateTime(use.transDate).date());
     employee->show(use.employee);
     memberRef = use.member;
     {

@@ -66,7 +66,7 @@ QComboBox* TPOSReceiptForm::dec_len() const
 
 void TPOSReceiptForm::showSetup(const POSReceiptSetup& setup)
 {
-    showHeldFigure(ui->pageWidth, setup.pageWidth, QString::number(setup.pageWidth));
+    showHeldFigure(ui->pageWidth, setup.pageWidth, exactDecimalText(setup.pageWidth));
     ui->chineseLeft->setText(QString::number(setup.chineseLeft));
     ui->chineseTop->setText(QString::number(setup.chineseTop));
     ui->englishLeft->setText(QString::number(setup.englishLeft));

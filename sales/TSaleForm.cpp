@@ -66,7 +66,7 @@ TSaleForm::TSaleForm(TakingsMode mode, QWidget* owner)
     const dbDateTime now = dbDateTime::current();
     ui->transDate->setDateTime(toDateTime(now));
     ui->transTime->setText(timeOfDayText(now));
-    start.windowDay = ui->transDate->date();
+    start.opened(ui->transDate->date());
 }
 
 TSaleForm::~TSaleForm() = default;
@@ -98,8 +98,9 @@ void TSaleForm::showSale(const Sale& sale)
     ui->discount->setText(nameOf(discountRef));
     undiscountedPrice.reset();
 
-    // Its minutes and service entered again move only its time of day.
-    start.storedRecord = true;
+    // Its minutes and service entered again move only its time of day, as long as the start they
+    // give lies before now.
+    start.showStored(toDateTime(sale.transDate).date());
     ui->transDate->setDateTime(toDateTime(sale.transDate));
     ui->transTime->setText(timeOfDayText(sale.transDate));
     ui->description->setText(QString::fromUtf8(sale.description));

@@ -7,6 +7,7 @@
 #include "data/KesraDatabase.h"
 #include "data/Numbers.h"
 #include "data/SettingRecords.h"
+#include "data/TypedNumbers.h"
 #include "data/dbCursor.h"
 #include "platform/StringGrid.h"
 #include "ui/ActionGuard.h"
@@ -122,7 +123,7 @@ void TPOReceiptForm::setPicture(const QImage& picture)
 void TPOReceiptForm::showSetup(const POReceiptSetup& setup)
 {
     auto number = [](QLineEdit* field, double value) { field->setText(QString::number(value)); };
-    auto size = [](QLineEdit* field, double value) { showHeldFigure(field, value, QString::number(value)); };
+    auto size = [](QLineEdit* field, double value) { showHeldFigure(field, value, exactDecimalText(value)); };
     size(ui->pageHeight, setup.pageHeight);
     size(ui->pageWidth, setup.pageWidth);
     ui->chinese->setText(QString::fromUtf8(setup.chinese));

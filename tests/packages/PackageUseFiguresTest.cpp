@@ -6,6 +6,9 @@
 #include "packages/PackageUses.h"
 #include "support/DecimalPlaces.h"
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 class StoredUseWindow : public PackageUseWindow {
@@ -126,6 +129,76 @@ TEST_F(PackageUseWindow, APickedDayStaysWhateverTheMinutes)
     PackageUse use;
     form.readPackageUse(use);
     EXPECT_EQ(use.transDate, makeDbDateTime(2024, 12, 15, 0, 5));
+}
+
+// A start never lies after now. Today picked in the date box just after midnight (the window opened
+// before it, or showed the evening before), or a use of the same night edited, with minutes begun
+// before midnight: the use starts the minutes before now on the calendar, and its receipt carries
+// that moment. A past day picked, or an older use, keeps its day.
+TEST_F(StoredUseWindow, AStartNeverLiesAfterNow)
+{
+    const dbDateTime finished = makeDbDateTime(2024, 12, 18, 0, 10); // the clock, once the window is open
+    struct Case {
+        const char* name;
+        dbDateTime opened;
+        std::optional<dbDateTime> stored; // the start of a stored use edited; none for a new use
+        QDate picked; // picked in the date box at `finished`; null for none
+        std::vector<const char*> minutes; // entered one after the other at `finished`
+        dbDateTime start;
+    };
+    const Case cases[] = {
+        { "today picked, the window opened before midnight", makeDbDateTime(2024, 12, 17, 23, 50), {},
+            QDate(2024, 12, 18), { "60" }, makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "today picked, then five minutes", makeDbDateTime(2024, 12, 17, 23, 50), {}, QDate(2024, 12, 18),
+            { "60", "5" }, makeDbDateTime(2024, 12, 18, 0, 5) },
+        { "today picked over the evening before shown", makeDbDateTime(2024, 12, 18, 0, 5), {},
+            QDate(2024, 12, 18), { "60" }, makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "today picked in a window opened at the same minute", finished, {}, QDate(2024, 12, 18), { "60" },
+            makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "a use of the same night", makeDbDateTime(2024, 12, 18, 0, 7), makeDbDateTime(2024, 12, 18, 0, 5),
+            {}, { "60" }, makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "a use of the same night, then five minutes", makeDbDateTime(2024, 12, 18, 0, 7),
+            makeDbDateTime(2024, 12, 18, 0, 5), {}, { "60", "5" }, makeDbDateTime(2024, 12, 18, 0, 5) },
+        { "a past day picked stays", makeDbDateTime(2024, 12, 17, 23, 50), {}, QDate(2024, 12, 15), { "60" },
+            makeDbDateTime(2024, 12, 15, 23, 10) },
+        { "an older use keeps its day", makeDbDateTime(2024, 12, 18, 0, 7),
+            makeDbDateTime(2024, 12, 10, 15, 0), {}, { "60" }, makeDbDateTime(2024, 12, 10, 23, 10) },
+    };
+    // The window's steps once the clock has moved on, and what it shows then.
+    const auto enter = [&finished](TPackageUseForm& form, const Case& c) {
+        setCurrentTimeForTesting(finished.stamp);
+        if (c.picked.isValid())
+            child<TDatePicker>(&form, "transDate")->setDate(c.picked);
+        for (const char* minutes : c.minutes)
+            type(form, "minute", minutes);
+        EXPECT_EQ(child<TDatePicker>(&form, "transDate")->date(), toDateTime(c.start).date());
+        EXPECT_EQ(text(form, "transTime"), timeOfDayText(c.start));
+        ASSERT_TRUE(form.receiptTexts());
+        EXPECT_EQ(form.receiptTexts()->transDate, toDateTime(c.start)) << "the receipt's moment";
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = std::to_string(++number);
+        // Enough left for every case's hour, whichever purchase a new use takes.
+        buy({ .member = chan, .id = id, .service = hour, .price = 10000, .priceLeft = 10000 });
+        setCurrentTimeForTesting(c.opened.stamp);
+        if (c.stored) {
+            const dbReference<PackageUse> use = addUse(id, hour, *c.stored, 100, 10);
+            edit(use, [&](TPackageUseForm& form) { enter(form, c); });
+            EXPECT_EQ(storedRecord(use).transDate, c.start);
+            continue;
+        }
+        TPackageUseForm form;
+        form.preparePackageUse(chan);
+        ui::showWindow(&form);
+        enter(form, c);
+        trigger(form, "saveAction");
+        ASSERT_EQ(form.result(), mrOk);
+        PackageUse use;
+        form.readPackageUse(use);
+        EXPECT_EQ(use.transDate, c.start);
+    }
 }
 
 // A start time typed over the one worked out is the one stored and printed.

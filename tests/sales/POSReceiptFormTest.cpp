@@ -168,6 +168,33 @@ TEST_F(POSReceiptFormTest, AStoredPageBelowTheNarrowestOpensAndClosesUnchanged)
     expectCloseRefused({ "pageWidth", "24.5" });
 }
 
+// A stored page width shows as the shortest decimal that reads back as it, never an exponent, and an
+// unchanged close stores it whole.
+TEST_F(POSReceiptFormTest, AStoredPageWidthShowsAsItsShortestExactDecimal)
+{
+    storeRow([](POSReceiptSetup&) {});
+    struct Case {
+        double stored;
+        const char* shown;
+    };
+    const Case cases[] = { { 1e-05, "0.00001" }, { 1234567, "1234567" }, { 57.5, "57.5" }, { 70, "70" },
+        { 0.1 + 0.2, "0.30000000000000004" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        dbCursor<POSReceiptSetup> row(dbCursorForUpdate);
+        ASSERT_EQ(row.select(), 1);
+        row->pageWidth = c.stored;
+        row.update();
+        mainDatabase.commit();
+
+        open();
+        EXPECT_EQ(field("pageWidth")->text().toStdString(), c.shown);
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        committedRow([&c](const POSReceiptSetup& saved) { EXPECT_EQ(saved.pageWidth, c.stored); });
+    }
+}
+
 TEST_F(POSReceiptFormTest, OfTwoWrongFieldsTheFirstReadIsRefused)
 {
     open();

@@ -2,10 +2,13 @@
 #include "controls/DatePicker.h"
 #include "controls/ModalResult.h"
 #include "data/TypedNumbers.h"
+#include "reports/DailyTakings.h"
 #include "sales/Sales.h"
 #include "support/DecimalPlaces.h"
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -130,6 +133,98 @@ TEST_F(SaleWindow, APickedDayStaysWhateverTheMinutes)
     const dbReference<Sale> booked = saveAndBook(sale);
     ASSERT_FALSE(booked.isNull());
     EXPECT_EQ(storedRecord(booked).transDate, makeDbDateTime(2024, 12, 15, 23, 10));
+}
+
+// A start never lies after now. Today picked in the date box just after midnight (the window opened
+// before it, or showed the evening before), or a sale of the same night edited, with a service begun
+// before midnight: the sale starts the minutes before now on the calendar, and the takings carry
+// that day. A past day picked, or an older sale, keeps its day.
+TEST_F(SaleWindow, AStartNeverLiesAfterNow)
+{
+    const dbDateTime finished = makeDbDateTime(2024, 12, 18, 0, 10); // the clock, once the window is open
+    struct Case {
+        const char* name;
+        dbDateTime opened;
+        std::optional<dbDateTime> stored; // the start of a stored sale edited; none for a new sale
+        bool serviceOnOpening; // a new sale's service entered when the window opened
+        QDate picked; // picked in the date box at `finished`; null for none
+        std::vector<int> minutes; // entered one after the other at `finished`
+        dbDateTime start;
+    };
+    const Case cases[] = {
+        { "today picked, the window opened before midnight", makeDbDateTime(2024, 12, 17, 23, 50), {}, false,
+            QDate(2024, 12, 18), { 60 }, makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "today picked, then five minutes", makeDbDateTime(2024, 12, 17, 23, 50), {}, false,
+            QDate(2024, 12, 18), { 60, 5 }, makeDbDateTime(2024, 12, 18, 0, 5) },
+        { "today picked, five minutes", makeDbDateTime(2024, 12, 17, 23, 50), {}, false, QDate(2024, 12, 18),
+            { 5 }, makeDbDateTime(2024, 12, 18, 0, 5) },
+        { "today picked over the evening before shown", makeDbDateTime(2024, 12, 18, 0, 5), {}, true,
+            QDate(2024, 12, 18), { 60 }, makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "a later day picked", makeDbDateTime(2024, 12, 18, 0, 5), {}, false, QDate(2024, 12, 20), { 60 },
+            makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "a sale of the same night", makeDbDateTime(2024, 12, 18, 0, 7), makeDbDateTime(2024, 12, 18, 0, 5),
+            false, {}, { 60 }, makeDbDateTime(2024, 12, 17, 23, 10) },
+        { "a sale of the same night, then five minutes", makeDbDateTime(2024, 12, 18, 0, 7),
+            makeDbDateTime(2024, 12, 18, 0, 5), false, {}, { 60, 5 }, makeDbDateTime(2024, 12, 18, 0, 5) },
+        { "a past day picked stays", makeDbDateTime(2024, 12, 17, 23, 50), {}, false, QDate(2024, 12, 15),
+            { 60 }, makeDbDateTime(2024, 12, 15, 23, 10) },
+        { "yesterday picked stays", makeDbDateTime(2024, 12, 18, 0, 5), {}, false, QDate(2024, 12, 17), { 5 },
+            makeDbDateTime(2024, 12, 17, 0, 5) },
+        { "an older sale keeps its day", makeDbDateTime(2024, 12, 18, 0, 7),
+            makeDbDateTime(2024, 12, 10, 15, 0), false, {}, { 60 }, makeDbDateTime(2024, 12, 10, 23, 10) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCurrentTimeForTesting(c.opened.stamp);
+        dbReference<Sale> stored;
+        if (c.stored)
+            stored = addSale({ .member = chan,
+                .transDate = *c.stored,
+                .service = facial,
+                .price = 600,
+                .payment = cash,
+                .receive = 600 });
+        TSaleForm sale(stored.isNull() ? TakingsMode::newRecord : TakingsMode::change);
+        dbCursor<Sale> shown; // keeps the shown record's texts alive
+        if (stored.isNull())
+            sale.prepareSale(chan);
+        else
+            sale.showSale(*shown.at(stored));
+        ui::showWindow(&sale);
+        if (stored.isNull() && c.serviceOnOpening)
+            sale.applyService(facial);
+        setCurrentTimeForTesting(finished.stamp);
+        if (c.picked.isValid())
+            child<TDatePicker>(&sale, "transDate")->setDate(c.picked);
+        if (stored.isNull() && !c.serviceOnOpening)
+            sale.applyService(facial);
+        for (int minutes : c.minutes) {
+            child<TALEdit>(&sale, "minute")->setText(QString::number(minutes));
+            ui::pressKey(child<TALEdit>(&sale, "minute"), Qt::Key_Return);
+        }
+        EXPECT_EQ(child<TDatePicker>(&sale, "transDate")->date(), toDateTime(c.start).date());
+        EXPECT_EQ(child<TALEdit>(&sale, "transTime")->text(), timeOfDayText(c.start));
+        dbReference<Sale> booked = stored;
+        if (stored.isNull()) {
+            booked = saveAndBook(sale);
+        } else {
+            ui::pressKey(child<TALEdit>(&sale, "receive"), Qt::Key_Return);
+            child<QAction>(&sale, "saveAction")->trigger();
+            ASSERT_EQ(sale.result(), mrOk);
+            changeSale(stored, [&sale](Sale& record) { sale.readSale(record); });
+            mainDatabase.commit();
+        }
+        ASSERT_FALSE(booked.isNull());
+        EXPECT_EQ(storedRecord(booked).transDate, c.start);
+        const DailyTakings december
+            = dailyTakings(makeDbDateTime(2024, 12, 1), makeDbDateTime(2024, 12, 31, 23, 59, 59));
+        const int day = toDateTime(c.start).date().day();
+        for (int other = 1; other <= 31; ++other)
+            EXPECT_EQ(december.total[other - 1], other == day ? storedRecord(booked).price : 0)
+                << "the takings of day " << other;
+        ASSERT_TRUE(deleteSale(booked));
+        mainDatabase.commit();
+    }
 }
 
 TEST_F(SaleWindow, ASaleAfterMidnightHoldsOneMomentForItsRecordAndItsDiscountUse)

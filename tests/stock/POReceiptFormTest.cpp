@@ -168,6 +168,42 @@ TEST_F(POReceiptFormTest, StoredPageSidesBelowTheNarrowestOpenAndCloseUnchanged)
     expectCloseRefused({ "pageWidth", "24.5" });
 }
 
+// Stored page sides show as the shortest decimals that read back as them, never an exponent, and an
+// unchanged close stores them whole.
+TEST_F(POReceiptFormTest, StoredPageSidesShowAsTheirShortestExactDecimals)
+{
+    KesraBuffer texts;
+    POReceiptSetup designed = designedPOSetup(texts);
+    insert(designed);
+    mainDatabase.commit();
+    struct Side {
+        double stored;
+        const char* shown;
+    };
+    struct Case {
+        Side width, height;
+    };
+    const Case cases[] = { { { 1e-05, "0.00001" }, { 1234567, "1234567" } },
+        { { 1234567, "1234567" }, { 1e-05, "0.00001" } }, { { 210, "210" }, { 148.5, "148.5" } },
+        { { 0.1 + 0.2, "0.30000000000000004" }, { 297, "297" } } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width.shown) + " x " + c.height.shown);
+        dbCursor<POReceiptSetup> row(dbCursorForUpdate);
+        ASSERT_EQ(row.select(), 1);
+        row->pageWidth = c.width.stored;
+        row->pageHeight = c.height.stored;
+        row.update();
+        mainDatabase.commit();
+
+        open();
+        EXPECT_EQ(child<QLineEdit>(form.get(), "pageWidth")->text().toStdString(), c.width.shown);
+        EXPECT_EQ(child<QLineEdit>(form.get(), "pageHeight")->text().toStdString(), c.height.shown);
+        closeAndCommit();
+        EXPECT_EQ(storedLayout().pageWidth, c.width.stored);
+        EXPECT_EQ(storedLayout().pageHeight, c.height.stored);
+    }
+}
+
 TEST_F(POReceiptFormTest, SampleFollowsTheRowsPerPage)
 {
     open();
