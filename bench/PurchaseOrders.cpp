@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -29,7 +30,12 @@ std::string supplierNumber(int n)
     return std::string(1, char('A' + n % categories)) + std::to_string(n / categories + 1);
 }
 
-void addRecords()
+int orderCount()
+{
+    return orders * BusyYears::size();
+}
+
+void addRecords(int orderCount)
 {
     ProductUnit unit;
     unit.name = "支";
@@ -81,31 +87,36 @@ void addRecords()
         supplierRefs.push_back(insert(supplier));
     }
     const int64_t now = dbDateTime::current().stamp;
-    for (int n = 0; n < orders; ++n) {
-        PurchaseOrder order;
-        order.id = n + 1;
-        order.transDate = dbDateTime(now - tenYears + tenYears / orders * n);
-        order.supplier = supplierRefs[n % suppliers];
-        order.category = orderCategories[n % categories];
-        order.remark = n % 7 ? "" : "月結";
-        order.cancel = n % 50 == 49;
-        for (int line = 0; line < linesPerOrder; ++line) {
-            PurchaseItem item;
-            item.quantity = item.ordered = 1 + line;
-            if (n % 20 == 19 && line == linesPerOrder - 1)
-                item.quantity = 0;
-            item.price = 10 + line;
-            item.product = productRefs[(n * linesPerOrder + line) % products];
-            order.purchaseItems.append(insert(item));
+    const int eras = std::max(1, orderCount / orders);
+    // Oldest first: the n-th order of each ten years is the size-1 order n, `era` ten years earlier.
+    for (int era = eras - 1; era >= 0; --era)
+        for (int n = 0; n < orders; ++n) {
+            PurchaseOrder order;
+            order.id = era * orders + n + 1;
+            order.transDate = dbDateTime(now - (era + 1) * tenYears + tenYears / orders * n);
+            order.supplier = supplierRefs[n % suppliers];
+            order.category = orderCategories[n % categories];
+            order.remark = n % 7 ? "" : "月結";
+            order.cancel = n % 50 == 49;
+            for (int line = 0; line < linesPerOrder; ++line) {
+                PurchaseItem item;
+                item.quantity = item.ordered = 1 + line;
+                if (n % 20 == 19 && line == linesPerOrder - 1)
+                    item.quantity = 0;
+                item.price = 10 + line;
+                item.product = productRefs[(n * linesPerOrder + line) % products];
+                order.purchaseItems.append(insert(item));
+            }
+            insert(order);
         }
-        insert(order);
-    }
     dbCurrentDatabase().commit();
 }
 
 std::string dataFolder(const std::string& cache)
 {
-    const std::string folder = cache + "/purchase-orders-" + std::to_string(BusyYears::size());
+    // Named by the orders too: a folder of an older fixture with fewer orders is not taken.
+    const std::string folder = cache + "/purchase-orders-" + std::to_string(BusyYears::size()) + "-"
+        + std::to_string(orderCount());
     if (QFile::exists(QString::fromStdString(folder + "/Orvalis.kes")))
         return folder;
     // Made beside and renamed into place, so that benchmarks started together never read half of it.
@@ -122,7 +133,7 @@ std::string dataFolder(const std::string& cache)
             std::fprintf(stderr, "cannot open %s\n", making.c_str());
             std::exit(1);
         }
-        addRecords();
+        addRecords(orderCount());
         db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
         db.close();
     }

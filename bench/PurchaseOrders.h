@@ -2,9 +2,11 @@
 
 #include <string>
 
-// Purchasing on top of ten busy years (BusyYears.h): products, supplier and purchase-order
-// categories, suppliers and purchase orders of ten lines, dated evenly over the ten years up to
-// now. Every 20th order still waits for part of its last line; every 50th is cancelled.
+// Purchasing on top of the busy years (BusyYears.h): products, supplier and purchase-order
+// categories, suppliers and purchase orders of ten lines, `orders` of them dated evenly over each ten
+// years up to now. Every 20th order still waits for part of its last line; every 50th is cancelled.
+// At a larger size the orders of the newest ten years are record for record those of size 1 (the
+// same numbers 1 to `orders`), and each earlier ten years holds as many, numbered after them.
 namespace PurchaseOrders {
 
 constexpr int products = 2000;
@@ -13,10 +15,15 @@ constexpr int categories = 10;
 constexpr int orders = 10000;
 constexpr int linesPerOrder = 10;
 
-// Adds the purchasing records to the current database and commits.
-void addRecords();
+// The orders at the chosen size (BusyYears::size()): `orders` for each ten years, numbered 1 to
+// orderCount().
+int orderCount();
 
-// The data folder with the busy years of the chosen size and the purchasing records, under `cache`;
+// Adds the purchasing records with `orderCount` orders (a multiple of `orders`) to the current
+// database and commits.
+void addRecords(int orderCount = orders);
+
+// The data folder with the busy years of the chosen size and its purchasing records, under `cache`;
 // made once (from BusyYears::dataFolder()) and kept. Read only: a benchmark that writes works on a copy
 // (copyTo).
 std::string dataFolder(const std::string& cache);

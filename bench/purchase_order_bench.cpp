@@ -130,7 +130,7 @@ int main(int argc, char** argv)
                 barcode->setText(QString::fromStdString(productOf(0, run, i)));
                 pressEnter(barcode);
             }
-            form.setOrderNumber(QString::number(PurchaseOrders::orders + 1 + run));
+            form.setOrderNumber(QString::number(PurchaseOrders::orderCount() + 1 + run));
             form.saveActionExecute();
             PurchaseOrder order;
             if (!form.saved || !form.readPurchaseOrder(order)

@@ -156,8 +156,17 @@ public:
     int64_t readRecords(const dbTableDescriptor& table, const dbQuery& condition,
         const dbReferredPaths& referred, void* record, dbTextStore& texts,
         const std::function<void(oid_t, const dbReferredTexts&)>& visit);
-    // How many records of `table` `condition` selects, counted without reading them or their order.
-    int64_t countRecords(const dbTableDescriptor& table, const dbQuery& condition);
+    // readRecords for a listing that asks before it reads more than `most` (> 0) records. A first look
+    // counts at most most + 1 of them without reading any (from the index that answers the condition
+    // where one does), as cheaply as a count. A large answer: readMore() is asked before any record is
+    // read, and true reads them all as readRecords does, false none. A small one is read once, in the
+    // condition's order (or stored order): where the condition's test scans a table to decide (the
+    // members of a number part), by the identifiers the first look handed on, sorted, so that the
+    // order should be total (ties come in no fixed order); else by the condition again, which its
+    // index answers. Returns how many were read.
+    int64_t readRecordsUpTo(const dbTableDescriptor& table, const dbQuery& condition,
+        const dbReferredPaths& referred, int64_t most, const std::function<bool()>& readMore, void* record,
+        dbTextStore& texts, const std::function<void(oid_t, const dbReferredTexts&)>& visit);
 
     // Selections of cursors: the kept statements of a condition (null: the whole table in stored
     // order), the count, and `limit` identifiers (-1: all) from row `offset` on.
@@ -187,6 +196,10 @@ private:
     // The kept statement of a read-only query, its values bound; and the columns of its current row.
     sqlite3_stmt* readStatement(const dbQuery& select);
     static void readRow(sqlite3_stmt* stmt, dbRow& row);
+    // readRecords by a condition text and its values.
+    int64_t readListing(dbTableStatements& statements, const std::string& condition,
+        const std::vector<dbValue>& values, const dbReferredPaths& referred, void* record, dbTextStore& texts,
+        const std::function<void(oid_t, const dbReferredTexts&)>& visit);
     // Reads the table's stored columns, from column `first` of the statement's row on, into `record`.
     void readColumns(
         dbTableStatements& table, sqlite3_stmt* stmt, int first, void* record, dbTextStore& texts);
@@ -238,10 +251,19 @@ int64_t forEachRecord(const dbQuery& query, const dbReferredPaths& referred, Vis
         });
 }
 
-// How many records of type T in the current database `query` selects (dbDatabase::countRecords).
-template <class T> int64_t recordCount(const dbQuery& query)
+// forEachRecord for a listing that asks before it reads more than `most` (> 0) records
+// (dbDatabase::readRecordsUpTo): readMore() is asked, before any record is read, when `query` selects
+// more; false reads none. A small answer is read once, in the query's order, which should be total.
+template <class T, class Visit>
+int64_t forEachRecordUpTo(const dbQuery& query, const dbReferredPaths& referred, int64_t most,
+    const std::function<bool()>& readMore, Visit visit)
 {
-    return dbCurrentDatabase().countRecords(dbDescriptorOf<T>(), query);
+    T record {};
+    dbTextStore texts;
+    return dbCurrentDatabase().readRecordsUpTo(dbDescriptorOf<T>(), query, referred, most, readMore, &record,
+        texts, [&](oid_t oid, const dbReferredTexts& found) {
+            visit(static_cast<const T&>(record), dbReference<T>(oid), found);
+        });
 }
 
 // Whether some record of type T in the current database satisfies `condition` (values bound, as for

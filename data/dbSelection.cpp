@@ -271,15 +271,74 @@ int64_t dbDatabase::readRecords(const dbTableDescriptor& table, const dbQuery& c
     const dbReferredPaths& referred, void* record, dbTextStore& texts,
     const std::function<void(oid_t, const dbReferredTexts&)>& visit)
 {
+    return readListing(
+        statementsOf(table), condition.text(), condition.values(), referred, record, texts, visit);
+}
+
+int64_t dbDatabase::readRecordsUpTo(const dbTableDescriptor& table, const dbQuery& condition,
+    const dbReferredPaths& referred, int64_t most, const std::function<bool()>& readMore, void* record,
+    dbTextStore& texts, const std::function<void(oid_t, const dbReferredTexts&)>& visit)
+{
     dbTableStatements& statements = statementsOf(table);
-    std::string key = condition.text();
+    const auto [test, order] = splitCondition(condition.text());
+    dbTableStatements::FirstLook& first = statements.firstLooks[condition.text()];
+    if (!first.look) {
+        const std::string limited = "SELECT _oid FROM " + statements.quotedName
+            + (test.empty() ? "" : " WHERE " + test) + " LIMIT ?";
+        // A test that scans a table or a whole index to decide (the members of a number part) is
+        // not run twice: the listing follows the identifiers found. One that an index search answers
+        // is searched again by the listing, which then reads in the order of the index, unsorted.
+        forEachRowOnce("EXPLAIN QUERY PLAN " + limited, limited.c_str(), [&](sqlite3_stmt* plan) {
+            const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+            if (detail.rfind("SCAN ", 0) == 0)
+                first.byIds = true;
+        });
+        first.look = prepare("SELECT count(*), "
+            + std::string(first.byIds ? "json_group_array(_oid)" : "NULL") + " FROM (" + limited + ")");
+    }
+    int64_t found = 0;
+    std::string ids;
+    size_t testValues = 0;
+    {
+        dbStatementUse use(first.look);
+        bindValues(first.look, condition.values());
+        const int limit = sqlite3_bind_parameter_count(first.look);
+        testValues = size_t(limit - 1);
+        sqlite3_bind_int64(first.look, limit, most + 1);
+        if (step(first.look)) {
+            found = sqlite3_column_int64(first.look, 0);
+            if (first.byIds)
+                ids.assign(reinterpret_cast<const char*>(sqlite3_column_text(first.look, 1)),
+                    size_t(sqlite3_column_bytes(first.look, 1)));
+        }
+    }
+    if (found == 0 || (found > most && !readMore()))
+        return 0;
+    if (found > most || !first.byIds)
+        return readListing(statements, condition.text(), condition.values(), referred, record, texts, visit);
+    // The records found, by their identifiers, in the condition's order (whose values, if any, follow
+    // the identifiers).
+    std::vector<dbValue> values { std::move(ids) };
+    const std::vector<dbValue>& given = condition.values();
+    values.insert(
+        values.end(), given.begin() + std::ptrdiff_t(std::min(testValues, given.size())), given.end());
+    const std::string byIds = statements.quotedName + "._oid IN (SELECT value FROM json_each(?)) "
+        + (order.empty() ? "ORDER BY " + statements.quotedName + "._oid" : order);
+    return readListing(statements, byIds, values, referred, record, texts, visit);
+}
+
+int64_t dbDatabase::readListing(dbTableStatements& statements, const std::string& condition,
+    const std::vector<dbValue>& values, const dbReferredPaths& referred, void* record, dbTextStore& texts,
+    const std::function<void(oid_t, const dbReferredTexts&)>& visit)
+{
+    std::string key = condition;
     for (const std::string& path : referred)
         key += "\n" + path;
     sqlite3_stmt*& stmt = statements.listings[key];
     if (!stmt)
-        stmt = prepare(listingStatement(statements, condition.text(), referred));
+        stmt = prepare(listingStatement(statements, condition, referred));
     dbStatementUse use(stmt);
-    bindValues(stmt, condition.values());
+    bindValues(stmt, values);
     const int firstReferred = 1 + int(statements.columns.size());
     dbReferredTexts found(referred);
     int64_t read = 0;
@@ -298,11 +357,6 @@ int64_t dbDatabase::readRecords(const dbTableDescriptor& table, const dbQuery& c
         visit(oid_t(sqlite3_column_int64(stmt, 0)), found);
     }
     return read;
-}
-
-int64_t dbDatabase::countRecords(const dbTableDescriptor& table, const dbQuery& condition)
-{
-    return countSelected(selection(table, &condition), condition.values());
 }
 
 bool dbDatabase::exists(const dbTableDescriptor& table, const dbQuery& condition)

@@ -52,6 +52,13 @@ struct dbTableStatements {
     std::unordered_map<std::string, sqlite3_stmt*> conditions;
     // Reads of every selected record's columns, by condition text.
     std::unordered_map<std::string, sqlite3_stmt*> listings;
+    // The first looks of listings that ask before many records (dbDatabase::readRecordsUpTo), by
+    // condition text.
+    struct FirstLook {
+        sqlite3_stmt* look = nullptr; // how many, up to a limit, and their identifiers when byIds
+        bool byIds = false; // the test scans to decide: the listing follows the identifiers found
+    };
+    std::unordered_map<std::string, FirstLook> firstLooks;
 };
 
 // Resets a kept statement and clears its bindings when the work with it ends, so that it holds no

@@ -26,7 +26,13 @@ dbQuery orderRows()
         " WHERE");
 }
 
-constexpr const char* groupedByOrder = "GROUP BY PurchaseOrder._oid ORDER BY PurchaseOrder.transDate DESC";
+// Newest first; of one moment the first stored first.
+constexpr const char* groupedByOrder
+    = "GROUP BY PurchaseOrder._oid ORDER BY PurchaseOrder.transDate DESC, PurchaseOrder._oid";
+// The same for a date range, grouped in the order of the date's index, so that the range is read
+// from the index and not from every order ever made.
+constexpr const char* groupedByDate = "GROUP BY PurchaseOrder.transDate, PurchaseOrder._oid"
+                                      " ORDER BY PurchaseOrder.transDate DESC, PurchaseOrder._oid";
 
 bool orderNumbered(int4 number)
 {
@@ -102,7 +108,7 @@ dbQuery purchaseOrderSearch(const PurchaseOrderFilter& filter)
         query.append("and PurchaseOrder.cancel=0");
     else if (filter.state == PurchaseOrderState::cancelled)
         query.append("and PurchaseOrder.cancel<>0");
-    query.append(groupedByOrder);
+    query.append(groupedByDate);
     return query;
 }
 

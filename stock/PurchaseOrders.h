@@ -46,8 +46,9 @@ enum PurchaseOrderColumn {
     orderCancelled,
     orderRemark
 };
-// The one SELECT of the orders the filter finds, newest first, with their line sums. "未存入" finds
-// every order with a line ordered beyond what it received, whatever the other filters say.
+// The one SELECT of the orders the filter finds, newest first (of one moment the first stored
+// first), with their line sums. "未存入" finds every order with a line ordered beyond what it
+// received, whatever the other filters say.
 dbQuery purchaseOrderSearch(const PurchaseOrderFilter& filter);
 // The same row of one order.
 dbQuery purchaseOrderRow(dbReference<PurchaseOrder> order);

@@ -26,7 +26,7 @@ dbQuery DatedListFilter::condition(const char* numberOrder) const
     const std::string number = member->text().toStdString();
     if (number.empty()) {
         query = "transDate>=", toDbDateTime(fromDate->dateTime()),
-        "and transDate<=", toDbDateTime(toDate->dateTime()), "order by transDate desc";
+        "and transDate<=", toDbDateTime(toDate->dateTime()), "order by transDate desc, _oid desc";
     } else {
         dbQuery numberHolds;
         numberHolds.contains("id", number);

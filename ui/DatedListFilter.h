@@ -20,8 +20,9 @@ struct DatedListFilter {
     // Sets the range to today and makes "尋找" and Enter in the member number run `refresh` in the
     // action guard of `list`.
     void setUp(QWidget* list, QAbstractButton* search, const std::function<void()>& refresh) const;
-    // The records whose transDate lies in the range, newest first; or, while a number is typed,
-    // those of every member whose number contains it, whatever their date, ordered by the column
-    // `numberOrder` (stored order by default; a record without a member matches no number).
+    // The records whose transDate lies in the range, newest first (of one moment the last stored
+    // first, as the date's index holds them); or, while a number is typed, those of every member
+    // whose number contains it, whatever their date, ordered by the column `numberOrder` (stored
+    // order by default; a record without a member matches no number).
     dbQuery condition(const char* numberOrder = "_oid") const;
 };

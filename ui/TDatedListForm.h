@@ -31,7 +31,8 @@ struct DatedListSetup {
     int lastTextColumn = -1;
     // The column that orders the records of the members found by number (stored order by default).
     const char* numberOrder = "_oid";
-    // Above this many records the user is asked before they are listed; 0: never.
+    // Above this many records the user is asked before they are listed; 0: never. The numberOrder of
+    // a list that asks is total (the default is).
     int askAbove = 0;
     // The texts of other records that its own columns show, as paths from its records
     // (dbReferredPaths), read with the records and then by their paths (dbReferredTexts).

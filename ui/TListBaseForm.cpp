@@ -306,10 +306,8 @@ bool TListBaseForm::runRecordDialog(QDialog& dialog, const std::function<bool()>
     return stored;
 }
 
-bool TListBaseForm::mayList(int64_t count, int askAbove)
+bool TListBaseForm::mayListMany(int askAbove)
 {
-    if (askAbove <= 0 || count <= askAbove)
-        return true;
     grid->clearRows();
     return confirmBox(QStringLiteral("超過%1個資料, 列出嗎?").arg(askAbove), this);
 }

@@ -252,7 +252,8 @@ protected:
     // identifier, columns 1 on the texts rowTexts gives for it. rowTexts takes (const T&) or
     // (const T&, dbReference<T>); the record comes without its reference arrays, and rowTexts
     // changes no data. With more than askAbove records (0: any number) the user is asked
-    // "超過<n>個資料, 列出嗎?" first; No leaves the caption row alone. Returns the rows listed.
+    // "超過<n>個資料, 列出嗎?" first; No leaves the caption row alone. With askAbove the query's
+    // order should be total (forEachRecordUpTo): ties come in no fixed order. Returns the rows listed.
     template <class T, class RowTexts>
     int listRecords(const dbQuery& query, RowTexts rowTexts, int askAbove = 0)
     {
@@ -270,16 +271,23 @@ protected:
     int listReferring(
         const dbQuery& query, const dbReferredPaths& referred, RowTexts rowTexts, int askAbove = 0)
     {
-        // The question comes before anything is read, so that No costs the count alone. The grid
-        // is emptied before the question, and else filled in one step.
-        if (askAbove > 0 && !mayList(recordCount<T>(query), askAbove))
-            return 0;
         QList<QStringList> rows;
-        forEachRecord<T>(
-            query, referred, [&](const T& record, dbReference<T> ref, const dbReferredTexts& found) {
-                QStringList& row = rows.emplaceBack(rowTexts(record, ref, found));
-                row.prepend(QString::number(ref.getOid()));
-            });
+        auto addRow = [&](const T& record, dbReference<T> ref, const dbReferredTexts& found) {
+            QStringList& row = rows.emplaceBack(rowTexts(record, ref, found));
+            row.prepend(QString::number(ref.getOid()));
+        };
+        // The question comes before any record is read, so that No costs no more than a count; a
+        // small answer is read once. The grid is emptied before the question, and else filled in
+        // one step.
+        if (askAbove > 0) {
+            bool listed = true;
+            forEachRecordUpTo<T>(
+                query, referred, askAbove, [&] { return listed = mayListMany(askAbove); }, addRow);
+            if (!listed)
+                return 0;
+        } else {
+            forEachRecord<T>(query, referred, addRow);
+        }
         grid->setDataRows(rows);
         return int(rows.size());
     }
@@ -323,9 +331,8 @@ private:
             return rowTexts(record);
     }
 
-    // Whether `count` records may be listed: up to askAbove, or else after the grid is emptied the
-    // user's answer.
-    bool mayList(int64_t count, int askAbove);
+    // Whether more than askAbove records may be listed: after the grid is emptied, the user's answer.
+    bool mayListMany(int askAbove);
     void setRow(int row, oid_t id, const QStringList& texts);
     // Sets the pager for `matches` and pageOffset within them; returns the rows of the page.
     int showPage(int matches);

@@ -3,6 +3,7 @@
 #include "data/Big5.h"
 
 #include <functional>
+#include <sqlite3.h>
 
 TEST_F(DatabaseTest, QueryValuesAreNeverSql)
 {
@@ -145,6 +146,90 @@ TEST_F(DatabaseTest, AListingReadsEachRecordWithTheTextsItRefersTo)
         EXPECT_EQ(read, 4);
         EXPECT_EQ(rows, expected);
     }
+}
+
+// A listing that asks before it reads more than `most` records reads a small answer once, in the
+// condition's order, whether an index answers the condition (read through it again) or its test scans
+// another table (read by the identifiers found, the order's own values bound after them); above
+// `most` it asks before it reads any record, and No reads none.
+TEST_F(DatabaseTest, AListingThatAsksReadsASmallAnswerOnceAndNothingBeforeItsAnswer)
+{
+    const auto ann = addPerson("Ann", 30);
+    const auto bob = addPerson("Bob", 40);
+    std::vector<dbReference<TestOrder>> orders;
+    for (double total : { 5.0, 3.0, 8.0, 3.0 }) {
+        TestOrder order;
+        order.person = total == 8 ? bob : ann;
+        order.total = total;
+        orders.push_back(insert(order));
+    }
+    dbQuery byIndex;
+    byIndex = "person=", ann, "order by total desc, _oid";
+    // The names are tested through a function that counts its calls: a small answer tests each
+    // person once, the count and the read sharing it.
+    int tested = 0;
+    sqlite3_create_function(
+        db.handle(), "tested", 1, SQLITE_UTF8, &tested,
+        [](sqlite3_context* context, int, sqlite3_value** args) {
+            ++*static_cast<int*>(sqlite3_user_data(context));
+            sqlite3_result_value(context, args[0]);
+        },
+        nullptr, nullptr);
+    dbQuery named;
+    named = "tested(name)=", "Ann";
+    dbQuery scanning;
+    scanning.through("person", "TestPerson", named).append("order by abs(total-").bind(int64_t(6));
+    scanning.append(") desc, _oid");
+    struct Case {
+        const char* name;
+        const dbQuery& query;
+        std::vector<dbReference<TestOrder>> expected;
+    };
+    const Case cases[] = { { "by the index", byIndex, { orders[0], orders[1], orders[3] } },
+        { "by the identifiers found", scanning, { orders[1], orders[3], orders[0] } } };
+    for (const Case& c : cases) {
+        for (int most : { 3, 2 })
+            for (bool yes : { false, true }) {
+                SCOPED_TRACE(
+                    std::string(c.name) + ", most " + std::to_string(most) + ", yes " + std::to_string(yes));
+                std::vector<std::string> events;
+                tested = 0;
+                const int64_t read = forEachRecordUpTo<TestOrder>(
+                    c.query, { "person.name" }, most,
+                    [&] {
+                        events.push_back("asked");
+                        return yes;
+                    },
+                    [&](const TestOrder&, dbReference<TestOrder> ref, const dbReferredTexts& referred) {
+                        EXPECT_EQ(referred.text("person.name"), "Ann");
+                        events.push_back(std::to_string(ref.getOid()));
+                    });
+                std::vector<std::string> expected;
+                if (most < 3)
+                    expected.push_back("asked");
+                if (most == 3 || yes)
+                    for (dbReference<TestOrder> ref : c.expected)
+                        expected.push_back(std::to_string(ref.getOid()));
+                EXPECT_EQ(events, expected);
+                EXPECT_EQ(read, most == 3 || yes ? 3 : 0);
+                if (&c.query == &scanning) {
+                    EXPECT_EQ(tested, most == 2 && yes ? 4 : 2) << "each person tested once, twice after Yes";
+                }
+            }
+    }
+    dbQuery cid;
+    cid = "name=", "Cid";
+    dbQuery nobody;
+    nobody.through("person", "TestPerson", cid).append("order by _oid");
+    EXPECT_EQ(forEachRecordUpTo<TestOrder>(
+                  nobody, {}, 1,
+                  [] {
+                      ADD_FAILURE() << "asked";
+                      return true;
+                  },
+                  [](const TestOrder&, dbReference<TestOrder>, const dbReferredTexts&) { ADD_FAILURE(); }),
+        0)
+        << "nothing found: nothing asked or read";
 }
 
 // Every name of a referred path is a field of its table, a reference on the way and a stored column

@@ -131,6 +131,51 @@ TEST_F(SaleList, MoreThanFiveThousandSalesAreListedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(list.grid->rowCount(), 5002);
 }
 
+// Under a member number as in a range: 5,000 sales are listed unasked; with one more the user is
+// asked first, and No lists none, Yes every one, in stored order.
+TEST_F(SaleList, UnderAMemberNumberFiveThousandSalesAreListedAndOneMoreAsksFirst)
+{
+    addTodaysSales(5000);
+    TSaleListForm list;
+    auto inStoredOrder = [&list] {
+        for (int row = 2; row < list.grid->rowCount(); ++row)
+            if (list.objectId(row) <= list.objectId(row - 1))
+                return false;
+        return true;
+    };
+    list.member()->setText("C0");
+    list.searchButton()->click();
+    ASSERT_EQ(list.grid->rowCount(), 5001) << "asked nothing";
+    EXPECT_TRUE(inStoredOrder());
+    EXPECT_EQ(ui::gridRow(*list.grid, 1).mid(1, 3),
+        (QStringList { QString::fromUtf8(toDateText(now)), "C001", "何美" }));
+
+    addTodaysSales(1);
+    dialogs.confirm(false, "超過5000個資料, 列出嗎?");
+    list.searchButton()->click();
+    EXPECT_EQ(list.grid->rowCount(), 1);
+    dialogs.confirm(true, "超過5000個資料, 列出嗎?");
+    list.searchButton()->click();
+    EXPECT_EQ(list.grid->rowCount(), 5002);
+    EXPECT_TRUE(inStoredOrder());
+}
+
+// Sales of one moment: in a range the last stored first, as the date's index holds them; under a
+// member number in stored order.
+TEST_F(SaleList, SalesOfOneMomentKeepTheirOrder)
+{
+    const dbDateTime moment(now.stamp - 600);
+    addSale({ .member = chan, .transDate = dbDateTime(now.stamp - 1200), .invoiceNo = 1 });
+    for (int invoice : { 2, 3, 4 })
+        addSale({ .member = chan, .transDate = moment, .invoiceNo = invoice });
+    addSale({ .member = chan, .transDate = now, .invoiceNo = 5 });
+    TSaleListForm list;
+    EXPECT_EQ(ui::gridColumn(*list.grid, 7), (QStringList { "5", "4", "3", "2", "1" }));
+    list.member()->setText("A012");
+    list.searchButton()->click();
+    EXPECT_EQ(ui::gridColumn(*list.grid, 7), (QStringList { "1", "2", "3", "4", "5" }));
+}
+
 // Under a member filter the question comes before any sale is read: answering No reads no more
 // than the count (rows yielded by any statement of the connection are counted).
 TEST_F(SaleList, NoUnderAMemberFilterCostsTheCountAlone)

@@ -130,6 +130,32 @@ TEST_F(PurchaseOrdersTest, FiltersOfTheList)
     }
 }
 
+// A range is read from the date's index, not from every order ever made; orders of one moment come
+// first stored first, in a range and among those not received.
+TEST_F(PurchaseOrdersTest, ARangeIsReadFromTheDateIndexAndOrdersOfOneMomentComeFirstStoredFirst)
+{
+    const auto item = addProduct({ .id = "P1" });
+    addPurchaseOrder({ .id = 1005, .transDate = at(5), .lines = { { item, 2, 1, 1 } } });
+    addPurchaseOrder({ .id = 1003, .transDate = at(5), .lines = { { item, 2, 1, 1 } } });
+    addPurchaseOrder({ .id = 1009, .transDate = at(6) });
+    addPurchaseOrder({ .id = 1004, .transDate = at(5), .lines = { { item, 2, 1, 1 } } });
+    addPurchaseOrder({ .id = 1001, .transDate = at(4) });
+    EXPECT_EQ(found(march()), (QList<int> { 1009, 1005, 1003, 1004, 1001 }));
+    PurchaseOrderFilter waiting = march();
+    waiting.state = PurchaseOrderState::notReceived;
+    EXPECT_EQ(found(waiting), (QList<int> { 1005, 1003, 1004 }));
+
+    dbQuery explain("EXPLAIN QUERY PLAN");
+    explain.append(purchaseOrderSearch(march()));
+    std::string plan;
+    for (const dbRow& row : mainDatabase.selectRows(explain))
+        plan += row.text(3) + "\n";
+    EXPECT_NE(
+        plan.find("USING INDEX idx_PurchaseOrder_transDate (transDate>? AND transDate<?)"), std::string::npos)
+        << plan;
+    EXPECT_EQ(plan.find("SCAN PurchaseOrder"), std::string::npos) << plan;
+}
+
 TEST_F(PurchaseOrdersTest, CancelTakesBackWhatEachLineReceived)
 {
     struct Case {
