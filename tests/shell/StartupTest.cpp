@@ -12,14 +12,18 @@
 #include "shell/Startup.h"
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
+#include "support/StatementWatch.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -83,6 +87,13 @@ protected:
         return count;
     }
 };
+
+// The shape of the cursor the application shows over its windows; -1 for none of its own.
+int shownCursor()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? int(cursor->shape()) : -1;
+}
 
 } // namespace
 
@@ -181,6 +192,58 @@ TEST_F(Startup, DatabaseOfANewerProgramIsRefusedUntouched)
     ASSERT_TRUE(mainDatabase.open(programDatabaseName));
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 36);
     EXPECT_EQ(countOf<SystemConfig>(), 0);
+}
+
+// The upgrade of a large shop takes seconds before the main window shows anything: the wait cursor
+// shows while it writes, and goes when it ends, also when it fails. A start with nothing to
+// upgrade shows none.
+TEST_F(Startup, TheDataAreUpgradedUnderAWaitCursor)
+{
+    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
+    AboutConfig about;
+    about.version = 34;
+    insert(about);
+    addMembers(3);
+    mainDatabase.commit();
+    mainDatabase.close();
+
+    // Failed once the upgrade has written its version: nothing of it stays.
+    {
+        StatementWatch watch;
+        bool upgrading = false;
+        watch.onWrite = [&upgrading](const char* table) {
+            upgrading = upgrading || std::string(table) == "AboutConfig";
+        };
+        watch.onStep = [&upgrading] { return upgrading; };
+        EXPECT_THROW(startDatabase(mainDatabase), dbException);
+        EXPECT_TRUE(upgrading);
+    }
+    EXPECT_EQ(shownCursor(), -1);
+    mainDatabase.rollback();
+    mainDatabase.close();
+
+    std::vector<int> atWrites;
+    {
+        StatementWatch watch;
+        watch.onWrite = [&atWrites](const char*) { atWrites.push_back(shownCursor()); };
+        ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    }
+    EXPECT_EQ(std::set<int>(atWrites.begin(), atWrites.end()), std::set<int> { Qt::WaitCursor });
+    EXPECT_EQ(shownCursor(), -1);
+    mainDatabase.commit();
+    mainDatabase.close();
+
+    std::set<int> atSteps;
+    {
+        StatementWatch watch;
+        watch.onStep = [&atSteps] {
+            atSteps.insert(shownCursor());
+            return false;
+        };
+        ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    }
+    EXPECT_EQ(atSteps, std::set<int> { -1 });
+    EXPECT_EQ(allRecords<AboutConfig>().at(0).version, currentDataVersion);
 }
 
 // Something that is no file in the place of the database file, its log or its journal (a FIFO
