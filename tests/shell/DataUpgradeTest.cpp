@@ -170,35 +170,21 @@ struct Version34Shop {
             const dbReference<Member> member = someMember();
             const dbDateTime date = someDay();
             dbDateTime expiry;
-            switch (n % 4) {
-            case 0: {
-                Sale sale;
-                sale.member = member;
-                sale.transDate = date;
-                insert(sale);
-                break;
-            }
-            case 1: {
-                ProductSale sale;
-                sale.member = member;
-                sale.transDate = date;
-                insert(sale);
-                break;
-            }
-            case 2: {
+            auto add = [&](auto record) {
+                record.member = member;
+                record.transDate = date;
+                insert(record);
+            };
+            if (n % 4 == 0) {
+                add(Sale {});
+            } else if (n % 4 == 1) {
+                add(ProductSale {});
+            } else if (n % 4 == 2) {
                 PackageBuy buy;
-                buy.member = member;
-                buy.transDate = date;
                 buy.expireDate = expiry = someDay();
-                insert(buy);
-                break;
-            }
-            default: {
-                PackageUse use;
-                use.member = member;
-                use.transDate = date;
-                insert(use);
-            }
+                add(buy);
+            } else {
+                add(PackageUse {});
             }
             auto found = expected.find(member.getOid());
             if (found != expected.end()) {

@@ -41,14 +41,15 @@ protected:
         companyName.clear();
     }
 
-    // Prepares a data folder as an earlier run left it.
-    void storeDatabase(int version, const char* shopName)
+    // Prepares a data folder as an earlier run left it, with `members` members (addMembers).
+    void storeDatabase(int version, const char* shopName, int members = 0)
     {
         ASSERT_TRUE(mainDatabase.open(programDatabaseName));
         AboutConfig about;
         about.version = int2(version);
         about.regName = shopName;
         insert(about);
+        addMembers(members);
         mainDatabase.commit();
         mainDatabase.close();
     }
@@ -199,13 +200,7 @@ TEST_F(Startup, DatabaseOfANewerProgramIsRefusedUntouched)
 // upgrade shows none.
 TEST_F(Startup, TheDataAreUpgradedUnderAWaitCursor)
 {
-    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
-    AboutConfig about;
-    about.version = 34;
-    insert(about);
-    addMembers(3);
-    mainDatabase.commit();
-    mainDatabase.close();
+    storeDatabase(34, "", 3);
 
     // Failed once the upgrade has written its version: nothing of it stays.
     {
@@ -318,14 +313,7 @@ TEST_F(Startup, AFileThatMayNotBeReadIsToldByItsRights)
 // statistics, which would change how the program's statements read the tables.
 TEST_F(Startup, ADatabaseWithSqlitesStatisticsOpensAndRestores)
 {
-    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
-    AboutConfig about;
-    about.version = 35;
-    about.regName = "統計店";
-    insert(about);
-    addMembers(50);
-    mainDatabase.commit();
-    mainDatabase.close();
+    storeDatabase(35, "統計店", 50);
     auto analyze = [](const QString& file) {
         sqlite3* db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);
