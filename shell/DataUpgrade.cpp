@@ -196,7 +196,7 @@ void step34and35()
             return;
         Dates& dates = members[found->second].second;
         dates.visit = std::max(dates.visit, row.integer(1));
-        if (row.size() > 2)
+        if (row.size() > 2) // a package purchase's expiry
             dates.expiry = std::max(dates.expiry, row.integer(2));
     };
     for (const char* records : { "SELECT member, transDate FROM ProductSale",

@@ -6,8 +6,8 @@
 // Watches the statements of every SQLite connection opened while it lives, the program's own
 // among them: onWrite gets the table of each row inserted, updated or deleted, and onStep is asked
 // every few instructions whether to interrupt the statement (which then fails with
-// SQLITE_INTERRUPT). A connection opened meanwhile is watched by the watch alive at the time, and
-// by none once it has gone.
+// SQLITE_INTERRUPT). Such a connection reports to the watch alive when its statements run, and to
+// none while there is none.
 class StatementWatch {
 public:
     std::function<void(const char* table)> onWrite;
