@@ -132,6 +132,10 @@ public:
     std::vector<dbRow> selectRows(const dbQuery& select);
     // The first row of selectRows (an aggregate always has one); an empty row when there is none.
     dbRow selectRow(const dbQuery& select);
+    // Runs the same kind of statement and hands its rows to `visit` one at a time, keeping none: a
+    // pass over a whole table that needs a few of its columns. visit changes nothing and ends no
+    // transaction. Returns how many rows were visited.
+    int64_t forEachRow(const dbQuery& select, const std::function<void(const dbRow&)>& visit);
 
     // Runs SQL that returns no rows (schema work of later versions, pragmas).
     void execute(const std::string& sql);

@@ -414,6 +414,21 @@ std::vector<dbRow> dbDatabase::selectRows(const dbQuery& select)
     return rows;
 }
 
+int64_t dbDatabase::forEachRow(const dbQuery& select, const std::function<void(const dbRow&)>& visit)
+{
+    sqlite3_stmt* stmt = readStatement(select);
+    dbStatementUse use(stmt);
+    dbRow row;
+    int64_t visited = 0;
+    while (step(stmt)) {
+        row.values.clear();
+        readRow(stmt, row);
+        visit(row);
+        ++visited;
+    }
+    return visited;
+}
+
 dbRow dbDatabase::selectRow(const dbQuery& select)
 {
     sqlite3_stmt* stmt = readStatement(select);

@@ -5,6 +5,7 @@
 #include "sales/ReceiptSetupDefaults.h"
 
 #include <QString>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -51,17 +52,6 @@ void removeColumnWidths(int type)
     query = "type=", type;
     if (widths.select(query) > 0)
         widths.removeAllSelected();
-}
-
-// Latest dates by member, written back to the members in one pass.
-using MemberDates = std::unordered_map<oid_t, dbDateTime>;
-
-void raiseDate(MemberDates& dates, dbReference<Member> member, dbDateTime date)
-{
-    auto found = dates.find(member.getOid());
-    // A record of a non-member, or of a member removed since, changes no member.
-    if (found != dates.end() && found->second < date)
-        found->second = date;
 }
 
 void step21()
@@ -180,39 +170,45 @@ template <class T> void removeRecordsOfRemovedMembers()
     removeRecords(orphans);
 }
 
-// The last visit of every member: the latest of its join date and the dates of its sales,
-// product sales, package purchases and package uses as owner.
-void step34()
+// The last visit of every member, the latest of its join date and the dates of its sales, product
+// sales, package purchases and package uses as owner; and its latest package expiry, or 1 January
+// 2001 without packages. The steps of data versions 34 and 35 read the same records: one pass over
+// each table serves both, and each member is written once.
+void step34and35()
 {
-    MemberDates visits;
-    visitEvery<Member>([&visits](const Member& member, dbReference<Member> ref) {
-        visits[ref.getOid()] = member.applyDate;
+    struct Dates {
+        int64_t visit;
+        int64_t expiry;
+    };
+    const int64_t noPackage = makeDbDateTime(2001, 1, 1).stamp;
+    dbDatabase& db = dbCurrentDatabase();
+    // In identifier order, the order in which they are written back.
+    std::vector<std::pair<oid_t, Dates>> members;
+    std::unordered_map<oid_t, size_t> memberAt;
+    db.forEachRow("SELECT _oid, applyDate FROM Member ORDER BY _oid", [&](const dbRow& row) {
+        memberAt.emplace(row.integer(0), members.size());
+        members.push_back({ row.integer(0), { row.integer(1), noPackage } });
     });
-    visitEvery<ProductSale>(
-        [&visits](const ProductSale& sale, auto) { raiseDate(visits, sale.member, sale.transDate); });
-    visitEvery<Sale>([&visits](const Sale& sale, auto) { raiseDate(visits, sale.member, sale.transDate); });
-    visitEvery<PackageBuy>(
-        [&visits](const PackageBuy& buy, auto) { raiseDate(visits, buy.member, buy.transDate); });
-    visitEvery<PackageUse>(
-        [&visits](const PackageUse& use, auto) { raiseDate(visits, use.member, use.transDate); });
-    updateEvery<Member>([&visits](Member& member, dbReference<Member> ref) {
-        member.visitDate = visits[ref.getOid()];
-        return true;
-    });
-}
-
-// The latest package expiry of every member, or 1 January 2001 without packages.
-void step35()
-{
-    MemberDates expiries;
-    const dbDateTime noPackage = makeDbDateTime(2001, 1, 1);
-    visitEvery<Member>([&](const Member&, dbReference<Member> ref) { expiries[ref.getOid()] = noPackage; });
-    visitEvery<PackageBuy>(
-        [&expiries](const PackageBuy& buy, auto) { raiseDate(expiries, buy.member, buy.expireDate); });
-    updateEvery<Member>([&expiries](Member& member, dbReference<Member> ref) {
-        member.pbExpireDate = expiries[ref.getOid()];
-        return true;
-    });
+    auto raise = [&](const dbRow& row) {
+        const auto found = memberAt.find(row.integer(0));
+        // A record of a non-member, or of a member removed since, changes no member.
+        if (found == memberAt.end())
+            return;
+        Dates& dates = members[found->second].second;
+        dates.visit = std::max(dates.visit, row.integer(1));
+        if (row.size() > 2) // a package purchase's expiry
+            dates.expiry = std::max(dates.expiry, row.integer(2));
+    };
+    for (const char* records : { "SELECT member, transDate FROM ProductSale",
+             "SELECT member, transDate FROM Sale", "SELECT member, transDate, expireDate FROM PackageBuy",
+             "SELECT member, transDate FROM PackageUse" })
+        db.forEachRow(records, raise);
+    dbQuery write;
+    for (const auto& [member, dates] : members) {
+        write = "UPDATE Member SET visitDate=", dates.visit, ",pbExpireDate=", dates.expiry,
+        "WHERE _oid=", member;
+        db.executeWrite(write);
+    }
 }
 
 } // namespace
@@ -279,11 +275,7 @@ void upgradeData(KesraCursor<AboutConfig>& about)
         removeRecordsOfRemovedMembers<ProductSale>();
     }
     if (storedBelow(35)) {
-        begin(34);
-        step34();
-    }
-    if (storedBelow(35)) {
         begin(35);
-        step35();
+        step34and35();
     }
 }

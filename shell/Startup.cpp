@@ -9,6 +9,7 @@
 #include "data/Records.h"
 #include "data/SingleRow.h"
 #include "devices/PosDevices.h"
+#include "platform/WaitCursor.h"
 #include "shell/DataUpgrade.h"
 #include "shell/DatabaseFiles.h"
 #include "ui/Dialogs.h"
@@ -176,7 +177,11 @@ DatabaseStart startDatabase(KesraDatabase& db, bool* checkDue)
             return DatabaseStart::NewerVersion;
         }
         companyName = QString::fromUtf8(about->regName);
-        upgradeData(about);
+        if (about->version < currentDataVersion) {
+            // An upgrade of a large shop takes seconds before the main window shows anything.
+            const WaitCursor upgrading;
+            upgradeData(about);
+        }
         loadProgramSettings();
     } catch (const dbException& error) {
         // A file cut short or with damaged pages may open and fail only when its records are read.

@@ -50,11 +50,11 @@ QString startFailedMessage(DatabaseStart start);
 // db.rootPath is set), refuses a folder another copy holds, refuses files that are not the
 // program's or of a newer data version than this program's before anything is written to them
 // (inspectDatabaseFiles), removes the temporary files that a crash of a backup or restore left in
-// the folder, gives a new database its AboutConfig row {version 1, no name}, sets
-// companyName, runs the data upgrade and loads the program-wide settings. The changes stay
-// uncommitted. After anything but Ready the database is closed. `checkDue`, when given, tells
-// whether the database is to be checked: at the first start of a day, and after a run that ended
-// without closing the database.
+// the folder, gives a new database its AboutConfig row {version 1, no name}, sets companyName,
+// runs the data upgrade (under a wait cursor, when the stored data version calls for one) and
+// loads the program-wide settings. The changes stay uncommitted. After anything but Ready the
+// database is closed. `checkDue`, when given, tells whether the database is to be checked: at the
+// first start of a day, and after a run that ended without closing the database.
 DatabaseStart startDatabase(KesraDatabase& db, bool* checkDue = nullptr);
 
 // Sets decimalPlaces from POSReceiptSetup.dec_len and drawerPort and displayPort from

@@ -304,6 +304,15 @@ TEST_F(DatabaseTest, RowsOfSumsAndCounts)
     EXPECT_EQ(rows[0].real(2), 30.0);
     EXPECT_EQ(rows[1].text(0), "b");
     EXPECT_EQ(rows[1].integer(2), 5);
+    // Handed over one at a time, the same rows in the same order.
+    std::vector<std::string> visited;
+    EXPECT_EQ(db.forEachRow(perName,
+                  [&visited](const dbRow& row) {
+                      visited.push_back(row.text(0) + " " + std::to_string(row.integer(1)) + " "
+                          + std::to_string(row.integer(2)));
+                  }),
+        2);
+    EXPECT_EQ(visited, (std::vector<std::string> { "a 2 30", "b 1 5" }));
 
     // A sum over no rows is NULL, read as 0.
     dbQuery none;
@@ -318,6 +327,7 @@ TEST_F(DatabaseTest, RowsOfSumsAndCounts)
     dbQuery write;
     write = "DELETE FROM TestPerson WHERE age>", 0;
     EXPECT_THROW(db.selectRows(write), dbException);
+    EXPECT_THROW(db.forEachRow(write, [](const dbRow&) {}), dbException);
     dbQuery count;
     count = "SELECT count(*) FROM TestPerson";
     EXPECT_EQ(db.selectRow(count).integer(0), 3);

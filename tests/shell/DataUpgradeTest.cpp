@@ -3,8 +3,21 @@
 #include "data/Dates.h"
 #include "data/SingleRow.h"
 #include "shell/DataUpgrade.h"
+#include "shell/Startup.h"
+#include "support/FileContents.h"
+#include "support/StatementWatch.h"
 
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <signal.h>
 #include <sqlite3.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +122,117 @@ struct OldData {
         nonMemberAppointment = insert(a);
     }
 };
+
+// A shop stored at data version 34: members who joined on days of their own (the first on none),
+// with last visits and package expiries as an earlier program left them, and single sales, product
+// sales, package purchases and package uses at random dates, also of non-members and of members
+// removed since. `expected` is what the upgrade is to make of every member's dates, worked out
+// here as the records are made.
+struct Version34Shop {
+    struct Dates {
+        dbDateTime visit;
+        dbDateTime expiry;
+        bool operator==(const Dates&) const = default;
+    };
+    std::map<oid_t, Dates> expected;
+
+    Version34Shop(int memberCount, int recordCount)
+    {
+        std::mt19937 random(34);
+        const dbDateTime noPackage = makeDbDateTime(2001, 1, 1);
+        // Days from 1995 to 2024, so that some purchases expire before 1 January 2001.
+        auto someDay = [&random] {
+            return dbDateTime(makeDbDateTime(1995, 1, 1).stamp + int64_t(random() % 10950) * 86400);
+        };
+        AboutConfig about;
+        about.version = 34;
+        insert(about);
+        std::vector<dbReference<Member>> members;
+        for (int n = 0; n < memberCount; ++n) {
+            const std::string id = "M" + std::to_string(n);
+            Member member;
+            member.id = id.c_str();
+            member.applyDate = n == 0 ? dbDateTime() : someDay();
+            member.visitDate = someDay();
+            member.pbExpireDate = someDay();
+            members.push_back(insert(member));
+            expected[members.back().getOid()] = { member.applyDate, noPackage };
+        }
+        for (int n = 0; n < memberCount; n += 10) {
+            dbDatabase::current()->removeRecord(dbDescriptorOf<Member>(), members[n].getOid());
+            expected.erase(members[n].getOid());
+        }
+        auto someMember = [&] {
+            const size_t n = random() % (members.size() + 1);
+            return n < members.size() ? members[n] : dbReference<Member>();
+        };
+        for (int n = 0; n < recordCount; ++n) {
+            const dbReference<Member> member = someMember();
+            const dbDateTime date = someDay();
+            dbDateTime expiry;
+            auto add = [&](auto record) {
+                record.member = member;
+                record.transDate = date;
+                insert(record);
+            };
+            if (n % 4 == 0) {
+                add(Sale {});
+            } else if (n % 4 == 1) {
+                add(ProductSale {});
+            } else if (n % 4 == 2) {
+                PackageBuy buy;
+                buy.expireDate = expiry = someDay();
+                add(buy);
+            } else {
+                add(PackageUse {});
+            }
+            auto found = expected.find(member.getOid());
+            if (found != expected.end()) {
+                found->second.visit = std::max(found->second.visit, date);
+                found->second.expiry = std::max(found->second.expiry, expiry);
+            }
+        }
+    }
+};
+
+// Every member's last visit and package expiry as stored.
+std::map<oid_t, Version34Shop::Dates> storedMemberDates()
+{
+    std::map<oid_t, Version34Shop::Dates> stored;
+    dbCursor<Member> members;
+    if (members.select() > 0) {
+        do
+            stored[members.currentOid()] = { members->visitDate, members->pbExpireDate };
+        while (members.gotoNext());
+    }
+    return stored;
+}
+
+// Every row of every table of the open database, each as a line of its table's name and its
+// values, in order.
+std::vector<std::string> everyRow()
+{
+    std::vector<std::string> lines;
+    for (const dbRow& table : mainDatabase.selectRows("SELECT name FROM sqlite_schema WHERE type='table'")) {
+        const std::string name = table.text(0);
+        for (const dbRow& row : mainDatabase.selectRows(("SELECT * FROM \"" + name + "\"").c_str())) {
+            std::string line = name;
+            for (int column = 0; column < row.size(); ++column) {
+                const dbValue& value = row.value(column);
+                if (const double* real = std::get_if<double>(&value)) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.17g", *real);
+                    line += std::string("|") + text;
+                } else {
+                    line += (row.isNull(column) ? "|null" : "|'" + row.text(column) + "'");
+                }
+            }
+            lines.push_back(line);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 
 template <class T> bool exists(dbReference<T> ref)
 {
@@ -266,4 +390,63 @@ TEST_F(ShellDatabase, UpgradeIsLostTogetherOnRollback)
     EXPECT_EQ(allRecords<AboutConfig>().at(0).version, 2);
     EXPECT_EQ(countOf<SystemConfig>(), 0);
     EXPECT_EQ(allRecords<Employee>().at(0).permission, 0x7);
+}
+
+// Killed at any moment after its upgrade has begun, a first start leaves the data as they were
+// stored: the next start upgrades them again, to what a start that was not killed makes of them,
+// which gives every member its last visit and package expiry.
+TEST_F(ShellDatabase, AnUpgradeKilledAnywhereIsRedoneAtTheNextStart)
+{
+    ASSERT_TRUE(mainDatabase.open("Orvalis"));
+    const Version34Shop shop(1000, 20000);
+    mainDatabase.commit();
+    mainDatabase.close();
+    const QString database = folder.file("Orvalis.kes");
+    ASSERT_FALSE(QFile::exists(database + "-wal"));
+    const QByteArray stored = readFileBytes(database);
+
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    mainDatabase.commit();
+    const auto took
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+    EXPECT_TRUE(storedMemberDates() == shop.expected);
+    const std::vector<std::string> upgraded = everyRow();
+    mainDatabase.close();
+
+    std::mt19937 random(35);
+    int interrupted = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QFile::remove(database + "-wal");
+        ASSERT_TRUE(writeFileBytes(database, stored));
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // The child tells when the upgrade writes its first row, and when the start has committed.
+            close(pipeFds[0]);
+            StatementWatch watch;
+            watch.onWrite = [toldTo = pipeFds[1], told = false](
+                                const char*) mutable { told = told || write(toldTo, "u", 1) == 1; };
+            if (startDatabase(mainDatabase) != DatabaseStart::Ready)
+                _exit(3);
+            mainDatabase.commit();
+            _exit(write(pipeFds[1], "c", 1) == 1 ? 0 : 4);
+        }
+        close(pipeFds[1]);
+        char told = 0;
+        ASSERT_EQ(read(pipeFds[0], &told, 1), 1) << "no upgrade began";
+        usleep(useconds_t(random() % uint64_t(took.count() + 1)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        interrupted += read(pipeFds[0], &told, 1) == 1 ? 0 : 1;
+        close(pipeFds[0]);
+
+        ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+        mainDatabase.commit();
+        EXPECT_TRUE(everyRow() == upgraded);
+        mainDatabase.close();
+    }
+    EXPECT_GT(interrupted, 0) << "every upgrade ended before it was killed";
 }

@@ -12,14 +12,18 @@
 #include "shell/Startup.h"
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
+#include "support/StatementWatch.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,14 +41,15 @@ protected:
         companyName.clear();
     }
 
-    // Prepares a data folder as an earlier run left it.
-    void storeDatabase(int version, const char* shopName)
+    // Prepares a data folder as an earlier run left it, with `members` members (addMembers).
+    void storeDatabase(int version, const char* shopName, int members = 0)
     {
         ASSERT_TRUE(mainDatabase.open(programDatabaseName));
         AboutConfig about;
         about.version = int2(version);
         about.regName = shopName;
         insert(about);
+        addMembers(members);
         mainDatabase.commit();
         mainDatabase.close();
     }
@@ -83,6 +88,13 @@ protected:
         return count;
     }
 };
+
+// The shape of the cursor the application shows over its windows; -1 for none of its own.
+int shownCursor()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? int(cursor->shape()) : -1;
+}
 
 } // namespace
 
@@ -183,6 +195,52 @@ TEST_F(Startup, DatabaseOfANewerProgramIsRefusedUntouched)
     EXPECT_EQ(countOf<SystemConfig>(), 0);
 }
 
+// The upgrade of a large shop takes seconds before the main window shows anything: the wait cursor
+// shows while it writes, and goes when it ends, also when it fails. A start with nothing to
+// upgrade shows none.
+TEST_F(Startup, TheDataAreUpgradedUnderAWaitCursor)
+{
+    storeDatabase(34, "", 3);
+
+    // Failed once the upgrade has written its version: nothing of it stays.
+    {
+        StatementWatch watch;
+        bool upgrading = false;
+        watch.onWrite = [&upgrading](const char* table) {
+            upgrading = upgrading || std::string(table) == "AboutConfig";
+        };
+        watch.onStep = [&upgrading] { return upgrading; };
+        EXPECT_THROW(startDatabase(mainDatabase), dbException);
+        EXPECT_TRUE(upgrading);
+    }
+    EXPECT_EQ(shownCursor(), -1);
+    mainDatabase.rollback();
+    mainDatabase.close();
+
+    std::vector<int> atWrites;
+    {
+        StatementWatch watch;
+        watch.onWrite = [&atWrites](const char*) { atWrites.push_back(shownCursor()); };
+        ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    }
+    EXPECT_EQ(std::set<int>(atWrites.begin(), atWrites.end()), std::set<int> { Qt::WaitCursor });
+    EXPECT_EQ(shownCursor(), -1);
+    mainDatabase.commit();
+    mainDatabase.close();
+
+    std::set<int> atSteps;
+    {
+        StatementWatch watch;
+        watch.onStep = [&atSteps] {
+            atSteps.insert(shownCursor());
+            return false;
+        };
+        ASSERT_EQ(startDatabase(mainDatabase), DatabaseStart::Ready);
+    }
+    EXPECT_EQ(atSteps, std::set<int> { -1 });
+    EXPECT_EQ(allRecords<AboutConfig>().at(0).version, currentDataVersion);
+}
+
 // Something that is no file in the place of the database file, its log or its journal (a FIFO
 // would keep the start waiting for a writer for ever) is refused at once by its name, untouched.
 TEST_F(Startup, WhatIsNoFileIsRefusedByItsName)
@@ -255,14 +313,7 @@ TEST_F(Startup, AFileThatMayNotBeReadIsToldByItsRights)
 // statistics, which would change how the program's statements read the tables.
 TEST_F(Startup, ADatabaseWithSqlitesStatisticsOpensAndRestores)
 {
-    ASSERT_TRUE(mainDatabase.open(programDatabaseName));
-    AboutConfig about;
-    about.version = 35;
-    about.regName = "統計店";
-    insert(about);
-    addMembers(50);
-    mainDatabase.commit();
-    mainDatabase.close();
+    storeDatabase(35, "統計店", 50);
     auto analyze = [](const QString& file) {
         sqlite3* db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);
