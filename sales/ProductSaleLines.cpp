@@ -31,15 +31,16 @@ dbReference<Product> productOfLine(const StringGrid& grid, int row)
     return dbReference<Product>(grid.cells(saleLineProductColumn, row).toLongLong());
 }
 
-void setLineAmount(StringGrid& grid, int row, double unitPrice, double amount)
+// The amount of `quantity` units at a unit price as its text shows it.
+double shownLineAmount(int quantity, double unitPrice)
 {
-    grid.setCell(saleLineUnitPriceColumn, row, amountBoxText(unitPrice));
-    grid.setCell(saleLineAmountColumn, row, amountBoxText(amount));
+    return quantity * parseRealText(amountBoxText(unitPrice));
 }
 
 } // namespace
 
-void setUpLineGrid(StringGrid& grid)
+SaleLineGrid::SaleLineGrid(StringGrid& grid)
+    : grid(grid)
 {
     setUpGrid(grid, lineHeaders, lineWidths);
     grid.setColumnsSizable(true);
@@ -47,64 +48,122 @@ void setUpLineGrid(StringGrid& grid)
         grid.setColumnAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void setUpPackageGrid(StringGrid& grid)
-{
-    setUpGrid(grid, packageHeaders, packageWidths);
-}
-
-double tierPrice(const Product& product, bool vip, bool atMemberPrices)
-{
-    if (vip && product.packagePrice > 0)
-        return product.packagePrice;
-    if (atMemberPrices && product.memberPrice > 0)
-        return product.memberPrice;
-    return product.salePrice;
-}
-
-void appendSaleLine(StringGrid& grid, dbReference<Product> product, const QString& id, const QString& name,
-    double listPrice, double unitPrice, int quantity)
+void SaleLineGrid::append(const LineProduct& product, double unitPrice, int quantity)
 {
     const int row = grid.rowCount();
     grid.setRowCount(row + 1);
-    grid.setCell(saleLineProductColumn, row, QString::number(product.getOid()));
-    grid.setCell(saleLineIdColumn, row, id);
-    grid.setCell(saleLineNameColumn, row, name);
-    grid.setCell(saleLineListPriceColumn, row, amountBoxText(listPrice));
-    grid.setCell(saleLineQuantityColumn, row, QString::number(quantity));
-    setLineAmount(grid, row, unitPrice, quantity * unitPrice);
+    grid.setCell(saleLineProductColumn, row, QString::number(product.ref.getOid()));
+    grid.setCell(saleLineIdColumn, row, product.id);
+    grid.setCell(saleLineNameColumn, row, product.name);
+    grid.setCell(saleLineListPriceColumn, row, amountBoxText(product.listPrice));
+    showLine(row, unitPrice, quantity);
 }
 
-LineTotals lineTotals(const StringGrid& grid)
+void SaleLineGrid::appendStored(const LineProduct& product, double unitPrice, int quantity)
+{
+    append(product, unitPrice, quantity);
+    const int row = grid.rowCount() - 1;
+    held.insert(row, Held { unitPrice, figureTexts(row) });
+}
+
+void SaleLineGrid::remove(int row)
+{
+    if (row < 1 || row >= grid.rowCount())
+        return;
+    grid.removeRow(row);
+    QMap<int, Held> moved;
+    for (auto line = held.cbegin(); line != held.cend(); ++line)
+        if (line.key() != row)
+            moved.insert(line.key() > row ? line.key() - 1 : line.key(), line.value());
+    held = moved;
+}
+
+void SaleLineGrid::change(int row, double unitPrice, int quantity)
+{
+    showLine(row, unitPrice, quantity);
+}
+
+QStringList SaleLineGrid::figureTexts(int row) const
+{
+    return { grid.cells(saleLineUnitPriceColumn, row), grid.cells(saleLineQuantityColumn, row),
+        grid.cells(saleLineAmountColumn, row) };
+}
+
+void SaleLineGrid::showLine(int row, double unitPrice, int quantity)
+{
+    grid.setCell(saleLineUnitPriceColumn, row, amountBoxText(unitPrice));
+    grid.setCell(saleLineQuantityColumn, row, QString::number(quantity));
+    grid.setCell(saleLineAmountColumn, row, amountBoxText(shownLineAmount(quantity, unitPrice)));
+}
+
+int SaleLineGrid::quantityOf(int row) const
+{
+    return parseIntText(grid.cells(saleLineQuantityColumn, row));
+}
+
+std::optional<double> SaleLineGrid::heldUnitPrice(int row) const
+{
+    const auto line = held.constFind(row);
+    if (line == held.cend() || line->texts != figureTexts(row))
+        return std::nullopt;
+    return line->unitPrice;
+}
+
+double SaleLineGrid::amountOf(int row) const
+{
+    if (const std::optional<double> unitPrice = heldUnitPrice(row))
+        return quantityOf(row) * *unitPrice;
+    return parseRealText(grid.cells(saleLineAmountColumn, row));
+}
+
+LineTotals SaleLineGrid::totals() const
 {
     LineTotals totals;
     for (int row = 1; row < grid.rowCount(); ++row) {
-        totals.amount += parseRealText(grid.cells(saleLineAmountColumn, row));
-        totals.quantity += parseIntText(grid.cells(saleLineQuantityColumn, row));
+        totals.amount += amountOf(row);
+        totals.quantity += quantityOf(row);
     }
     return totals;
 }
 
-void priceLines(StringGrid& grid, const std::function<double(const Product&)>& priceOf)
+bool SaleLineGrid::holdsStoredFigures() const
 {
-    dbCursor<Product> product;
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        if (!product.at(productOfLine(grid, row)))
-            continue;
-        const double price = priceOf(*product.get());
-        setLineAmount(grid, row, price, parseIntText(grid.cells(saleLineQuantityColumn, row)) * price);
-    }
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (heldUnitPrice(row))
+            return true;
+    return false;
 }
 
-bool spreadDiscount(
-    StringGrid& grid, const Discount& discount, const std::function<double(const Product&)>& priceOf)
+QList<ProductSaleLine> SaleLineGrid::lines() const
+{
+    QList<ProductSaleLine> lines;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const int quantity
+            = int(checkedInteger(grid.cells(saleLineQuantityColumn, row), 1, largestLineQuantity));
+        const std::optional<double> heldPrice = heldUnitPrice(row);
+        lines.append({ productOfLine(grid, row), quantity,
+            heldPrice ? *heldPrice : checkedAmount(grid.cells(saleLineUnitPriceColumn, row)) });
+    }
+    return lines;
+}
+
+void SaleLineGrid::price(const std::function<double(const Product&)>& priceOf)
+{
+    dbCursor<Product> product;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (product.at(productOfLine(grid, row)))
+            showLine(row, priceOf(*product.get()), quantityOf(row));
+}
+
+bool SaleLineGrid::spread(const Discount& discount, const std::function<double(const Product&)>& priceOf)
 {
     // Each line's amount before the discount, from its product's current price.
     QList<double> bases;
     double sum = 0;
     dbCursor<Product> product;
     for (int row = 1; row < grid.rowCount(); ++row) {
-        const int quantity = parseIntText(grid.cells(saleLineQuantityColumn, row));
-        double base = parseRealText(grid.cells(saleLineAmountColumn, row));
+        const int quantity = quantityOf(row);
+        double base = amountOf(row);
         if (product.at(productOfLine(grid, row)))
             base = discount.originalPrice ? quantity * product->salePrice
                                           : parseRealText(amountBoxText(quantity * priceOf(*product.get())));
@@ -121,20 +180,24 @@ bool spreadDiscount(
             : (100 - discount.ratio) * (base - discount.fixed * base / sum) * 0.01;
         // A fixed amount off larger than the sale makes it free, never a refund.
         const double amount = std::max(0.0, discounted);
-        const int quantity = parseIntText(grid.cells(saleLineQuantityColumn, row));
-        setLineAmount(grid, row, quantity > 0 ? amount / quantity : 0, amount);
+        const int quantity = quantityOf(row);
+        showLine(row, quantity > 0 ? amount / quantity : 0, quantity);
     }
     return true;
 }
 
-QList<ProductSaleLine> saleLinesOf(const StringGrid& grid)
+void setUpPackageGrid(StringGrid& grid)
 {
-    QList<ProductSaleLine> lines;
-    for (int row = 1; row < grid.rowCount(); ++row)
-        lines.append({ productOfLine(grid, row),
-            int(checkedInteger(grid.cells(saleLineQuantityColumn, row), 1, largestLineQuantity)),
-            checkedAmount(grid.cells(saleLineUnitPriceColumn, row)) });
-    return lines;
+    setUpGrid(grid, packageHeaders, packageWidths);
+}
+
+double tierPrice(const Product& product, bool vip, bool atMemberPrices)
+{
+    if (vip && product.packagePrice > 0)
+        return product.packagePrice;
+    if (atMemberPrices && product.memberPrice > 0)
+        return product.memberPrice;
+    return product.salePrice;
 }
 
 void appendPackageRow(

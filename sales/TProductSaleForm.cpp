@@ -66,7 +66,7 @@ TProductSaleForm::TProductSaleForm(TakingsMode mode, QWidget* owner)
     connect(ui->deleteItem, &QAction::triggered, this, guarded(this, [this] { deleteItemClick(); }));
     ui->grid->addAction(ui->deleteItem);
     ui->grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    setUpLineGrid(*ui->grid);
+    lines = std::make_unique<SaleLineGrid>(*ui->grid);
     setUpPackageGrid(*ui->packageBuyGrid);
 
     for (TALEdit* field : { ui->invoiceNo, ui->id })
@@ -170,15 +170,15 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
 
     dbCursor<ProductSaleItem> item;
     dbCursor<Product> product;
-    storedLines.emplace();
     for (dbReference<ProductSaleItem> line : sale.items) {
         if (!item.at(line))
             continue;
         const Product* sold = product.at(item->product);
-        appendSaleLine(*ui->grid, item->product, sold ? QString::fromUtf8(sold->id) : QString(),
-            sold ? QString::fromUtf8(sold->name) : QString(), sold ? sold->salePrice : 0, item->price,
-            item->quantity);
-        storedLines->append({ item->product, item->quantity, item->price });
+        lines->appendStored({ .ref = item->product,
+                                .id = sold ? QString::fromUtf8(sold->id) : QString(),
+                                .name = sold ? QString::fromUtf8(sold->name) : QString(),
+                                .listPrice = sold ? sold->salePrice : 0 },
+            item->price, item->quantity);
     }
     storedSale = true;
 }
@@ -219,7 +219,7 @@ void TProductSaleForm::readProductSale(ProductSale& sale)
 
 QList<ProductSaleLine> TProductSaleForm::saleLines() const
 {
-    return storedLines ? *storedLines : saleLinesOf(*ui->grid);
+    return lines->lines();
 }
 
 double TProductSaleForm::tierPrice(const Product& product) const
@@ -311,8 +311,11 @@ void TProductSaleForm::addItemButtonClick()
         refuseBox(ui->quantity, QStringLiteral("數量不足."));
         return;
     }
-    appendSaleLine(
-        *ui->grid, productRef, ui->id->text(), ui->name->text(), product->salePrice, *price, int(*quantity));
+    lines->append({ .ref = productRef,
+                      .id = ui->id->text(),
+                      .name = ui->name->text(),
+                      .listPrice = product->salePrice },
+        *price, int(*quantity));
     sumLines();
     ui->quantity->setText(QStringLiteral("1"));
     ui->id->clear();
@@ -322,10 +325,12 @@ void TProductSaleForm::addItemButtonClick()
 
 void TProductSaleForm::sumLines()
 {
-    // Lines changed in the window are worked out from what they show.
-    storedLines.reset();
-    const LineTotals totals = lineTotals(*ui->grid);
-    showWorkedOutAmount(ui->totalAmount, totals.amount);
+    // The total of lines that hold stored figures holds their sum; else it is what it shows.
+    const LineTotals totals = lines->totals();
+    if (lines->holdsStoredFigures())
+        showAmount(ui->totalAmount, totals.amount);
+    else
+        showWorkedOutAmount(ui->totalAmount, totals.amount);
     ui->totalQuantity->setText(QString::number(totals.quantity));
     refreshPayment();
 }
@@ -339,7 +344,7 @@ void TProductSaleForm::deleteItemClick()
     if (!confirmBox(
             QStringLiteral("刪除 '") + grid->cells(saleLineNameColumn, row) + QStringLiteral("' 嗎?"), this))
         return;
-    grid->removeRow(row);
+    lines->remove(row);
     sumLines();
 }
 
@@ -355,9 +360,7 @@ void TProductSaleForm::gridDblClick()
         grid->cells(saleLineAmountColumn, row));
     if (dialog.exec() != mrOk)
         return;
-    grid->setCell(saleLineUnitPriceColumn, row, formatDecimals(dialog.discountPrice()));
-    grid->setCell(saleLineQuantityColumn, row, QString::number(dialog.quantity()));
-    grid->setCell(saleLineAmountColumn, row, formatDecimals(dialog.amount()));
+    lines->change(row, dialog.discountPrice(), dialog.quantity());
     sumLines();
 }
 
@@ -370,12 +373,12 @@ void TProductSaleForm::discountButtonClick()
     if (pick.cancelled) {
         ui->discount->clear();
         discountRef = {};
-        priceLines(*ui->grid, priceOf);
+        lines->price(priceOf);
         sumLines();
         return;
     }
     dbCursor<Discount> discount;
-    if (!discount.at(pick.discount) || !spreadDiscount(*ui->grid, *discount.get(), priceOf))
+    if (!discount.at(pick.discount) || !lines->spread(*discount.get(), priceOf))
         return;
     sumLines();
     ui->discount->setText(QString::fromUtf8(discount->name));

@@ -2,8 +2,10 @@
 #include "data/TypedNumbers.h"
 #include "sales/PaymentMethods.h"
 #include "sales/ProductSales.h"
+#include "sales/TProductSaleDiscountForm.h"
 #include "support/DecimalPlaces.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -35,6 +37,49 @@ protected:
         for (dbReference<ProductSaleItem> item : storedRecord(sale).items)
             prices.push_back(storedRecord(item).price);
         return prices;
+    }
+
+    // The sum of the sale's items, quantity times price, as the product-sales report adds them.
+    static double itemsTotal(dbReference<ProductSale> sale)
+    {
+        double total = 0;
+        for (dbReference<ProductSaleItem> item : storedRecord(sale).items)
+            total += storedRecord(item).quantity * storedRecord(item).price;
+        return total;
+    }
+
+    // Opens the stored sale, does `touch` to it, saves it and books the edit as its list does.
+    void saveTouched(dbReference<ProductSale> stored, const std::function<void()>& touch)
+    {
+        form = std::make_unique<TProductSaleForm>(TakingsMode::change);
+        form->isMember = true;
+        dbCursor<ProductSale> shown; // keeps the shown record's texts alive
+        form->showProductSale(*shown.at(stored));
+        ui::showWindow(form.get());
+        touch();
+        save();
+        ASSERT_EQ(form->result(), mrOk);
+        ASSERT_EQ(changeProductSale(
+                      stored, [this](ProductSale& sale) { form->readProductSale(sale); }, form->saleLines()),
+            "");
+        mainDatabase.commit();
+    }
+
+    // Each line shows the amount that its unit price and quantity as shown give.
+    void expectLinesAgree() const
+    {
+        for (const QStringList& line : ui::gridRows(*grid()))
+            EXPECT_EQ(line[6], amountBoxText(line[5].toInt() * parseRealText(line[4])))
+                << line.join(' ').toStdString();
+    }
+
+    // The line dialog on the row, driven by `drive`.
+    void onLineDialog(int row, const std::function<void(TProductSaleDiscountForm*)>& drive)
+    {
+        grid()->selectRow(row);
+        auto dialog = onNextModal<TProductSaleDiscountForm>(drive);
+        ui::doubleClickCell(*grid(), 2, row);
+        EXPECT_TRUE(dialog->done);
     }
 };
 
@@ -89,6 +134,111 @@ TEST_F(ProductSaleFigures, AStoredSaleOpensAndSavesUnchangedUnderEveryDecimals)
             EXPECT_EQ(storedRecord(buyer).mark, points);
             if (c.fromPackage) {
                 EXPECT_EQ(storedRecord(package).priceLeft, balance);
+            }
+        }
+    });
+}
+
+// A stored sale keeps the figures of every line the user does not change while other lines are
+// touched, under every decimals, paid from a cash package or by card: its package balance, fee,
+// points and lines stay as stored and its lines add up to its total, half a dollar that the
+// decimals round up or cents they do not show included. Each line shows the amount that its unit
+// price and quantity give as shown.
+TEST_F(ProductSaleFigures, AStoredSaleKeepsTheLinesTheUserDidNotChange)
+{
+    Payment visa;
+    visa.method = "VISA";
+    visa.ratio = 2.5;
+    const dbReference<Payment> card = insert(visa);
+    mainDatabase.commit();
+    addProduct({ .id = "X", .name = "面膜", .quantity = 500, .salePrice = 40 });
+    struct Case {
+        const char* name;
+        double price;
+        int quantity;
+        bool fromPackage;
+    };
+    const Case cases[] = {
+        { "1 x 18.50 from a package", 18.5, 1, true },
+        { "1 x 18.50 by card", 18.5, 1, false },
+        { "3 x 33.33 from a package", 33.33, 3, true },
+        { "3 x 33.33 by card", 33.33, 3, false },
+    };
+    struct Touch {
+        const char* name;
+        std::function<void()> touch;
+    };
+    const Touch touches[] = {
+        { "a line added and deleted",
+            [this] {
+                addLine("X");
+                grid()->selectRow(2);
+                dialogs.confirm(true);
+                child<QAction>(form.get(), "deleteItem")->trigger();
+            } },
+        { "a line added, changed in the line dialog and deleted",
+            [this] {
+                addLine("X", "2");
+                onLineDialog(2, [](TProductSaleDiscountForm* d) {
+                    child<TXiButton>(d, "discount20Button")->click();
+                    child<QAction>(d, "saveAction")->trigger();
+                });
+                expectLinesAgree();
+                grid()->selectRow(2);
+                dialogs.confirm(true);
+                child<QAction>(form.get(), "deleteItem")->trigger();
+            } },
+        { "the line dialog opened and cancelled",
+            [this] {
+                onLineDialog(
+                    1, [](TProductSaleDiscountForm* d) { child<QAction>(d, "cancelAction")->trigger(); });
+            } },
+        { "the discount picker cancelled", [this] { pickDiscount(); } },
+    };
+    int number = 0;
+    underEveryDecimals([&](int) {
+        for (const Case& c : cases) {
+            for (const Touch& t : touches) {
+                SCOPED_TRACE(std::string(c.name) + ", " + t.name);
+                const std::string id = "C" + std::to_string(++number);
+                const dbReference<Product> product
+                    = addProduct({ .id = id, .name = "面霜", .quantity = 5, .salePrice = c.price });
+                const dbReference<PackageBuy> package = c.fromPackage
+                    ? addPackage({ .member = buyer, .id = id, .priceLeft = 1000, .priceValue = 1000 })
+                    : dbReference<PackageBuy>();
+                const double total = c.quantity * c.price;
+                const dbReference<ProductSale> stored = bookProductSale(
+                    [&](ProductSale& sale) {
+                        sale.member = buyer;
+                        sale.transDate = now;
+                        sale.price = total;
+                        sale.quantity = c.quantity;
+                        sale.markRate = 1;
+                        sale.receive = c.fromPackage ? 0 : total;
+                        sale.payment = c.fromPackage ? dbReference<Payment>() : card;
+                        sale.paymentCost = c.fromPackage ? 0 : paymentCost(card, total);
+                        sale.packageBuy = package;
+                    },
+                    { { product, c.quantity, c.price } });
+                mainDatabase.commit();
+                const ProductSale before = storedRecord(stored);
+                const double points = storedRecord(buyer).mark;
+                const double balance = c.fromPackage ? storedRecord(package).priceLeft : 0;
+
+                saveTouched(stored, [&] {
+                    t.touch();
+                    expectLinesAgree();
+                    EXPECT_EQ(field("totalAmount")->text(), amountBoxText(total));
+                });
+                const ProductSale saved = storedRecord(stored);
+                EXPECT_EQ(saved.price, before.price);
+                EXPECT_EQ(saved.paymentCost, before.paymentCost);
+                EXPECT_EQ(itemPrices(stored), std::vector<double> { c.price });
+                EXPECT_EQ(itemsTotal(stored), saved.price) << "the lines add up to the total";
+                EXPECT_EQ(storedRecord(buyer).mark, points);
+                if (c.fromPackage) {
+                    EXPECT_EQ(storedRecord(package).priceLeft, balance);
+                }
             }
         }
     });
