@@ -188,9 +188,9 @@ void TProductSaleForm::readProductSale(ProductSale& sale)
     sale.member = memberRef;
     sale.transDate = toDbDateTime(ui->transDate->dateTime());
     sale.refNo = buffer.add(ui->refNo->text().toUtf8().constData());
-    sale.price = checkedAmountIn(ui->totalAmount);
+    sale.price = checkedPaidAmountIn(ui->totalAmount);
     sale.quantity = int4(checkedInteger(ui->totalQuantity->text(), 0, int4Highest));
-    sale.receive = checkedAmountIn(ui->receive);
+    sale.receive = checkedPaidAmountIn(ui->receive);
     sale.markRate = int1(checkedInteger(ui->markRate->text(), 0, markRateHighest));
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, sale.transDate);
@@ -292,7 +292,7 @@ void TProductSaleForm::addItemButtonClick()
         ui->quantity->setFocus();
         return;
     }
-    const std::optional<double> price = typedAmount(ui->price->text());
+    const std::optional<double> price = typedPaidAmount(ui->price->text());
     if (!price) {
         refuseBox(ui->price, QStringLiteral("數值錯誤."));
         return;
@@ -434,7 +434,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::totalsRefusal() const
     if (!typedInteger(ui->markRate->text(), 0, markRateHighest))
         return Refusal { QStringLiteral("所得值分倍率錯誤."), ui->markRate };
     // The totals are stored as shown: they must be numbers before anything prints.
-    if (!amountIn(ui->totalAmount))
+    if (!paidAmountIn(ui->totalAmount))
         return Refusal { QStringLiteral("數值錯誤."), ui->totalAmount };
     if (!typedInteger(ui->totalQuantity->text(), 0, int4Highest))
         return Refusal { QStringLiteral("數值錯誤."), ui->totalQuantity };
@@ -454,7 +454,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::saveRefusal()
         return Refusal { QStringLiteral("請選擇貨品."), ui->id };
     if (std::optional<Refusal> refusal = totalsRefusal())
         return refusal;
-    const double due = *amountIn(ui->totalAmount);
+    const double due = *paidAmountIn(ui->totalAmount);
     if (packagePageActive()) {
         const int row = selectedPackageRow();
         const std::optional<double> balance
@@ -478,7 +478,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::printRefusal() const
     // A receipt shows only numbers the save would take.
     if (std::optional<Refusal> refusal = totalsRefusal())
         return refusal;
-    if (!packagePageActive() && !amountIn(ui->receive))
+    if (!packagePageActive() && !paidAmountIn(ui->receive))
         return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
     return invoiceNoRefusal();
 }
@@ -500,7 +500,7 @@ ProductSaleReceipt TProductSaleForm::receiptTexts() const
         const int row = selectedPackageRow();
         const double balance
             = row >= 1 ? parseRealText(ui->packageBuyGrid->cells(packageBalanceColumn, row)) : 0;
-        texts.balance = formatNumberGrouped(balance - amountIn(ui->totalAmount).value_or(0), false);
+        texts.balance = formatNumberGrouped(balance - paidAmountIn(ui->totalAmount).value_or(0), false);
     }
     return texts;
 }

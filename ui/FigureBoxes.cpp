@@ -87,6 +87,21 @@ double checkedAmountIn(const QLineEdit* box)
     return *amount;
 }
 
+std::optional<double> paidAmountIn(const QLineEdit* box)
+{
+    if (heldFigure(box))
+        return amountIn(box);
+    return typedPaidAmount(box->text());
+}
+
+double checkedPaidAmountIn(const QLineEdit* box)
+{
+    const std::optional<double> amount = paidAmountIn(box);
+    if (!amount)
+        throw ConversionError(box->text());
+    return *amount;
+}
+
 std::optional<double> unitPriceIn(const QLineEdit* box)
 {
     if (const std::optional<double> held = heldFigure(box))

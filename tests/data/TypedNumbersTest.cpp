@@ -78,6 +78,41 @@ TEST(TypedNumbers, MoneyTakesTwoDecimalsAndRatesFour)
     EXPECT_EQ(typedDecimal("1,000.25", 0, 1e9, Grouping::Thousands, 2), 1000.25);
 }
 
+// Money that changes hands takes no more decimals than amounts are shown with (-1 shows two).
+TEST(TypedNumbers, PaidAmountsTakeTheDecimalsShown)
+{
+    struct Case {
+        int decimals;
+        const char* typed;
+        std::optional<double> taken;
+    };
+    const Case cases[] = {
+        { 0, "450", 450 },
+        { 0, "450.", 450 },
+        { 0, "450.0", std::nullopt },
+        { 0, "450.45", std::nullopt },
+        { 0, "0.35", std::nullopt },
+        { 1, "450.4", 450.4 },
+        { 1, "450.45", std::nullopt },
+        { 1, "450.40", std::nullopt },
+        { 2, "450.45", 450.45 },
+        { 2, "450.451", std::nullopt },
+        { -1, "450.45", 450.45 },
+        { -1, "450.451", std::nullopt },
+        { 3, "450.45", 450.45 },
+        { 3, "450.451", std::nullopt },
+        { 0, "99999999", 99999999 },
+        { 0, "100000000", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const DecimalPlaces places(c.decimals);
+        EXPECT_EQ(typedPaidAmount(c.typed), c.taken) << c.decimals << " decimals, " << c.typed;
+        EXPECT_EQ(shownAmountDecimals(), c.decimals < 0 || c.decimals > 2 ? 2 : c.decimals);
+    }
+    for (const char* bad : notNumbers)
+        EXPECT_EQ(typedPaidAmount(bad), std::nullopt) << bad;
+}
+
 // Whatever the decimals, the text written for a stored figure is fixed-point and the box takes it.
 TEST(TypedNumbers, BoxTextsAreTakenBackByTheirBoxes)
 {

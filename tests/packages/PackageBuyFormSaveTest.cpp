@@ -236,6 +236,87 @@ TEST_F(PackageBuyDevices, TheChangeIsWorkedOutFromTheTotalShown)
     }
 }
 
+// A price or an amount received typed with more decimals than the decimals setting shows is
+// refused with the box's message: the total, the pole display, the change and the drawer stay as
+// they were, and the save refuses it too. What is taken is stored as the window shows it, so that
+// the amount received less the price stored is the change shown, displayed and handed back.
+TEST_F(PackageBuyDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsStoredAsShown)
+{
+    records::payment("現金");
+    mainDatabase.commit();
+    struct Case {
+        int decimals;
+        const char* price;
+        const char* received;
+        // The message of the box that refuses what was typed into it, or none.
+        const char* refused;
+        const char* total;
+        const char* receivedShown;
+        const char* change;
+    };
+    const Case cases[] = {
+        { 0, "450.45", "500", "金額錯誤.", "0", "0", "0" },
+        { 0, "0.35", "1", "金額錯誤.", "0", "0", "0" },
+        { 0, "450", "500.5", "收取金額錯誤.", "450", "500.5", "0" },
+        { 0, "450", "500", nullptr, "450", "500", "50" },
+        { 1, "450.45", "500", "金額錯誤.", "0", "0", "0" },
+        { 1, "450.5", "500.55", "收取金額錯誤.", "450.5", "500.55", "0" },
+        { 1, "450.5", "500", nullptr, "450.5", "500.0", "49.5" },
+        { 2, "450.45", "500", nullptr, "450.45", "500.00", "49.55" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            std::to_string(c.decimals) + " decimals, price " + c.price + ", " + c.received + " received");
+        const DecimalPlaces places(c.decimals);
+        TPackageBuyForm form(TakingsMode::newRecord);
+        form.preparePackageBuy(chan);
+        ui::showWindow(&form);
+        display.readAll(200); // the window opens with 0 due
+        const QString refused = QString::fromUtf8(c.refused);
+        const bool priceRefused = refused == "金額錯誤.";
+        if (priceRefused)
+            dialogs.info(refused);
+        type(form, "price", c.price);
+        EXPECT_EQ(text(form, "totalAmount"), c.total);
+        if (priceRefused) {
+            EXPECT_EQ(display.readAll(200), QByteArray()) << "no amount due shown";
+            dialogs.info(refused);
+            trigger(form, "saveAction");
+            EXPECT_EQ(form.result(), 0) << "saved";
+            continue;
+        }
+        const QByteArray due = QByteArray("\x1Bs1\x1BQA ") + c.total + "\r";
+        EXPECT_EQ(display.readAll(), due + due) << "the amount due, shown by the price and the payment";
+        if (!refused.isEmpty())
+            dialogs.info(refused);
+        type(form, "receive", c.received);
+        EXPECT_EQ(text(form, "receive"), c.receivedShown);
+        EXPECT_EQ(text(form, "change"), c.change);
+        if (!refused.isEmpty()) {
+            dialogs.info(refused);
+            trigger(form, "saveAction");
+            EXPECT_EQ(form.result(), 0) << "saved";
+            EXPECT_EQ(display.readAll(200), QByteArray());
+            EXPECT_EQ(drawer.readAll(200), QByteArray());
+            continue;
+        }
+        trigger(form, "saveAction");
+        ASSERT_EQ(form.result(), mrOk);
+        ASSERT_EQ(
+            bookPackageBuy(chan, form.packageNumber(), [&form](PackageBuy& p) { form.readPackageBuy(p); }),
+            "");
+        mainDatabase.commit();
+        form.bookingCommitted();
+        EXPECT_EQ(display.readAll(), QByteArray("\x1Bs4\x1BQA ") + c.change + "\r");
+        EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
+        const PackageBuy booked = allRecords<PackageBuy>().back();
+        EXPECT_EQ(booked.price, parseRealText(c.total));
+        EXPECT_EQ(booked.receive, parseRealText(c.receivedShown));
+        EXPECT_EQ(formatDecimals(booked.receive - booked.price), c.change) << "the change handed back";
+    }
+    EXPECT_EQ(countOf<PackageBuy>(), 3) << "only the figures taken";
+}
+
 TEST_F(PackageBuyDevices, APriceChangedWithoutEnterIsRefusedByNameAndNothingGoesOut)
 {
     TPackageBuyForm form(TakingsMode::newRecord);

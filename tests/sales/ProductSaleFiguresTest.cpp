@@ -4,6 +4,7 @@
 #include "sales/ProductSales.h"
 #include "sales/TProductSaleDiscountForm.h"
 #include "support/DecimalPlaces.h"
+#include "support/PoleAndDrawer.h"
 
 #include <functional>
 #include <vector>
@@ -264,6 +265,111 @@ TEST_F(ProductSaleFigures, AProductAtTheMoneyBoundCanBeSold)
         EXPECT_EQ(storedRecord(booked).price, parseRealText(total));
         EXPECT_EQ(itemPrices(booked), std::vector<double> { parseRealText(total) });
     });
+}
+
+using ProductSaleDevices = WithPoleAndDrawer<ProductSaleFigures>;
+
+// A unit price, total or amount received typed with more decimals than the decimals setting shows
+// is refused with the box's message: no line is added, and the pole display, the change and the
+// drawer stay as they were; the save refuses it too. What is taken is stored as the window shows
+// it, so that the amount received less the total stored is the change shown, displayed and handed
+// back.
+TEST_F(ProductSaleDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsStoredAsShown)
+{
+    addProduct({ .id = "C", .name = "面霜", .quantity = 500, .salePrice = 10 });
+    struct Case {
+        int decimals;
+        const char* price;
+        const char* received;
+        // The box that refuses what was typed into it, or none.
+        const char* refused;
+        const char* total;
+        const char* receivedShown;
+        const char* change;
+    };
+    const Case cases[] = {
+        { 0, "18.45", "20", "price", "0", "0", "0" },
+        { 0, "18.5", "20", "price", "0", "0", "0" },
+        { 0, "18", "20.5", "receive", "18", "20.5", "0" },
+        { 0, "18", "20", nullptr, "18", "20", "2" },
+        { 1, "18.45", "20", "price", "0", "0", "0" },
+        { 1, "18.5", "20.25", "receive", "18.5", "20.25", "0" },
+        { 1, "18.5", "20", nullptr, "18.5", "20.0", "1.5" },
+        { 2, "18.455", "20", "price", "0", "0", "0" },
+        { 2, "18.45", "20", nullptr, "18.45", "20.00", "1.55" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            std::to_string(c.decimals) + " decimals, price " + c.price + ", " + c.received + " received");
+        const DecimalPlaces places(c.decimals);
+        open(buyer);
+        display.readAll(200);
+        {
+            NoOtherModal none; // a quantity below 1 adds nothing, silently: the product stays chosen
+            addLine("C", "0");
+        }
+        const QString refused = QString::fromUtf8(c.refused);
+        field("price")->setText(c.price);
+        field("quantity")->setText("1");
+        if (refused == "price")
+            dialogs.info("數值錯誤.");
+        child<TXiButton>(form.get(), "addItemButton")->click();
+        EXPECT_EQ(field("totalAmount")->text(), c.total);
+        if (refused == "price") {
+            EXPECT_EQ(grid()->rowCount(), 1) << "a line was added";
+            EXPECT_EQ(display.readAll(200), QByteArray());
+            continue;
+        }
+        EXPECT_EQ(display.readAll(), QByteArray("\x1Bs1\x1BQA ") + c.total + "\r") << "the amount due";
+        field("receive")->setText(c.received);
+        if (refused == "receive")
+            dialogs.info("數值錯誤.");
+        confirmReceived();
+        EXPECT_EQ(field("receive")->text(), c.receivedShown);
+        EXPECT_EQ(field("change")->text(), c.change);
+        if (refused == "receive") {
+            dialogs.info("收取或找贖金額錯誤.");
+            save();
+            EXPECT_EQ(form->result(), 0) << "saved";
+            EXPECT_EQ(display.readAll(200), QByteArray());
+            EXPECT_EQ(drawer.readAll(200), QByteArray());
+            continue;
+        }
+        save();
+        ASSERT_EQ(form->result(), mrOk);
+        const dbReference<ProductSale> booked
+            = bookProductSale([this](ProductSale& sale) { form->readProductSale(sale); }, form->saleLines());
+        mainDatabase.commit();
+        form->bookingCommitted();
+        EXPECT_EQ(display.readAll(), QByteArray("\x1Bs4\x1BQA ") + c.change + "\r");
+        EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
+        const ProductSale stored = storedRecord(booked);
+        EXPECT_EQ(stored.price, parseRealText(c.total));
+        EXPECT_EQ(stored.receive, parseRealText(c.receivedShown));
+        EXPECT_EQ(formatDecimals(stored.receive - stored.price), c.change) << "the change handed back";
+        EXPECT_EQ(itemPrices(booked), std::vector<double> { parseRealText(c.total) });
+    }
+    EXPECT_EQ(countOf<ProductSale>(), 3) << "only the figures taken";
+}
+
+// A total typed with more decimals than shown is refused by name when the amount received is
+// confirmed and at the save.
+TEST_F(ProductSaleDevices, ATotalTypedFinerThanShownIsRefused)
+{
+    addProduct({ .id = "C", .name = "面霜", .quantity = 500, .salePrice = 10 });
+    const DecimalPlaces places(0);
+    open(buyer);
+    addLine("C");
+    display.readAll();
+    field("totalAmount")->setText("9.5");
+    dialogs.info("數值錯誤.");
+    confirmReceived();
+    EXPECT_EQ(field("change")->text(), "0");
+    dialogs.info("數值錯誤.");
+    save();
+    EXPECT_EQ(form->result(), 0) << "saved";
+    EXPECT_EQ(display.readAll(200), QByteArray());
+    EXPECT_EQ(drawer.readAll(200), QByteArray());
 }
 
 } // namespace
