@@ -118,6 +118,13 @@ std::optional<double> typedPaidAmount(const QString& text)
     return typedDecimal(text, 0, amountHighest, Grouping::None, shownAmountDecimals());
 }
 
+bool amountWithin(double amount, double highest)
+{
+    if (!std::isfinite(amount) || amount > highest + 1)
+        return false;
+    return amount <= highest || std::llround(amount * 100) <= std::llround(highest * 100);
+}
+
 std::optional<double> typedRate(const QString& text, double highest)
 {
     return typedDecimal(text, 0, highest, Grouping::None, rateDecimals);

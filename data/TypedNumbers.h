@@ -48,6 +48,9 @@ int shownAmountDecimals();
 // charged, a total due, an amount received): typedAmount with no more decimals than amounts are
 // shown with, so that what is booked is what the customer is shown and pays.
 std::optional<double> typedPaidAmount(const QString& text);
+// Whether an amount worked out of others (a sum, a product) is at most `highest`, to the cent: the
+// noise of binary fractions in sums of hundredths is no excess.
+bool amountWithin(double amount, double highest);
 // A rate: a plain decimal from 0 to `highest` with at most rateDecimals decimals.
 std::optional<double> typedRate(const QString& text, double highest);
 // A product's cost or price (the product window, the purchase-order line, the product import): a

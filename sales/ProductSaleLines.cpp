@@ -39,6 +39,11 @@ double shownLineAmount(int quantity, double unitPrice)
 
 } // namespace
 
+bool withinAmountBound(double amount)
+{
+    return amountWithin(amount, amountHighest);
+}
+
 SaleLineGrid::SaleLineGrid(StringGrid& grid)
     : grid(grid)
 {
@@ -134,6 +139,15 @@ bool SaleLineGrid::holdsStoredFigures() const
     return false;
 }
 
+double SaleLineGrid::roomFor(int row) const
+{
+    double others = 0;
+    for (int line = 1; line < grid.rowCount(); ++line)
+        if (line != row)
+            others += amountOf(line);
+    return amountHighest - others;
+}
+
 QList<ProductSaleLine> SaleLineGrid::lines() const
 {
     QList<ProductSaleLine> lines;
@@ -147,15 +161,40 @@ QList<ProductSaleLine> SaleLineGrid::lines() const
     return lines;
 }
 
-void SaleLineGrid::price(const std::function<double(const Product&)>& priceOf)
+bool SaleLineGrid::withinBound(const QList<double>& amounts)
 {
-    dbCursor<Product> product;
-    for (int row = 1; row < grid.rowCount(); ++row)
-        if (product.at(productOfLine(grid, row)))
-            showLine(row, priceOf(*product.get()), quantityOf(row));
+    double sum = 0;
+    for (double amount : amounts)
+        sum += amount;
+    return withinAmountBound(sum);
 }
 
-bool SaleLineGrid::spread(const Discount& discount, const std::function<double(const Product&)>& priceOf)
+bool SaleLineGrid::price(const std::function<double(const Product&)>& priceOf)
+{
+    // Each line's unit price: its product's, or as it is when the product is gone.
+    QList<std::optional<double>> prices;
+    QList<double> amounts;
+    dbCursor<Product> product;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        if (product.at(productOfLine(grid, row))) {
+            const double price = priceOf(*product.get());
+            prices.append(price);
+            amounts.append(shownLineAmount(quantityOf(row), price));
+        } else {
+            prices.append(std::nullopt);
+            amounts.append(amountOf(row));
+        }
+    }
+    if (!withinBound(amounts))
+        return false;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (const std::optional<double> price = prices[row - 1])
+            showLine(row, *price, quantityOf(row));
+    return true;
+}
+
+SaleLineGrid::Spread SaleLineGrid::spread(
+    const Discount& discount, const std::function<double(const Product&)>& priceOf)
 {
     // Each line's amount before the discount, from its product's current price.
     QList<double> bases;
@@ -172,7 +211,9 @@ bool SaleLineGrid::spread(const Discount& discount, const std::function<double(c
     }
     // Nothing to share the discount in proportion to.
     if (sum <= 0)
-        return false;
+        return Spread::nothingToSpreadOver;
+    QList<double> unitPrices;
+    QList<double> amounts;
     for (int row = 1; row < grid.rowCount(); ++row) {
         const double base = bases[row - 1];
         const double discounted = discount.fixedPrice > 0
@@ -181,9 +222,15 @@ bool SaleLineGrid::spread(const Discount& discount, const std::function<double(c
         // A fixed amount off larger than the sale makes it free, never a refund.
         const double amount = std::max(0.0, discounted);
         const int quantity = quantityOf(row);
-        showLine(row, quantity > 0 ? amount / quantity : 0, quantity);
+        const double unitPrice = quantity > 0 ? amount / quantity : 0;
+        unitPrices.append(unitPrice);
+        amounts.append(shownLineAmount(quantity, unitPrice));
     }
-    return true;
+    if (!withinBound(amounts))
+        return Spread::pastTheBound;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        showLine(row, unitPrices[row - 1], quantityOf(row));
+    return Spread::done;
 }
 
 void setUpPackageGrid(StringGrid& grid)

@@ -84,15 +84,22 @@ public:
     LineTotals totals() const;
     // Whether a line holds a stored figure now.
     bool holdsStoredFigures() const;
+    // The most that the line of `row` may come to (0: a line added) with the other lines, so that
+    // the total stays within the money bound.
+    double roomFor(int row = 0) const;
     // The lines, top down; a quantity or price that is no number raises ConversionError.
     QList<ProductSaleLine> lines() const;
 
-    // Every line whose product is stored at `priceOf` its product, as without a discount.
-    void price(const std::function<double(const Product&)>& priceOf);
+    // Every line whose product is stored at `priceOf` its product, as without a discount. False,
+    // with nothing changed, when the total would pass the money bound.
+    bool price(const std::function<double(const Product&)>& priceOf);
     // Spreads the discount over the lines in proportion to their amounts before it: the shop price
     // in full for a discount that starts from it, else `priceOf` (the tier price). A line never
-    // falls below 0. False, with nothing changed, when the lines add up to nothing to spread over.
-    bool spread(const Discount& discount, const std::function<double(const Product&)>& priceOf);
+    // falls below 0.
+    enum class Spread { done, nothingToSpreadOver, pastTheBound };
+    // nothingToSpreadOver (the lines add up to nothing) and pastTheBound (the total would pass the
+    // money bound) change nothing.
+    Spread spread(const Discount& discount, const std::function<double(const Product&)>& priceOf);
 
 private:
     struct Held {
@@ -107,10 +114,16 @@ private:
     std::optional<double> heldUnitPrice(int row) const;
     // The row's amount: the held unit price times its quantity, else the amount it shows.
     double amountOf(int row) const;
+    // Whether the lines with these amounts (one per data row) add up to no more than the bound.
+    static bool withinBound(const QList<double>& amounts);
 
     StringGrid& grid;
     QMap<int, Held> held;
 };
+
+// Whether an amount worked out of amounts (a sum, a product) is within the money bound, the noise
+// of binary fractions in sums of hundredths forgiven.
+bool withinAmountBound(double amount);
 
 // Appends a cash package that can pay, with its balance.
 void appendPackageRow(

@@ -311,6 +311,11 @@ void TProductSaleForm::addItemButtonClick()
         refuseBox(ui->quantity, QStringLiteral("數量不足."));
         return;
     }
+    // The sale's total stays within the money bound: fewer units fit.
+    if (!amountWithin(*quantity * *price, lines->roomFor())) {
+        refuseBox(ui->quantity, QStringLiteral("數值錯誤."));
+        return;
+    }
     lines->append({ .ref = productRef,
                       .id = ui->id->text(),
                       .name = ui->name->text(),
@@ -357,7 +362,7 @@ void TProductSaleForm::gridDblClick()
     TProductSaleDiscountForm dialog(this);
     dialog.showLine(grid->cells(saleLineNameColumn, row), grid->cells(saleLineQuantityColumn, row),
         grid->cells(saleLineListPriceColumn, row), grid->cells(saleLineUnitPriceColumn, row),
-        grid->cells(saleLineAmountColumn, row));
+        grid->cells(saleLineAmountColumn, row), lines->roomFor(row));
     if (dialog.exec() != mrOk)
         return;
     lines->change(row, dialog.discountPrice(), dialog.quantity());
@@ -370,16 +375,30 @@ void TProductSaleForm::discountButtonClick()
         return;
     auto priceOf = [this](const Product& product) { return tierPrice(product); };
     const DiscountPick pick = pickDiscountFor(this, memberRef, true);
+    // Lines whose total would pass the money bound are refused by the total's message.
+    auto refusePastTheBound = [this] { refuseBox(ui->totalAmount, QStringLiteral("數值錯誤.")); };
     if (pick.cancelled) {
+        if (!lines->price(priceOf)) {
+            refusePastTheBound();
+            return;
+        }
         ui->discount->clear();
         discountRef = {};
-        lines->price(priceOf);
         sumLines();
         return;
     }
     dbCursor<Discount> discount;
-    if (!discount.at(pick.discount) || !lines->spread(*discount.get(), priceOf))
+    if (!discount.at(pick.discount))
         return;
+    switch (lines->spread(*discount.get(), priceOf)) {
+    case SaleLineGrid::Spread::nothingToSpreadOver:
+        return;
+    case SaleLineGrid::Spread::pastTheBound:
+        refusePastTheBound();
+        return;
+    case SaleLineGrid::Spread::done:
+        break;
+    }
     sumLines();
     ui->discount->setText(QString::fromUtf8(discount->name));
     discountRef = pick.discount;

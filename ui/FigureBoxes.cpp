@@ -75,7 +75,7 @@ void copyFigure(const QLineEdit* from, QLineEdit* to)
 std::optional<double> amountIn(const QLineEdit* box)
 {
     if (const std::optional<double> held = heldFigure(box))
-        return held;
+        return amountWithin(*held, amountHighest) ? held : std::nullopt;
     return typedAmount(box->text());
 }
 

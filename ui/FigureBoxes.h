@@ -32,7 +32,7 @@ void showUnitPrice(QLineEdit* box, double price);
 void copyFigure(const QLineEdit* from, QLineEdit* to);
 
 // The amount in a money box: the one held, or a typed amount (typedAmount); nothing for a text
-// that is none.
+// that is none, nor for a figure worked out past the money bound.
 std::optional<double> amountIn(const QLineEdit* box);
 // amountIn for a box the window's checks have passed: any other text raises ConversionError.
 double checkedAmountIn(const QLineEdit* box);

@@ -113,6 +113,20 @@ TEST(TypedNumbers, PaidAmountsTakeTheDecimalsShown)
         EXPECT_EQ(typedPaidAmount(bad), std::nullopt) << bad;
 }
 
+// A worked-out amount is within a bound to the cent: the noise of a sum of hundredths is no excess.
+TEST(TypedNumbers, WorkedOutAmountsAreWithinTheirBoundToTheCent)
+{
+    EXPECT_TRUE(amountWithin(amountHighest, amountHighest));
+    EXPECT_TRUE(amountWithin(99'999'999.98 + 0.01, amountHighest));
+    EXPECT_TRUE(amountWithin(0.1 + 0.2, 0.3));
+    EXPECT_FALSE(amountWithin(100'000'000, amountHighest));
+    EXPECT_FALSE(amountWithin(amountHighest + 0.01, amountHighest));
+    EXPECT_FALSE(amountWithin(1e300, amountHighest));
+    EXPECT_FALSE(amountWithin(std::nan(""), amountHighest));
+    EXPECT_FALSE(amountWithin(INFINITY, amountHighest));
+    EXPECT_TRUE(amountWithin(-5, amountHighest));
+}
+
 // Whatever the decimals, the text written for a stored figure is fixed-point and the box takes it.
 TEST(TypedNumbers, BoxTextsAreTakenBackByTheirBoxes)
 {

@@ -267,6 +267,83 @@ TEST_F(ProductSaleFigures, AProductAtTheMoneyBoundCanBeSold)
     });
 }
 
+// The line dialog at the money bound, under every decimals: a price at the bound with no discount
+// rounds down to the whole dollar below it, the line, the total and the sale show and store no more
+// than the bound; a quantity whose amount would take the sale past it is refused by the quantity's
+// message and the dialog stays open.
+TEST_F(ProductSaleFigures, TheLineDialogAtTheMoneyBound)
+{
+    constexpr double wholeBound = 99'999'999;
+    underEveryDecimals([&](int) {
+        const std::string id = "C" + std::to_string(decimalPlaces);
+        addProduct({ .id = id, .name = "面霜", .quantity = 5, .salePrice = amountHighest });
+        open(buyer, false);
+        addLine(QString::fromStdString(id));
+        onLineDialog(1, [this](TProductSaleDiscountForm* d) {
+            EXPECT_EQ(child<TALEdit>(d, "price")->text(), amountBoxText(amountHighest));
+            child<TALEdit>(d, "quantity")->setText("2");
+            dialogs.info("數值錯誤.");
+            child<QAction>(d, "saveAction")->trigger();
+            EXPECT_TRUE(d->isVisible()) << "a line of twice the bound";
+            EXPECT_TRUE(child<TALEdit>(d, "quantity")->hasFocus());
+            child<TALEdit>(d, "quantity")->setText("1");
+            child<TALEdit>(d, "discount")->setText("0");
+            child<QAction>(d, "saveAction")->trigger();
+            EXPECT_EQ(child<TALEdit>(d, "discountPrice")->text(), "99999999");
+            EXPECT_EQ(child<TALEdit>(d, "amount")->text(), "99999999");
+        });
+        EXPECT_EQ(ui::gridRow(*grid(), 1).mid(4),
+            QStringList({ amountBoxText(wholeBound), "1", amountBoxText(wholeBound) }));
+        EXPECT_EQ(field("totalAmount")->text(), amountBoxText(wholeBound));
+        save();
+        ASSERT_EQ(form->result(), mrOk) << "the total is an amount a box takes";
+        const dbReference<ProductSale> booked
+            = bookProductSale([this](ProductSale& sale) { form->readProductSale(sale); }, form->saleLines());
+        mainDatabase.commit();
+        EXPECT_EQ(storedRecord(booked).price, wholeBound);
+        EXPECT_EQ(itemPrices(booked), std::vector<double> { wholeBound });
+    });
+}
+
+// A line that would take the sale past the money bound is refused by the message of its quantity,
+// whether added, changed in the line dialog or priced again by cancelling a discount (the total's
+// message then); nothing is shown past the bound.
+TEST_F(ProductSaleFigures, NoLineTakesTheSalePastTheMoneyBound)
+{
+    addProduct({ .id = "A", .name = "甲", .quantity = 5, .salePrice = 60'000'000 });
+    addProduct({ .id = "B", .name = "乙", .quantity = 5, .salePrice = 30'000'000 });
+    open(buyer, false);
+    dialogs.info("數值錯誤.");
+    addLine("A", "2");
+    EXPECT_EQ(grid()->rowCount(), 1) << "a line of 120,000,000";
+    EXPECT_TRUE(field("quantity")->hasFocus());
+    addLine("A");
+    dialogs.info("數值錯誤.");
+    addLine("A");
+    EXPECT_EQ(grid()->rowCount(), 2) << "a total of 120,000,000";
+    addLine("B");
+    EXPECT_EQ(field("totalAmount")->text(), "90000000.00");
+
+    // Two units of the first line at half price fit; at full price they do not.
+    onLineDialog(1, [this](TProductSaleDiscountForm* d) {
+        child<TALEdit>(d, "quantity")->setText("2");
+        dialogs.info("數值錯誤.");
+        child<QAction>(d, "saveAction")->trigger();
+        EXPECT_TRUE(d->isVisible());
+        child<TALEdit>(d, "discount")->setText("50");
+        child<QAction>(d, "saveAction")->trigger();
+    });
+    EXPECT_EQ(column(6), QStringList({ "60000000.00", "30000000.00" }));
+
+    // Cancelling the discount would price the lines at 150,000,000.
+    dialogs.info("數值錯誤.");
+    pickDiscount();
+    EXPECT_EQ(column(6), QStringList({ "60000000.00", "30000000.00" }));
+    EXPECT_EQ(field("totalAmount")->text(), "90000000.00");
+    save();
+    ASSERT_EQ(form->result(), mrOk);
+}
+
 using ProductSaleDevices = WithPoleAndDrawer<ProductSaleFigures>;
 
 // A unit price, total or amount received typed with more decimals than the decimals setting shows
