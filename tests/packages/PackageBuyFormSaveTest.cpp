@@ -1,6 +1,7 @@
 #include "PackageBuyFormTest.h"
 #include "controls/ModalResult.h"
 #include "packages/PackageBuyReceipt.h"
+#include "packages/PackageBuyRules.h"
 #include "packages/PackageBuys.h"
 #include "support/DecimalPlaces.h"
 #include "support/HostileNumbers.h"
@@ -8,6 +9,7 @@
 #include "support/PrivateCupsServer.h"
 #include "support/ReceiptReadBack.h"
 #include "support/RecordBuilders.h"
+#include "support/TypedFigures.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -244,56 +246,44 @@ TEST_F(PackageBuyDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsSto
 {
     records::payment("現金");
     mainDatabase.commit();
-    struct Case {
-        int decimals;
-        const char* price;
-        const char* received;
-        // The message of the box that refuses what was typed into it, or none.
-        const char* refused;
-        const char* total;
-        const char* receivedShown;
-        const char* change;
-    };
-    const Case cases[] = {
-        { 0, "450.45", "500", "金額錯誤.", "0", "0", "0" },
-        { 0, "0.35", "1", "金額錯誤.", "0", "0", "0" },
-        { 0, "450", "500.5", "收取金額錯誤.", "450", "500.5", "0" },
+    const TypedFigures cases[] = {
+        { 0, "450.45", "500", "price", "0", "0", "0" },
+        { 0, "0.35", "1", "price", "0", "0", "0" },
+        { 0, "450", "500.5", "receive", "450", "500.5", "0" },
         { 0, "450", "500", nullptr, "450", "500", "50" },
-        { 1, "450.45", "500", "金額錯誤.", "0", "0", "0" },
-        { 1, "450.5", "500.55", "收取金額錯誤.", "450.5", "500.55", "0" },
+        { 1, "450.45", "500", "price", "0", "0", "0" },
+        { 1, "450.5", "500.55", "receive", "450.5", "500.55", "0" },
         { 1, "450.5", "500", nullptr, "450.5", "500.0", "49.5" },
         { 2, "450.45", "500", nullptr, "450.45", "500.00", "49.55" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(
-            std::to_string(c.decimals) + " decimals, price " + c.price + ", " + c.received + " received");
+    for (const TypedFigures& c : cases) {
+        SCOPED_TRACE(c.trace());
         const DecimalPlaces places(c.decimals);
         TPackageBuyForm form(TakingsMode::newRecord);
         form.preparePackageBuy(chan);
         ui::showWindow(&form);
         display.readAll(200); // the window opens with 0 due
-        const QString refused = QString::fromUtf8(c.refused);
-        const bool priceRefused = refused == "金額錯誤.";
-        if (priceRefused)
-            dialogs.info(refused);
+        const QString refusal = buyNumberMessage(c.priceRefused() ? BuyNumber::price : BuyNumber::receive);
+        if (c.priceRefused())
+            dialogs.info(refusal);
         type(form, "price", c.price);
         EXPECT_EQ(text(form, "totalAmount"), c.total);
-        if (priceRefused) {
+        if (c.priceRefused()) {
             EXPECT_EQ(display.readAll(200), QByteArray()) << "no amount due shown";
-            dialogs.info(refused);
+            dialogs.info(refusal);
             trigger(form, "saveAction");
             EXPECT_EQ(form.result(), 0) << "saved";
             continue;
         }
-        const QByteArray due = QByteArray("\x1Bs1\x1BQA ") + c.total + "\r";
-        EXPECT_EQ(display.readAll(), due + due) << "the amount due, shown by the price and the payment";
-        if (!refused.isEmpty())
-            dialogs.info(refused);
+        EXPECT_EQ(display.readAll(), shown("1", c.total) + shown("1", c.total))
+            << "the amount due, shown by the price and the payment";
+        if (c.receivedRefused())
+            dialogs.info(refusal);
         type(form, "receive", c.received);
         EXPECT_EQ(text(form, "receive"), c.receivedShown);
         EXPECT_EQ(text(form, "change"), c.change);
-        if (!refused.isEmpty()) {
-            dialogs.info(refused);
+        if (c.receivedRefused()) {
+            dialogs.info(refusal);
             trigger(form, "saveAction");
             EXPECT_EQ(form.result(), 0) << "saved";
             EXPECT_EQ(display.readAll(200), QByteArray());
@@ -307,12 +297,10 @@ TEST_F(PackageBuyDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsSto
             "");
         mainDatabase.commit();
         form.bookingCommitted();
-        EXPECT_EQ(display.readAll(), QByteArray("\x1Bs4\x1BQA ") + c.change + "\r");
+        EXPECT_EQ(display.readAll(), shown("4", c.change));
         EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
         const PackageBuy booked = allRecords<PackageBuy>().back();
-        EXPECT_EQ(booked.price, parseRealText(c.total));
-        EXPECT_EQ(booked.receive, parseRealText(c.receivedShown));
-        EXPECT_EQ(formatDecimals(booked.receive - booked.price), c.change) << "the change handed back";
+        c.expectStoredAsShown(booked.price, booked.receive);
     }
     EXPECT_EQ(countOf<PackageBuy>(), 3) << "only the figures taken";
 }

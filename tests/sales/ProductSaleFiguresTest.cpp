@@ -5,6 +5,7 @@
 #include "sales/TProductSaleDiscountForm.h"
 #include "support/DecimalPlaces.h"
 #include "support/PoleAndDrawer.h"
+#include "support/TypedFigures.h"
 
 #include <functional>
 #include <vector>
@@ -13,25 +14,6 @@ namespace {
 
 class ProductSaleFigures : public ProductSaleForm {
 protected:
-    // Opens the stored sale, saves it and books the edit as its list does.
-    void saveUnchanged(dbReference<ProductSale> stored)
-    {
-        form = std::make_unique<TProductSaleForm>(TakingsMode::change);
-        form->isMember = true;
-        dbCursor<ProductSale> shown; // keeps the shown record's texts alive
-        form->showProductSale(*shown.at(stored));
-        ui::showWindow(form.get());
-        for (const char* name : { "totalAmount", "receive", "change" })
-            EXPECT_TRUE(typedAmount(field(name)->text()))
-                << name << " shows " << field(name)->text().toStdString();
-        save();
-        ASSERT_EQ(form->result(), mrOk);
-        ASSERT_EQ(changeProductSale(
-                      stored, [this](ProductSale& sale) { form->readProductSale(sale); }, form->saleLines()),
-            "");
-        mainDatabase.commit();
-    }
-
     static std::vector<double> itemPrices(dbReference<ProductSale> sale)
     {
         std::vector<double> prices;
@@ -64,6 +46,38 @@ protected:
                       stored, [this](ProductSale& sale) { form->readProductSale(sale); }, form->saleLines()),
             "");
         mainDatabase.commit();
+    }
+    // The same with nothing touched: every payment box shows an amount.
+    void saveUnchanged(dbReference<ProductSale> stored)
+    {
+        saveTouched(stored, [this] {
+            for (const char* name : { "totalAmount", "receive", "change" })
+                EXPECT_TRUE(typedAmount(field(name)->text()))
+                    << name << " shows " << field(name)->text().toStdString();
+        });
+    }
+
+    // Books a stored sale of `quantity` units of `product` at `price` to the buyer, paid from the
+    // package or else by `method` with `received`, its points and fee earned.
+    dbReference<ProductSale> bookStored(dbReference<Product> product, int quantity, double price,
+        dbReference<PackageBuy> package, dbReference<Payment> method, double received)
+    {
+        const double total = quantity * price;
+        const dbReference<ProductSale> stored = bookProductSale(
+            [&](ProductSale& sale) {
+                sale.member = buyer;
+                sale.transDate = now;
+                sale.price = total;
+                sale.quantity = quantity;
+                sale.markRate = 1;
+                sale.receive = package.isNull() ? received : 0;
+                sale.payment = package.isNull() ? method : dbReference<Payment>();
+                sale.paymentCost = package.isNull() ? paymentCost(method, total) : 0;
+                sale.packageBuy = package;
+            },
+            { { product, quantity, price } });
+        mainDatabase.commit();
+        return stored;
     }
 
     // Each line shows the amount that its unit price and quantity as shown give.
@@ -111,19 +125,7 @@ TEST_F(ProductSaleFigures, AStoredSaleOpensAndSavesUnchangedUnderEveryDecimals)
             const dbReference<PackageBuy> package = c.fromPackage
                 ? addPackage({ .member = buyer, .id = id, .priceLeft = 500, .priceValue = 500 })
                 : dbReference<PackageBuy>();
-            const dbReference<ProductSale> stored = bookProductSale(
-                [&](ProductSale& sale) {
-                    sale.member = buyer;
-                    sale.transDate = now;
-                    sale.price = c.price;
-                    sale.quantity = 1;
-                    sale.markRate = 1;
-                    sale.receive = c.receive;
-                    sale.payment = c.fromPackage ? dbReference<Payment>() : cash;
-                    sale.packageBuy = package;
-                },
-                { { product, 1, c.price } });
-            mainDatabase.commit();
+            const dbReference<ProductSale> stored = bookStored(product, 1, c.price, package, cash, c.receive);
             const double points = storedRecord(buyer).mark;
             const double balance = c.fromPackage ? storedRecord(package).priceLeft : 0;
 
@@ -208,20 +210,8 @@ TEST_F(ProductSaleFigures, AStoredSaleKeepsTheLinesTheUserDidNotChange)
                     ? addPackage({ .member = buyer, .id = id, .priceLeft = 1000, .priceValue = 1000 })
                     : dbReference<PackageBuy>();
                 const double total = c.quantity * c.price;
-                const dbReference<ProductSale> stored = bookProductSale(
-                    [&](ProductSale& sale) {
-                        sale.member = buyer;
-                        sale.transDate = now;
-                        sale.price = total;
-                        sale.quantity = c.quantity;
-                        sale.markRate = 1;
-                        sale.receive = c.fromPackage ? 0 : total;
-                        sale.payment = c.fromPackage ? dbReference<Payment>() : card;
-                        sale.paymentCost = c.fromPackage ? 0 : paymentCost(card, total);
-                        sale.packageBuy = package;
-                    },
-                    { { product, c.quantity, c.price } });
-                mainDatabase.commit();
+                const dbReference<ProductSale> stored
+                    = bookStored(product, c.quantity, c.price, package, card, total);
                 const ProductSale before = storedRecord(stored);
                 const double points = storedRecord(buyer).mark;
                 const double balance = c.fromPackage ? storedRecord(package).priceLeft : 0;
@@ -354,17 +344,7 @@ using ProductSaleDevices = WithPoleAndDrawer<ProductSaleFigures>;
 TEST_F(ProductSaleDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsStoredAsShown)
 {
     addProduct({ .id = "C", .name = "面霜", .quantity = 500, .salePrice = 10 });
-    struct Case {
-        int decimals;
-        const char* price;
-        const char* received;
-        // The box that refuses what was typed into it, or none.
-        const char* refused;
-        const char* total;
-        const char* receivedShown;
-        const char* change;
-    };
-    const Case cases[] = {
+    const TypedFigures cases[] = {
         { 0, "18.45", "20", "price", "0", "0", "0" },
         { 0, "18.5", "20", "price", "0", "0", "0" },
         { 0, "18", "20.5", "receive", "18", "20.5", "0" },
@@ -375,9 +355,8 @@ TEST_F(ProductSaleDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsSt
         { 2, "18.455", "20", "price", "0", "0", "0" },
         { 2, "18.45", "20", nullptr, "18.45", "20.00", "1.55" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(
-            std::to_string(c.decimals) + " decimals, price " + c.price + ", " + c.received + " received");
+    for (const TypedFigures& c : cases) {
+        SCOPED_TRACE(c.trace());
         const DecimalPlaces places(c.decimals);
         open(buyer);
         display.readAll(200);
@@ -385,26 +364,25 @@ TEST_F(ProductSaleDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsSt
             NoOtherModal none; // a quantity below 1 adds nothing, silently: the product stays chosen
             addLine("C", "0");
         }
-        const QString refused = QString::fromUtf8(c.refused);
         field("price")->setText(c.price);
         field("quantity")->setText("1");
-        if (refused == "price")
+        if (c.priceRefused())
             dialogs.info("數值錯誤.");
         child<TXiButton>(form.get(), "addItemButton")->click();
         EXPECT_EQ(field("totalAmount")->text(), c.total);
-        if (refused == "price") {
+        if (c.priceRefused()) {
             EXPECT_EQ(grid()->rowCount(), 1) << "a line was added";
             EXPECT_EQ(display.readAll(200), QByteArray());
             continue;
         }
-        EXPECT_EQ(display.readAll(), QByteArray("\x1Bs1\x1BQA ") + c.total + "\r") << "the amount due";
+        EXPECT_EQ(display.readAll(), shown("1", c.total)) << "the amount due";
         field("receive")->setText(c.received);
-        if (refused == "receive")
+        if (c.receivedRefused())
             dialogs.info("數值錯誤.");
         confirmReceived();
         EXPECT_EQ(field("receive")->text(), c.receivedShown);
         EXPECT_EQ(field("change")->text(), c.change);
-        if (refused == "receive") {
+        if (c.receivedRefused()) {
             dialogs.info("收取或找贖金額錯誤.");
             save();
             EXPECT_EQ(form->result(), 0) << "saved";
@@ -418,12 +396,9 @@ TEST_F(ProductSaleDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsSt
             = bookProductSale([this](ProductSale& sale) { form->readProductSale(sale); }, form->saleLines());
         mainDatabase.commit();
         form->bookingCommitted();
-        EXPECT_EQ(display.readAll(), QByteArray("\x1Bs4\x1BQA ") + c.change + "\r");
+        EXPECT_EQ(display.readAll(), shown("4", c.change));
         EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
-        const ProductSale stored = storedRecord(booked);
-        EXPECT_EQ(stored.price, parseRealText(c.total));
-        EXPECT_EQ(stored.receive, parseRealText(c.receivedShown));
-        EXPECT_EQ(formatDecimals(stored.receive - stored.price), c.change) << "the change handed back";
+        c.expectStoredAsShown(storedRecord(booked).price, storedRecord(booked).receive);
         EXPECT_EQ(itemPrices(booked), std::vector<double> { parseRealText(c.total) });
     }
     EXPECT_EQ(countOf<ProductSale>(), 3) << "only the figures taken";

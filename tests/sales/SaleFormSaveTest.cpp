@@ -7,17 +7,12 @@
 #include "support/DecimalPlaces.h"
 #include "support/HostileNumbers.h"
 #include "support/PoleAndDrawer.h"
+#include "support/TypedFigures.h"
 
 namespace {
 
 // The single-sale window with the pole display and the drawer.
-class SaleDevices : public WithPoleAndDrawer<SaleWindow> {
-protected:
-    static QByteArray shown(const char* mode, const char* text)
-    {
-        return QByteArray("\x1Bs") + mode + "\x1BQA " + text + "\r";
-    }
-};
+using SaleDevices = WithPoleAndDrawer<SaleWindow>;
 
 TEST_F(SaleDevices, TheAmountDueGoesToTheDisplayTheChangeAndTheDrawerWaitForTheBooking)
 {
@@ -54,17 +49,7 @@ TEST_F(SaleDevices, TheAmountDueGoesToTheDisplayTheChangeAndTheDrawerWaitForTheB
 // the amount received less the price stored is the change shown, displayed and handed back.
 TEST_F(SaleDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsStoredAsShown)
 {
-    struct Case {
-        int decimals;
-        const char* price;
-        const char* received;
-        // The box that refuses what was typed into it, or none.
-        const char* refused;
-        const char* total;
-        const char* receivedShown;
-        const char* change;
-    };
-    const Case cases[] = {
+    const TypedFigures cases[] = {
         { 0, "450.45", "500", "price", "600", "600", "0" },
         { 0, "0.35", "1", "price", "600", "600", "0" },
         { 0, "450.5", "500", "price", "600", "600", "0" },
@@ -78,31 +63,28 @@ TEST_F(SaleDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsStoredAsS
         { 2, "450.451", "500", "price", "600.00", "600.00", "0" },
         { 2, "450.45", "500", nullptr, "450.45", "500.00", "49.55" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(
-            std::to_string(c.decimals) + " decimals, price " + c.price + ", " + c.received + " received");
+    for (const TypedFigures& c : cases) {
+        SCOPED_TRACE(c.trace());
         const DecimalPlaces places(c.decimals);
         form = std::make_unique<TSaleForm>(TakingsMode::newRecord);
         form->prepareSale(chan);
         ui::showWindow(form.get());
         form->applyService(facial);
         display.readAll();
-        const QString refused = QString::fromUtf8(c.refused);
-        const bool priceRefused = refused == "price";
-        if (priceRefused)
+        if (c.priceRefused())
             dialogs.info("金額錯誤.");
         typeEnter("price", c.price);
         EXPECT_EQ(text("totalAmount"), c.total);
-        EXPECT_EQ(
-            display.readAll(priceRefused ? 200 : 2000), priceRefused ? QByteArray() : shown("1", c.total));
-        if (refused == "receive")
+        EXPECT_EQ(display.readAll(c.priceRefused() ? 200 : 2000),
+            c.priceRefused() ? QByteArray() : shown("1", c.total));
+        if (c.receivedRefused())
             dialogs.info("金額錯誤.");
-        if (!priceRefused)
+        if (!c.priceRefused())
             typeEnter("receive", c.received);
         EXPECT_EQ(text("receive"), c.receivedShown);
         EXPECT_EQ(text("change"), c.change);
-        if (!refused.isEmpty()) {
-            dialogs.info(priceRefused ? "金額錯誤." : "收取或找贖金額錯誤.");
+        if (!c.taken()) {
+            dialogs.info(c.priceRefused() ? "金額錯誤." : "收取或找贖金額錯誤.");
             save();
             EXPECT_EQ(form->result(), 0) << "saved";
             EXPECT_EQ(display.readAll(200), QByteArray());
@@ -113,10 +95,7 @@ TEST_F(SaleDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsStoredAsS
         form->bookingCommitted();
         EXPECT_EQ(display.readAll(), shown("4", c.change));
         EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
-        const Sale stored = storedRecord(booked);
-        EXPECT_EQ(stored.price, parseRealText(c.total));
-        EXPECT_EQ(stored.receive, parseRealText(c.receivedShown));
-        EXPECT_EQ(formatDecimals(stored.receive - stored.price), c.change) << "the change handed back";
+        c.expectStoredAsShown(storedRecord(booked).price, storedRecord(booked).receive);
     }
     EXPECT_EQ(countOf<Sale>(), 5) << "only the figures taken";
 }
