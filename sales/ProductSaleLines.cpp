@@ -39,9 +39,18 @@ double shownLineAmount(int quantity, double unitPrice)
 
 } // namespace
 
-bool withinAmountBound(double amount)
+void setUpPackageGrid(StringGrid& grid)
 {
-    return amountWithin(amount, amountHighest);
+    setUpGrid(grid, packageHeaders, packageWidths);
+}
+
+double tierPrice(const Product& product, bool vip, bool atMemberPrices)
+{
+    if (vip && product.packagePrice > 0)
+        return product.packagePrice;
+    if (atMemberPrices && product.memberPrice > 0)
+        return product.memberPrice;
+    return product.salePrice;
 }
 
 SaleLineGrid::SaleLineGrid(StringGrid& grid)
@@ -166,7 +175,7 @@ bool SaleLineGrid::withinBound(const QList<double>& amounts)
     double sum = 0;
     for (double amount : amounts)
         sum += amount;
-    return withinAmountBound(sum);
+    return amountWithin(sum, amountHighest);
 }
 
 bool SaleLineGrid::price(const std::function<double(const Product&)>& priceOf)
@@ -231,20 +240,6 @@ SaleLineGrid::Spread SaleLineGrid::spread(
     for (int row = 1; row < grid.rowCount(); ++row)
         showLine(row, unitPrices[row - 1], quantityOf(row));
     return Spread::done;
-}
-
-void setUpPackageGrid(StringGrid& grid)
-{
-    setUpGrid(grid, packageHeaders, packageWidths);
-}
-
-double tierPrice(const Product& product, bool vip, bool atMemberPrices)
-{
-    if (vip && product.packagePrice > 0)
-        return product.packagePrice;
-    if (atMemberPrices && product.memberPrice > 0)
-        return product.memberPrice;
-    return product.salePrice;
 }
 
 void appendPackageRow(

@@ -121,10 +121,6 @@ private:
     QMap<int, Held> held;
 };
 
-// Whether an amount worked out of amounts (a sum, a product) is within the money bound, the noise
-// of binary fractions in sums of hundredths forgiven.
-bool withinAmountBound(double amount);
-
 // Appends a cash package that can pay, with its balance.
 void appendPackageRow(
     StringGrid& grid, const PackageBuy& package, dbReference<PackageBuy> ref, double balance);
