@@ -76,8 +76,7 @@ void SaleLineGrid::append(const LineProduct& product, double unitPrice, int quan
 void SaleLineGrid::appendStored(const LineProduct& product, double unitPrice, int quantity)
 {
     append(product, unitPrice, quantity);
-    const int row = grid.rowCount() - 1;
-    held.insert(row, Held { unitPrice, figureTexts(row) });
+    holdLine(grid.rowCount() - 1, unitPrice, quantity);
 }
 
 void SaleLineGrid::remove(int row)
@@ -108,6 +107,12 @@ void SaleLineGrid::showLine(int row, double unitPrice, int quantity)
     grid.setCell(saleLineUnitPriceColumn, row, amountBoxText(unitPrice));
     grid.setCell(saleLineQuantityColumn, row, QString::number(quantity));
     grid.setCell(saleLineAmountColumn, row, amountBoxText(shownLineAmount(quantity, unitPrice)));
+}
+
+void SaleLineGrid::holdLine(int row, double unitPrice, int quantity)
+{
+    showLine(row, unitPrice, quantity);
+    held.insert(row, Held { unitPrice, figureTexts(row) });
 }
 
 int SaleLineGrid::quantityOf(int row) const
@@ -196,9 +201,12 @@ bool SaleLineGrid::price(const std::function<double(const Product&)>& priceOf)
     }
     if (!withinBound(amounts))
         return false;
+    // A line keeps the figure it holds only at its product's price: a discounted one goes.
     for (int row = 1; row < grid.rowCount(); ++row)
-        if (const std::optional<double> price = prices[row - 1])
+        if (const std::optional<double> price = prices[row - 1]; price && heldUnitPrice(row) != price) {
+            held.remove(row);
             showLine(row, *price, quantityOf(row));
+        }
     return true;
 }
 
@@ -230,15 +238,17 @@ SaleLineGrid::Spread SaleLineGrid::spread(
             : (100 - discount.ratio) * (base - discount.fixed * base / sum) * 0.01;
         // A fixed amount off larger than the sale makes it free, never a refund.
         const double amount = std::max(0.0, discounted);
+        // The line comes to its share as the decimals show it, so that a fixed price is the
+        // total; its unit price is held whole, so that its items add up to that share.
+        const double shownAmount = parseRealText(amountBoxText(amount));
         const int quantity = quantityOf(row);
-        const double unitPrice = quantity > 0 ? amount / quantity : 0;
-        unitPrices.append(unitPrice);
-        amounts.append(shownLineAmount(quantity, unitPrice));
+        unitPrices.append(quantity > 0 ? shownAmount / quantity : 0);
+        amounts.append(shownAmount);
     }
     if (!withinBound(amounts))
         return Spread::pastTheBound;
     for (int row = 1; row < grid.rowCount(); ++row)
-        showLine(row, unitPrices[row - 1], quantityOf(row));
+        holdLine(row, unitPrices[row - 1], quantityOf(row));
     return Spread::done;
 }
 

@@ -59,13 +59,13 @@ struct LineTotals {
 };
 
 // The lines of a sale on the window's line grid. A line's amount shows its quantity times its unit
-// price as shown, so that the lines booked add up to the total. A line shown from a stored item
-// holds its unit price (ui/FigureBoxes.h holds a box's figure the same way): for as long as its
-// unit price, quantity and amount show the texts it was shown with, it is read back and added to
-// the total as stored, a fraction of a cent that no text shows or a half that the decimals round
-// up included, whatever else changes in the window (a line added or deleted, another line changed
-// in the line dialog, a discount picked or cancelled that leaves its texts as they were). Every
-// other line is read from its texts.
+// price as shown, so that the lines booked add up to the total. A line shown from a stored item, or
+// priced by a discount (whose share need not divide by its units), holds its unit price (ui/FigureBoxes.h
+// holds a box's figure the same way): for as long as its unit price, quantity and amount show the texts it
+// was shown with, it is read back and added to the total as stored, a fraction of a cent that no text shows
+// or a half that the decimals round up included, whatever else changes in the window (a line added or
+// deleted, another line changed in the line dialog, a discount picked or cancelled that leaves its texts as
+// they were). Every other line is read from its texts.
 class SaleLineGrid {
 public:
     // Gives the grid its header and widths.
@@ -90,12 +90,14 @@ public:
     // The lines, top down; a quantity or price that is no number raises ConversionError.
     QList<ProductSaleLine> lines() const;
 
-    // Every line whose product is stored at `priceOf` its product, as without a discount. False,
-    // with nothing changed, when the total would pass the money bound.
+    // Every line whose product is stored at `priceOf` its product, as without a discount; a line
+    // that holds that very price keeps it. False, with nothing changed, when the total would pass
+    // the money bound.
     bool price(const std::function<double(const Product&)>& priceOf);
     // Spreads the discount over the lines in proportion to their amounts before it: the shop price
-    // in full for a discount that starts from it, else `priceOf` (the tier price). A line never
-    // falls below 0.
+    // in full for a discount that starts from it, else `priceOf` (the tier price). Each line comes
+    // to its share as the decimals show it (a set price is the total) and holds its unit price,
+    // that share over its units. A line never falls below 0.
     enum class Spread { done, nothingToSpreadOver, pastTheBound };
     // nothingToSpreadOver (the lines add up to nothing) and pastTheBound (the total would pass the
     // money bound) change nothing.
@@ -109,6 +111,8 @@ private:
     };
     QStringList figureTexts(int row) const;
     void showLine(int row, double unitPrice, int quantity);
+    // Shows a line whose unit price is held whole, with the amount that it and the quantity give.
+    void holdLine(int row, double unitPrice, int quantity);
     int quantityOf(int row) const;
     // The unit price held by the row while it shows the texts it was shown with.
     std::optional<double> heldUnitPrice(int row) const;

@@ -425,3 +425,33 @@ TEST_F(ProductSaleDevices, ATotalTypedFinerThanShownIsRefused)
 }
 
 } // namespace
+
+// A set price that the units do not divide evenly is what the sale comes to, under every decimals:
+// the lines come to their shares as shown, and the items booked add up to the set price.
+TEST_F(ProductSaleFigures, ASetPriceIsWhatTheSaleComesTo)
+{
+    addProduct({ .id = "S1", .name = "精華", .quantity = 50, .salePrice = 40 });
+    addProduct({ .id = "S2", .name = "面膜", .quantity = 50, .salePrice = 30 });
+    addDiscount({ .name = "套裝價", .fixedPrice = 100 });
+    underEveryDecimals([&](int) {
+        open(buyer);
+        addLine("S1", "3");
+        addLine("S2", "3");
+        pickDiscount("套裝價");
+        EXPECT_EQ(field("totalAmount")->text(), amountBoxText(100));
+        save();
+        ASSERT_EQ(form->result(), mrOk);
+        const dbReference<ProductSale> booked
+            = bookProductSale([this](ProductSale& sale) { form->readProductSale(sale); }, form->saleLines());
+        mainDatabase.commit();
+        EXPECT_EQ(storedRecord(booked).price, 100);
+        EXPECT_NEAR(itemsTotal(booked), 100, 1e-9);
+        // The discount cancelled in the same sale opened again prices the lines at the products'.
+        open(buyer);
+        addLine("S1", "3");
+        addLine("S2", "3");
+        pickDiscount("套裝價");
+        pickDiscount();
+        EXPECT_EQ(field("totalAmount")->text(), amountBoxText(210));
+    });
+}
