@@ -3,6 +3,7 @@
 #include "data/Numbers.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -105,6 +106,23 @@ std::optional<int64_t> typedInteger(const QString& text, int64_t lowest, int64_t
 std::optional<double> typedAmount(const QString& text)
 {
     return typedDecimal(text, 0, amountHighest, Grouping::None, amountDecimals);
+}
+
+int shownAmountDecimals()
+{
+    return decimalPlaces < 0 ? amountDecimals : std::min(decimalPlaces, amountDecimals);
+}
+
+std::optional<double> typedPaidAmount(const QString& text)
+{
+    return typedDecimal(text, 0, amountHighest, Grouping::None, shownAmountDecimals());
+}
+
+bool amountWithin(double amount, double highest)
+{
+    if (!std::isfinite(amount) || amount > highest + 1)
+        return false;
+    return amount <= highest || std::llround(amount * 100) <= std::llround(highest * 100);
 }
 
 std::optional<double> typedRate(const QString& text, double highest)

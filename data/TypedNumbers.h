@@ -41,6 +41,16 @@ std::optional<int64_t> typedInteger(
     const QString& text, int64_t lowest, int64_t highest, Grouping grouping = Grouping::None);
 // An amount of money: a plain decimal from 0 to amountHighest with at most two decimals.
 std::optional<double> typedAmount(const QString& text);
+// The decimals an amount is shown with: the program-wide decimals (decimalPlaces, -1 reading as 2),
+// at most amountDecimals.
+int shownAmountDecimals();
+// An amount of money that changes hands at the front desk, typed into a takings window (a price
+// charged, a total due, an amount received): typedAmount with no more decimals than amounts are
+// shown with, so that what is booked is what the customer is shown and pays.
+std::optional<double> typedPaidAmount(const QString& text);
+// Whether an amount worked out of others (a sum, a product) is at most `highest`, to the cent: the
+// noise of binary fractions in sums of hundredths is no excess.
+bool amountWithin(double amount, double highest);
 // A rate: a plain decimal from 0 to `highest` with at most rateDecimals decimals.
 std::optional<double> typedRate(const QString& text, double highest);
 // A product's cost or price (the product window, the purchase-order line, the product import): a

@@ -19,11 +19,13 @@ struct NumberRule {
     const char* message;
     bool whole;
     double lowest, highest;
+    // Money that changes hands (typedPaidAmount): no more decimals than amounts are shown with.
+    bool paid = false;
 };
 
 // In the order of BuyNumber: each box has its rule.
 constexpr NumberRule numberRules[] = {
-    { BuyNumber::price, "金額錯誤.", false, 0, amountHighest },
+    { BuyNumber::price, "金額錯誤.", false, 0, amountHighest, true },
     { BuyNumber::markRate, "所得值分倍率錯誤.", true, 0, percentHighest },
     { BuyNumber::time, "次數錯誤.", true, 1, minutesLimit },
     { BuyNumber::minute, "分鐘/次錯誤.", true, 0, minutesLimit },
@@ -32,8 +34,8 @@ constexpr NumberRule numberRules[] = {
     { BuyNumber::priceLeft, "剩餘金額錯誤.", false, 0, amountHighest },
     { BuyNumber::minuteLeft, "剩餘分鐘錯誤.", true, 0, minutesLimit },
     { BuyNumber::invoiceNo, "發票編號錯誤.", true, 0, int4Highest },
-    { BuyNumber::totalAmount, "總金額錯誤.", false, 0, amountHighest },
-    { BuyNumber::receive, "收取金額錯誤.", false, 0, amountHighest },
+    { BuyNumber::totalAmount, "總金額錯誤.", false, 0, amountHighest, true },
+    { BuyNumber::receive, "收取金額錯誤.", false, 0, amountHighest, true },
 };
 
 constexpr bool everyBoxHasItsRule()
@@ -89,7 +91,8 @@ std::optional<double> typedBuyNumber(BuyNumber box, const QString& text)
 {
     const NumberRule& rule = ruleOf(box);
     if (!rule.whole)
-        return typedDecimal(text, rule.lowest, rule.highest, Grouping::None, amountDecimals);
+        return typedDecimal(text, rule.lowest, rule.highest, Grouping::None,
+            rule.paid ? shownAmountDecimals() : amountDecimals);
     const std::optional<int64_t> whole = typedInteger(text, int64_t(rule.lowest), int64_t(rule.highest));
     return whole ? std::optional<double>(double(*whole)) : std::nullopt;
 }

@@ -31,8 +31,9 @@ QList<BuyNumber> checkedBuyNumbers(bool timesAsked, bool newPurchase);
 // The message that refuses a text the box does not take.
 QString buyNumberMessage(BuyNumber box);
 // The number a text typed into the box stands for: a plain decimal with at most two decimals (a
-// whole number for times, minutes, points rate and invoice number) within the bounds the purchase
-// record keeps; nothing for any other text.
+// whole number for times, minutes, points rate and invoice number; for the price, total and
+// amount received, the money that changes hands, no more decimals than amounts are shown with)
+// within the bounds the purchase record keeps; nothing for any other text.
 std::optional<double> typedBuyNumber(BuyNumber box, const QString& text);
 
 // The package number proposed for the member's new purchase: "1" for a member without purchases;

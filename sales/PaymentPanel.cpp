@@ -19,9 +19,11 @@ constexpr int displayAmountDue = 1;
 constexpr int displayChange = 4;
 
 // The amount a money box shows: what the customer is told is due or received (a held figure as its
-// text rounds it); nothing for a text that is no amount.
+// text rounds it); nothing for a text that is no amount the box takes.
 std::optional<double> shownAmount(const TALEdit* box)
 {
+    if (!paidAmountIn(box))
+        return std::nullopt;
     return typedAmount(box->text());
 }
 
@@ -47,7 +49,7 @@ PaymentPanel::PaymentPanel(QWidget* window, const Boxes& boxes, const Rules& rul
 
 std::optional<double> PaymentPanel::amountIn(TALEdit* box, const QString& refusal) const
 {
-    const std::optional<double> amount = ::amountIn(box);
+    const std::optional<double> amount = paidAmountIn(box);
     if (!amount || !shownAmount(box)) {
         refuseBox(box, refusal);
         return std::nullopt;
@@ -123,7 +125,7 @@ bool PaymentPanel::changeAgrees() const
 
 QString PaymentPanel::feeRefusal() const
 {
-    const std::optional<double> due = ::amountIn(boxes.due);
+    const std::optional<double> due = paidAmountIn(boxes.due);
     if (!paidByMethod() || !due)
         return {};
     return paymentCostRefusal(chosenMethod(), *due);

@@ -20,7 +20,9 @@ class TLabel3D;
 // received works out the change; the change (mode 4) and the cash drawer wait for the booking:
 // bookingCommitted, which the window runs once its caller has committed. The change is the amount
 // received less the total as their boxes show them, whatever figure a box holds behind its text:
-// the customer pays what is shown and gets back what is shown.
+// the customer pays what is shown and gets back what is shown. A total or an amount received typed
+// with more decimals than amounts are shown with is no amount (paidAmountIn), so that what is
+// booked is what changed hands.
 class PaymentPanel {
 public:
     struct Boxes {

@@ -31,21 +31,13 @@ dbReference<Product> productOfLine(const StringGrid& grid, int row)
     return dbReference<Product>(grid.cells(saleLineProductColumn, row).toLongLong());
 }
 
-void setLineAmount(StringGrid& grid, int row, double unitPrice, double amount)
+// The amount of `quantity` units at a unit price as its text shows it.
+double shownLineAmount(int quantity, double unitPrice)
 {
-    grid.setCell(saleLineUnitPriceColumn, row, amountBoxText(unitPrice));
-    grid.setCell(saleLineAmountColumn, row, amountBoxText(amount));
+    return quantity * parseRealText(amountBoxText(unitPrice));
 }
 
 } // namespace
-
-void setUpLineGrid(StringGrid& grid)
-{
-    setUpGrid(grid, lineHeaders, lineWidths);
-    grid.setColumnsSizable(true);
-    for (int col = saleLineListPriceColumn; col <= saleLineAmountColumn; ++col)
-        grid.setColumnAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-}
 
 void setUpPackageGrid(StringGrid& grid)
 {
@@ -61,50 +53,173 @@ double tierPrice(const Product& product, bool vip, bool atMemberPrices)
     return product.salePrice;
 }
 
-void appendSaleLine(StringGrid& grid, dbReference<Product> product, const QString& id, const QString& name,
-    double listPrice, double unitPrice, int quantity)
+SaleLineGrid::SaleLineGrid(StringGrid& grid)
+    : grid(grid)
+{
+    setUpGrid(grid, lineHeaders, lineWidths);
+    grid.setColumnsSizable(true);
+    for (int col = saleLineListPriceColumn; col <= saleLineAmountColumn; ++col)
+        grid.setColumnAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void SaleLineGrid::append(const LineProduct& product, double unitPrice, int quantity)
 {
     const int row = grid.rowCount();
     grid.setRowCount(row + 1);
-    grid.setCell(saleLineProductColumn, row, QString::number(product.getOid()));
-    grid.setCell(saleLineIdColumn, row, id);
-    grid.setCell(saleLineNameColumn, row, name);
-    grid.setCell(saleLineListPriceColumn, row, amountBoxText(listPrice));
-    grid.setCell(saleLineQuantityColumn, row, QString::number(quantity));
-    setLineAmount(grid, row, unitPrice, quantity * unitPrice);
+    grid.setCell(saleLineProductColumn, row, QString::number(product.ref.getOid()));
+    grid.setCell(saleLineIdColumn, row, product.id);
+    grid.setCell(saleLineNameColumn, row, product.name);
+    grid.setCell(saleLineListPriceColumn, row, amountBoxText(product.listPrice));
+    showLine(row, unitPrice, quantity);
 }
 
-LineTotals lineTotals(const StringGrid& grid)
+void SaleLineGrid::appendStored(const LineProduct& product, double unitPrice, int quantity)
+{
+    append(product, unitPrice, quantity);
+    holdLine(grid.rowCount() - 1, unitPrice, quantity);
+}
+
+void SaleLineGrid::remove(int row)
+{
+    if (row < 1 || row >= grid.rowCount())
+        return;
+    grid.removeRow(row);
+    QMap<int, Held> moved;
+    for (auto line = held.cbegin(); line != held.cend(); ++line)
+        if (line.key() != row)
+            moved.insert(line.key() > row ? line.key() - 1 : line.key(), line.value());
+    held = moved;
+}
+
+void SaleLineGrid::change(int row, double unitPrice, int quantity)
+{
+    showLine(row, unitPrice, quantity);
+}
+
+QStringList SaleLineGrid::figureTexts(int row) const
+{
+    return { grid.cells(saleLineUnitPriceColumn, row), grid.cells(saleLineQuantityColumn, row),
+        grid.cells(saleLineAmountColumn, row) };
+}
+
+void SaleLineGrid::showLine(int row, double unitPrice, int quantity)
+{
+    grid.setCell(saleLineUnitPriceColumn, row, amountBoxText(unitPrice));
+    grid.setCell(saleLineQuantityColumn, row, QString::number(quantity));
+    grid.setCell(saleLineAmountColumn, row, amountBoxText(shownLineAmount(quantity, unitPrice)));
+}
+
+void SaleLineGrid::holdLine(int row, double unitPrice, int quantity)
+{
+    showLine(row, unitPrice, quantity);
+    held.insert(row, Held { unitPrice, figureTexts(row) });
+}
+
+int SaleLineGrid::quantityOf(int row) const
+{
+    return parseIntText(grid.cells(saleLineQuantityColumn, row));
+}
+
+std::optional<double> SaleLineGrid::heldUnitPrice(int row) const
+{
+    const auto line = held.constFind(row);
+    if (line == held.cend() || line->texts != figureTexts(row))
+        return std::nullopt;
+    return line->unitPrice;
+}
+
+double SaleLineGrid::amountOf(int row) const
+{
+    if (const std::optional<double> unitPrice = heldUnitPrice(row))
+        return quantityOf(row) * *unitPrice;
+    return parseRealText(grid.cells(saleLineAmountColumn, row));
+}
+
+LineTotals SaleLineGrid::totals() const
 {
     LineTotals totals;
     for (int row = 1; row < grid.rowCount(); ++row) {
-        totals.amount += parseRealText(grid.cells(saleLineAmountColumn, row));
-        totals.quantity += parseIntText(grid.cells(saleLineQuantityColumn, row));
+        totals.amount += amountOf(row);
+        totals.quantity += quantityOf(row);
     }
     return totals;
 }
 
-void priceLines(StringGrid& grid, const std::function<double(const Product&)>& priceOf)
+bool SaleLineGrid::holdsStoredFigures() const
 {
-    dbCursor<Product> product;
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        if (!product.at(productOfLine(grid, row)))
-            continue;
-        const double price = priceOf(*product.get());
-        setLineAmount(grid, row, price, parseIntText(grid.cells(saleLineQuantityColumn, row)) * price);
-    }
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (heldUnitPrice(row))
+            return true;
+    return false;
 }
 
-bool spreadDiscount(
-    StringGrid& grid, const Discount& discount, const std::function<double(const Product&)>& priceOf)
+double SaleLineGrid::roomFor(int row) const
+{
+    double others = 0;
+    for (int line = 1; line < grid.rowCount(); ++line)
+        if (line != row)
+            others += amountOf(line);
+    return amountHighest - others;
+}
+
+QList<ProductSaleLine> SaleLineGrid::lines() const
+{
+    QList<ProductSaleLine> lines;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const int quantity
+            = int(checkedInteger(grid.cells(saleLineQuantityColumn, row), 1, largestLineQuantity));
+        const std::optional<double> heldPrice = heldUnitPrice(row);
+        lines.append({ productOfLine(grid, row), quantity,
+            heldPrice ? *heldPrice : checkedAmount(grid.cells(saleLineUnitPriceColumn, row)) });
+    }
+    return lines;
+}
+
+bool SaleLineGrid::withinBound(const QList<double>& amounts)
+{
+    double sum = 0;
+    for (double amount : amounts)
+        sum += amount;
+    return amountWithin(sum, amountHighest);
+}
+
+bool SaleLineGrid::price(const std::function<double(const Product&)>& priceOf)
+{
+    // Each line's unit price: its product's, or as it is when the product is gone.
+    QList<std::optional<double>> prices;
+    QList<double> amounts;
+    dbCursor<Product> product;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        if (product.at(productOfLine(grid, row))) {
+            const double price = priceOf(*product.get());
+            prices.append(price);
+            amounts.append(shownLineAmount(quantityOf(row), price));
+        } else {
+            prices.append(std::nullopt);
+            amounts.append(amountOf(row));
+        }
+    }
+    if (!withinBound(amounts))
+        return false;
+    // A line keeps the figure it holds only at its product's price: a discounted one goes.
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (const std::optional<double> price = prices[row - 1]; price && heldUnitPrice(row) != price) {
+            held.remove(row);
+            showLine(row, *price, quantityOf(row));
+        }
+    return true;
+}
+
+SaleLineGrid::Spread SaleLineGrid::spread(
+    const Discount& discount, const std::function<double(const Product&)>& priceOf)
 {
     // Each line's amount before the discount, from its product's current price.
     QList<double> bases;
     double sum = 0;
     dbCursor<Product> product;
     for (int row = 1; row < grid.rowCount(); ++row) {
-        const int quantity = parseIntText(grid.cells(saleLineQuantityColumn, row));
-        double base = parseRealText(grid.cells(saleLineAmountColumn, row));
+        const int quantity = quantityOf(row);
+        double base = amountOf(row);
         if (product.at(productOfLine(grid, row)))
             base = discount.originalPrice ? quantity * product->salePrice
                                           : parseRealText(amountBoxText(quantity * priceOf(*product.get())));
@@ -113,7 +228,9 @@ bool spreadDiscount(
     }
     // Nothing to share the discount in proportion to.
     if (sum <= 0)
-        return false;
+        return Spread::nothingToSpreadOver;
+    QList<double> unitPrices;
+    QList<double> amounts;
     for (int row = 1; row < grid.rowCount(); ++row) {
         const double base = bases[row - 1];
         const double discounted = discount.fixedPrice > 0
@@ -121,20 +238,18 @@ bool spreadDiscount(
             : (100 - discount.ratio) * (base - discount.fixed * base / sum) * 0.01;
         // A fixed amount off larger than the sale makes it free, never a refund.
         const double amount = std::max(0.0, discounted);
-        const int quantity = parseIntText(grid.cells(saleLineQuantityColumn, row));
-        setLineAmount(grid, row, quantity > 0 ? amount / quantity : 0, amount);
+        // The line comes to its share as the decimals show it, so that a fixed price is the
+        // total; its unit price is held whole, so that its items add up to that share.
+        const double shownAmount = parseRealText(amountBoxText(amount));
+        const int quantity = quantityOf(row);
+        unitPrices.append(quantity > 0 ? shownAmount / quantity : 0);
+        amounts.append(shownAmount);
     }
-    return true;
-}
-
-QList<ProductSaleLine> saleLinesOf(const StringGrid& grid)
-{
-    QList<ProductSaleLine> lines;
+    if (!withinBound(amounts))
+        return Spread::pastTheBound;
     for (int row = 1; row < grid.rowCount(); ++row)
-        lines.append({ productOfLine(grid, row),
-            int(checkedInteger(grid.cells(saleLineQuantityColumn, row), 1, largestLineQuantity)),
-            checkedAmount(grid.cells(saleLineUnitPriceColumn, row)) });
-    return lines;
+        holdLine(row, unitPrices[row - 1], quantityOf(row));
+    return Spread::done;
 }
 
 void appendPackageRow(

@@ -9,6 +9,9 @@
 #include "ui/Dialogs.h"
 #include "ui_TProductSaleDiscountForm.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A line may hold 1 to this many units: the quantity of a line is kept in one byte elsewhere.
@@ -19,6 +22,7 @@ constexpr int largestLineQuantity = 127;
 TProductSaleDiscountForm::TProductSaleDiscountForm(QWidget* owner)
     : QDialog(owner)
     , ui(std::make_unique<Ui::TProductSaleDiscountForm>())
+    , highestAmount(amountHighest)
 {
     ui->setupUi(this);
     setFixedSize(size());
@@ -45,8 +49,9 @@ TProductSaleDiscountForm::TProductSaleDiscountForm(QWidget* owner)
 TProductSaleDiscountForm::~TProductSaleDiscountForm() = default;
 
 void TProductSaleDiscountForm::showLine(const QString& name, const QString& quantity,
-    const QString& listPrice, const QString& unitPrice, const QString& amount)
+    const QString& listPrice, const QString& unitPrice, const QString& amount, double highestAmount)
 {
+    this->highestAmount = highestAmount;
     ui->name->setText(name);
     ui->quantity->setText(quantity);
     ui->price->setText(listPrice);
@@ -81,8 +86,14 @@ std::optional<TProductSaleDiscountForm::Line> TProductSaleDiscountForm::typedLin
         refuse(QStringLiteral("數值錯誤."), ui->discount);
         return std::nullopt;
     }
-    const double discountPrice = parseRealText(formatDecimals((100 - *discount) * *price * 0.01, 0));
-    const double amount = parseRealText(formatDecimals(*quantity * discountPrice, 0));
+    // Rounded half up to a whole number, but never up past the money bound.
+    const double discountPrice = std::min(
+        parseRealText(formatDecimals((100 - *discount) * *price * 0.01, 0)), std::floor(amountHighest));
+    const double amount = *quantity * discountPrice;
+    if (!amountWithin(amount, highestAmount)) {
+        refuse(QStringLiteral("數值錯誤."), ui->quantity);
+        return std::nullopt;
+    }
     return Line { int(*quantity), discountPrice, amount };
 }
 

@@ -66,7 +66,7 @@ TProductSaleForm::TProductSaleForm(TakingsMode mode, QWidget* owner)
     connect(ui->deleteItem, &QAction::triggered, this, guarded(this, [this] { deleteItemClick(); }));
     ui->grid->addAction(ui->deleteItem);
     ui->grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    setUpLineGrid(*ui->grid);
+    lines = std::make_unique<SaleLineGrid>(*ui->grid);
     setUpPackageGrid(*ui->packageBuyGrid);
 
     for (TALEdit* field : { ui->invoiceNo, ui->id })
@@ -170,15 +170,15 @@ void TProductSaleForm::showProductSale(const ProductSale& sale)
 
     dbCursor<ProductSaleItem> item;
     dbCursor<Product> product;
-    storedLines.emplace();
     for (dbReference<ProductSaleItem> line : sale.items) {
         if (!item.at(line))
             continue;
         const Product* sold = product.at(item->product);
-        appendSaleLine(*ui->grid, item->product, sold ? QString::fromUtf8(sold->id) : QString(),
-            sold ? QString::fromUtf8(sold->name) : QString(), sold ? sold->salePrice : 0, item->price,
-            item->quantity);
-        storedLines->append({ item->product, item->quantity, item->price });
+        lines->appendStored({ .ref = item->product,
+                                .id = sold ? QString::fromUtf8(sold->id) : QString(),
+                                .name = sold ? QString::fromUtf8(sold->name) : QString(),
+                                .listPrice = sold ? sold->salePrice : 0 },
+            item->price, item->quantity);
     }
     storedSale = true;
 }
@@ -188,9 +188,9 @@ void TProductSaleForm::readProductSale(ProductSale& sale)
     sale.member = memberRef;
     sale.transDate = toDbDateTime(ui->transDate->dateTime());
     sale.refNo = buffer.add(ui->refNo->text().toUtf8().constData());
-    sale.price = checkedAmountIn(ui->totalAmount);
+    sale.price = checkedPaidAmountIn(ui->totalAmount);
     sale.quantity = int4(checkedInteger(ui->totalQuantity->text(), 0, int4Highest));
-    sale.receive = checkedAmountIn(ui->receive);
+    sale.receive = checkedPaidAmountIn(ui->receive);
     sale.markRate = int1(checkedInteger(ui->markRate->text(), 0, markRateHighest));
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, sale.transDate);
@@ -219,7 +219,7 @@ void TProductSaleForm::readProductSale(ProductSale& sale)
 
 QList<ProductSaleLine> TProductSaleForm::saleLines() const
 {
-    return storedLines ? *storedLines : saleLinesOf(*ui->grid);
+    return lines->lines();
 }
 
 double TProductSaleForm::tierPrice(const Product& product) const
@@ -292,7 +292,7 @@ void TProductSaleForm::addItemButtonClick()
         ui->quantity->setFocus();
         return;
     }
-    const std::optional<double> price = typedAmount(ui->price->text());
+    const std::optional<double> price = typedPaidAmount(ui->price->text());
     if (!price) {
         refuseBox(ui->price, QStringLiteral("數值錯誤."));
         return;
@@ -311,8 +311,16 @@ void TProductSaleForm::addItemButtonClick()
         refuseBox(ui->quantity, QStringLiteral("數量不足."));
         return;
     }
-    appendSaleLine(
-        *ui->grid, productRef, ui->id->text(), ui->name->text(), product->salePrice, *price, int(*quantity));
+    // The sale's total stays within the money bound: fewer units fit.
+    if (!amountWithin(*quantity * *price, lines->roomFor())) {
+        refuseBox(ui->quantity, QStringLiteral("數值錯誤."));
+        return;
+    }
+    lines->append({ .ref = productRef,
+                      .id = ui->id->text(),
+                      .name = ui->name->text(),
+                      .listPrice = product->salePrice },
+        *price, int(*quantity));
     sumLines();
     ui->quantity->setText(QStringLiteral("1"));
     ui->id->clear();
@@ -322,10 +330,12 @@ void TProductSaleForm::addItemButtonClick()
 
 void TProductSaleForm::sumLines()
 {
-    // Lines changed in the window are worked out from what they show.
-    storedLines.reset();
-    const LineTotals totals = lineTotals(*ui->grid);
-    showWorkedOutAmount(ui->totalAmount, totals.amount);
+    // The total of lines that hold stored figures holds their sum; else it is what it shows.
+    const LineTotals totals = lines->totals();
+    if (lines->holdsStoredFigures())
+        showAmount(ui->totalAmount, totals.amount);
+    else
+        showWorkedOutAmount(ui->totalAmount, totals.amount);
     ui->totalQuantity->setText(QString::number(totals.quantity));
     refreshPayment();
 }
@@ -339,7 +349,7 @@ void TProductSaleForm::deleteItemClick()
     if (!confirmBox(
             QStringLiteral("刪除 '") + grid->cells(saleLineNameColumn, row) + QStringLiteral("' 嗎?"), this))
         return;
-    grid->removeRow(row);
+    lines->remove(row);
     sumLines();
 }
 
@@ -352,12 +362,10 @@ void TProductSaleForm::gridDblClick()
     TProductSaleDiscountForm dialog(this);
     dialog.showLine(grid->cells(saleLineNameColumn, row), grid->cells(saleLineQuantityColumn, row),
         grid->cells(saleLineListPriceColumn, row), grid->cells(saleLineUnitPriceColumn, row),
-        grid->cells(saleLineAmountColumn, row));
+        grid->cells(saleLineAmountColumn, row), lines->roomFor(row));
     if (dialog.exec() != mrOk)
         return;
-    grid->setCell(saleLineUnitPriceColumn, row, formatDecimals(dialog.discountPrice()));
-    grid->setCell(saleLineQuantityColumn, row, QString::number(dialog.quantity()));
-    grid->setCell(saleLineAmountColumn, row, formatDecimals(dialog.amount()));
+    lines->change(row, dialog.discountPrice(), dialog.quantity());
     sumLines();
 }
 
@@ -367,16 +375,30 @@ void TProductSaleForm::discountButtonClick()
         return;
     auto priceOf = [this](const Product& product) { return tierPrice(product); };
     const DiscountPick pick = pickDiscountFor(this, memberRef, true);
+    // Lines whose total would pass the money bound are refused by the total's message.
+    auto refusePastTheBound = [this] { refuseBox(ui->totalAmount, QStringLiteral("數值錯誤.")); };
     if (pick.cancelled) {
+        if (!lines->price(priceOf)) {
+            refusePastTheBound();
+            return;
+        }
         ui->discount->clear();
         discountRef = {};
-        priceLines(*ui->grid, priceOf);
         sumLines();
         return;
     }
     dbCursor<Discount> discount;
-    if (!discount.at(pick.discount) || !spreadDiscount(*ui->grid, *discount.get(), priceOf))
+    if (!discount.at(pick.discount))
         return;
+    switch (lines->spread(*discount.get(), priceOf)) {
+    case SaleLineGrid::Spread::nothingToSpreadOver:
+        return;
+    case SaleLineGrid::Spread::pastTheBound:
+        refusePastTheBound();
+        return;
+    case SaleLineGrid::Spread::done:
+        break;
+    }
     sumLines();
     ui->discount->setText(QString::fromUtf8(discount->name));
     discountRef = pick.discount;
@@ -431,7 +453,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::totalsRefusal() const
     if (!typedInteger(ui->markRate->text(), 0, markRateHighest))
         return Refusal { QStringLiteral("所得值分倍率錯誤."), ui->markRate };
     // The totals are stored as shown: they must be numbers before anything prints.
-    if (!amountIn(ui->totalAmount))
+    if (!paidAmountIn(ui->totalAmount))
         return Refusal { QStringLiteral("數值錯誤."), ui->totalAmount };
     if (!typedInteger(ui->totalQuantity->text(), 0, int4Highest))
         return Refusal { QStringLiteral("數值錯誤."), ui->totalQuantity };
@@ -451,7 +473,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::saveRefusal()
         return Refusal { QStringLiteral("請選擇貨品."), ui->id };
     if (std::optional<Refusal> refusal = totalsRefusal())
         return refusal;
-    const double due = *amountIn(ui->totalAmount);
+    const double due = *paidAmountIn(ui->totalAmount);
     if (packagePageActive()) {
         const int row = selectedPackageRow();
         const std::optional<double> balance
@@ -475,7 +497,7 @@ std::optional<TProductSaleForm::Refusal> TProductSaleForm::printRefusal() const
     // A receipt shows only numbers the save would take.
     if (std::optional<Refusal> refusal = totalsRefusal())
         return refusal;
-    if (!packagePageActive() && !amountIn(ui->receive))
+    if (!packagePageActive() && !paidAmountIn(ui->receive))
         return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
     return invoiceNoRefusal();
 }
@@ -497,7 +519,7 @@ ProductSaleReceipt TProductSaleForm::receiptTexts() const
         const int row = selectedPackageRow();
         const double balance
             = row >= 1 ? parseRealText(ui->packageBuyGrid->cells(packageBalanceColumn, row)) : 0;
-        texts.balance = formatNumberGrouped(balance - amountIn(ui->totalAmount).value_or(0), false);
+        texts.balance = formatNumberGrouped(balance - paidAmountIn(ui->totalAmount).value_or(0), false);
     }
     return texts;
 }

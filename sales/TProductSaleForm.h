@@ -14,6 +14,7 @@ struct Member;
 struct Product;
 struct ProductSale;
 struct ProductSaleReceipt;
+class SaleLineGrid;
 namespace Ui {
 class TProductSaleForm;
 }
@@ -95,7 +96,6 @@ private:
     dbReference<Product> productRef;
     dbReference<Discount> discountRef;
     bool storedSale = false;
-    // A stored sale's lines as stored, while no line has been changed in the window: its unchanged
-    // save keeps every unit price whole, a half that the decimals round up included.
-    std::optional<QList<ProductSaleLine>> storedLines;
+    // The lines on the line grid, a stored sale's holding their figures.
+    std::unique_ptr<SaleLineGrid> lines;
 };

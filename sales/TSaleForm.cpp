@@ -123,10 +123,10 @@ void TSaleForm::readSale(Sale& sale)
     sale.transDate = *started;
     sale.description = buffer.add(ui->description->text().toUtf8().constData());
     sale.refNo = buffer.add(ui->refNo->text().toUtf8().constData());
-    sale.price = checkedAmountIn(ui->price);
+    sale.price = checkedPaidAmountIn(ui->price);
     sale.minute = int2(checkedInteger(ui->minute->text(), 0, minutesHighest));
     sale.markRate = int1(checkedInteger(ui->markRate->text(), 0, markRateHighest));
-    sale.receive = checkedAmountIn(ui->receive);
+    sale.receive = checkedPaidAmountIn(ui->receive);
     sale.invoiceNo = int4(checkedInteger(ui->invoiceNo->text(), 0, int4Highest));
     sale.discountUse = replacedDiscountUse(sale.discountUse, memberRef, discountRef, *started);
     const TakingsRead paid = readTakings(sale.price);
@@ -218,7 +218,7 @@ void TSaleForm::halfButtonClick()
 
 void TSaleForm::priceEnter()
 {
-    const std::optional<double> price = amountIn(ui->price);
+    const std::optional<double> price = paidAmountIn(ui->price);
     if (!price) {
         refuseBox(ui->price, QStringLiteral("金額錯誤."));
         return;
@@ -253,7 +253,7 @@ void TSaleForm::discountButtonClick()
     if (!discount.at(pick.discount))
         return;
     // Another discount replaces the one chosen before: both apply to the price before any.
-    const std::optional<double> price = undiscountedPrice ? undiscountedPrice : amountIn(ui->price);
+    const std::optional<double> price = undiscountedPrice ? undiscountedPrice : paidAmountIn(ui->price);
     if (!price) {
         refuseBox(ui->price, QStringLiteral("金額錯誤."));
         return;
@@ -309,7 +309,7 @@ std::optional<TSaleForm::Refusal> TSaleForm::saveRefusal() const
 
 std::optional<TSaleForm::Refusal> TSaleForm::numbersRefusal() const
 {
-    if (!amountIn(ui->price))
+    if (!paidAmountIn(ui->price))
         return Refusal { QStringLiteral("金額錯誤."), ui->price };
     if (std::optional<Refusal> refusal = unconfirmedPrice(ui->price, ui->totalAmount))
         return refusal;
@@ -323,7 +323,7 @@ std::optional<TSaleForm::Refusal> TSaleForm::numbersRefusal() const
         return Refusal { QStringLiteral("發票編號錯誤."), ui->invoiceNo };
     if (!typedTimeOfDay(ui->transTime->text()))
         return Refusal { QStringLiteral("時間錯誤."), ui->transTime };
-    if (!amountIn(ui->receive))
+    if (!paidAmountIn(ui->receive))
         return Refusal { QStringLiteral("收取或找贖金額錯誤."), ui->receive };
     return std::nullopt;
 }

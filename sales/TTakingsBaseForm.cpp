@@ -133,7 +133,7 @@ TTakingsBaseForm::TakingsRead TTakingsBaseForm::readTakings(double charged) cons
 std::optional<TTakingsBaseForm::Refusal> TTakingsBaseForm::unconfirmedPrice(
     QLineEdit* price, QLineEdit* total)
 {
-    if (amountIn(price) == amountIn(total))
+    if (paidAmountIn(price) == paidAmountIn(total))
         return std::nullopt;
     return Refusal { QStringLiteral("金額已更改, 請按 Enter 確認."), price };
 }

@@ -75,13 +75,28 @@ void copyFigure(const QLineEdit* from, QLineEdit* to)
 std::optional<double> amountIn(const QLineEdit* box)
 {
     if (const std::optional<double> held = heldFigure(box))
-        return held;
+        return amountWithin(*held, amountHighest) ? held : std::nullopt;
     return typedAmount(box->text());
 }
 
 double checkedAmountIn(const QLineEdit* box)
 {
     const std::optional<double> amount = amountIn(box);
+    if (!amount)
+        throw ConversionError(box->text());
+    return *amount;
+}
+
+std::optional<double> paidAmountIn(const QLineEdit* box)
+{
+    if (heldFigure(box))
+        return amountIn(box);
+    return typedPaidAmount(box->text());
+}
+
+double checkedPaidAmountIn(const QLineEdit* box)
+{
+    const std::optional<double> amount = paidAmountIn(box);
     if (!amount)
         throw ConversionError(box->text());
     return *amount;

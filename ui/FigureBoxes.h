@@ -32,10 +32,16 @@ void showUnitPrice(QLineEdit* box, double price);
 void copyFigure(const QLineEdit* from, QLineEdit* to);
 
 // The amount in a money box: the one held, or a typed amount (typedAmount); nothing for a text
-// that is none.
+// that is none, nor for a figure worked out past the money bound.
 std::optional<double> amountIn(const QLineEdit* box);
 // amountIn for a box the window's checks have passed: any other text raises ConversionError.
 double checkedAmountIn(const QLineEdit* box);
+// The amount in a box of money that changes hands in a takings window (a price charged, a total
+// due, an amount received): the one held, whole, or a typed amount with no more decimals than
+// amounts are shown with (typedPaidAmount).
+std::optional<double> paidAmountIn(const QLineEdit* box);
+// paidAmountIn for a box the window's checks have passed: any other text raises ConversionError.
+double checkedPaidAmountIn(const QLineEdit* box);
 // A product's cost or price in its box: the one held, or a typed one (typedUnitPrice).
 std::optional<double> unitPriceIn(const QLineEdit* box);
 // The rate in a rate box: the one held, or a typed rate from 0 to `highest` (typedRate).

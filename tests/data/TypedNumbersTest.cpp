@@ -78,6 +78,55 @@ TEST(TypedNumbers, MoneyTakesTwoDecimalsAndRatesFour)
     EXPECT_EQ(typedDecimal("1,000.25", 0, 1e9, Grouping::Thousands, 2), 1000.25);
 }
 
+// Money that changes hands takes no more decimals than amounts are shown with (-1 shows two).
+TEST(TypedNumbers, PaidAmountsTakeTheDecimalsShown)
+{
+    struct Case {
+        int decimals;
+        const char* typed;
+        std::optional<double> taken;
+    };
+    const Case cases[] = {
+        { 0, "450", 450 },
+        { 0, "450.", 450 },
+        { 0, "450.0", std::nullopt },
+        { 0, "450.45", std::nullopt },
+        { 0, "0.35", std::nullopt },
+        { 1, "450.4", 450.4 },
+        { 1, "450.45", std::nullopt },
+        { 1, "450.40", std::nullopt },
+        { 2, "450.45", 450.45 },
+        { 2, "450.451", std::nullopt },
+        { -1, "450.45", 450.45 },
+        { -1, "450.451", std::nullopt },
+        { 3, "450.45", 450.45 },
+        { 3, "450.451", std::nullopt },
+        { 0, "99999999", 99999999 },
+        { 0, "100000000", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const DecimalPlaces places(c.decimals);
+        EXPECT_EQ(typedPaidAmount(c.typed), c.taken) << c.decimals << " decimals, " << c.typed;
+        EXPECT_EQ(shownAmountDecimals(), c.decimals < 0 || c.decimals > 2 ? 2 : c.decimals);
+    }
+    for (const char* bad : notNumbers)
+        EXPECT_EQ(typedPaidAmount(bad), std::nullopt) << bad;
+}
+
+// A worked-out amount is within a bound to the cent: the noise of a sum of hundredths is no excess.
+TEST(TypedNumbers, WorkedOutAmountsAreWithinTheirBoundToTheCent)
+{
+    EXPECT_TRUE(amountWithin(amountHighest, amountHighest));
+    EXPECT_TRUE(amountWithin(99'999'999.98 + 0.01, amountHighest));
+    EXPECT_TRUE(amountWithin(0.1 + 0.2, 0.3));
+    EXPECT_FALSE(amountWithin(100'000'000, amountHighest));
+    EXPECT_FALSE(amountWithin(amountHighest + 0.01, amountHighest));
+    EXPECT_FALSE(amountWithin(1e300, amountHighest));
+    EXPECT_FALSE(amountWithin(std::nan(""), amountHighest));
+    EXPECT_FALSE(amountWithin(INFINITY, amountHighest));
+    EXPECT_TRUE(amountWithin(-5, amountHighest));
+}
+
 // Whatever the decimals, the text written for a stored figure is fixed-point and the box takes it.
 TEST(TypedNumbers, BoxTextsAreTakenBackByTheirBoxes)
 {

@@ -1,6 +1,7 @@
 #include "PackageBuyFormTest.h"
 #include "controls/ModalResult.h"
 #include "packages/PackageBuyReceipt.h"
+#include "packages/PackageBuyRules.h"
 #include "packages/PackageBuys.h"
 #include "support/DecimalPlaces.h"
 #include "support/HostileNumbers.h"
@@ -8,6 +9,7 @@
 #include "support/PrivateCupsServer.h"
 #include "support/ReceiptReadBack.h"
 #include "support/RecordBuilders.h"
+#include "support/TypedFigures.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -234,6 +236,73 @@ TEST_F(PackageBuyDevices, TheChangeIsWorkedOutFromTheTotalShown)
         EXPECT_EQ(booked.price, c.price);
         EXPECT_EQ(booked.receive, parseRealText(c.received)) << "as typed";
     }
+}
+
+// A price or an amount received typed with more decimals than the decimals setting shows is
+// refused with the box's message: the total, the pole display, the change and the drawer stay as
+// they were, and the save refuses it too. What is taken is stored as the window shows it, so that
+// the amount received less the price stored is the change shown, displayed and handed back.
+TEST_F(PackageBuyDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsStoredAsShown)
+{
+    records::payment("現金");
+    mainDatabase.commit();
+    const TypedFigures cases[] = {
+        { 0, "450.45", "500", "price", "0", "0", "0" },
+        { 0, "0.35", "1", "price", "0", "0", "0" },
+        { 0, "450", "500.5", "receive", "450", "500.5", "0" },
+        { 0, "450", "500", nullptr, "450", "500", "50" },
+        { 1, "450.45", "500", "price", "0", "0", "0" },
+        { 1, "450.5", "500.55", "receive", "450.5", "500.55", "0" },
+        { 1, "450.5", "500", nullptr, "450.5", "500.0", "49.5" },
+        { 2, "450.45", "500", nullptr, "450.45", "500.00", "49.55" },
+    };
+    for (const TypedFigures& c : cases) {
+        SCOPED_TRACE(c.trace());
+        const DecimalPlaces places(c.decimals);
+        TPackageBuyForm form(TakingsMode::newRecord);
+        form.preparePackageBuy(chan);
+        ui::showWindow(&form);
+        display.readAll(200); // the window opens with 0 due
+        const QString refusal = buyNumberMessage(c.priceRefused() ? BuyNumber::price : BuyNumber::receive);
+        if (c.priceRefused())
+            dialogs.info(refusal);
+        type(form, "price", c.price);
+        EXPECT_EQ(text(form, "totalAmount"), c.total);
+        if (c.priceRefused()) {
+            EXPECT_EQ(display.readAll(200), QByteArray()) << "no amount due shown";
+            dialogs.info(refusal);
+            trigger(form, "saveAction");
+            EXPECT_EQ(form.result(), 0) << "saved";
+            continue;
+        }
+        EXPECT_EQ(display.readAll(), shown("1", c.total) + shown("1", c.total))
+            << "the amount due, shown by the price and the payment";
+        if (c.receivedRefused())
+            dialogs.info(refusal);
+        type(form, "receive", c.received);
+        EXPECT_EQ(text(form, "receive"), c.receivedShown);
+        EXPECT_EQ(text(form, "change"), c.change);
+        if (c.receivedRefused()) {
+            dialogs.info(refusal);
+            trigger(form, "saveAction");
+            EXPECT_EQ(form.result(), 0) << "saved";
+            EXPECT_EQ(display.readAll(200), QByteArray());
+            EXPECT_EQ(drawer.readAll(200), QByteArray());
+            continue;
+        }
+        trigger(form, "saveAction");
+        ASSERT_EQ(form.result(), mrOk);
+        ASSERT_EQ(
+            bookPackageBuy(chan, form.packageNumber(), [&form](PackageBuy& p) { form.readPackageBuy(p); }),
+            "");
+        mainDatabase.commit();
+        form.bookingCommitted();
+        EXPECT_EQ(display.readAll(), shown("4", c.change));
+        EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
+        const PackageBuy booked = allRecords<PackageBuy>().back();
+        c.expectStoredAsShown(booked.price, booked.receive);
+    }
+    EXPECT_EQ(countOf<PackageBuy>(), 3) << "only the figures taken";
 }
 
 TEST_F(PackageBuyDevices, APriceChangedWithoutEnterIsRefusedByNameAndNothingGoesOut)

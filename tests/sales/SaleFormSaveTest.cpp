@@ -7,17 +7,12 @@
 #include "support/DecimalPlaces.h"
 #include "support/HostileNumbers.h"
 #include "support/PoleAndDrawer.h"
+#include "support/TypedFigures.h"
 
 namespace {
 
 // The single-sale window with the pole display and the drawer.
-class SaleDevices : public WithPoleAndDrawer<SaleWindow> {
-protected:
-    static QByteArray shown(const char* mode, const char* text)
-    {
-        return QByteArray("\x1Bs") + mode + "\x1BQA " + text + "\r";
-    }
-};
+using SaleDevices = WithPoleAndDrawer<SaleWindow>;
 
 TEST_F(SaleDevices, TheAmountDueGoesToTheDisplayTheChangeAndTheDrawerWaitForTheBooking)
 {
@@ -48,48 +43,86 @@ TEST_F(SaleDevices, TheAmountDueGoesToTheDisplayTheChangeAndTheDrawerWaitForTheB
     EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
 }
 
-// The change is the amount received less the total as its box shows it, under every decimals: in
-// its box, on the pole display and in what is stored, where the amount received is the one typed.
-TEST_F(SaleDevices, TheChangeIsWorkedOutFromTheTotalShown)
+// A price or an amount received typed with more decimals than the decimals setting shows is
+// refused with the box's message: the total, the pole display, the change and the drawer stay as
+// they were, and the save refuses it too. What is taken is stored as the window shows it, so that
+// the amount received less the price stored is the change shown, displayed and handed back.
+TEST_F(SaleDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsStoredAsShown)
 {
-    struct Case {
-        int decimals;
-        const char* price;
-        const char* total;
-        const char* received;
-        const char* receivedShown;
-        const char* change;
+    const TypedFigures cases[] = {
+        { 0, "450.45", "500", "price", "600", "600", "0" },
+        { 0, "0.35", "1", "price", "600", "600", "0" },
+        { 0, "450.5", "500", "price", "600", "600", "0" },
+        { 0, "450", "500.5", "receive", "450", "500.5", "0" },
+        { 0, "450", "500", nullptr, "450", "500", "50" },
+        { 0, "0", "0", nullptr, "0", "0", "0" },
+        { 1, "450.45", "500", "price", "600.0", "600.0", "0" },
+        { 1, "450.4", "500.45", "receive", "450.4", "500.45", "0" },
+        { 1, "450.4", "500", nullptr, "450.4", "500.0", "49.6" },
+        { 1, "0.3", "1", nullptr, "0.3", "1.0", "0.7" },
+        { 2, "450.451", "500", "price", "600.00", "600.00", "0" },
+        { 2, "450.45", "500", nullptr, "450.45", "500.00", "49.55" },
     };
-    const Case cases[] = {
-        { 0, "450.5", "451", "500", "500", "49" },
-        { 0, "450.5", "451", "451", "451", "0" },
-        { 1, "450.55", "450.6", "500", "500.0", "49.4" },
-        { 2, "450.55", "450.55", "500", "500.00", "49.45" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.decimals) + " decimals, " + c.received + " received");
+    for (const TypedFigures& c : cases) {
+        SCOPED_TRACE(c.trace());
         const DecimalPlaces places(c.decimals);
         form = std::make_unique<TSaleForm>(TakingsMode::newRecord);
         form->prepareSale(chan);
         ui::showWindow(form.get());
         form->applyService(facial);
         display.readAll();
+        if (c.priceRefused())
+            dialogs.info("金額錯誤.");
         typeEnter("price", c.price);
         EXPECT_EQ(text("totalAmount"), c.total);
-        EXPECT_EQ(display.readAll(), shown("1", c.total));
-        typeEnter("receive", c.received);
+        EXPECT_EQ(display.readAll(c.priceRefused() ? 200 : 2000),
+            c.priceRefused() ? QByteArray() : shown("1", c.total));
+        if (c.receivedRefused())
+            dialogs.info("金額錯誤.");
+        if (!c.priceRefused())
+            typeEnter("receive", c.received);
         EXPECT_EQ(text("receive"), c.receivedShown);
         EXPECT_EQ(text("change"), c.change);
-        save();
-        ASSERT_EQ(form->result(), mrOk);
-        const dbReference<Sale> booked = bookSale([this](Sale& record) { form->readSale(record); });
-        mainDatabase.commit();
+        if (!c.taken()) {
+            dialogs.info(c.priceRefused() ? "金額錯誤." : "收取或找贖金額錯誤.");
+            save();
+            EXPECT_EQ(form->result(), 0) << "saved";
+            EXPECT_EQ(display.readAll(200), QByteArray());
+            EXPECT_EQ(drawer.readAll(200), QByteArray());
+            continue;
+        }
+        const dbReference<Sale> booked = saveAndBook(*form);
         form->bookingCommitted();
         EXPECT_EQ(display.readAll(), shown("4", c.change));
         EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
-        EXPECT_EQ(storedRecord(booked).price, parseRealText(c.price));
-        EXPECT_EQ(storedRecord(booked).receive, parseRealText(c.received)) << "as typed";
+        c.expectStoredAsShown(storedRecord(booked).price, storedRecord(booked).receive);
     }
+    EXPECT_EQ(countOf<Sale>(), 5) << "only the figures taken";
+}
+
+// A stored price held behind its text stays as stored; the change is the amount received less the
+// total as its box shows it, in its box and on the pole display.
+TEST_F(SaleDevices, TheChangeOfAStoredPriceIsWorkedOutFromTheTotalShown)
+{
+    const DecimalPlaces places(0);
+    const dbReference<Sale> stored
+        = addSale({ .member = chan, .transDate = now, .price = 450.5, .payment = cash, .receive = 451 });
+    form = std::make_unique<TSaleForm>(TakingsMode::change);
+    dbCursor<Sale> record; // keeps the shown record's texts alive
+    form->showSale(*record.at(stored));
+    ui::showWindow(form.get());
+    EXPECT_EQ(text("totalAmount"), "451");
+    typeEnter("receive", "500");
+    EXPECT_EQ(text("change"), "49");
+    save();
+    ASSERT_EQ(form->result(), mrOk);
+    changeSale(stored, [this](Sale& sale) { form->readSale(sale); });
+    mainDatabase.commit();
+    form->bookingCommitted();
+    EXPECT_EQ(display.readAll(), shown("4", "49"));
+    EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
+    EXPECT_EQ(storedRecord(stored).price, 450.5) << "as stored";
+    EXPECT_EQ(storedRecord(stored).receive, 500);
 }
 
 TEST_F(SaleDevices, WithoutAConfirmedAmountReceivedTheDrawerStaysShut)

@@ -4,6 +4,7 @@
 #include "platform/DevicePorts.h"
 #include "support/PseudoTerminal.h"
 
+#include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,13 @@ protected:
         setDevicePath("COM2", "");
         setDeviceMessageReporter({});
         Window::TearDown();
+    }
+
+    // The bytes that show `text` on the pole display with lamp `mode` ("1" the amount due, "4" the
+    // change).
+    static QByteArray shown(const char* mode, const QString& text)
+    {
+        return QByteArray("\x1Bs") + mode + "\x1BQA " + text.toUtf8() + "\r";
     }
 
     PseudoTerminal display;
