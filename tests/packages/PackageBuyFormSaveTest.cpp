@@ -163,6 +163,18 @@ TEST_F(PackageBuyWindow, HostileNumbersAreRefusedAndNothingIsBookedOrPrinted)
 
 using PackageBuyDevices = WithPoleAndDrawer<PackageBuyWindow>;
 
+// Saves the purchase, books it to `member` and commits as the front desk does; then its drawer,
+// pole display and receipts go out.
+void saveAndBook(TPackageBuyForm& form, dbReference<Member> member)
+{
+    child<QAction>(&form, "saveAction")->trigger();
+    ASSERT_EQ(form.result(), mrOk);
+    ASSERT_EQ(
+        bookPackageBuy(member, form.packageNumber(), [&form](PackageBuy& p) { form.readPackageBuy(p); }), "");
+    mainDatabase.commit();
+    form.bookingCommitted();
+}
+
 TEST_F(PackageBuyDevices, AHostileAmountReceivedOpensNoDrawerAndShowsNoChange)
 {
     TPackageBuyForm form(TakingsMode::newRecord);
@@ -223,13 +235,7 @@ TEST_F(PackageBuyDevices, TheChangeIsWorkedOutFromTheTotalShown)
         type(form, "receive", c.received);
         EXPECT_EQ(text(form, "receive"), c.receivedShown);
         EXPECT_EQ(text(form, "change"), c.change);
-        trigger(form, "saveAction");
-        ASSERT_EQ(form.result(), mrOk);
-        ASSERT_EQ(
-            bookPackageBuy(chan, form.packageNumber(), [&form](PackageBuy& p) { form.readPackageBuy(p); }),
-            "");
-        mainDatabase.commit();
-        form.bookingCommitted();
+        ASSERT_NO_FATAL_FAILURE(saveAndBook(form, chan));
         EXPECT_EQ(display.readAll(), QByteArray("\x1Bs4\x1BQA ") + c.change + "\r");
         EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
         const PackageBuy booked = allRecords<PackageBuy>().back();
@@ -290,13 +296,7 @@ TEST_F(PackageBuyDevices, AFigureTypedFinerThanShownIsRefusedAndWhatIsTakenIsSto
             EXPECT_EQ(drawer.readAll(200), QByteArray());
             continue;
         }
-        trigger(form, "saveAction");
-        ASSERT_EQ(form.result(), mrOk);
-        ASSERT_EQ(
-            bookPackageBuy(chan, form.packageNumber(), [&form](PackageBuy& p) { form.readPackageBuy(p); }),
-            "");
-        mainDatabase.commit();
-        form.bookingCommitted();
+        ASSERT_NO_FATAL_FAILURE(saveAndBook(form, chan));
         EXPECT_EQ(display.readAll(), shown("4", c.change));
         EXPECT_EQ(drawer.readAll(), QByteArray("\x07"));
         const PackageBuy booked = allRecords<PackageBuy>().back();
